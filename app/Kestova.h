@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/KestovaState.h"
+
+#include <QApplication>
+#include <functional>
+
+// The application object: the program's one QApplication, carrying the shared state.
+// Every event handler runs inside notify(), which is the last-resort guard: an exception
+// that escapes a handler shows the "Error: 1999" box and then ends the program with a
+// non-zero status.
+class Kestova : public QApplication, public KestovaState {
+    Q_OBJECT
+public:
+    Kestova(int& argc, char** argv);
+    ~Kestova() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the unhandled-error box for an exception text; returns false so the default
+    // handling (ending the program) follows.
+    bool Event_UnhandledException(const QString& exceptionText);
+    static QString fUnhandledExceptionText(const QString& exceptionText);
+
+    // What ends the program after an unhandled error (default: leave every event loop with
+    // status 1, or exit at once when none runs). Tests replace it.
+    void setFatalExit(std::function<void(int)> fatalExit);
+
+    // Runs `fn`, sending any exception that escapes it to the last-resort handler. For
+    // code that runs outside an event handler (start-up, direct calls from main).
+    void guarded(const std::function<void()>& fn);
+
+private:
+    void handleEscaped(const QString& text);
+    std::function<void(int)> m_fatalExit;
+};
+
+// The application object.
+Kestova* App();

@@ -1,0 +1,111 @@
+#include "app/mCodebaseStd.h"
+
+#include "app/mCodeBaseGlv.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mProgramInfo.h"
+#include "platform/Blowfish.h"
+#include "platform/Clock.h"
+#include "platform/DockBadge.h"
+#include "platform/MessagePresenter.h"
+
+namespace mCodebaseStd {
+
+namespace {
+void showBox(const QString& caption, platform::MessageIcon icon, const QString& text) {
+    platform::MessageBoxSpec spec;
+    spec.caption = caption;
+    spec.text = text;
+    spec.icon = icon;
+    platform::showMessage(spec);
+}
+
+const QString kFail = QStringLiteral("Fail");
+} // namespace
+
+void sDisplayInformationMessage(const QString& text) {
+    sDrawNoteIconDock();
+    showBox(QStringLiteral("INFORMATION:"), platform::MessageIcon::Note, text);
+    sResetDockIcon();
+}
+
+void sDisplayWarningMessage(const QString& text) {
+    sDrawCautionIconDock();
+    showBox(QStringLiteral("WARNING:"), platform::MessageIcon::Caution, text);
+    sResetDockIcon();
+}
+
+void sDrawCautionIconDock() {
+    if (mCodeBaseGlv::isMac())
+        platform::drawDockBadge(platform::DockBadge::Caution);
+}
+
+void sDrawNoteIconDock() {
+    if (mCodeBaseGlv::isMac())
+        platform::drawDockBadge(platform::DockBadge::Note);
+}
+
+void sResetDockIcon() {
+    if (mCodeBaseGlv::isMac())
+        platform::resetDockIcon();
+}
+
+QString fGetLongDateDisplay() {
+    const QDateTime d = platform::now();
+    return d.toString(QStringLiteral("yyyy/MM/dd  HH:mm:ss"));
+}
+
+QString fFixStringLength(const QString& text, int length, const QString& filler) {
+    QString result = text;
+    if (result.size() > length)
+        result = result.left(qMax(0, length));
+    if (result.size() < length) {
+        const qsizetype missing = length - result.size();
+        for (qsizetype i = 0; i < missing; ++i)
+            result += filler;
+    }
+    return result;
+}
+
+QString fFirstTimeInstallText() {
+    const QString cr2 = QStringLiteral("\r\r");
+    return QStringLiteral("FIRST TIME SETUP ...") + cr2 + QStringLiteral("Thank-you for choosing ") +
+           mProgramInfo::GETpProgramName() + cr2 +
+           QStringLiteral("Your Software has been Configured to use the Starter Datafile that has been "
+                          "setup in the Kestova Folder within your Documents Folder.") +
+           cr2 + QStringLiteral("Please Note the Following:") + cr2 +
+           QStringLiteral("Always Implement a Backup Strategy.") + cr2 + QStringLiteral("Support Forum:  ") +
+           mProgramInfo::GETpSupportForumAddress();
+}
+
+void sFirstTimeInstallMessage() { mCodeBaseExt::sDisplayInformationMessage(fFirstTimeInstallText()); }
+
+QString fEncryptZoneBytes(const QByteArray& plain, const QByteArray& key) {
+    // The cipher itself cannot fail; the sentinel stands only for a real failure, so a
+    // ciphertext whose Base64 happens to spell "fail" is never mistaken for one.
+    return QString::fromLatin1(platform::blowfishOfb64(key, plain).toBase64());
+}
+
+QString fEncryptZoneText(const QString& plainText, const QString& key) {
+    return fEncryptZoneBytes(plainText.toUtf8(), key.toUtf8());
+}
+
+std::optional<QByteArray> fDecryptZoneBytes(const QString& zoneText, const QByteArray& key) {
+    const auto decoded =
+        QByteArray::fromBase64Encoding(zoneText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || zoneText.size() % 4 != 0)
+        return std::nullopt;
+    return platform::blowfishOfb64(key, decoded.decoded);
+}
+
+QString fDecryptZoneText(const QString& zoneText, const QString& key) {
+    QString working = kFail;
+    if (const auto plain = fDecryptZoneBytes(zoneText, key.toUtf8()))
+        working = QString::fromUtf8(*plain);
+    if (working.compare(kFail, Qt::CaseInsensitive) == 0) {
+        sDisplayWarningMessage(QStringLiteral("Decryption Failed ..."));
+        return zoneText;
+    }
+    return working;
+}
+
+} // namespace mCodebaseStd

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Shared routines, first set: the silent message boxes, the date text, fixed-length text,
+// the first-time message and the zone-text cipher. Window placement and the background
+// jobs of this module are declared in their own headers.
+namespace mCodebaseStd {
+
+// Message boxes without a beep: caption "INFORMATION:" (note icon) and "WARNING:" (caution icon).
+void sDisplayInformationMessage(const QString& text);
+void sDisplayWarningMessage(const QString& text);
+
+// Dock badges (only on platform code "M").
+void sDrawCautionIconDock();
+void sDrawNoteIconDock();
+void sResetDockIcon();
+
+// The Date text of now: "YYYY/MM/DD  hh:mm:ss" in local time.
+QString fGetLongDateDisplay();
+
+// The text cut or filled with `filler` to `length` characters.
+QString fFixStringLength(const QString& text, int length, const QString& filler);
+
+// The message shown once the first run has set up the vault.
+void sFirstTimeInstallMessage();
+QString fFirstTimeInstallText();
+
+// Blowfish OFB-64 of the text's UTF-8 bytes, as Base64 without line breaks; the key is the
+// secret's UTF-8 bytes. On failure: a warning and the input back unchanged.
+QString fEncryptZoneText(const QString& plainText, const QString& key);
+QString fDecryptZoneText(const QString& zoneText, const QString& key);
+// The same on bytes (the file cipher works on bytes); decryption gives an empty optional on failure.
+QString fEncryptZoneBytes(const QByteArray& plain, const QByteArray& key);
+std::optional<QByteArray> fDecryptZoneBytes(const QString& zoneText, const QByteArray& key);
+
+} // namespace mCodebaseStd

@@ -1,0 +1,82 @@
+#include "platform/QtPresenters.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+QString displayLines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Note:
+        return QMessageBox::Information;
+    case MessageIcon::Caution:
+        return QMessageBox::Warning;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+int QtMessagePresenter::show(const MessageBoxSpec& spec) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(qtIcon(spec.icon));
+    if (!spec.title.isEmpty())
+        box.setWindowTitle(spec.title);
+    box.setText(displayLines(spec.caption));
+    box.setInformativeText(displayLines(spec.text));
+    std::vector<QPushButton*> buttons;
+    if (spec.buttons.isEmpty()) {
+        buttons.push_back(box.addButton(QMessageBox::Ok));
+    } else {
+        for (const QString& caption : spec.buttons)
+            buttons.push_back(box.addButton(caption, QMessageBox::ActionRole));
+    }
+    if (spec.defaultButton >= 0 && spec.defaultButton < int(buttons.size()))
+        box.setDefaultButton(buttons[size_t(spec.defaultButton)]);
+    if (spec.cancelButton >= 0 && spec.cancelButton < int(buttons.size()))
+        box.setEscapeButton(buttons[size_t(spec.cancelButton)]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return int(i);
+    return spec.cancelButton >= 0 ? spec.cancelButton : spec.defaultButton;
+}
+
+void QtMessagePresenter::beep() { QApplication::beep(); }
+
+QString QtFileDialogs::openFile(QWidget* parent, const QString& title, const QString& folder,
+                                const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+QStringList QtFileDialogs::openFiles(QWidget* parent, const QString& title, const QString& folder,
+                                     const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent, title, folder, filter);
+}
+
+QString QtFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                                const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggestedPath, filter);
+}
+
+QString QtFileDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+void installQtPresenters() {
+    setPresenter(std::make_unique<QtMessagePresenter>());
+    setFileDialogs(std::make_unique<QtFileDialogs>());
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#include "platform/SystemLog.h"
+
+#include <syslog.h>
+
+namespace platform {
+
+namespace {
+std::function<void(int, const QString&)>& sink() {
+    static std::function<void(int, const QString&)> s;
+    return s;
+}
+
+// The program logs at one fixed priority (1005); on syslog that is an informational
+// message of the user facility.
+int syslogPriority(int) { return LOG_USER | LOG_INFO; }
+} // namespace
+
+void writeSystemLog(int priority, const QString& line) {
+    if (sink()) {
+        sink()(priority, line);
+        return;
+    }
+    const QByteArray bytes = line.toUtf8();
+    syslog(syslogPriority(priority), "%s", bytes.constData());
+}
+
+void setSystemLogSink(std::function<void(int, const QString&)> s) { sink() = std::move(s); }
+
+} // namespace platform
