@@ -157,6 +157,40 @@ TEST_F(WindowPattern, ANamelessOrNonStoringWindowStoresNothing) {
     EXPECT_TRUE(mCodeBaseCsh::SQL_f_Cache_FetchAllWindowSettings()->empty());
 }
 
+TEST(WindowPatterns, EachWindowClassHasItsChoices) {
+    using W = KestovaWindow;
+    struct Case {
+        const char* windowClass;
+        const char* name;
+        W::OnOpen onOpen;
+        W::OnClose onClose;
+        W::Background background;
+        W::OnResize onResize;
+    } cases[] = {
+        {"wMain", "Main", W::OnOpen::Restore, W::OnClose::Store, W::Background::Plain, W::OnResize::Refresh},
+        {"wTovrinCRM", "TovrinCRM Contacts", W::OnOpen::Restore, W::OnClose::Store, W::Background::Gradient,
+         W::OnResize::Nothing},
+        {"wDecryptItemGV", "Decrypt File", W::OnOpen::RestoreUnlessMac, W::OnClose::Store,
+         W::Background::Gradient, W::OnResize::Nothing},
+        {"wAbout", "About", W::OnOpen::FixedPlace, W::OnClose::Store, W::Background::Gradient,
+         W::OnResize::Refresh},
+        {"wViewWinSettings", "View Window Settings", W::OnOpen::Centre, W::OnClose::Nothing,
+         W::Background::Gradient, W::OnResize::Refresh},
+        {"wAutoUpdate", "", W::OnOpen::System, W::OnClose::Nothing, W::Background::Plain,
+         W::OnResize::Nothing},
+    };
+    for (const Case& c : cases) {
+        const W::Pattern p = W::fPatternOf(QString::fromLatin1(c.windowClass));
+        EXPECT_EQ(p.windowName, QString::fromLatin1(c.name));
+        EXPECT_TRUE(p.onOpen == c.onOpen && p.onClose == c.onClose && p.background == c.background &&
+                    p.onResize == c.onResize)
+            << c.windowClass;
+    }
+    EXPECT_EQ(W::fPatternOf("wAbout").fixedPlace, QPoint(100, 120));
+    EXPECT_EQ(W::fPatternOf("wEncryptItemGV").windowName, W::fPatternOf("wEncryptItem").windowName);
+    EXPECT_THROW(W::fPatternOf("wNoSuchWindow"), std::invalid_argument);
+}
+
 TEST(Gradient, RowColoursFromTopToBottom) {
     const QColor white(0xFF, 0xFF, 0xFF), grey(0xCC, 0xCC, 0xCC);
     EXPECT_EQ(KestovaWindow::fGradientRowColour(white, grey, 0, 100), white);
@@ -215,13 +249,15 @@ TEST_F(WindowPattern, MenuBarSitsAboveTheForm) {
     auto* bar = new QMenuBar(&w);
     bar->addMenu(QStringLiteral("File"));
     w.setWindowMenuBar(bar);
-    w.setFormSize(QSize(400, 300), QSize(400, 300), QSize(32000, 32000));
+    w.setFormSize(QSize(400, 300), QSize(400, 300), QSize(500, 32000));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.form()->size(), QSize(400, 300));
     EXPECT_EQ(w.height(), 300 + bar->height());
     EXPECT_EQ(w.form()->y(), bar->height());
     EXPECT_EQ(w.edtName->geometry(), QRect(10, 10, 380, 22));
+    w.resize(900, 700);
+    EXPECT_EQ(w.size(), QSize(500, 700)) << "the form's maximum width holds";
 }
 
 TEST(WindowInstance, CreatedOnFirstUseAndAnewAfterDeletion) {
