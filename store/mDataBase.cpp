@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mGeneralSettings.h"
 #include "platform/SafeFileName.h"
 #include "store/mDataBaseInternal.h"
 
@@ -192,14 +193,8 @@ QString fConnectionName() {
 
 QString fLocalPathFromURL(const QString& url) {
     const QString text = url.trimmed();
-    if (text.isEmpty())
-        return {};
-    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl u(text);
-        if (!u.isValid() || !u.isLocalFile())
-            return {};
-        return u.toLocalFile();
-    }
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return mGeneralSettings::fPathFromFileURL(text);
     return QDir::isAbsolutePath(text) ? text : QString();
 }
 
