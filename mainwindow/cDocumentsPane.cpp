@@ -3,16 +3,18 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mGeneralSettings.h"
 #include "mainwindow/mDocumentTransfer.h"
 #include "mainwindow/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
+#include "platform/ListBase.h"
 #include "platform/SystemOpener.h"
+#include "store/mDataBase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 
 using namespace mDocumentTransfer;
 
@@ -35,7 +37,21 @@ private:
 
 } // namespace
 
-cDocumentsPane::cDocumentsPane(Host host, cDocumentRows& rows) : m_host(std::move(host)), m_rows(rows) {}
+cDocumentsPane::cDocumentsPane(Host host, platform::ListBase& lstDocuments)
+    : m_host(std::move(host)), m_list(lstDocuments) {}
+
+void cDocumentsPane::sConnectList() {
+    m_list.Open = [this](platform::ListBase*) { lstDocuments_Open(); };
+    m_list.DropObject = [this](platform::ListBase*, const QStringList& files) {
+        lstDocuments_DropObject(files);
+    };
+    m_list.DoubleClick = [this](platform::ListBase*) { lstDocuments_DoubleClick(); };
+    m_list.Change = [this](platform::ListBase*) { lstDocuments_Change(); };
+}
+
+void cDocumentsPane::lstDocuments_Open() {
+    m_list.setAcceptFileDrop(true);
+}
 
 bool cDocumentsPane::isCopy() const {
     return pDropAction.compare(QLatin1String("COPY"), Qt::CaseInsensitive) == 0;
@@ -46,7 +62,7 @@ bool cDocumentsPane::guardsPass() {
         mCodebaseStd::sDisplayInformationMessage(QStringLiteral("Please Select an Item First ..."));
         return false;
     }
-    if (m_host.documentsPath().isEmpty()) {
+    if (mGeneralSettings::GETpDocumentsPath().isEmpty()) {
         mCodebaseStd::sDisplayInformationMessage(
             QStringLiteral("Please Setup the Documents Folder from the Preferences Window ..."));
         return false;
@@ -55,35 +71,33 @@ bool cDocumentsPane::guardsPass() {
 }
 
 int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey) {
-    const QString diskName = fDiskName(QFileInfo(source).fileName());
-    if (!fIsPlainFileName(diskName))
+    const mDataBase::DocumentNames names = mDataBase::fDocumentNames(QFileInfo(source).fileName());
+    const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
+    const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(names.diskName, documentsPath);
+    const std::optional<QString> destination = mDataBase::fDocumentFile(names.diskName, documentsPath);
+    if (!subFolder || !destination)
         return kInvalidName;
-    const QString viewName = fViewName(diskName);
 
     // The source takes its disk name in its own folder first, also for a copy.
     QString renamed;
-    const int32_t renameCode = fRenameInPlace(source, diskName, &renamed);
+    const int32_t renameCode = fRenameInPlace(source, names.diskName, &renamed);
     if (renameCode != kTransferOK)
         return renameCode;
 
-    const QString destination = fDocumentFile(m_host.documentsPath(), diskName);
-    if (destination.isEmpty())
-        return kInvalidName;
-    const QString subFolder = QFileInfo(destination).absolutePath();
-    if (!QFileInfo(subFolder).isDir())
-        QDir().mkdir(subFolder); // a failure shows as the transfer's error
+    if (!QFileInfo(*subFolder).isDir())
+        QDir().mkdir(*subFolder); // a failure shows as the transfer's error
 
     const bool copy = isCopy();
-    const int32_t code = fTransfer(renamed, destination, copy);
+    const int32_t code = fTransfer(renamed, *destination, copy);
     if (code != kTransferOK)
         return code;
 
-    if (m_host.insertDocument(viewName, diskName, itemKey) < 0) {
+    if (mDataBase::fInsertDocument(names.viewName, names.diskName, itemKey) < 0) {
         // Without its record the file would be lost to the user: put things back.
         if (copy)
-            QFile::remove(destination);
+            QFile::remove(*destination);
         else
-            fTransfer(destination, renamed, false);
+            fTransfer(*destination, renamed, false);
         return kUnexpected;
     }
     return kTransferOK;
@@ -104,19 +118,14 @@ void cDocumentsPane::pilIn_ButtonAction() {
     m_host.showStatistics();
 }
 
-void cDocumentsPane::lstDocuments_DropObject(const QList<QUrl>& files) {
-    if (m_busy)
-        return;
-    bool anyFile = false;
-    for (const QUrl& url : files)
-        anyFile = anyFile || url.isLocalFile();
-    if (!anyFile || !guardsPass())
+void cDocumentsPane::lstDocuments_DropObject(const QStringList& files) {
+    if (m_busy || files.isEmpty() || !guardsPass())
         return;
     BusyScope busy(m_busy);
     const QString key = m_host.itemKey();
-    for (const QUrl& url : files) {
-        if (url.isLocalFile()) {
-            const int32_t code = fPlaceFile(url.toLocalFile(), key);
+    for (const QString& file : files) {
+        if (!file.isEmpty()) {
+            const int32_t code = fPlaceFile(file, key);
             if (code != kTransferOK)
                 mCodebaseStd::sDisplayInformationMessage(fInErrorText(code));
         }
@@ -138,10 +147,12 @@ void cDocumentsPane::pilOut_ButtonAction() {
     const bool copy = isCopy();
     const QString desktop = platform::desktopFolder();
     int transferred = 0;
-    for (int n = m_rows.rowCount() - 1; n >= 0; --n) {
-        if (n < m_rows.rowCount() && m_rows.isSelected(n)) {
-            const QString diskName = fDiskName(m_rows.viewName(n));
-            const QString file = fDocumentFile(m_host.documentsPath(), diskName);
+    for (int n = m_list.ListCount() - 1; n >= 0; --n) {
+        if (n < m_list.ListCount() && m_list.Selected(n)) {
+            // The disk name from the view name: apostrophes removed, blanks made underscores.
+            const QString diskName = mDataBase::fDocumentNames(m_list.Cell(n, 0)).diskName;
+            const QString file =
+                mDataBase::fDocumentFile(diskName, mGeneralSettings::GETpDocumentsPath()).value_or(QString());
             if (file.isEmpty() || !QFileInfo(file).isFile()) {
                 mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
             } else {
@@ -151,9 +162,9 @@ void cDocumentsPane::pilOut_ButtonAction() {
                     mCodeBaseExt::sDisplayInformationMessage(fOutErrorText(code));
                 } else if (copy) {
                     ++transferred;
-                } else if (m_host.deleteDocument(m_rows.rowTag(n).toInt())) {
+                } else if (mDataBase::fDeleteDocumentByPk(m_list.RowTag(n).toString().toInt())) {
                     // The record goes only once its file has left the documents folder.
-                    m_rows.removeRow(n);
+                    m_list.RemoveRow(n);
                     ++transferred;
                 } else {
                     fTransfer(target, file, false);
@@ -163,7 +174,7 @@ void cDocumentsPane::pilOut_ButtonAction() {
         sPauseWithoutUserInput(pDelay);
         sYieldWithoutUserInput();
     }
-    m_host.setDocCountText(QStringLiteral("Documents: ") + QString::number(m_rows.rowCount()));
+    m_host.setDocCountText(QStringLiteral("Documents: ") + QString::number(m_list.ListCount()));
     if (transferred > 0)
         mCodeBaseExt::sDisplayInformationMessage(
             copy ? QStringLiteral("The Selected File(s) have been Copied to Your Desktop ...")
@@ -171,17 +182,18 @@ void cDocumentsPane::pilOut_ButtonAction() {
 }
 
 void cDocumentsPane::lstDocuments_DoubleClick() {
-    const int row = m_rows.listIndex();
+    const int row = m_list.ListIndex();
     if (row < 0)
         return;
-    const QString diskName = m_rows.diskName(row);
-    const QString file = fDocumentFile(m_host.documentsPath(), diskName);
+    const QString diskName = m_list.CellTag(row, 0).toString();
+    const QString file =
+        mDataBase::fDocumentFile(diskName, mGeneralSettings::GETpDocumentsPath()).value_or(QString());
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
         return;
     }
     AppState().pfolFile = file;
-    if (diskName.right(7).compare(QLatin1String(".v23Enc"), Qt::CaseInsensitive) == 0) {
+    if (mDataBase::fIsEncryptedDocument(diskName)) {
         mWindowLinks::sOpen(mWindowLinks::kDecryptFile);
     } else {
         platform::openWithSystem(QUrl::fromLocalFile(file));
@@ -189,20 +201,11 @@ void cDocumentsPane::lstDocuments_DoubleClick() {
 }
 
 void cDocumentsPane::lstDocuments_Change() {
-    const int row = m_rows.listIndex();
+    const int row = m_list.ListIndex();
     if (row >= 0)
-        pDocPk = m_rows.rowTag(row).toInt();
+        pDocPk = m_list.RowTag(row).toString().toInt();
 }
 
 void cDocumentsPane::rbCopyMove_Action(bool copyIsOn) {
     pDropAction = copyIsOn ? QStringLiteral("COPY") : QStringLiteral("MOVE");
-}
-
-bool cDocumentsPane::fOffersFiles(const QMimeData* data) {
-    if (!data || !data->hasUrls())
-        return false;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return true;
-    return false;
 }

@@ -1,12 +1,13 @@
 #include "mainwindow/mDocumentTransfer.h"
 
+#include "platform/SafeFileName.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QUrl>
 
 namespace mDocumentTransfer {
 
@@ -61,58 +62,6 @@ const QString kErrorLead = QStringLiteral("An Error Occured: ");
 
 } // namespace
 
-QString fDiskName(const QString& fileName) {
-    QString d = fileName;
-    d.remove(QLatin1Char('\''));
-    d.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return d;
-}
-
-QString fViewName(const QString& diskName) {
-    QString v = diskName;
-    v.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return v;
-}
-
-bool fIsPlainFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QChar(u'\0'));
-}
-
-QString fDocumentsFolder(const QString& documentsPath) {
-    if (documentsPath.trimmed().isEmpty())
-        return {};
-    QString local = documentsPath;
-    if (documentsPath.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        local = QUrl(documentsPath).toLocalFile();
-    if (local.isEmpty())
-        return {};
-    return QDir::cleanPath(QDir(local).absolutePath());
-}
-
-QString fSubFolderName(const QString& diskName) {
-    if (diskName.isEmpty())
-        return {};
-    // One character, also where it takes two UTF-16 units.
-    const int units =
-        diskName.size() > 1 && diskName.at(0).isHighSurrogate() && diskName.at(1).isLowSurrogate() ? 2 : 1;
-    return diskName.left(units);
-}
-
-QString fDocumentFile(const QString& documentsPath, const QString& diskName) {
-    const QString folder = fDocumentsFolder(documentsPath);
-    if (folder.isEmpty() || !fIsPlainFileName(diskName))
-        return {};
-    const QString file =
-        QDir::cleanPath(folder + QLatin1Char('/') + fSubFolderName(diskName) + QLatin1Char('/') + diskName);
-    const QString root = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    if (!file.startsWith(root))
-        return {};
-    return file;
-}
-
 int32_t fTransfer(const QString& source, const QString& destination, bool copy) {
     if (!present(source))
         return kFileNotFound;
@@ -129,7 +78,7 @@ int32_t fTransfer(const QString& source, const QString& destination, bool copy) 
 }
 
 int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath) {
-    if (!fIsPlainFileName(newName))
+    if (!platform::isPlainFileName(newName))
         return kInvalidName;
     const QFileInfo info(file);
     const QString target = info.absolutePath() + QLatin1Char('/') + newName;

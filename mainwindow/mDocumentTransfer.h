@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // Moving and copying document files between the user's folders and the documents folder
-// tree, with the numeric result codes the documents pane reports.
+// tree, with the numeric result codes the documents pane reports. The names and places of
+// documents are the store's rule (mDataBase::fDocumentNames, mDataBase::fDocumentFile).
 namespace mDocumentTransfer {
 
 // Result codes of a transfer (0 is success).
@@ -19,25 +20,6 @@ enum ResultCode : int32_t {
     kFileAlreadyExists = -1407,
     kUnexpected = -1,
 };
-
-// The disk name of a file name: every "'" removed, then every blank replaced by "_".
-QString fDiskName(const QString& fileName);
-// The view name of a disk name: every "_" shown as a blank.
-QString fViewName(const QString& diskName);
-
-// A name read from outside (a disk name, a dropped file's name) that may name a file
-// inside a folder: not empty, not "." or "..", and without "/", "\" or NUL.
-bool fIsPlainFileName(const QString& name);
-
-// The local folder of the documents folder setting (a URL path text or a local path,
-// ending in "/" or not); empty when no folder is set.
-QString fDocumentsFolder(const QString& documentsPath);
-// The sub-folder of a disk name: its first character, unchanged.
-QString fSubFolderName(const QString& diskName);
-// The file of a disk name in the documents tree: folder + first character + "/" + disk
-// name. Empty when no folder is set or the name is not a plain file name (a name that
-// could leave the documents folder is treated as not found).
-QString fDocumentFile(const QString& documentsPath, const QString& diskName);
 
 // Copies or moves `source` to `destination`. Never replaces an existing file: an existing
 // destination gives kFileAlreadyExists and changes nothing.

@@ -17,68 +17,6 @@ using filefixtures::writeFile;
 
 namespace {} // namespace
 
-TEST(DocumentNames, DiskAndViewNames) {
-    struct Case {
-        const char* file;
-        const char* disk;
-        const char* view;
-    };
-    const Case cases[] = {
-        {"Year's End Report.pdf", "Years_End_Report.pdf", "Years End Report.pdf"},
-        {"my_notes.txt", "my_notes.txt", "my notes.txt"},
-        {"a b.txt", "a_b.txt", "a b.txt"},
-        {"it's.txt", "its.txt", "its.txt"},
-        {"Q3 Plan's_notes final.pdf", "Q3_Plans_notes_final.pdf", "Q3 Plans notes final.pdf"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(fDiskName(QString::fromUtf8(c.file)), QString::fromUtf8(c.disk)) << c.file;
-        EXPECT_EQ(fViewName(fDiskName(QString::fromUtf8(c.file))), QString::fromUtf8(c.view)) << c.file;
-        // The view name leads back to the disk name.
-        EXPECT_EQ(fDiskName(QString::fromUtf8(c.view)), QString::fromUtf8(c.disk)) << c.file;
-    }
-}
-
-TEST(DocumentNames, PlainFileNamesOnly) {
-    struct Case {
-        QString name;
-        bool plain;
-    };
-    const Case cases[] = {
-        {QStringLiteral("report.pdf"), true},
-        {QStringLiteral(".hidden"), true},
-        {QString(), false},
-        {QStringLiteral("."), false},
-        {QStringLiteral(".."), false},
-        {QStringLiteral("../x.txt"), false},
-        {QStringLiteral("a/b.txt"), false},
-        {QStringLiteral("a\\b.txt"), false},
-        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fIsPlainFileName(c.name), c.plain) << c.name.toStdString();
-}
-
-TEST(DocumentNames, FileInTheDocumentsTree) {
-    const QString root = testsupport::tempDir() + QStringLiteral("/Docs");
-    QDir().mkpath(root);
-    const QString expected = root + QStringLiteral("/R/Report.pdf");
-    // The setting as a file URL or as a path, with or without the closing "/".
-    EXPECT_EQ(fDocumentFile(QUrl::fromLocalFile(root + QStringLiteral("/")).toString(),
-                            QStringLiteral("Report.pdf")),
-              expected);
-    EXPECT_EQ(fDocumentFile(root, QStringLiteral("Report.pdf")), expected);
-    EXPECT_EQ(fDocumentFile(root + QStringLiteral("/"), QStringLiteral("report.pdf")),
-              root + QStringLiteral("/r/report.pdf"));
-    // A character outside the basic plane names its sub-folder whole.
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80x.txt");
-    EXPECT_EQ(fDocumentFile(root, emoji), root + QLatin1Char('/') + emoji.left(2) + QLatin1Char('/') + emoji);
-    // Names that could leave the folder, and no folder set, give nothing.
-    for (const QString& hostile : {QStringLiteral("../../etc/passwd"), QStringLiteral(".."),
-                                   QStringLiteral("a/../../b"), QStringLiteral("x\\..\\y"), QString()})
-        EXPECT_TRUE(fDocumentFile(root, hostile).isEmpty()) << hostile.toStdString();
-    EXPECT_TRUE(fDocumentFile(QString(), QStringLiteral("Report.pdf")).isEmpty());
-}
-
 TEST(DocumentTransfer, NeverReplacesAnExistingFile) {
     const QString dir = testsupport::tempDir();
     for (const bool copy : {true, false}) {

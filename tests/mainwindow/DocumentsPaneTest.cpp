@@ -1,45 +1,23 @@
 #include "FileFixtures.h"
 #include "app/KestovaState.h"
+#include "app/mGeneralSettings.h"
 #include "common/TestSupport.h"
 #include "mainwindow/cDocumentsPane.h"
 #include "mainwindow/mWindowLinks.h"
 #include "platform/Folders.h"
+#include "platform/ListBase.h"
 #include "platform/SystemOpener.h"
+#include "store/VaultFixture.h"
+#include "store/mDataBase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using filefixtures::readFile;
 using filefixtures::writeFile;
 
 namespace {
-
-const int kDiskRole = Qt::UserRole;
-const int kRowTagRole = Qt::UserRole + 1;
-
-// The documents list as a real list widget: view name as text, disk name and key as tags.
-class ListRows : public cDocumentRows {
-public:
-    ListRows() { list.setSelectionMode(QAbstractItemView::MultiSelection); }
-    int rowCount() const override { return list.count(); }
-    bool isSelected(int row) const override { return list.item(row)->isSelected(); }
-    QString viewName(int row) const override { return list.item(row)->text(); }
-    QString diskName(int row) const override { return list.item(row)->data(kDiskRole).toString(); }
-    QString rowTag(int row) const override { return list.item(row)->data(kRowTagRole).toString(); }
-    void removeRow(int row) override { delete list.takeItem(row); }
-    int listIndex() const override {
-        for (int i = 0; i < list.count(); ++i)
-            if (list.item(i)->isSelected())
-                return i;
-        return -1;
-    }
-    QListWidget list;
-};
 
 struct DocRow {
     int32_t pk;
@@ -48,56 +26,17 @@ struct DocRow {
     QString disk;
 };
 
-// A vault datafile with its documents table, in the test's temporary folder.
-class Vault {
-public:
-    Vault() {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pane-test"));
-        db.setDatabaseName(testsupport::tempDir() + QStringLiteral("/Kestova_DB"));
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(QStringLiteral(
-            "CREATE TABLE bas_doc_main (doc_pk INTEGER PRIMARY KEY, doc_updguid TEXT, doc_vau_pk INTEGER, "
-            "doc_date TEXT, doc_viewname TEXT, doc_diskname TEXT)")));
-    }
-    ~Vault() {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("pane-test"));
-    }
-    int32_t insert(const QString& view, const QString& disk, const QString& item) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO bas_doc_main (doc_updguid, doc_vau_pk, doc_date, doc_viewname, "
-                                 "doc_diskname) VALUES ('Virgin', ?, '2026/01/01  00:00:00', ?, ?)"));
-        q.addBindValue(item.toInt());
-        q.addBindValue(view);
-        q.addBindValue(disk);
-        if (failInserts || !q.exec())
-            return -1;
-        return q.lastInsertId().toInt();
-    }
-    bool remove(int32_t pk) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("DELETE FROM bas_doc_main WHERE doc_pk = ?"));
-        q.addBindValue(pk);
-        return q.exec();
-    }
-    QList<DocRow> rows(int32_t item = -1) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT doc_pk, doc_vau_pk, doc_viewname, doc_diskname FROM bas_doc_main "
-                                 "WHERE ? < 0 OR doc_vau_pk = ? ORDER BY doc_viewname"));
-        q.addBindValue(item);
-        q.addBindValue(item);
-        EXPECT_TRUE(q.exec());
-        QList<DocRow> result;
-        while (q.next())
-            result.append(
-                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
-        return result;
-    }
-    QSqlDatabase db;
-    bool failInserts = false;
-};
+// The document rows of the vault, all of them or an item's.
+QList<DocRow> vaultDocuments(int32_t item = -1) {
+    const std::optional<RecordSet> rs =
+        item < 0 ? mDataBase::fFetchAllDocuments() : mDataBase::fFetchDocumentsByItem(item);
+    QList<DocRow> rows;
+    if (!rs)
+        return rows;
+    for (RecordSet r = *rs; !r.atEnd(); r.moveNext())
+        rows.append({r.integer(1), r.integer(3), r.text(5), r.text(6)});
+    return rows;
+}
 
 QStringList boxTexts() {
     QStringList texts;
@@ -106,53 +45,52 @@ QStringList boxTexts() {
     return texts;
 }
 
-class DocumentsPane : public testing::Test {
+// A real vault and a real documents list; the documents folder and the Desktop in the
+// test's own temporary folder.
+class DocumentsPane : public VaultTest {
 protected:
     void SetUp() override {
+        VaultTest::SetUp();
         testsupport::freshUserFolders();
         docs = testsupport::tempDir() + QStringLiteral("/Documents/Kestova/Documents");
         QDir().mkpath(docs);
         downloads = testsupport::tempDir() + QStringLiteral("/Downloads");
         QDir().mkpath(downloads);
         desktop = platform::desktopFolder();
+        mGeneralSettings::SETpDocumentsPath(storetest::urlOf(docs + QStringLiteral("/")));
         platform::setSystemOpener([this](const QUrl& url) {
             opened << url;
             return true;
         });
+        list.setSelectionType(1);
         cDocumentsPane::Host host;
         host.itemKey = [this] { return itemKey; };
-        host.documentsPath = [this] { return documentsPath; };
         host.buildDocuments = [this](const QString& key) { build(key); };
         host.showStatistics = [this] { ++statistics; };
         host.setDocCountText = [this](const QString& text) { countLabel = text; };
-        host.insertDocument = [this](const QString& v, const QString& d, const QString& k) {
-            return vault.insert(v, d, k);
-        };
-        host.deleteDocument = [this](int32_t pk) { return vault.remove(pk); };
-        pane = std::make_unique<cDocumentsPane>(host, rows);
+        pane = std::make_unique<cDocumentsPane>(host, list);
+        pane->sConnectList();
+        list.open();
         pane->SETpDelay(0);
-        documentsPath = QUrl::fromLocalFile(docs + QStringLiteral("/")).toString();
     }
-    void TearDown() override { mWindowLinks::SETpOpener(mWindowLinks::kDecryptFile, {}); }
+    void TearDown() override {
+        mWindowLinks::SETpOpener(mWindowLinks::kDecryptFile, {});
+        mGeneralSettings::SETpDocumentsPath(QString());
+    }
 
     // The list filled from the vault, as the window's rebuild does.
     void build(const QString& key) {
         ++builds;
-        rows.list.clear();
-        for (const DocRow& r : vault.rows(key.toInt())) {
-            auto* item = new QListWidgetItem(r.view, &rows.list);
-            item->setData(kDiskRole, r.disk);
-            item->setData(kRowTagRole, QString::number(r.pk));
+        list.DeleteAllRows();
+        for (const DocRow& r : vaultDocuments(key.toInt())) {
+            list.AddRow(r.view);
+            list.setCellTag(list.LastIndex(), 0, r.disk);
+            list.setRowTag(list.LastIndex(), QString::number(r.pk));
         }
     }
     void select(const QStringList& viewNames) {
-        for (int i = 0; i < rows.list.count(); ++i) {
-            const bool on = viewNames.contains(rows.list.item(i)->text());
-            rows.list.item(i)->setSelected(on);
-            if (on)
-                rows.list.setCurrentRow(i, QItemSelectionModel::NoUpdate);
-        }
-        pane->lstDocuments_Change();
+        for (int i = 0; i < list.ListCount(); ++i)
+            list.setSelected(i, viewNames.contains(list.List(i)));
     }
     QString bringIn(const QString& fileName, const QByteArray& content, const QString& folder = {}) {
         const QString path = (folder.isEmpty() ? downloads : folder) + QLatin1Char('/') + fileName;
@@ -162,10 +100,9 @@ protected:
         return path;
     }
 
-    Vault vault;
-    ListRows rows;
+    platform::ListBase list;
     std::unique_ptr<cDocumentsPane> pane;
-    QString docs, downloads, desktop, documentsPath, countLabel;
+    QString docs, downloads, desktop, countLabel;
     QString itemKey = QStringLiteral("7");
     QList<QUrl> opened;
     int statistics = 0;
@@ -179,13 +116,13 @@ TEST_F(DocumentsPane, InMovesTheFileUnderItsDiskName) {
     EXPECT_FALSE(QFileInfo::exists(source));
     EXPECT_FALSE(QFileInfo::exists(downloads + QStringLiteral("/Years_End_Report.pdf")));
     EXPECT_EQ(readFile(docs + QStringLiteral("/Y/Years_End_Report.pdf")), QByteArray("report"));
-    const QList<DocRow> stored = vault.rows();
+    const QList<DocRow> stored = vaultDocuments();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].view, QStringLiteral("Years End Report.pdf"));
     EXPECT_EQ(stored[0].disk, QStringLiteral("Years_End_Report.pdf"));
     EXPECT_EQ(stored[0].item, 7);
-    ASSERT_EQ(rows.list.count(), 1);
-    EXPECT_EQ(rows.list.item(0)->text(), QStringLiteral("Years End Report.pdf"));
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), QStringLiteral("Years End Report.pdf"));
     EXPECT_EQ(statistics, 1);
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
 }
@@ -196,15 +133,15 @@ TEST_F(DocumentsPane, InCopyKeepsTheSourceAndOutFindsTheFileAgain) {
     const QString source = bringIn(QStringLiteral("my_notes.txt"), "notes");
     EXPECT_EQ(readFile(source), QByteArray("notes"));
     EXPECT_EQ(readFile(docs + QStringLiteral("/m/my_notes.txt")), QByteArray("notes"));
-    ASSERT_EQ(rows.list.count(), 1);
-    EXPECT_EQ(rows.list.item(0)->text(), QStringLiteral("my notes.txt"));
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), QStringLiteral("my notes.txt"));
 
     select({QStringLiteral("my notes.txt")});
     pane->pilOut_ButtonAction();
     EXPECT_EQ(readFile(desktop + QStringLiteral("/my_notes.txt")), QByteArray("notes"));
     EXPECT_EQ(readFile(docs + QStringLiteral("/m/my_notes.txt")), QByteArray("notes"));
-    EXPECT_EQ(vault.rows().size(), 1);
-    EXPECT_EQ(rows.list.count(), 1);
+    EXPECT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(list.ListCount(), 1);
     EXPECT_EQ(countLabel, QStringLiteral("Documents: 1"));
     EXPECT_EQ(boxTexts(),
               QStringList{QStringLiteral("The Selected File(s) have been Copied to Your Desktop ...")});
@@ -227,16 +164,16 @@ TEST_F(DocumentsPane, ASecondFileOfTheSameNameIsRefusedInBothModes) {
         EXPECT_EQ(readFile(docs + QStringLiteral("/s/") + disk), QByteArray("first"));
         EXPECT_EQ(readFile(other + QLatin1Char('/') + disk), QByteArray("second"));
     }
-    EXPECT_EQ(vault.rows().size(), 2);
+    EXPECT_EQ(vaultDocuments().size(), 2);
     EXPECT_EQ(statistics, 4); // after successes and failures alike
 }
 
 TEST_F(DocumentsPane, GuardsAndCancelTouchNothing) {
     itemKey.clear();
     pane->pilIn_ButtonAction();
-    pane->lstDocuments_DropObject({QUrl::fromLocalFile(downloads + QStringLiteral("/x.txt"))});
+    pane->lstDocuments_DropObject({downloads + QStringLiteral("/x.txt")});
     itemKey = QStringLiteral("7");
-    documentsPath.clear();
+    mGeneralSettings::SETpDocumentsPath(QString());
     pane->pilIn_ButtonAction();
     EXPECT_EQ(
         boxTexts(),
@@ -246,7 +183,7 @@ TEST_F(DocumentsPane, GuardsAndCancelTouchNothing) {
     EXPECT_TRUE(testsupport::fileDialogs().requests().empty());
     EXPECT_EQ(testsupport::presenter().beepCount(), 0);
 
-    documentsPath = QUrl::fromLocalFile(docs + QStringLiteral("/")).toString();
+    mGeneralSettings::SETpDocumentsPath(storetest::urlOf(docs + QStringLiteral("/")));
     testsupport::presenter().clear();
     pane->pilIn_ButtonAction(); // the dialog is cancelled
     EXPECT_EQ(testsupport::fileDialogs().requests().size(), 1u);
@@ -257,12 +194,11 @@ TEST_F(DocumentsPane, GuardsAndCancelTouchNothing) {
 
 TEST_F(DocumentsPane, ThreeDroppedFilesWithOneFailing) {
     writeFile(docs + QStringLiteral("/c/clash.txt"), "already here");
-    QList<QUrl> dropped;
+    QStringList dropped;
     for (const char* name : {"first.txt", "clash.txt", "third.txt"}) {
         writeFile(downloads + QLatin1Char('/') + QLatin1String(name), name);
-        dropped << QUrl::fromLocalFile(downloads + QLatin1Char('/') + QLatin1String(name));
+        dropped << downloads + QLatin1Char('/') + QLatin1String(name);
     }
-    dropped.insert(1, QUrl(QStringLiteral("https://example.org/not-a-file"))); // skipped
     pane->lstDocuments_DropObject(dropped);
 
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("An Error Occured: -1407 : File Already Exists ...")});
@@ -270,19 +206,23 @@ TEST_F(DocumentsPane, ThreeDroppedFilesWithOneFailing) {
     EXPECT_EQ(readFile(docs + QStringLiteral("/t/third.txt")), QByteArray("third.txt"));
     EXPECT_EQ(readFile(docs + QStringLiteral("/c/clash.txt")), QByteArray("already here"));
     EXPECT_EQ(readFile(downloads + QStringLiteral("/clash.txt")), QByteArray("clash.txt"));
-    ASSERT_EQ(rows.list.count(), 2);
-    EXPECT_EQ(rows.list.item(0)->text(), QStringLiteral("first.txt"));
-    EXPECT_EQ(rows.list.item(1)->text(), QStringLiteral("third.txt"));
+    ASSERT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.List(0), QStringLiteral("first.txt"));
+    EXPECT_EQ(list.List(1), QStringLiteral("third.txt"));
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(statistics, 1);
 }
 
 TEST_F(DocumentsPane, ARefusedRecordPutsTheFileBack) {
-    vault.failInserts = true;
+    storetest::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON bas_doc_main "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QString source = bringIn(QStringLiteral("kept.txt"), "kept");
     EXPECT_EQ(readFile(source), QByteArray("kept"));
     EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/k/kept.txt")));
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("An Error Occured: -1 :  Unexpected Error ...")});
+    EXPECT_TRUE(vaultDocuments().isEmpty());
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_EQ(boxTexts().last(), QStringLiteral("An Error Occured: -1 :  Unexpected Error ..."));
+    EXPECT_TRUE(list.ListCount() == 0);
 }
 
 TEST_F(DocumentsPane, OutMovesSelectedFilesAndThenDeletesTheirRecords) {
@@ -303,17 +243,17 @@ TEST_F(DocumentsPane, OutMovesSelectedFilesAndThenDeletesTheirRecords) {
     EXPECT_EQ(readFile(desktop + QStringLiteral("/beta (2).txt")), QByteArray("beta.txt"));
     EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/a/alpha.txt")));
     EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/b/beta.txt")));
-    const QList<DocRow> left = vault.rows();
+    const QList<DocRow> left = vaultDocuments();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].view, QStringLiteral("gamma.txt"));
-    ASSERT_EQ(rows.list.count(), 1);
+    ASSERT_EQ(list.ListCount(), 1);
     EXPECT_EQ(countLabel, QStringLiteral("Documents: 1"));
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
                               "The Selected File(s) have been Removed and Placed on Your Desktop ...")});
 
     // With nothing selected no file moves, and no closing message claims one did.
     testsupport::presenter().clear();
-    rows.list.clearSelection();
+    list.setListIndex(-1);
     pane->pilOut_ButtonAction();
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
     EXPECT_EQ(countLabel, QStringLiteral("Documents: 1"));
@@ -327,16 +267,16 @@ TEST_F(DocumentsPane, AFailedMoveKeepsTheRecord) {
     EXPECT_EQ(boxTexts(),
               QStringList{QStringLiteral("An Error Occured: 100 - Destination Does Not Exist ...")});
     EXPECT_EQ(readFile(docs + QStringLiteral("/s/stay.txt")), QByteArray("stay"));
-    EXPECT_EQ(vault.rows().size(), 1);
-    EXPECT_EQ(rows.list.count(), 1);
+    EXPECT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(list.ListCount(), 1);
 
     // A file missing from the documents folder keeps its record too, and is reported.
     platform::setDesktopFolder(desktop);
     QFile::remove(docs + QStringLiteral("/s/stay.txt"));
     testsupport::presenter().clear();
     pane->pilOut_ButtonAction();
-    EXPECT_EQ(vault.rows().size(), 1);
-    EXPECT_EQ(rows.list.count(), 1);
+    EXPECT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(list.ListCount(), 1);
     ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
     EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("WARNING:"));
     EXPECT_TRUE(testsupport::presenter().boxes()[0].text.startsWith(
@@ -372,7 +312,7 @@ TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {
               QStringLiteral("ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?"));
     EXPECT_EQ(testsupport::presenter().beepCount(), 1);
 
-    rows.list.clearSelection();
+    list.setListIndex(-1);
     pane->lstDocuments_DoubleClick();
     EXPECT_EQ(testsupport::presenter().boxes().size(), 1u);
 }
@@ -381,7 +321,7 @@ TEST_F(DocumentsPane, AHostileDiskNameOpensNothingAndMovesNothing) {
     const QString outside = testsupport::tempDir() + QStringLiteral("/Documents/Kestova/outside.txt");
     writeFile(outside, "outside");
     const QString hostile = QStringLiteral("../../outside.txt");
-    vault.insert(hostile, hostile, itemKey);
+    ASSERT_GT(mDataBase::fInsertDocument(hostile, hostile, itemKey), 0);
     build(itemKey);
     select({hostile});
     EXPECT_NE(pane->GETpDocPk(), 0);
@@ -392,7 +332,7 @@ TEST_F(DocumentsPane, AHostileDiskNameOpensNothingAndMovesNothing) {
     pane->pilOut_ButtonAction();
     EXPECT_EQ(readFile(outside), QByteArray("outside"));
     EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList());
-    EXPECT_EQ(vault.rows().size(), 1);
+    EXPECT_EQ(vaultDocuments().size(), 1);
     for (const auto& box : testsupport::presenter().boxes())
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("ERROR:  Cannot Find this File ...")));
 }
