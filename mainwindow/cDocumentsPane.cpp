@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
 #include "mainwindow/mDocumentTransfer.h"
 #include "mainwindow/mWindowLinks.h"
@@ -106,7 +107,8 @@ int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey
 void cDocumentsPane::pilIn_ButtonAction() {
     if (m_busy || !guardsPass())
         return;
-    const QString chosen = platform::fileDialogs().openFile(m_host.window, QString(), QString(), QString());
+    const QString chosen = platform::fileDialogs().openFile(m_host.window, QString(), QString(),
+                                                            FileTypes1::Any().fDialogFilter());
     if (chosen.isEmpty())
         return;
     const QString key = m_host.itemKey();

@@ -2,9 +2,14 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStdThreads.h"
+#include "app/mFileTypes.h"
+#include "app/mGeneralSettings.h"
+#include "app/mMenu.h"
 #include "app/mProgramInfo.h"
 #include "mainwindow/mWindowLinks.h"
 #include "platform/FileDialogs.h"
+#include "platform/RichTextEdit.h"
 #include "platform/SystemOpener.h"
 
 #include <QAction>
@@ -60,7 +65,7 @@ bool cMainCommands::fIsSpeakable(const QString& text) {
 }
 
 void cMainCommands::timCheckUpdates_Action() {
-    const QString preference = m_host.updateAtStartup ? m_host.updateAtStartup() : QString();
+    const QString preference = mGeneralSettings::GETpUpdateAtStartup();
     if (preference.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 && m_host.checkForUpdates)
         m_host.checkForUpdates(false);
 }
@@ -74,7 +79,7 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
     const auto is = [&itemName](const char* name) {
         return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    const QString text = m_host.editorText();
+    const QString text = m_host.txtData->toPlainText();
     if (is("tooSupport")) {
         openAddress(mProgramInfo::GETpSupportForumAddress());
     } else if (is("tooHelp")) {
@@ -95,12 +100,13 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
             mWindowLinks::sOpen(mWindowLinks::kTabView);
     } else if (is("tooSpeak")) {
         if (fIsSpeakable(text))
-            m_host.speakText(text);
+            mCodebaseStd::sSpeakText(text);
     }
 }
 
 bool cMainCommands::_FileCheckForUpdates_Action() {
-    m_host.checkForUpdates(true);
+    if (m_host.checkForUpdates)
+        m_host.checkForUpdates(true);
     return true;
 }
 
@@ -119,7 +125,7 @@ bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
         m_host.window, QString(), QStringLiteral("Untitled.rtf"), QStringLiteral("TextRTF (*.rtf)"));
     if (path.isEmpty())
         return true;
-    const QByteArray rtf = m_host.editorRtf();
+    const QByteArray rtf = m_host.txtData->toRtf();
     // Written whole or not at all: a file that cannot be written is reported and left as it was.
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() && file.commit();
@@ -130,7 +136,7 @@ bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
 }
 
 bool cMainCommands::_EncryptionEncryptItem_Action() {
-    const QString text = m_host.editorText();
+    const QString text = m_host.txtData->toPlainText();
     if (text.isEmpty() || fIsEncryptedText(text))
         return false;
     mWindowLinks::sOpen(mWindowLinks::kEncryptItem);
@@ -138,7 +144,7 @@ bool cMainCommands::_EncryptionEncryptItem_Action() {
 }
 
 bool cMainCommands::_EncryptionDecryptItem_Action() {
-    if (!fIsEncryptedText(m_host.editorText()))
+    if (!fIsEncryptedText(m_host.txtData->toPlainText()))
         return false;
     mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
     return true;
@@ -181,10 +187,10 @@ bool cMainCommands::_UtilitiesSetup_Action() {
 }
 
 bool cMainCommands::_UtilitiesReadtoMe_Action() {
-    const QString text = m_host.editorText();
+    const QString text = m_host.txtData->toPlainText();
     if (!fIsSpeakable(text))
         return false;
-    m_host.speakText(text);
+    mCodebaseStd::sSpeakText(text);
     return true;
 }
 
@@ -227,7 +233,7 @@ bool cMainCommands::_HelpTwittermorvane_Action() {
     return true;
 }
 
-QList<QPair<QString, std::function<bool()>>> cMainCommands::AddMenuHandlers() {
+QList<QPair<QString, std::function<bool()>>> cMainCommands::fMenuHandlers() {
     using Handler = bool (cMainCommands::*)();
     const QList<QPair<const char*, Handler>> table{
         {"FileCheckForUpdates", &cMainCommands::_FileCheckForUpdates_Action},
@@ -259,8 +265,13 @@ QList<QPair<QString, std::function<bool()>>> cMainCommands::AddMenuHandlers() {
     return handlers;
 }
 
+void cMainCommands::AddMenuHandlers(MenuCommandTarget& window) {
+    for (const auto& [name, handler] : fMenuHandlers())
+        window.AddMenuHandler(name, handler);
+}
+
 bool cMainCommands::fHandleMenu(const QString& itemName) {
-    for (const auto& [name, handler] : AddMenuHandlers())
+    for (const auto& [name, handler] : fMenuHandlers())
         if (name == itemName)
             return handler();
     return false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -8,9 +7,13 @@
 #include <cstdint>
 #include <functional>
 
+class MenuCommandTarget;
 class QAction;
 class QTimer;
 class QWidget;
+namespace platform {
+class RichTextEdit;
+}
 
 // The commands of the main window: the handlers of the menu items it serves (by item
 // name), the dispatch of its toolbar, the single-shot update check after start-up, and
@@ -19,17 +22,16 @@ class cMainCommands : public QObject {
 public:
     // What the commands need of their window and of the rest of the program.
     struct Host {
-        QWidget* window = nullptr;
-        std::function<QString()> editorText;   // plain text of the item editor
-        std::function<QByteArray()> editorRtf; // the editor's styled text as RTF bytes
-        std::function<int32_t()> categoryPk;   // key of the last selected category
+        QWidget* window = nullptr;                 // parent of the dialogs
+        platform::RichTextEdit* txtData = nullptr; // the item editor
+        std::function<int32_t()> categoryPk;       // key of the last selected category
         std::function<void()> sNew;
         std::function<void()> sSave;
         std::function<bool()> revert; // the Revert command of the item display
         std::function<void()> sBuildCategoriesAndItems;
+        // The update check with its dialogs in `window`; showAll also reports "no newer
+        // version" and "unavailable".
         std::function<void(bool showAll)> checkForUpdates;
-        std::function<void(const QString&)> speakText;
-        std::function<QString()> updateAtStartup; // the start-up update preference
     };
 
     explicit cMainCommands(Host host);
@@ -67,7 +69,9 @@ public:
     bool _HelpTwittermorvane_Action();
 
     // Every menu item the window serves, in menu-bar order, with its handler.
-    QList<QPair<QString, std::function<bool()>>> AddMenuHandlers();
+    QList<QPair<QString, std::function<bool()>>> fMenuHandlers();
+    // Registers every handler with the window that serves the menu bar.
+    void AddMenuHandlers(MenuCommandTarget& window);
     // Runs the handler of a menu item by name; false also when the window serves no such item.
     bool fHandleMenu(const QString& itemName);
 

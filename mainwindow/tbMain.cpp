@@ -1,5 +1,7 @@
 #include "mainwindow/tbMain.h"
 
+#include "app/mImages.h"
+
 #include <QAction>
 #include <QSizePolicy>
 #include <QWidget>
@@ -35,7 +37,7 @@ const char* kStyleProperty = "kestovaToolStyle";
 
 } // namespace
 
-tbMain::tbMain(QWidget* parent, std::function<QPixmap(const QString&)> picture) : QToolBar(parent) {
+tbMain::tbMain(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("tbMain1"));
     setMovable(false);
     setFloatable(false);
@@ -45,11 +47,9 @@ tbMain::tbMain(QWidget* parent, std::function<QPixmap(const QString&)> picture) 
         if (spec.style == 0) {
             item = new QAction(QString::fromUtf8(spec.caption), this);
             item->setToolTip(QString::fromUtf8(spec.helpTag));
-            if (picture) {
-                const QPixmap icon = picture(QString::fromUtf8(spec.picture));
-                if (!icon.isNull())
-                    item->setIcon(QIcon(icon));
-            }
+            const QPixmap& icon = mImages::byName(QString::fromUtf8(spec.picture));
+            if (!icon.isNull())
+                item->setIcon(QIcon(icon));
             addAction(item);
         } else {
             // Spacing items carry no icon and no action.

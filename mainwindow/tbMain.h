@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPixmap>
 #include <QToolBar>
-#include <functional>
 
 class QAction;
 
@@ -11,8 +9,8 @@ class QAction;
 class tbMain : public QToolBar {
     Q_OBJECT
 public:
-    // `picture` gives the icon of a push button by its picture name (none leaves it bare).
-    explicit tbMain(QWidget* parent = nullptr, std::function<QPixmap(const QString&)> picture = {});
+    // The push buttons take their icons from the program's pictures.
+    explicit tbMain(QWidget* parent = nullptr);
 
     QAction* tooSupport = nullptr;
     QAction* tooHelp = nullptr;

@@ -1,9 +1,16 @@
 #include "app/KestovaState.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
+#include "app/mImages.h"
+#include "app/mMenu.h"
 #include "app/mProgramInfo.h"
 #include "common/TestSupport.h"
 #include "mainwindow/cMainCommands.h"
 #include "mainwindow/mWindowLinks.h"
 #include "mainwindow/tbMain.h"
+#include "platform/Folders.h"
+#include "platform/RichTextEdit.h"
+#include "platform/Speech.h"
 #include "platform/SystemOpener.h"
 
 #include "FileFixtures.h"
@@ -11,6 +18,8 @@
 #include <QAction>
 #include <QDir>
 #include <QTest>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -27,6 +36,9 @@ const QStringList kLinks{
 class MainCommands : public testing::Test {
 protected:
     void SetUp() override {
+        auto engine = std::make_unique<platform::RecordingSpeechEngine>();
+        speech = engine.get();
+        platform::setSpeechEngine(std::move(engine));
         for (const QString& link : kLinks)
             mWindowLinks::SETpOpener(link, [this, link] { calls << link; });
         platform::setSystemOpener([this](const QUrl& url) {
@@ -35,8 +47,7 @@ protected:
         });
         cMainCommands::Host host;
         host.window = &window;
-        host.editorText = [this] { return text; };
-        host.editorRtf = [this] { return rtf; };
+        host.txtData = &editor;
         host.categoryPk = [this] { return categoryPk; };
         host.sNew = [this] { calls << QStringLiteral("sNew"); };
         host.sSave = [this] { calls << QStringLiteral("sSave"); };
@@ -48,28 +59,36 @@ protected:
         host.checkForUpdates = [this](bool showAll) {
             calls << (showAll ? QStringLiteral("check all") : QStringLiteral("check quiet"));
         };
-        host.speakText = [this](const QString& t) { calls << QStringLiteral("speak ") + t; };
-        host.updateAtStartup = [this] { return updateAtStartup; };
         commands = new cMainCommands(host);
         commands->timCheckUpdates->stop();
     }
     void TearDown() override {
         for (const QString& link : kLinks)
             mWindowLinks::SETpOpener(link, {});
+        platform::setSpeechEngine(nullptr);
     }
+    // The editor's text for a command.
+    void setText(const QString& t) { editor.setPlainText(t); }
+    // The commands taken, the texts spoken among them.
     QStringList take() {
+        QCoreApplication::processEvents(); // speaking starts from the event loop
+        for (const QString& t : speech->spoken().mid(spokenSeen))
+            calls << QStringLiteral("speak ") + t;
+        spokenSeen = int(speech->spoken().size());
+        while (speech->busy())
+            speech->finishCurrent();
         const QStringList c = calls;
         calls.clear();
         return c;
     }
 
     QWidget window;
+    platform::RichTextEdit editor{&window};
+    platform::RecordingSpeechEngine* speech = nullptr;
+    int spokenSeen = 0;
     cMainCommands* commands = nullptr;
     QStringList calls;
-    QString text;
-    QByteArray rtf;
     int32_t categoryPk = 0;
-    QString updateAtStartup = QStringLiteral("FALSE");
 };
 
 } // namespace
@@ -121,7 +140,7 @@ TEST_F(MainCommands, EveryMenuItemReachesItsHandler) {
         {"EditCopy", {}, 0, false, {}},
     };
     for (const Case& c : cases) {
-        text = c.text;
+        setText(c.text);
         categoryPk = c.category;
         EXPECT_EQ(commands->fHandleMenu(QString::fromLatin1(c.item)), c.handled) << c.item;
         EXPECT_EQ(take(), c.calls) << c.item << " " << c.text.toStdString();
@@ -130,7 +149,7 @@ TEST_F(MainCommands, EveryMenuItemReachesItsHandler) {
 
     // The handlers are registered in menu-bar order, the RTF export among them.
     QStringList names;
-    for (const auto& [name, handler] : commands->AddMenuHandlers())
+    for (const auto& [name, handler] : commands->fMenuHandlers())
         names << name;
     EXPECT_EQ(names.size(), 22);
     EXPECT_EQ(names.first(), QStringLiteral("FileCheckForUpdates"));
@@ -139,6 +158,8 @@ TEST_F(MainCommands, EveryMenuItemReachesItsHandler) {
 }
 
 TEST_F(MainCommands, ToolbarItemsInOrder) {
+    platform::setApplicationFolder(QStringLiteral(KESTOVA_STAGE_DIR "/bin"));
+    mImages::sForgetPictures();
     tbMain bar(&window);
     struct Item {
         const char* name;
@@ -166,11 +187,13 @@ TEST_F(MainCommands, ToolbarItemsInOrder) {
         EXPECT_EQ(items[i]->objectName(), QLatin1String(expected[i].name));
         EXPECT_EQ(tbMain::fStyle(items[i]), expected[i].style) << expected[i].name;
         EXPECT_EQ(items[i]->text(), QLatin1String(expected[i].caption));
-        if (expected[i].style == 0)
-            EXPECT_EQ(items[i]->toolTip(), QLatin1String(expected[i].help));
-        else // a spacing item: a bare widget without help tag or icon
-            EXPECT_TRUE(bar.widgetForAction(items[i])->toolTip().isEmpty() && items[i]->icon().isNull());
         EXPECT_TRUE(items[i]->isEnabled());
+        if (expected[i].style == 0) {
+            EXPECT_EQ(items[i]->toolTip(), QLatin1String(expected[i].help));
+            EXPECT_FALSE(items[i]->icon().isNull()) << expected[i].name;
+        } else { // a spacing item: a bare widget without help tag or icon
+            EXPECT_TRUE(bar.widgetForAction(items[i])->toolTip().isEmpty() && items[i]->icon().isNull());
+        }
     }
     EXPECT_EQ(bar.tooSupport, items[0]);
     EXPECT_EQ(bar.tooEncryption, items[11]);
@@ -212,7 +235,7 @@ TEST_F(MainCommands, ToolbarDispatchByItemName) {
         {"tooSP2", plain, 3, false, {}},
     };
     for (const Case& c : cases) {
-        text = c.text;
+        setText(c.text);
         categoryPk = c.category;
         AppState().SETpViewerOpen(c.viewerOpen);
         commands->tbMain1_Action(QString::fromLatin1(c.item));
@@ -223,7 +246,7 @@ TEST_F(MainCommands, ToolbarDispatchByItemName) {
     // The toolbar's own items reach the same dispatch.
     tbMain bar(&window);
     QObject::connect(&bar, &tbMain::Action, [this](QAction* a) { commands->tbMain1_Action(a); });
-    text = plain;
+    setText(plain);
     bar.tooEncryption->trigger();
     EXPECT_EQ(take(), QStringList{mWindowLinks::kEncryptItem});
 }
@@ -231,6 +254,8 @@ TEST_F(MainCommands, ToolbarDispatchByItemName) {
 TEST_F(MainCommands, UpdateTimerChecksOnceOnlyWhenThePreferenceIsTrue) {
     EXPECT_TRUE(commands->timCheckUpdates->isSingleShot());
     EXPECT_EQ(commands->timCheckUpdates->interval(), 3000);
+    platform::setApplicationFolder(testsupport::tempDir());
+    mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
     struct Case {
         const char* preference;
         QStringList calls;
@@ -242,19 +267,41 @@ TEST_F(MainCommands, UpdateTimerChecksOnceOnlyWhenThePreferenceIsTrue) {
         {"FALSE", {}},
         {"", {}},
         {"yes", {}},
-        {" TRUE", {}},
+        {"TRUE!", {}},
     };
     for (const Case& c : cases) {
-        updateAtStartup = QString::fromLatin1(c.preference);
+        mGeneralSettings::sSavePrefs(QString::fromLatin1(c.preference), QStringLiteral("TRUE"), QString(),
+                                     QString(), QString(), QStringLiteral("SQLite"), QString(),
+                                     QStringLiteral("3306"));
+        ASSERT_EQ(mGeneralSettings::GETpUpdateAtStartup(), QString::fromLatin1(c.preference));
         commands->timCheckUpdates->start(1);
         QTest::qWait(20);
         EXPECT_EQ(take(), c.calls) << c.preference;
         EXPECT_FALSE(commands->timCheckUpdates->isActive()); // it fired once and stopped
     }
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
 }
 
 TEST_F(MainCommands, SaveAsRtfWritesTheEditorsBytes) {
-    rtf = QByteArray("{\\rtf1\\ansi\\ansicpg256{\\fonttbl}{\\colortbl}\\uc0 }");
+    // A small styled document: a centred bold heading, then plain and red italic text.
+    // ("\\u233" is followed by its delimiter blank and then the text's own blank.)
+    QTextCursor c(editor.document());
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(18);
+    c.insertText(QStringLiteral("Plan {A}"), bold);
+    QTextBlockFormat left;
+    left.setAlignment(Qt::AlignLeft);
+    c.insertBlock(left, QTextCharFormat());
+    c.insertText(QStringLiteral("Caf\u00e9 "), QTextCharFormat());
+    QTextCharFormat red;
+    red.setFontItalic(true);
+    red.setForeground(QColor(255, 0, 0));
+    red.setFontFamilies(QStringList{QStringLiteral("Verdana")});
+    c.insertText(QStringLiteral("now"), red);
     const QString target = testsupport::tempDir() + QStringLiteral("/export.rtf");
 
     commands->_ActionsSaveasRTFDocument_Action(); // cancelled
@@ -262,11 +309,17 @@ TEST_F(MainCommands, SaveAsRtfWritesTheEditorsBytes) {
     ASSERT_EQ(testsupport::fileDialogs().requests().size(), 1u);
     EXPECT_EQ(testsupport::fileDialogs().requests()[0].kind, QStringLiteral("save"));
     EXPECT_TRUE(testsupport::fileDialogs().requests()[0].path.endsWith(QStringLiteral("Untitled.rtf")));
+    EXPECT_EQ(testsupport::fileDialogs().requests()[0].filter, QStringLiteral("TextRTF (*.rtf)"));
 
     filefixtures::writeFile(target, QByteArray(500, 'x')); // an existing, longer file is replaced whole
     testsupport::fileDialogs().answerNext(target);
     EXPECT_TRUE(commands->_ActionsSaveasRTFDocument_Action());
-    EXPECT_EQ(filefixtures::readFile(target), rtf);
+    const QByteArray expected = "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Verdana;}}"
+                                "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\uc0 "
+                                "\\qc\\b\\i0\\ul0\\f0\\cf0\\fs36 Plan \\{A\\}\\par"
+                                "\\ql\\b0\\fs24 Caf\\u233  \\i\\f1\\cf1 now}";
+    EXPECT_EQ(filefixtures::readFile(target).toStdString(), expected.toStdString());
+    EXPECT_EQ(editor.toRtf().toStdString(), expected.toStdString());
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
 
     // A target that cannot be written gives a warning and changes nothing.
@@ -276,4 +329,19 @@ TEST_F(MainCommands, SaveAsRtfWritesTheEditorsBytes) {
     EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("WARNING:"));
     EXPECT_TRUE(testsupport::presenter().boxes()[0].text.startsWith(
         QStringLiteral("Could Not Save the RTF Document ...")));
+}
+
+TEST_F(MainCommands, MenuBarItemsWithoutTheirHandlerAreOnlyEditSeparatorsAndQuit) {
+    MenuCommandTarget target;
+    commands->AddMenuHandlers(target);
+    for (const mMenu::ItemSpec& item : mMenu::fItems()) {
+        const bool served = target.fHasMenuHandler(item.name);
+        const bool framework = item.name.isEmpty() || item.menuName == QLatin1String("EditMenu") ||
+                               item.role == mMenu::Role::Quit || item.role == mMenu::Role::Separator;
+        EXPECT_NE(served, framework) << item.name.toStdString();
+    }
+    EXPECT_EQ(target.fMenuHandlerNames().size(), 22);
+    setText(QStringLiteral("read me"));
+    EXPECT_TRUE(target.fHandleMenuCommand(QStringLiteral("UtilitiesReadtoMe")));
+    EXPECT_EQ(take(), QStringList{QStringLiteral("speak read me")});
 }
