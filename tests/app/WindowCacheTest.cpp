@@ -20,7 +20,8 @@ using Row = QStringList;
 class WindowCache : public testing::Test {
 protected:
     void SetUp() override {
-        appFolder = testsupport::tempDir() + QStringLiteral("/app");
+        // Characters that mean something in a URL must not confuse the database layer.
+        appFolder = testsupport::tempDir() + QStringLiteral("/my app #1 %20?");
         QDir().mkpath(appFolder + QStringLiteral("/SupportFiles"));
         platform::setApplicationFolder(appFolder);
         mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
