@@ -4,8 +4,8 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
@@ -14,59 +14,23 @@
 
 namespace {
 
-QToolButton* makeStyleButton(QWidget* window, const QString& caption, int left, void (*style)(QFont&)) {
-    auto* button = new QToolButton(window);
-    button->setText(caption);
-    QFont font = button->font();
-    style(font);
-    button->setFont(font);
-    button->setCheckable(true);
-    button->setAutoRaise(false);
-    button->setGeometry(left, 6, 24, 24);
-    return button;
-}
-
 void mergeFormat(QTextEdit* editor, const QTextCharFormat& format) {
     editor->mergeCurrentCharFormat(format);
 }
 
 } // namespace
 
-cColourWell::cColourWell(cFormatBar& bar, QWidget* parent) : QWidget(parent), m_bar(bar) {
-    setFocusPolicy(Qt::StrongFocus); // the well has a focus ring
-}
-
-void cColourWell::paintEvent(QPaintEvent*) {
-    QPainter g(this);
-    m_bar.ColourF_Paint(g, width(), height());
-}
-
-void cColourWell::mousePressEvent(QMouseEvent* event) {
-    m_bar.ColourF_MouseDown();
-    event->accept();
-}
-
-cFormatBar::cFormatBar(QWidget* window, QTextEdit* editor) : QObject(window), m_editor(editor) {
+cFormatBar::cFormatBar(const Controls& controls, QTextEdit* editor)
+    : QObject(editor), FontMenu(controls.FontMenu), SizeMenu(controls.SizeMenu),
+      BoldButton(controls.BoldButton), ItalicButton(controls.ItalicButton),
+      UnderlineButton(controls.UnderlineButton), ColourF(controls.ColourF), m_editor(editor) {
     chooseColour = [](QWidget* parent, const QColor& initial, const QString& prompt) {
         return QColorDialog::getColor(initial, parent, prompt);
     };
-
-    FontMenu = new QComboBox(window);
-    FontMenu->setObjectName(QStringLiteral("FontMenu"));
-    FontMenu->setGeometry(336, 7, 202, 24);
-    SizeMenu = new QComboBox(window);
-    SizeMenu->setObjectName(QStringLiteral("SizeMenu"));
-    SizeMenu->setGeometry(550, 7, 58, 24);
-    BoldButton = makeStyleButton(window, QStringLiteral("B"), 727, [](QFont& f) { f.setBold(true); });
-    BoldButton->setObjectName(QStringLiteral("BoldButton"));
-    ItalicButton = makeStyleButton(window, QStringLiteral("I"), 757, [](QFont& f) { f.setItalic(true); });
-    ItalicButton->setObjectName(QStringLiteral("ItalicButton"));
-    UnderlineButton =
-        makeStyleButton(window, QStringLiteral("U"), 787, [](QFont& f) { f.setUnderline(true); });
-    UnderlineButton->setObjectName(QStringLiteral("UnderlineButton"));
-    ColourF = new cColourWell(*this, window);
-    ColourF->setObjectName(QStringLiteral("ColourF"));
-    ColourF->setGeometry(817, 6, 25, 25);
+    // The buttons show pressed states; the well is drawn here.
+    for (QToolButton* button : {BoldButton, ItalicButton, UnderlineButton})
+        button->setCheckable(true);
+    ColourF->installEventFilter(this);
 
     // Only a user's choice applies a font or size; rows set by the program do not.
     connect(FontMenu, &QComboBox::activated, this, [this](int) { FontMenu_Change(); });
@@ -183,6 +147,19 @@ bool cFormatBar::ColourF_MouseDown() {
         ColourF->update();
     }
     return false;
+}
+
+bool cFormatBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ColourF && event->type() == QEvent::Paint) {
+        QPainter g(ColourF);
+        ColourF_Paint(g, ColourF->width(), ColourF->height());
+        return true;
+    }
+    if (watched == ColourF && event->type() == QEvent::MouseButtonPress) {
+        ColourF_MouseDown();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString cFormatBar::fSelectionFont() const {

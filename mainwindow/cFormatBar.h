@@ -3,42 +3,38 @@
 #include <QColor>
 #include <QObject>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 
 class QComboBox;
+class QEvent;
+class QWidget;
 class QPainter;
 class QTextEdit;
 class QToolButton;
-class cFormatBar;
-
-// The colour well of the format bar: a 25 by 25 canvas that shows the selection's colour.
-class cColourWell : public QWidget {
-public:
-    cColourWell(cFormatBar& bar, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    cFormatBar& m_bar;
-};
 
 // The format bar above the item text: font and size popups, the bold, italic and
 // underline buttons and the colour well. It acts on the selection of the editor and
-// follows it; it keeps no state of its own. The controls are made as children of the
-// window at their form places; the window anchors them.
+// follows it; it keeps no state of its own. The window's form makes the controls; the bar
+// connects their events to its handlers, fills the popups and paints the well.
 class cFormatBar : public QObject {
 public:
-    cFormatBar(QWidget* window, QTextEdit* editor);
+    struct Controls {
+        QComboBox* FontMenu = nullptr;
+        QComboBox* SizeMenu = nullptr;
+        QToolButton* BoldButton = nullptr;   // a toggle: a click flips its pressed state
+        QToolButton* ItalicButton = nullptr; // push buttons: a click leaves it alone
+        QToolButton* UnderlineButton = nullptr;
+        QWidget* ColourF = nullptr; // the colour well
+    };
+
+    cFormatBar(const Controls& controls, QTextEdit* editor);
 
     QComboBox* FontMenu = nullptr;
     QComboBox* SizeMenu = nullptr;
     QToolButton* BoldButton = nullptr;
     QToolButton* ItalicButton = nullptr;
     QToolButton* UnderlineButton = nullptr;
-    cColourWell* ColourF = nullptr;
+    QWidget* ColourF = nullptr;
 
     // The eleven sizes of the size popup.
     static const QStringList& fSizeRows();
@@ -65,6 +61,10 @@ public:
     QString fSelectionFont() const;
     double fSelectionSize() const;
     QColor fSelectionColour() const;
+
+protected:
+    // The well's paint and mouse-down events.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTextEdit* m_editor;

@@ -28,13 +28,10 @@ void openAddress(const QString& address) {
 
 } // namespace
 
-cMainCommands::cMainCommands(Host host) : QObject(host.window), m_host(std::move(host)) {
-    timCheckUpdates = new QTimer(this);
-    timCheckUpdates->setObjectName(QStringLiteral("timCheckUpdates"));
-    timCheckUpdates->setSingleShot(true);
-    timCheckUpdates->setInterval(3000);
-    connect(timCheckUpdates, &QTimer::timeout, this, [this] { timCheckUpdates_Action(); });
-    timCheckUpdates->start();
+cMainCommands::cMainCommands(Host host, QTimer* timCheckUpdates)
+    : QObject(host.window), m_host(std::move(host)) {
+    if (timCheckUpdates)
+        connect(timCheckUpdates, &QTimer::timeout, this, [this] { timCheckUpdates_Action(); });
 }
 
 QString cMainCommands::fMakerWebsite() {

@@ -34,10 +34,10 @@ public:
         std::function<void(bool showAll)> checkForUpdates;
     };
 
-    explicit cMainCommands(Host host);
+    // `timCheckUpdates` is the window's single-shot timer (3000 ms after the controls are
+    // made); its Action runs the update check when the preference asks for it.
+    cMainCommands(Host host, QTimer* timCheckUpdates);
 
-    // The single-shot timer that runs the update check 3000 ms after it is made.
-    QTimer* timCheckUpdates = nullptr;
     void timCheckUpdates_Action();
 
     // The toolbar's Action, by the clicked item's name.

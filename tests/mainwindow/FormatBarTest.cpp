@@ -33,7 +33,21 @@ protected:
         window.resize(860, 410);
         editor = new QTextEdit(&window);
         editor->setGeometry(344, 74, 517, 66);
-        bar = new cFormatBar(&window, editor);
+        cFormatBar::Controls controls;
+        controls.FontMenu = new QComboBox(&window);
+        controls.FontMenu->setGeometry(336, 7, 202, 24);
+        controls.SizeMenu = new QComboBox(&window);
+        controls.SizeMenu->setGeometry(550, 7, 58, 24);
+        int left = 727;
+        for (QToolButton** button :
+             {&controls.BoldButton, &controls.ItalicButton, &controls.UnderlineButton}) {
+            *button = new QToolButton(&window);
+            (*button)->setGeometry(left, 6, 24, 24);
+            left += 30;
+        }
+        controls.ColourF = new QWidget(&window);
+        controls.ColourF->setGeometry(817, 6, 25, 25);
+        bar = new cFormatBar(controls, editor);
         bar->FontMenu_Open(kFonts);
         bar->chooseColour = [this](QWidget*, const QColor& initial, const QString& prompt) {
             dialogs << qMakePair(initial, prompt);
