@@ -357,3 +357,13 @@ TEST_F(DocumentsPane, NoTransferStartsWhileOneRuns) {
     EXPECT_FALSE(pane->isBusy());
     EXPECT_EQ(testsupport::presenter().boxes().size(), 2u);
 }
+
+TEST_F(DocumentsPane, ADroppedFileWhoseNameCouldLeaveTheFolderIsRefused) {
+    const QString odd = downloads + QStringLiteral("/..\\..\\odd.txt");
+    writeFile(odd, "odd");
+    pane->lstDocuments_DropObject({odd});
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("An Error Occured: 105 : Invalid Name ...")});
+    EXPECT_EQ(readFile(odd), QByteArray("odd"));
+    EXPECT_TRUE(vaultDocuments().isEmpty());
+    EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
