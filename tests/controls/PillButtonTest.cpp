@@ -116,12 +116,12 @@ TEST_F(PillButtonTest, PressedLookWhileHeldInsideAndActionOnlyOnReleaseInside) {
     EXPECT_EQ(pixel(image, 8, 9), rgb("popclickmid"));
     EXPECT_EQ(pixel(image, 95, 9), rgb("popclickrightnomenu"));
 
-    QTest::mouseMove(pill.get(), QPoint(50, 30));
+    controlstest::dragTo(pill.get(), QPoint(50, 30));
     EXPECT_EQ(pill->State(), 0);
     EXPECT_EQ(pixel(snapshot(*pill), 3, 9), rgb("popnormleft"));
-    QTest::mouseMove(pill.get(), QPoint(60, 5));
+    controlstest::dragTo(pill.get(), QPoint(60, 5));
     EXPECT_EQ(pill->State(), 1);
-    QTest::mouseMove(pill.get(), QPoint(100, 5));
+    controlstest::dragTo(pill.get(), QPoint(100, 5));
     QTest::mouseRelease(pill.get(), Qt::LeftButton, {}, QPoint(100, 5));
     EXPECT_EQ(actions, 0) << "x equal to the width is outside";
     EXPECT_EQ(pill->State(), 0);
