@@ -1,11 +1,12 @@
 // The controls gallery: the sidebar source list, the action bar and the pill buttons placed
-// as the main window places them, to be looked at (or captured) on a real display.
+// as the main window places them, with the program's pictures from the build's Resources
+// folder, to be looked at (or captured) on a real display.
 //
 //   controls_gallery                     shows the window until it is closed
 //   controls_gallery --capture out.png   writes a picture of the window and quits
 
+#include "app/mImages.h"
 #include "controls/ActionBar.h"
-#include "controls/ControlPictures.h"
 #include "controls/NvSourceList.h"
 #include "controls/PillButton.h"
 #include "platform/Folders.h"
@@ -41,54 +42,9 @@ private:
     unsigned m_border;
 };
 
-// A simple 16-pixel icon: a folder, a tray or a sheet.
-QImage icon(char kind, QRgb colour) {
-    QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(QColor(colour).darker(150));
-    painter.setBrush(QColor(colour));
-    if (kind == 'f') {
-        painter.drawRect(1, 4, 13, 10);
-        painter.drawRect(1, 2, 6, 2);
-    } else if (kind == 't') {
-        painter.drawRect(1, 6, 13, 8);
-        painter.drawLine(4, 9, 11, 9);
-    } else {
-        painter.setBrush(Qt::white);
-        painter.drawRect(3, 1, 10, 14);
-        painter.drawLine(5, 5, 11, 5);
-        painter.drawLine(5, 8, 11, 8);
-        painter.drawLine(5, 11, 9, 11);
-    }
-    return picture;
-}
-
-// Pill pieces drawn here when the program's pictures are not in the Resources folder.
-QImage fallbackPiece(const QString& name) {
-    QImage piece(8, 18, QImage::Format_ARGB32_Premultiplied);
-    const bool mask = name.startsWith(QStringLiteral("mask_"));
-    const bool pressed = name.startsWith(QStringLiteral("popclick"));
-    for (int y = 0; y < 18; ++y) {
-        const int shade = pressed ? 150 + y * 2 : 250 - y * 3;
-        for (int x = 0; x < 8; ++x) {
-            piece.setPixel(x, y, mask ? 0xFF000000u : qRgb(shade, shade, shade));
-        }
-    }
-    if (mask && name != QStringLiteral("mask_mid")) {
-        // Round the outer ends: transparent corners.
-        const bool left = name == QStringLiteral("mask_left");
-        for (int y = 0; y < 18; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const double dx = left ? 8.5 - x : x + 0.5;
-                const double dy = y < 9 ? 9 - y - 0.5 : y - 9 + 0.5;
-                if (dx > 8 - 9 + std::sqrt(std::max(0.0, 81 - dy * dy)) + 0.5 && dy > 1) {
-                    piece.setPixel(x, y, 0xFFFFFFFFu);
-                }
-            }
-        }
-    }
-    return piece;
+// A sidebar icon of the program's pictures.
+QImage icon(const char* name) {
+    return mImages::byName(QString::fromLatin1(name)).toImage();
 }
 
 void fillSidebar(NvSourceList* list) {
@@ -102,17 +58,14 @@ void fillSidebar(NvSourceList* list) {
         QImage itemIcon;
         std::vector<Category> categories;
     } sections[] = {
-        {"AWAITING ACTION",
-         icon('t', 0xFF6A9BD8),
-         icon('t', 0xFF6A9BD8),
-         {{"INBOX", {"Call the bank", "Renew passport"}}}},
+        {"AWAITING ACTION", icon("inbox"), icon("inbox"), {{"INBOX", {"Call the bank", "Renew passport"}}}},
         {"SPECIAL CATEGORIES",
-         icon('f', 0xFFE0B050),
-         icon('d', 0xFFFFFFFF),
+         icon("folder2"),
+         icon("documents"),
          {{"^Archive", {"Old lease", "Tax 2011", "Warranty cards"}}, {"^Templates", {}}}},
         {"MY CATEGORIES",
-         icon('f', 0xFF7FA7D9),
-         icon('d', 0xFFFFFFFF),
+         icon("folder"),
+         icon("documents"),
          {{"Personal", {"Recipes", "Travel plans"}}, {"Work", {"Meeting notes"}}}},
     };
     list->Style = 2;
@@ -150,9 +103,6 @@ int main(int argc, char** argv) {
     const QString capture = captureAt >= 0 ? args.value(captureAt + 1) : QString();
 
     platform::setApplicationFolder(QStringLiteral(KESTOVA_STAGE_DIR "/bin"));
-    if (controls::picture(QStringLiteral("popnormleft")).isNull()) {
-        controls::setPictureSource(fallbackPiece);
-    }
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Kestova controls"));
