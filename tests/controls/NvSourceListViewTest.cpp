@@ -358,3 +358,50 @@ TEST_F(SourceListView, EjectButtonShowsItsDiscOnlyWhileHovered) {
     controlstest::hover(viewport(), at(5, W - 7, 10));
     EXPECT_EQ(pixel(image(), W - 19, 110), 0xD1D7DFu);
 }
+
+TEST_F(SourceListView, StyleZeroShowsHideOrShowOnTheSectionUnderThePointer) {
+    list->Style = 0;
+    const QRect wordArea(324 - 40, 0, 38, 20);
+    controlstest::hover(viewport(), at(2, 100, 10));
+    EXPECT_FALSE(rectangleHolds(image(), wordArea, 0x727481));
+    controlstest::hover(viewport(), at(0, 100, 10));
+    EXPECT_TRUE(rectangleHolds(image(), wordArea, 0x727481));
+    EXPECT_FALSE(rectangleHolds(image(), QRect(0, 0, 12, 20), 0x818F9D)) << "no triangle in style 0";
+    controlstest::hover(viewport(), at(7, 100, 10));
+    EXPECT_FALSE(rectangleHolds(image(), QRect(324 - 40, 140, 38, 20), 0x727481))
+        << "a fixed section shows none";
+}
+
+TEST_F(SourceListView, CustomButtonShowsItsHoverPictureInsideItsZone) {
+    auto g2 = list->ItemAtRowNumber(5);
+    g2->Button = true;
+    g2->ButtonImage = solidPicture(16, 16, 0xFF00AA00);
+    g2->ButtonHoverImage = solidPicture(16, 16, 0xFFAA0000);
+    const int W = list->width();
+    controlstest::hover(viewport(), at(5, 60, 10));
+    EXPECT_EQ(pixel(image(), W - 10, 110), 0x00AA00u) << "at x = W - 16 - 5, y 2";
+    controlstest::hover(viewport(), at(5, W - 10, 10));
+    EXPECT_EQ(pixel(image(), W - 10, 110), 0xAA0000u);
+}
+
+TEST_F(SourceListView, ARowWithoutANodePaintsItsBackgroundAndReportsIt) {
+    list->RemoveItem(x); // the rows are rebuilt by the caller, so the last row has no node now
+    ASSERT_EQ(list->ErrorCode(), 0);
+    const QImage img = image();
+    EXPECT_EQ(list->ErrorCode(), 2);
+    EXPECT_EQ(list->ErrorMessage(), "CellTextPaint: item = nil.");
+    EXPECT_FALSE(rectangleHolds(img, QRect(0, 160, 300, 20), 0x000000));
+    EXPECT_EQ(pixel(img, 323, 170), 0x9F9F9Fu);
+}
+
+TEST(SourceListOpenEvent, RaisedAfterTheListsOwnSettingsWhichItMayChange) {
+    NvSourceList list;
+    list.Open = [](NvSourceList* l) {
+        EXPECT_EQ(l->DefaultRowHeight(), 20);
+        l->setScrollBarVertical(true);
+        l->setAutoHideScrollbars(true);
+    };
+    list.show();
+    EXPECT_TRUE(list.ScrollBarVertical());
+    EXPECT_TRUE(list.AutoHideScrollbars());
+}
