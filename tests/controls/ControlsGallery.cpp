@@ -176,6 +176,27 @@ int main(int argc, char** argv) {
     fullBar->hasResizeThumb = true;
     fullBar->setGeometry(340, 240, 300, 22);
 
+    // A style-0 list with the row decorations the main window does not use: an eject
+    // button, a custom button and a count badge.
+    auto* devices = new NvSourceList(&window);
+    devices->setGeometry(650, 205, 200, 100);
+    devices->setBorder(false);
+    devices->setKeepsActiveLook(true);
+    devices->open();
+    devices->Style = 0;
+    devices->AppendSection(QStringLiteral("DEVICES"), true, true);
+    auto disk = NvSourceListItem::create(QStringLiteral("Backup disk"));
+    disk->Icon = icon("documents");
+    disk->setEjectButton(true);
+    devices->AppendItem(disk, QStringLiteral("DEVICES"), -1, -1);
+    auto shared = NvSourceListItem::create(QStringLiteral("Shared"));
+    shared->Icon = icon("folder");
+    shared->Button = true;
+    shared->ButtonImage = icon("searchimg");
+    shared->BadgeCount = 7;
+    devices->AppendItem(shared, QStringLiteral("DEVICES"), -1, -1);
+    devices->setListIndex(1);
+
     window.show();
     if (!capture.isEmpty()) {
         QTimer::singleShot(300, [&window, capture] {
