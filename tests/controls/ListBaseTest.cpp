@@ -129,3 +129,16 @@ TEST_F(ListBaseTest, DoubleClickAndDroppedFiles) {
     QCoreApplication::sendEvent(list->viewport(), &drop);
     EXPECT_EQ(dropped, QStringList{"/tmp/a.pdf"}) << "only local files arrive";
 }
+
+TEST_F(ListBaseTest, ArrowKeysMoveTheSelection) {
+    list->setFocus();
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    EXPECT_EQ(list->ListIndex(), 0);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    EXPECT_EQ(list->ListIndex(), 2);
+    QTest::keyClick(list.get(), Qt::Key_Up);
+    EXPECT_EQ(list->ListIndex(), 1);
+    EXPECT_EQ(changes, 4);
+}

@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -404,4 +405,16 @@ TEST(SourceListOpenEvent, RaisedAfterTheListsOwnSettingsWhichItMayChange) {
     list.show();
     EXPECT_TRUE(list.ScrollBarVertical());
     EXPECT_TRUE(list.AutoHideScrollbars());
+}
+
+TEST_F(SourceListView, ScrolledListMapsThePointerToTheRowShownUnderIt) {
+    list->setScrollBarVertical(true);
+    for (int i = 0; i < 12; ++i) {
+        list->AppendItem(item(QStringLiteral("More %1").arg(i)), QStringLiteral("FIXED"), -1, -1);
+    }
+    list->verticalScrollBar()->setValue(60); // three rows up
+    click(0, 120, 10);
+    EXPECT_EQ(log, QStringList{"selected E2"});
+    EXPECT_EQ(list->ListIndex(), 3);
+    EXPECT_EQ(list->ItemUnderMouse()->Name, "E2");
 }
