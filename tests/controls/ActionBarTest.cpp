@@ -162,7 +162,9 @@ TEST(ActionBarSlots, RemoveButtonWithoutAddStartsAtZeroAndActionButtonStaysPress
     bar.hasActionMenu = true;
     bar.resize(200, 22);
     int removes = 0;
+    int actions = 0;
     bar.RemoveButtonPressed = [&](ActionBar*) { ++removes; };
+    bar.ActionButtonAction = [&](ActionBar*) { ++actions; };
     controlstest::showAndWait(bar);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(0, 10));
     EXPECT_EQ(removes, 0) << "column 0 is not the remove button's";
@@ -172,6 +174,7 @@ TEST(ActionBarSlots, RemoveButtonWithoutAddStartsAtZeroAndActionButtonStaysPress
     // The action button sits in the next slot; its pressed look lasts until the release.
     QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(45, 10));
     EXPECT_TRUE(bar.actionButtonPressedLook());
+    EXPECT_EQ(actions, 1) << "the action button acts on the press, like a menu button";
     controlstest::dragTo(&bar, QPoint(150, 60));
     EXPECT_TRUE(bar.actionButtonPressedLook());
     QImage image = bar.grab().toImage();
