@@ -19,6 +19,8 @@ public:
             add(pos + k, pos + k + 1, st);
     }
     void character(char16_t c, qsizetype start, qsizetype end, const State& st) {
+        if (c == 0)
+            return; // as the reader: a NUL is no character of the text
         out_.text.append(QChar(c));
         add(start, end, st);
     }

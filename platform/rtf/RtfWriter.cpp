@@ -116,7 +116,11 @@ public:
             bool paragraphStart = true;
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                if (!fragment.isValid() || fragment.length() == 0)
+                if (!fragment.isValid())
+                    continue;
+                QString text = fragment.text();
+                text.remove(QChar(0)); // a NUL is no character of the text
+                if (text.isEmpty())
                     continue;
                 const Attributes a = attributesOf(fragment.charFormat());
                 const qsizetype before = body.size();
@@ -143,7 +147,7 @@ public:
                 }
                 previous = a;
                 firstRun = false;
-                rtfdetail::appendEscaped(body, fragment.text(), afterControlWord, 0);
+                rtfdetail::appendEscaped(body, text, afterControlWord, 0);
             }
             if (paragraphStart && align != previousAlign) {
                 // An empty paragraph keeps its alignment; it has no run to carry attributes.
