@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTextBlock>
@@ -118,4 +119,23 @@ TEST(RichTextEdit, PictureAloneIsRefusedAndPlainTextTakesTheCaretStyle) {
     paste(edit, text);
     EXPECT_EQ(edit.toPlainText(), "axyb");
     EXPECT_TRUE(describe(*edit.document())[0].chars[1].bold);
+}
+
+// Dropped content takes the same way as pasted content.
+TEST(RichTextEdit, DroppedHtmlIsReducedToo) {
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    QMimeData data;
+    data.setHtml("<table><tr><td><b>cell</b></td></tr></table><p style='background:red'>para</p>");
+    const QPoint at = edit.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &drop);
+    // (Qt's HTML import puts an empty paragraph before and after a table.)
+    EXPECT_EQ(rawText(*edit.document()), "\ncell\n\npara");
+    EXPECT_EQ(edit.document()->rootFrame()->childFrames().size(), 0);
+    EXPECT_TRUE(describe(*edit.document())[1].chars[0].bold);
+    EXPECT_FALSE(edit.toRtf().contains("red"));
 }
