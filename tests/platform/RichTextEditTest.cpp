@@ -137,5 +137,5 @@ TEST(RichTextEdit, DroppedHtmlIsReducedToo) {
     EXPECT_EQ(rawText(*edit.document()), "\ncell\n\npara");
     EXPECT_EQ(edit.document()->rootFrame()->childFrames().size(), 0);
     EXPECT_TRUE(describe(*edit.document())[1].chars[0].bold);
-    EXPECT_FALSE(edit.toRtf().contains("red"));
+    EXPECT_TRUE(edit.toRtf().contains("{\\colortbl\\red0\\green0\\blue0;}")) << "no background colour";
 }
