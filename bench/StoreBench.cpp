@@ -226,10 +226,41 @@ void RawGridJoin(benchmark::State& state) {
     }
 }
 
+// The replacement equals the find word, so every run rewrites the same 1% of the items.
+void StoreFindReplace(benchmark::State& state) {
+    vault();
+    for (auto _ : state) {
+        const int32_t n =
+            mDataBase::fUpdateItemFindReplace(QStringLiteral("ZEBRAWORD"), QStringLiteral("zebraword"));
+        if (n != kItems / kMatchEvery)
+            state.SkipWithError("unexpected count");
+    }
+}
+
+// The reads the find and replace makes: every key and body.
+void RawFindReplaceReads(benchmark::State& state) {
+    sqlite3* db = vault().raw;
+    struct Body {
+        int64_t pk;
+        std::string data;
+    };
+    for (auto _ : state) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT vau_pk, vau_data FROM bas_vau_main", -1, &s, nullptr);
+        std::vector<Body> rows;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows.push_back({sqlite3_column_int64(s, 0), text(s, 1)});
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
 BENCHMARK(StoreItemsByCategory)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawItemsByCategory)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreGridJoin)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawGridJoin)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreFindReplace)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFindReplaceReads)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
