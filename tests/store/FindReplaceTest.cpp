@@ -119,8 +119,10 @@ TEST_F(FindReplace, EmptyTableAndEmptyFindChangeNothing) {
 }
 
 TEST_F(FindReplace, AFailingStatementRollsEverythingBack) {
+    exec(QStringLiteral("BEGIN"));
     for (int i = 0; i < 1200; ++i) // more than one page of bodies
         m_keys.push_back(add(rtf(QStringLiteral("plan %1").arg(i))));
+    exec(QStringLiteral("COMMIT"));
     const QStringList before = everything();
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON bas_vau_main WHEN NEW.vau_pk = ? "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
