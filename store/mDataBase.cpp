@@ -112,6 +112,13 @@ int32_t fInsert(const QString& sql, const QVariantList& values) {
     return fReturnLastRowID();
 }
 
+namespace {
+void sShowAlteredElsewhere() {
+    mCodeBaseExt::sDisplayWarningMessage(
+        QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+}
+} // namespace
+
 int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
     const QString table = update.table;
     std::optional<RecordSet> row =
@@ -124,8 +131,7 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
         return -2;
     const QString stored = row->text(2);
     if (stored.compare(update.token, Qt::CaseInsensitive) != 0) {
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+        sShowAlteredElsewhere();
         return -1;
     }
     // Every accepted update changes the token, also when two fall into the same second.
@@ -150,8 +156,7 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
         return -1;
     }
     if (rows == 0) {
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+        sShowAlteredElsewhere();
         return -1;
     }
     return static_cast<int32_t>(update.key);
