@@ -19,9 +19,16 @@ namespace {
 class Installation {
 public:
     Installation() {
+        // Only what the build ships: a preferences file left by running the build is not taken.
         const QString stage = QStringLiteral(KESTOVA_STAGE_DIR);
-        copyTree(stage + QStringLiteral("/bin"), bin());
-        copyTree(stage + QStringLiteral("/Resources"), m_dir.path() + QStringLiteral("/Resources"));
+        for (const char* file :
+             {"/bin/Kestova", "/bin/SupportFiles/Kestova_DB", "/bin/SupportFiles/Kestova_Cache.v23"})
+            copyFile(stage + QLatin1String(file), m_dir.path() + QLatin1String(file));
+        QDirIterator pictures(stage + QStringLiteral("/Resources"), QDir::Files);
+        while (pictures.hasNext()) {
+            pictures.next();
+            copyFile(pictures.filePath(), m_dir.path() + QStringLiteral("/Resources/") + pictures.fileName());
+        }
         QDir().mkpath(home() + QStringLiteral("/Documents"));
         QDir().mkpath(home() + QStringLiteral("/Desktop"));
     }
@@ -72,15 +79,9 @@ public:
     }
 
 private:
-    static void copyTree(const QString& from, const QString& to) {
-        QDir().mkpath(to);
-        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = to + file.mid(from.size());
-            QDir().mkpath(QFileInfo(target).path());
-            ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-        }
+    static void copyFile(const QString& from, const QString& to) {
+        QDir().mkpath(QFileInfo(to).path());
+        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
     }
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/kestova-e2e-XXXXXX")};
 };
