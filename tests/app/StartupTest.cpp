@@ -1,8 +1,10 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/mStartup.h"
+#include "app/wAbout.h"
 #include "common/TestSupport.h"
 #include "mainwindow/wMain.h"
+#include "platform/SystemOpener.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -192,8 +194,24 @@ TEST(MainWindow, OneInstanceWithTheMenuBarAndAHandlerForEveryCommandButEditAndQu
     QStringList sortedExpected = expected;
     sortedExpected.sort();
     EXPECT_EQ(names, sortedExpected);
+    QList<QUrl> opened;
+    platform::setSystemOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
     for (const QString& name : expected)
         EXPECT_TRUE(w->fHandleMenuCommand(name)) << name.toStdString();
     EXPECT_FALSE(w->fHasMenuHandler(QStringLiteral("FileQuit")));
     EXPECT_FALSE(w->fHasMenuHandler(QStringLiteral("EditCopy")));
+    // The About item shows the About window; each site item opens its own page.
+    EXPECT_TRUE(wAbout::exists());
+    EXPECT_TRUE(wAbout::instance()->isVisible());
+    delete wAbout::instance();
+    EXPECT_EQ(opened, (QList<QUrl>{wMain::fTwitterPage(), wMain::fPublishersBlog(),
+                                   wMain::fPublishersWebsite(), wMain::fDevelopersBlog()}));
+    for (const QUrl& url : opened)
+        EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    // The window carries the program's menu bar.
+    EXPECT_EQ(w->findChild<mMenu*>(), mMenu::instance());
+    delete w;
 }
