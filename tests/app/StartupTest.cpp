@@ -7,6 +7,7 @@
 #include "mainwindow/wMain.h"
 #include "platform/Folders.h"
 #include "platform/SystemOpener.h"
+#include "store/mDataBase.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -238,6 +239,10 @@ protected:
     void TearDown() override {
         if (wMain::exists())
             delete wMain::instance();
+        // Let the vault connection go, as the end of the program would.
+        AppState().pDB.close();
+        AppState().pDB = QSqlDatabase();
+        QSqlDatabase::removeDatabase(mDataBase::fConnectionName());
     }
     static void writePrefsWithDatafile(const QString& dbPath) {
         mGeneralSettings::sLoadPrefs();
