@@ -298,6 +298,10 @@ void cAutoUpdate::Event_Error(int code) {
 
 void cAutoUpdate::Event_ReceiveProgress(qint64 received, qint64 total) {
     wAutoUpdate* window = wAutoUpdate::instance();
+    // A window opened afresh (the user closed the earlier one while the download went on)
+    // takes this download, so that its Cancel stops it.
+    if (!window->Updater() && m_reply)
+        window->Associate(this);
     QProgressBar* bar = window->pbDownload();
     if (total < 0) {
         // The server did not say how much is coming: a busy bar and the amount so far.

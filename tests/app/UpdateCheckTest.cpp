@@ -44,6 +44,15 @@ QByteArray archiveBytes(qint64 size) {
     return bytes;
 }
 
+// A 1 MiB archive of which only the first 64 KiB ever arrive.
+Response slowArchive() {
+    Response stall;
+    stall.body = archiveBytes(1048576);
+    stall.mode = Response::Mode::Stall;
+    stall.sendBytes = 65536;
+    return stall;
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -353,11 +362,7 @@ TEST_F(UpdateCheck, DownloadAnswered404ShowsTheErrorAndLeavesNoFile) {
 }
 
 TEST_F(UpdateCheck, CancelMidwayClosesTheWindowAndLeavesNoFile) {
-    Response stall;
-    stall.body = archiveBytes(1048576);
-    stall.mode = Response::Mode::Stall;
-    stall.sendBytes = 65536;
-    server.route("/files/slow.zip", stall);
+    server.route("/files/slow.zip", slowArchive());
     wAutoUpdate* window =
         startDownload(QStringLiteral("files/slow.zip"), testsupport::tempDir() + "/slow.zip");
     ASSERT_NE(window, nullptr);
@@ -378,6 +383,29 @@ TEST_F(UpdateCheck, CancelMidwayClosesTheWindowAndLeavesNoFile) {
     EXPECT_FALSE(checker) << "the checker goes with its download";
     EXPECT_TRUE(QDir(testsupport::tempDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(testsupport::presenter().boxes().size(), 1u) << "no message on Cancel";
+}
+
+TEST_F(UpdateCheck, ClosingTheWindowLeavesTheDownloadRunningAndItsNextEventReopensIt) {
+    server.route("/files/slow.zip", slowArchive());
+    const QString target = testsupport::tempDir() + QStringLiteral("/slow.zip");
+    wAutoUpdate* first = startDownload(QStringLiteral("files/slow.zip"), target);
+    ASSERT_NE(first, nullptr);
+    QPointer<cAutoUpdate> checker = first->Updater();
+    first->close();
+    EXPECT_FALSE(wAutoUpdate::exists());
+    ASSERT_TRUE(checker);
+    EXPECT_TRUE(checker->isDownloading());
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return wAutoUpdate::exists(); }, 10000));
+    wAutoUpdate* second = wAutoUpdate::instance();
+    EXPECT_EQ(second->stProgress()->text(), QStringLiteral("0.06 MB of 1 MB"));
+    EXPECT_TRUE(second->stTitle()->text().isEmpty());
+    EXPECT_EQ(second->Updater(), checker.data()) << "Cancel in the new window stops the download";
+    QTest::mouseClick(second->btnCancel(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(checker);
+    EXPECT_FALSE(wAutoUpdate::exists());
+    EXPECT_TRUE(QDir(testsupport::tempDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(UpdateCheck, ArchiveAddressThatIsNotHttpsIsRefused) {
