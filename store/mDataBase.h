@@ -1,0 +1,130 @@
+#pragma once
+
+#include "store/RecordSet.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The vault store: the datafile's first-run set-up and logon, and every statement on the
+// item (bas_vau_main), category (bas_cat_main) and document (bas_doc_main) tables. All
+// statements run on the one vault connection held in AppState().pDB, and every value they
+// use goes to the database as a bound value.
+//
+// Results: a row key, a count or a Boolean on success; -1 refused (the row changed
+// elsewhere) or failed, -2 the row to update is missing, -3 the row could not be read back.
+// A fetch returns a record set (possibly empty) or nothing when its statement failed, so
+// "found nothing" and "could not look" are always told apart.
+namespace mDataBase {
+
+// ---- Datafile, set-up and logon ----
+
+// The file names and folder texts of the vault's places.
+QString fDatafileName();   // "Kestova_DB"
+QString fConnectionName(); // the name of the vault connection
+// The user's Documents folder as a file URL ending in "/".
+QString fDocumentsFolderURL();
+// The local path a file URL (or a plain path) stands for; empty when it does not resolve.
+QString fLocalPathFromURL(const QString& url);
+
+// First run: creates Documents/Kestova/{,Documents/,Database/}, copies the starter datafile
+// (never over an existing one), stores and saves the paths and shows the first-time
+// message. False when the set-up stopped on an error or no datafile stands in place.
+bool fSetupNewDatabase();
+// Opens the datafile at the file URL `path` as the vault connection. Never creates a file;
+// a file that is not an SQLite database is a failed logon.
+bool fLogonToDatabase(const QString& path);
+// The key of the row last inserted on the connection, or -1 (with a warning).
+int32_t fReturnLastRowID();
+// The row count of "bas_cat_main", "bas_vau_main" or "bas_doc_main"; 0 for any other name
+// or when the count fails.
+int32_t fCountRecords(const QString& table);
+
+// ---- Items ----
+// Rows of bas_vau_main, columns in table order: 1 vau_pk, 2 vau_updguid, 3 vau_cat_pk,
+// 4 vau_crm_pk, 5 vau_dateinserted, 6 vau_dateupdated, 7 vau_sticky, 8 vau_user,
+// 9 vau_title, 10 vau_metadata, 11 vau_data.
+
+std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk); // ordered by upper(title)
+// The items whose upper-cased title equals the title upper-cased.
+std::optional<RecordSet> fFetchItembyTitle(const QString& title);
+std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
+std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
+
+// The item/category join, 7 columns: 1 vau_pk, 2 cat_pk, 3 vau_cat_pk, 4 cat_category,
+// 5 vau_dateupdated, 6 vau_title, 7 vau_data. Items without a category are not in it.
+std::optional<RecordSet> fFetchItemsView1();
+std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk);
+// The join restricted to the items whose title or stored body matches the LIKE pattern
+// "%" + searchText + "%" ("%" and "_" in the text are wildcards; ASCII case ignored).
+std::optional<RecordSet> fFetchItemsView3(const QString& searchText);
+
+// Inserts an item with token "Virgin" and both dates now; the new key, or -1 when the
+// insert was refused (with a warning).
+int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
+                    const QString& title, const QString& metadata, const QString& body);
+// The optimistic update of a whole item: the item key, -1 (token differs: warning), -2
+// (no such row) or -3 (the row could not be read).
+int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
+                    const QString& title, const QString& metadata, const QString& body, int32_t categoryPk,
+                    int32_t itemPk);
+// The optimistic update of an item's CRM link (0 removes it). A key text that is not a
+// plain decimal integer gives -3.
+int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk);
+bool fDeleteItemByPk(int32_t itemPk);
+// Replaces `findText` (letter case ignored) by `replacement` in the visible text of every
+// item body, in one transaction; the number of items changed, or -1 (nothing changed).
+int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement);
+
+// ---- Categories ----
+// Rows of bas_cat_main: 1 cat_pk, 2 cat_updguid, 3 cat_category, 4 cat_sortorder.
+
+// The categories whose upper-cased name equals `name` (the caller passes it in capitals).
+std::optional<RecordSet> fFetchCategoryByCategory(const QString& name);
+// Kind "ALL", "SPECIAL" (names beginning "^"), "NOTSPECIAL" (neither special nor "INBOX")
+// or "AWAITING" (the one named "INBOX"), compared ignoring letter case; ordered by the
+// upper-cased name. Nothing for any other kind.
+std::optional<RecordSet> fFetchCategories(const QString& kind);
+int32_t fInsertCategory(const QString& token, const QString& name);
+// The optimistic rename: the key, -1, -2 or -3 as for fUpdateItem.
+int32_t fUpdateCategory(const QString& token, const QString& name, int32_t categoryPk);
+// Refused (warning, false) while any item uses the category.
+bool fDeleteCategoryByPk(int32_t categoryPk);
+
+// ---- Documents ----
+// Rows of bas_doc_main: 1 doc_pk, 2 doc_updguid, 3 doc_vau_pk, 4 doc_date, 5 doc_viewname,
+// 6 doc_diskname.
+
+std::optional<RecordSet> fFetchDocumentsByItem(int32_t itemPk); // ordered by doc_viewname
+std::optional<RecordSet> fFetchAllDocuments();                  // ordered by doc_viewname
+// `itemPk` is the item key as decimal text (a text that is no number stores 0).
+int32_t fInsertDocument(const QString& viewName, const QString& diskName, const QString& itemPk);
+bool fDeleteDocumentByPk(int32_t documentPk);
+
+// ---- Moves (token and update date stay as they were) ----
+// The database's error code, 0 on success; a failure shows its warning.
+int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk);
+int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk);
+
+// ---- Document names and places ----
+// The one rule every window uses to name and place a document's file.
+
+struct DocumentNames {
+    QString diskName; // apostrophes removed, blanks made underscores
+    QString viewName; // the disk name with underscores shown as blanks
+};
+// The names of a document attached from a file named `fileName` (extension included).
+DocumentNames fDocumentNames(const QString& fileName);
+// The disk name of a document shown under `viewName` (blanks made underscores).
+QString fDiskNameFromViewName(const QString& viewName);
+// True when the disk name ends in ".v23Enc" (letter case ignored): an encrypted file.
+bool fIsEncryptedDocument(const QString& diskName);
+// The local path of the sub-folder (the disk name's first character) and of the file inside
+// `documentsFolder` (a file URL or path; by default the documents-folder setting). Nothing
+// for a disk name that could leave the folder (empty, ".", "..", or holding "/", "\" or NUL).
+std::optional<QString> fDocumentSubFolder(const QString& diskName);
+std::optional<QString> fDocumentSubFolder(const QString& diskName, const QString& documentsFolder);
+std::optional<QString> fDocumentFile(const QString& diskName);
+std::optional<QString> fDocumentFile(const QString& diskName, const QString& documentsFolder);
+
+} // namespace mDataBase
