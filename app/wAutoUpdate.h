@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/KestovaWindow.h"
+
 #include <QPointer>
-#include <QWidget>
 #include <cstdint>
 
-class QCloseEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -13,7 +13,7 @@ class cAutoUpdate;
 // The download window "Downloading ...": the release's name, a progress bar, the progress in
 // megabytes and a Cancel button. It holds the checker whose download it shows. It has no
 // window name, so it keeps no place in the window-position cache and paints no gradient.
-class wAutoUpdate : public QWidget {
+class wAutoUpdate : public KestovaWindow {
     Q_OBJECT
 public:
     // The one download window, created and shown when none is open.
@@ -33,11 +33,14 @@ public:
 
     void btnCancel_Action();
 
+protected:
+    void Event_Open() override;
+    void Event_Close() override;
+
 private:
+    friend wAutoUpdate* windowInstance<wAutoUpdate>();
     wAutoUpdate();
     ~wAutoUpdate() override;
-    void Event_Open();
-    void closeEvent(QCloseEvent* event) override;
 
     QPointer<cAutoUpdate> m_updater;
     int32_t pVersion = 1;
