@@ -5,9 +5,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 class QTcpSocket;
 
@@ -30,10 +33,19 @@ public:
         QByteArray location; // a Location header (for redirects)
     };
 
+    // A server of its own making: a key and a certificate for 127.0.0.1 signed by itself.
+    struct Identity {
+        QSslCertificate certificate;
+        QSslKey key;
+    };
+    static Identity selfSignedIdentity();
+
     explicit LoopbackHttpServer(int lifetimeMs = 30000);
+    // An HTTPS server with that identity.
+    explicit LoopbackHttpServer(const Identity& identity, int lifetimeMs = 30000);
     ~LoopbackHttpServer() override;
 
-    // The address of the server's root: http://127.0.0.1:<port>/
+    // The address of the server's root: http(s)://127.0.0.1:<port>/
     QUrl base() const;
     QUrl url(const QString& path) const;
     void route(const QByteArray& path, const Response& response);
@@ -45,7 +57,10 @@ private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
 
-    QTcpServer m_server;
+    void start(int lifetimeMs);
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QTimer m_lifetime;
     QHash<QByteArray, Response> m_routes;
     QList<QByteArray> m_requests;

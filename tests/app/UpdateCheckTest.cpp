@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -256,6 +258,34 @@ TEST_F(UpdateCheck, UnavailableWhenThePageHoldsNoVersion) {
             EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("Close")});
         }
     }
+}
+
+TEST(UpdateCheckHttps, ServerWhoseCertificateIsNotTrustedIsNotBelieved) {
+    const auto identity = LoopbackHttpServer::selfSignedIdentity();
+    ASSERT_FALSE(identity.certificate.isNull());
+    ASSERT_FALSE(identity.key.isNull());
+    LoopbackHttpServer server(identity);
+    server.route(kPagePath, whole(page(QStringLiteral("99.0"))));
+    ASSERT_EQ(server.base().scheme(), QStringLiteral("https"));
+
+    // The server works: a client that accepts any certificate gets the page.
+    QNetworkAccessManager lenient;
+    std::unique_ptr<QNetworkReply> reply(
+        lenient.get(QNetworkRequest(server.url(QStringLiteral("autoupdate/Kestova_osx.html")))));
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(),
+                     [&reply] { reply->ignoreSslErrors(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+    ASSERT_TRUE(reply->readAll().contains("<version>99.0</version>"));
+    ASSERT_EQ(server.requests().size(), 1);
+
+    // The checker keeps Qt's certificate checks: a certificate nobody vouches for gets no hearing.
+    cAutoUpdate::sRunCheck(std::make_unique<cAutoUpdate>(server.url(QStringLiteral("autoupdate/"))), nullptr,
+                           kKey, true);
+    const auto boxes = testsupport::presenter().boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption,
+              QStringLiteral("Version Download for KESTOVA_OSX\nCurrently Unavailable ..."));
+    EXPECT_EQ(server.requests().size(), 1) << "no request went over the untrusted connection";
 }
 
 TEST_F(UpdateCheck, FollowsARedirectOnTheSameServer) {
