@@ -391,6 +391,18 @@ TEST_F(UpdateCheck, DownloadAnswered404ShowsTheErrorAndLeavesNoFile) {
               QStringList{QStringLiteral("existing.zip")});
 }
 
+TEST_F(UpdateCheck, TargetThatCannotBeWrittenShowsTheErrorAndFetchesNothing) {
+    server.route("/files/new.zip", whole(archiveBytes(1000)));
+    const QString target = testsupport::tempDir() + QStringLiteral("/no such folder/new.zip");
+    wAutoUpdate* window = startDownload(QStringLiteral("files/new.zip"), target);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->stTitle()->text(), QStringLiteral("Error: %1").arg(int(QFileDevice::OpenError)));
+    EXPECT_EQ(window->Updater(), nullptr);
+    QTest::qWait(50);
+    EXPECT_FALSE(server.requests().contains("/files/new.zip"));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST_F(UpdateCheck, CancelMidwayClosesTheWindowAndLeavesNoFile) {
     server.route("/files/slow.zip", slowArchive());
     wAutoUpdate* window =
