@@ -191,10 +191,9 @@ void cAutoUpdate::sCheckVersion(QWidget* window, const QString& key, bool showAl
 }
 
 void cAutoUpdate::sRefuseAddress() const {
-    mCodebaseStd::sDisplayWarningMessage(
-        QStringLiteral("Download Refused: the Address of the Archive Is Not a "
-                       "Secure (https) Address ...") +
-        QLatin1Char('\r') + UpdateURL);
+    const QString text =
+        QStringLiteral("Download Refused: the Address of the Archive Is Not a Secure (https) Address ...");
+    mCodebaseStd::sDisplayWarningMessage(text + QLatin1Char('\r') + UpdateURL);
 }
 
 void cAutoUpdate::sUpdate(const QString& file, QWidget* /*window*/) {
@@ -224,21 +223,14 @@ void cAutoUpdate::sUpdate(const QString& file, QWidget* /*window*/) {
     QNetworkReply* reply = m_http.get(guardedRequest(address));
     m_reply = reply;
     checkRedirects(reply, m_plainLoopbackAllowed);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        const QByteArray data = reply->readAll();
-        if (httpStatus(reply) >= 400 || m_writeFailed || !m_file)
-            return;
-        if (m_file->write(data) != data.size()) {
-            m_writeFailed = true;
-            reply->abort();
-        }
-    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { sWriteArrived(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, &cAutoUpdate::Event_ReceiveProgress);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (m_reply != reply)
             return;
         m_reply = nullptr;
         reply->deleteLater();
+        sWriteArrived(reply);
         const int status = httpStatus(reply);
         if (m_writeFailed) {
             const int code = int(m_file->error());
@@ -260,6 +252,17 @@ void cAutoUpdate::sUpdate(const QString& file, QWidget* /*window*/) {
         }
         sFinishDownload();
     });
+}
+
+void cAutoUpdate::sWriteArrived(QNetworkReply* reply) {
+    const QByteArray data = reply->readAll();
+    if (data.isEmpty() || httpStatus(reply) >= 400 || m_writeFailed || !m_file)
+        return;
+    if (m_file->write(data) != data.size()) {
+        m_writeFailed = true;
+        if (reply->isRunning())
+            reply->abort();
+    }
 }
 
 void cAutoUpdate::sCloseConnection() {

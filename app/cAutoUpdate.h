@@ -76,6 +76,8 @@ private:
     void sShowStopDialog(const QString& message, const QString& explanation) const;
     void sFinishDownload();
     void sDiscardFile();
+    // Writes what has arrived of the archive (nothing of an error page).
+    void sWriteArrived(QNetworkReply* reply);
     void sRefuseAddress() const;
 
     QString UpdateVersion;
