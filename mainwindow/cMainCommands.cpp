@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStdThreads.h"
+#include "app/mCodebaseStdUpdate.h"
 #include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
 #include "app/mMenu.h"
@@ -35,22 +36,26 @@ cMainCommands::cMainCommands(Host host, QTimer* timCheckUpdates)
 }
 
 QString cMainCommands::fMakerWebsite() {
-    return QStringLiteral("https://www.morvane.example");
+    return QStringLiteral("https://www.kestova.app/");
 }
 QString cMainCommands::fCRMProductWebsite() {
-    return QStringLiteral("https://www.tovrin.example");
+    return QStringLiteral("https://www.kestova.app/tovrin/");
 }
 QString cMainCommands::fDeveloperWebsite() {
-    return QStringLiteral("https://developer.morvane.example");
+    return QStringLiteral("https://www.kestova.app/developer/");
 }
 QString cMainCommands::fSocialNetworkPage() {
-    return QStringLiteral("https://twitter.com/morvane");
+    return QStringLiteral("https://twitter.com/kestovavault");
 }
 QString cMainCommands::fOnlineHelpPage() {
-    return QStringLiteral("https://www.morvane.example/kestova/help");
+    return QStringLiteral("https://www.kestova.app/help/");
 }
-QString cMainCommands::fSocialNetworkCaption() {
-    return QStringLiteral("Twitter @morvane");
+
+void cMainCommands::sCheckForUpdates(bool showAll) {
+    if (m_host.checkForUpdates)
+        m_host.checkForUpdates(showAll);
+    else
+        mCodebaseStd::sCheckForUpdates(showAll, m_host.window);
 }
 
 bool cMainCommands::fIsEncryptedText(const QString& text) {
@@ -63,8 +68,8 @@ bool cMainCommands::fIsSpeakable(const QString& text) {
 
 void cMainCommands::timCheckUpdates_Action() {
     const QString preference = mGeneralSettings::GETpUpdateAtStartup();
-    if (preference.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 && m_host.checkForUpdates)
-        m_host.checkForUpdates(false);
+    if (preference.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        sCheckForUpdates(false);
 }
 
 void cMainCommands::tbMain1_Action(const QAction* item) {
@@ -102,8 +107,7 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
 }
 
 bool cMainCommands::_FileCheckForUpdates_Action() {
-    if (m_host.checkForUpdates)
-        m_host.checkForUpdates(true);
+    sCheckForUpdates(true);
     return true;
 }
 

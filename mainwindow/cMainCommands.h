@@ -29,8 +29,8 @@ public:
         std::function<void()> sSave;
         std::function<bool()> revert; // the Revert command of the item display
         std::function<void()> sBuildCategoriesAndItems;
-        // The update check with its dialogs in `window`; showAll also reports "no newer
-        // version" and "unavailable".
+        // The update check with its dialogs in `window` (showAll also reports "no newer
+        // version" and "unavailable"); by default the program's own check.
         std::function<void(bool showAll)> checkForUpdates;
     };
 
@@ -86,9 +86,9 @@ public:
     static QString fDeveloperWebsite();
     static QString fSocialNetworkPage();
     static QString fOnlineHelpPage();
-    // The caption of the social-network item.
-    static QString fSocialNetworkCaption();
 
 private:
+    void sCheckForUpdates(bool showAll);
+
     Host m_host;
 };

@@ -1,12 +1,26 @@
 #include "mainwindow/mWindowLinks.h"
 
+#include "app/wAbout.h"
+
 #include <QHash>
 
 namespace mWindowLinks {
 
 namespace {
+// The windows the program has, with how each is opened (shown and brought to the front).
+QHash<QString, std::function<void()>> builtIn() {
+    QHash<QString, std::function<void()>> table;
+    table.insert(kAbout, [] {
+        wAbout* about = wAbout::instance();
+        about->show();
+        about->raise();
+        about->activateWindow();
+    });
+    return table;
+}
+
 QHash<QString, std::function<void()>>& openers() {
-    static QHash<QString, std::function<void()>> table;
+    static QHash<QString, std::function<void()>> table = builtIn();
     return table;
 }
 } // namespace
@@ -24,6 +38,8 @@ bool sOpen(const QString& windowName) {
 void SETpOpener(const QString& windowName, std::function<void()> opener) {
     if (opener)
         openers().insert(windowName, std::move(opener));
+    else if (builtIn().contains(windowName))
+        openers().insert(windowName, builtIn().value(windowName));
     else
         openers().remove(windowName);
 }

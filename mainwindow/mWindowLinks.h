@@ -26,7 +26,8 @@ inline const QString kGeneralSettings = QStringLiteral("wGeneralSettings");
 // Opens (creates on first use and shows, bringing it to the front) the window of that
 // name; returns false when no window of that name is registered yet.
 bool sOpen(const QString& windowName);
-// Registers how the window of that name is opened; an empty function removes it.
+// Registers how the window of that name is opened; an empty function puts back the
+// program's own way (or none, for a window the program does not have yet).
 void SETpOpener(const QString& windowName, std::function<void()> opener);
 bool fIsRegistered(const QString& windowName);
 

@@ -4,6 +4,7 @@
 #include "app/mImages.h"
 #include "app/mMenu.h"
 #include "app/mProgramInfo.h"
+#include "app/wAbout.h"
 #include "common/TestSupport.h"
 #include "mainwindow/cMainCommands.h"
 #include "mainwindow/mWindowLinks.h"
@@ -343,4 +344,16 @@ TEST_F(MainCommands, MenuBarItemsWithoutTheirHandlerAreOnlyEditSeparatorsAndQuit
     setText(QStringLiteral("read me"));
     EXPECT_TRUE(target.fHandleMenuCommand(QStringLiteral("UtilitiesReadtoMe")));
     EXPECT_EQ(take(), QStringList{QStringLiteral("speak read me")});
+}
+
+TEST(WindowLinks, TheAboutWindowOpensAndLaterWindowsDoNothingYet) {
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kAbout));
+    ASSERT_TRUE(wAbout::exists());
+    EXPECT_TRUE(wAbout::instance()->isVisible());
+    wAbout::instance()->close();
+    QCoreApplication::processEvents();
+    // A window not registered yet: its link does nothing.
+    const QString later = QStringLiteral("wNotBuiltYet");
+    EXPECT_FALSE(mWindowLinks::fIsRegistered(later));
+    EXPECT_FALSE(mWindowLinks::sOpen(later));
 }
