@@ -2,8 +2,8 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/mCodebaseStd.h"
 #include "platform/Clock.h"
-#include "platform/DockBadge.h"
 #include "platform/MessagePresenter.h"
 #include "platform/SystemLog.h"
 
@@ -12,52 +12,25 @@
 namespace mCodeBaseExt {
 
 namespace {
-void showBox(const QString& caption, platform::MessageIcon icon, const QString& text) {
-    platform::MessageBoxSpec spec;
-    spec.caption = caption;
-    spec.text = text;
-    spec.icon = icon;
-    platform::showMessage(spec);
-}
-
 QString lineEnd() { return QStringLiteral("\n"); }
 } // namespace
 
 void sDisplayInformationMessage(const QString& text) {
-    platform::beep();
-    sDrawNoteIconDock();
-    showBox(QStringLiteral("INFORMATION:"), platform::MessageIcon::Note, text);
-    sResetDockIcon();
+    mCodebaseStd::sShowAlertBox(QStringLiteral("INFORMATION:"), platform::MessageIcon::Note, text, true);
 }
 
 void sDisplayWarningMessage(const QString& text) {
-    platform::beep();
-    sDrawCautionIconDock();
-    showBox(QStringLiteral("WARNING:"), platform::MessageIcon::Caution, text);
-    sResetDockIcon();
+    mCodebaseStd::sShowAlertBox(QStringLiteral("WARNING:"), platform::MessageIcon::Caution, text, true);
 }
 
 void sDisplayDebugMessage(const QString& text) {
-    platform::beep();
-    sDrawCautionIconDock();
-    showBox(QStringLiteral("DEBUG / TEST:"), platform::MessageIcon::Caution, text);
-    sResetDockIcon();
+    mCodebaseStd::sShowAlertBox(QStringLiteral("DEBUG / TEST:"), platform::MessageIcon::Caution, text, true);
 }
 
-void sDrawCautionIconDock() {
-    if (mCodeBaseGlv::isMac())
-        platform::drawDockBadge(platform::DockBadge::Caution);
-}
-
-void sDrawNoteIconDock() {
-    if (mCodeBaseGlv::isMac())
-        platform::drawDockBadge(platform::DockBadge::Note);
-}
-
-void sResetDockIcon() {
-    if (mCodeBaseGlv::isMac())
-        platform::resetDockIcon();
-}
+// The badge routines of both modules are the same.
+void sDrawCautionIconDock() { mCodebaseStd::sDrawCautionIconDock(); }
+void sDrawNoteIconDock() { mCodebaseStd::sDrawNoteIconDock(); }
+void sResetDockIcon() { mCodebaseStd::sResetDockIcon(); }
 
 QString fLogSeparator() { return QStringLiteral(" from Kestova Notes Vault >>> "); }
 

@@ -11,27 +11,30 @@
 namespace mCodebaseStd {
 
 namespace {
-void showBox(const QString& caption, platform::MessageIcon icon, const QString& text) {
+const QString kFail = QStringLiteral("Fail");
+} // namespace
+
+void sShowAlertBox(const QString& caption, platform::MessageIcon icon, const QString& text, bool beepFirst) {
+    if (beepFirst)
+        platform::beep();
+    if (icon == platform::MessageIcon::Note)
+        sDrawNoteIconDock();
+    else
+        sDrawCautionIconDock();
     platform::MessageBoxSpec spec;
     spec.caption = caption;
     spec.text = text;
     spec.icon = icon;
     platform::showMessage(spec);
+    sResetDockIcon();
 }
 
-const QString kFail = QStringLiteral("Fail");
-} // namespace
-
 void sDisplayInformationMessage(const QString& text) {
-    sDrawNoteIconDock();
-    showBox(QStringLiteral("INFORMATION:"), platform::MessageIcon::Note, text);
-    sResetDockIcon();
+    sShowAlertBox(QStringLiteral("INFORMATION:"), platform::MessageIcon::Note, text, false);
 }
 
 void sDisplayWarningMessage(const QString& text) {
-    sDrawCautionIconDock();
-    showBox(QStringLiteral("WARNING:"), platform::MessageIcon::Caution, text);
-    sResetDockIcon();
+    sShowAlertBox(QStringLiteral("WARNING:"), platform::MessageIcon::Caution, text, false);
 }
 
 void sDrawCautionIconDock() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessagePresenter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -12,6 +14,10 @@ namespace mCodebaseStd {
 // Message boxes without a beep: caption "INFORMATION:" (note icon) and "WARNING:" (caution icon).
 void sDisplayInformationMessage(const QString& text);
 void sDisplayWarningMessage(const QString& text);
+
+// The one modal alert box behind all the message boxes: optional beep, dock badge, the box,
+// badge reset.
+void sShowAlertBox(const QString& caption, platform::MessageIcon icon, const QString& text, bool beepFirst);
 
 // Dock badges (only on platform code "M").
 void sDrawCautionIconDock();
