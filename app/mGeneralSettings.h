@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+// The program's eight settings and the preferences file that keeps them: one line per
+// setting, each the opening tag, the value and the closing tag, read back by position.
+// The file lives in the support-files folder; a file of the same name beside the
+// application is read when that folder has none, and is never written.
+namespace mGeneralSettings {
+
+// Sets the defaults, then loads the file. When no file can be opened, the defaults are
+// saved (this creates the file in the support-files folder). Throws std::runtime_error
+// when the support-files folder cannot be obtained or the file cannot be written.
+void sLoadPrefs();
+
+// Stores the eight values in memory, then rewrites the file in the support-files folder
+// from them (atomically). Line breaks never reach the file: CR and LF are removed from
+// every value, in memory too. Throws std::runtime_error when the folder cannot be
+// obtained or the file cannot be written; memory then already holds the new values.
+void sSavePrefs(const QString& updateAtStartup, const QString& useScreenFX, const QString& dbPath,
+                const QString& crmPath, const QString& documentsPath, const QString& dbType,
+                const QString& hostName, const QString& port);
+
+QString GETpUpdateAtStartup();
+QString GETpUseScreenFX();
+QString GETpDBPath();
+QString GETpCRMPath();
+QString GETpDocumentsPath();
+QString GETpDBType();
+QString GETpHostname();
+QString GETpPort();
+
+// Memory only: the file changes with the next sSavePrefs.
+void SETpDBPath(const QString& v);
+void SETpDocumentsPath(const QString& v);
+void SETpPort(const QString& v);
+
+// The full path of the preferences file in the support-files folder (empty when the
+// folder cannot be obtained).
+QString fPreferencesFile();
+
+// The three path settings hold file URLs, fully percent-encoded, so that no character
+// of a path (line breaks and tag brackets included) can break the file's lines.
+// fFileURLFromPath("/home/a b/x") gives "file:///home/a%20b/x"; a folder path keeps (or
+// gets, with asFolder) its trailing "/". fPathFromFileURL is the reverse (empty for an
+// empty or non-file URL).
+QString fFileURLFromPath(const QString& localPath, bool asFolder = false);
+QString fPathFromFileURL(const QString& fileURL);
+
+} // namespace mGeneralSettings
+
+namespace mCodebaseStd {
+
+// The text between the key's opening and closing tags in the line; tags are found
+// ignoring letter case, positionally as the preferences reader needs it. A line without
+// the closing tag after the value's start gives an empty text.
+QString fParseXMLTypeFile(const QString& line, const QString& key);
+
+} // namespace mCodebaseStd
