@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace platform {
+
+// The visible text of an RTF body: the text of its runs, with the destinations (font and
+// colour tables, "{\*...}" groups, pictures ...) left out, as the reader sees it. Each
+// paragraph break is a '\n'. For every UTF-16 unit of `text`, [start[i], end[i]) is the
+// range of the RTF source that produced it, a control word's delimiting blank included.
+struct RtfVisibleText {
+    QString text;
+    std::vector<qsizetype> start;
+    std::vector<qsizetype> end;
+};
+
+RtfVisibleText rtfVisibleText(QStringView rtf);
+
+struct RtfReplaceResult {
+    QString rtf;   // the new RTF source (equal to the input when nothing matched)
+    int count = 0; // the number of occurrences replaced
+};
+
+// Replaces every occurrence of `find` in the visible text of `rtf`, letter case ignored, by
+// `replacement`, escaped as the writer escapes text. Markup is left byte for byte: where an
+// occurrence spans several runs the replacement goes where its first character was and the
+// other characters are taken out between the unchanged control words. An empty `find`
+// changes nothing.
+RtfReplaceResult replaceRtfVisibleText(QStringView rtf, QStringView find, QStringView replacement);
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+// The stored form of an item body (`vau_data`): the RTF of the item text as Base64 in lines
+// of 76 characters joined by CR LF. A stored value that begins with "***ENCRYPTED" is the
+// encrypted-item text itself and is stored verbatim; a decoded text that does not begin with
+// "{\rtf1\" is plain text, shown in the default style.
+namespace mItemBody {
+
+enum class Kind { Encrypted, Rtf, PlainText };
+
+// The encrypted-item marker, compared with the first 12 characters ignoring letter case.
+inline constexpr char kEncryptedMarker[] = "***ENCRYPTED";
+
+// True when the first 12 characters of `text` are "***ENCRYPTED" (letter case ignored).
+bool fIsEncryptedText(const QString& text);
+// True when the first 7 characters of `text` are "{\rtf1\" (letter case ignored).
+bool fIsRtfText(const QString& text);
+
+// Base64 of `bytes` in 76-character lines joined by CR LF.
+QString fEncode(const QByteArray& bytes);
+// The bytes of a stored Base64 value, CR and LF skipped.
+QByteArray fDecode(const QString& stored);
+
+// How a stored value is to be shown: the encrypted form is recognised before decoding.
+Kind fClassify(const QString& stored);
+
+// The text a stored value stands for: the stored value itself for the encrypted form,
+// otherwise the decoded bytes taken as UTF-8 (RTF source or plain text).
+QString fBodyText(const QString& stored, Kind* kind = nullptr);
+
+// Loads a stored value into `doc`: RTF through the RTF reader; plain text and the
+// encrypted form as text in the default style. Returns the kind.
+Kind fLoadIntoDocument(const QString& stored, QTextDocument* doc);
+
+// The stored value of the styled text of `doc` (Base64 lines of its RTF).
+QString fEncodeDocument(const QTextDocument& doc);
+
+// The default text style over the whole document: bold off, italic off, underline off,
+// font "Arial", size 12 points, text colour black.
+void sApplyDefaultStyle(QTextDocument* doc);
+
+// The global find and replace on one stored value (letter case ignored): the encrypted
+// form is left alone, an RTF body is changed in its visible text only (markup byte for
+// byte, the replacement escaped as the writer escapes text), a plain-text body stays plain.
+// Returns the new stored value, or a null QString when nothing matched. `count` (when
+// given) receives the number of occurrences replaced.
+QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement,
+                       int* count = nullptr);
+
+} // namespace mItemBody
