@@ -1,0 +1,196 @@
+#pragma once
+
+#include "platform/PixelGraphics.h"
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// A list of rows of fixed height that its owner may draw itself, cell by cell, and whose
+// mouse, focus and drag notifications a subclass may answer. It serves the sidebar source
+// list and the plain lists of the windows (such as a documents list).
+//
+// Notifications reach a subclass through the virtual Event_ handlers; their default
+// implementations pass them on to the callback of the same name that the owning window
+// connected (a notification without a callback does nothing and answers False). Rows are
+// numbered from 0; row coordinates given to the handlers are relative to the cell.
+class ListBase : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit ListBase(QWidget* parent = nullptr);
+    ~ListBase() override;
+
+    // Runs the open notification once (it also runs by itself when the list is first shown).
+    void open();
+    bool isOpen() const { return m_open; }
+
+    // Rows and cells.
+    void AddRow(const QString& text);
+    void InsertRow(int row, const QString& text);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+    int ListCount() const { return static_cast<int>(m_rows.size()); }
+    int LastIndex() const { return ListCount() - 1; }
+    QString List(int row) const { return Cell(row, 0); }
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    QVariant CellTag(int row, int column) const;
+    void setCellTag(int row, int column, const QVariant& tag);
+    QVariant RowTag(int row) const;
+    void setRowTag(int row, const QVariant& tag);
+    int ColumnCount() const { return m_columnCount; }
+    void setColumnCount(int count);
+
+    // Selection: type 0 one row, 1 several rows. ListIndex is the first selected row, -1 none.
+    int SelectionType() const { return m_selectionType; }
+    void setSelectionType(int type) { m_selectionType = type; }
+    int ListIndex() const;
+    void setListIndex(int row);
+    bool Selected(int row) const;
+    void setSelected(int row, bool selected);
+    int SelCount() const;
+
+    // Appearance.
+    int DefaultRowHeight() const { return m_rowHeight; }
+    void setDefaultRowHeight(int height);
+    void setScrollBarVertical(bool on);
+    void setAutoHideScrollbars(bool on);
+    bool ScrollBarVertical() const { return m_scrollBarVertical; }
+    bool AutoHideScrollbars() const { return m_autoHide; }
+    void setBorder(bool on);
+    bool Border() const { return m_border; }
+    void setGridLinesHorizontal(int style) { m_gridLinesHorizontal = style; }
+    void setTextFont(const QString& name) { m_fontName = name; }
+    void setTextSize(int size) { m_textSize = size; }
+    QString TextFont() const { return m_fontName; }
+    int TextSize() const { return m_textSize; }
+    // The list shows its active look even while its window is not the active window.
+    void setKeepsActiveLook(bool on) { m_keepsActiveLook = on; }
+    bool isActiveLook() const;
+
+    // Dragging rows out (EnableDrag) and reordering them by dragging (EnableDragReorder).
+    void setEnableDrag(bool on) { m_enableDrag = on; }
+    void setEnableDragReorder(bool on) { m_enableDragReorder = on; }
+    // Files dropped on the list reach DropObject.
+    void setAcceptFileDrop(bool on);
+
+    // Asks for the repaint of one cell; a row of -1 repaints every row, a row beyond the last
+    // row nothing.
+    void InvalidateCell(int row, int column);
+    void Refresh();
+
+    // Whether the press being handled is a contextual click (secondary button, or the primary
+    // button with the Control key of the Mac).
+    bool IsContextualClick() const { return m_contextualPress; }
+    // The row at a y position of the control, the scroll position included; may be beyond
+    // the last row.
+    int RowFromY(int y) const;
+    // The rectangle of a cell in the control's coordinates.
+    QRect cellRect(int row, int column) const;
+
+    // Events to the owning window, one callback each.
+    std::function<void(ListBase*)> Open;
+    std::function<void(ListBase*)> Change;
+    std::function<void(ListBase*)> DoubleClick;
+    std::function<void(ListBase*)> GotFocus;
+    std::function<void(ListBase*)> LostFocus;
+    std::function<void(ListBase*)> MouseEnter;
+    std::function<void(ListBase*)> MouseExit;
+    std::function<void(ListBase*, int x, int y)> MouseMove;
+    std::function<bool(ListBase*, int x, int y)> MouseDown;
+    std::function<bool(ListBase*, int row, int column, int x, int y)> CellClick;
+    std::function<bool(ListBase*, PixelGraphics& g, int row, int column)> CellBackgroundPaint;
+    std::function<bool(ListBase*, PixelGraphics& g, int row, int column, int x, int y)> CellTextPaint;
+    std::function<bool(ListBase*, int row)> DragRow;
+    std::function<bool(ListBase*, int newPosition, int parentRow)> DragReorderRows;
+    std::function<void(ListBase*, const QStringList& files)> DropObject;
+
+protected:
+    virtual void Event_Open();
+    // True: the handler painted the cell; the list paints nothing of its own.
+    virtual bool Event_CellBackgroundPaint(PixelGraphics& g, int row, int column);
+    virtual bool Event_CellTextPaint(PixelGraphics& g, int row, int column, int x, int y);
+    // True: the click is handled and the list must not select the row.
+    virtual bool Event_CellClick(int row, int column, int x, int y);
+    // True: the press is handled; the list does nothing else with it.
+    virtual bool Event_MouseDown(int x, int y);
+    virtual void Event_MouseMove(int x, int y);
+    virtual void Event_MouseEnter();
+    virtual void Event_MouseExit();
+    virtual void Event_DoubleClick();
+    // True: the drag of the row may start.
+    virtual bool Event_DragRow(int row);
+    // True: refused, the list must not reorder; False: go ahead.
+    virtual bool Event_DragReorderRows(int newPosition, int parentRow);
+    virtual void Event_GotFocus();
+    virtual void Event_LostFocus();
+    virtual void Event_Change();
+    virtual void Event_DropObject(const QStringList& files);
+    // Moves a row after a reorder that Event_DragReorderRows let through.
+    virtual void moveRowForReorder(int from, int to);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    struct Row {
+        QStringList cells;
+        std::vector<QVariant> cellTags;
+        QVariant rowTag;
+        bool selected = false;
+    };
+    bool validRow(int row) const { return row >= 0 && row < ListCount(); }
+    void handlePress(QMouseEvent* event);
+    void selectByClick(int row, Qt::KeyboardModifiers modifiers);
+    void setSelectionTo(const std::vector<int>& rows);
+    void selectionChanged(const std::vector<bool>& before);
+    std::vector<bool> selectionState() const;
+    void updateScrollBars();
+    void applyScrollBarPolicy();
+    void paintDefaultBackground(PixelGraphics& g, int row);
+    void paintDefaultText(PixelGraphics& g, int row, int column, int x, int y);
+    int columnAt(int x) const;
+
+    std::vector<Row> m_rows;
+    bool m_open = false;
+    int m_columnCount = 1;
+    int m_selectionType = 0;
+    int m_rowHeight = 18;
+    bool m_scrollBarVertical = true;
+    bool m_autoHide = true;
+    bool m_border = true;
+    int m_gridLinesHorizontal = 0;
+    QString m_fontName{QStringLiteral("System")};
+    int m_textSize = 0;
+    bool m_keepsActiveLook = false;
+    bool m_enableDrag = false;
+    bool m_enableDragReorder = false;
+    bool m_acceptFileDrop = false;
+    bool m_contextualPress = false;
+    bool m_pressSwallowed = false;
+    int m_pressRow = -1;
+    QPoint m_pressPos;
+    bool m_dragStarted = false;
+    bool m_reordering = false;
+    int m_anchorRow = -1;
+};
+
+} // namespace platform

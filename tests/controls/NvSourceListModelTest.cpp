@@ -1,0 +1,291 @@
+#include "ControlsTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using controlstest::item;
+using controlstest::rowNames;
+
+namespace {
+
+// Sections "ONE" (collapsible) holding A (with A1 holding A1x, and A2) and B, and "TWO"
+// (not collapsible, empty). Every node is open, so every node has a row.
+class SourceListModel : public testing::Test {
+protected:
+    void SetUp() override {
+        list = std::make_unique<NvSourceList>();
+        list->open();
+        list->AppendSection(QStringLiteral("ONE"), true, true);
+        list->AppendSection(QStringLiteral("TWO"), false, true);
+        a = item(QStringLiteral("A"));
+        list->AppendItem(a, QStringLiteral("ONE"), -1, -1);
+        list->AppendItem(item(QStringLiteral("B")), QStringLiteral("one"), -1, -1);
+        a1 = item(QStringLiteral("A1"));
+        list->AppendItem(a1, QStringLiteral("ONE"), 0, -1);
+        list->AppendItem(item(QStringLiteral("A2")), QStringLiteral("ONE"), 0, -1);
+        a1x = item(QStringLiteral("A1x"));
+        list->AppendItem(a1x, QStringLiteral("ONE"), 0, 0);
+        list->ExpandItemAtIndex(true, QStringLiteral("ONE"), 0, -1);
+    }
+    std::unique_ptr<NvSourceList> list;
+    NvSourceListItemPtr a, a1, a1x;
+};
+
+const QStringList kAllRows{"ONE", "A", "A1", "A1x", "A2", "B", "TWO"};
+
+struct Refusal {
+    const char* label;
+    std::function<void(NvSourceList&)> op;
+    int code;
+    QString message;
+};
+
+} // namespace
+
+TEST(SourceListOpen, StartsEmptyWithRowHeight20) {
+    NvSourceList list;
+    list.open();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(list.SectionCount(), 0);
+    EXPECT_EQ(list.ErrorCode(), 0);
+    EXPECT_EQ(list.LastItemIndex(), 0);
+    EXPECT_EQ(list.DefaultRowHeight(), 20);
+    EXPECT_FALSE(list.ScrollBarVertical());
+    EXPECT_TRUE(list.HasFocus());
+    EXPECT_EQ(list.ItemAtRowNumber(0), nullptr);
+    EXPECT_EQ(list.ErrorCode(), 2);
+    EXPECT_EQ(NvSourceList::EjectIcon().toUtf8(), QByteArray("\xE2\x8F\x8F"));
+}
+
+TEST_F(SourceListModel, RowsMirrorTheVisibleNodesInPreOrder) {
+    EXPECT_EQ(rowNames(*list), kAllRows);
+    EXPECT_EQ(list->ItemAtRowNumber(3), a1x);
+    EXPECT_EQ(list->RowNumberOfItem(a1x), 3);
+    list->CollapseItemAtIndex(false, QStringLiteral("ONE"), 0, -1);
+    EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "A", "B", "TWO"}));
+    EXPECT_EQ(list->ItemAtRowNumber(3)->Name, "TWO");
+    EXPECT_EQ(list->RowNumberOfItem(a1), -1);
+    EXPECT_EQ(list->ErrorCode(), 0);
+    EXPECT_EQ(list->ItemAtRowNumber(list->ListCount()), nullptr);
+    EXPECT_EQ(list->ErrorCode(), 2);
+    EXPECT_EQ(list->ErrorMessage(), "ItemAtRowNumber: invalid row number");
+    EXPECT_EQ(list->ItemAtRowNumber(-1), nullptr);
+    EXPECT_EQ(list->ErrorCode(), 2);
+}
+
+TEST_F(SourceListModel, RefusedOperationsReportCodeAndTextAndChangeNothing) {
+    const std::vector<Refusal> cases{
+        {"duplicate section", [](NvSourceList& l) { l.AppendSection("one", true, true); }, 1,
+         "Section names must be unique within a source list."},
+        {"empty section", [](NvSourceList& l) { l.AppendSection("", true, true); }, 3,
+         "Section names cannot be nil."},
+        {"row of nil", [](NvSourceList& l) { l.RowNumberOfItem(nullptr); }, 2,
+         "RowNumberOfItem: item = nil."},
+        {"expand unknown", [](NvSourceList& l) { l.ExpandSection("X"); }, 4,
+         "Unable to expand section \"X\" as there is no section with this name in the source list."},
+        {"collapse unknown", [](NvSourceList& l) { l.CollapseSection("X"); }, 4,
+         "Unable to collapse section \"X\" as there is no section with this name in the source list."},
+        {"get unknown", [](NvSourceList& l) { l.GetSection("X"); }, 4, "There is no section named \"X\"."},
+        {"append to unknown", [](NvSourceList& l) { l.AppendItem(item("n"), "X", -1, -1); }, 4,
+         "Unable to append the passed item to the section named \"X\" as this section does not exist in the "
+         "source list."},
+        {"expand index unknown", [](NvSourceList& l) { l.ExpandItemAtIndex(false, "X", 0, -1); }, 4,
+         "There is no section named \"X\" in the source list."},
+        {"collapse index unknown", [](NvSourceList& l) { l.CollapseItemAtIndex(false, "X", 0, -1); }, 4,
+         "There is no section named \"X\" in the source list."},
+        {"remove unknown section", [](NvSourceList& l) { l.RemoveSection("X"); }, 4,
+         "Cannot remove section named \"X\" as it does not exist in the source list."},
+        {"remove from unknown", [](NvSourceList& l) { l.RemoveItem("X", 0, -1, -1); }, 4,
+         "Unable to remove item as the section named \"X\" does not exist in the source list."},
+        {"insert into unknown", [](NvSourceList& l) { l.InsertItem(item("n"), "X", 0, -1, -1); }, 4,
+         "Unable to insert item as the section named \"X\" does not exist in the source list."},
+        {"append nil", [](NvSourceList& l) { l.AppendItem(nullptr, "ONE", -1, -1); }, 5,
+         "Unable to append the passed item as item = nil."},
+        {"remove nil", [](NvSourceList& l) { l.RemoveItem(NvSourceListItemPtr()); }, 5,
+         "Unable to remove item from source list as item = nil."},
+        {"insert nil", [](NvSourceList& l) { l.InsertItem(nullptr, "ONE", 0, -1, -1); }, 5,
+         "Unable to insert the passed item as item = nil."},
+        {"collapse fixed section", [](NvSourceList& l) { l.CollapseSection("two"); }, 6,
+         "Section \"two\" is not collapsible."},
+        {"append level 1 index", [](NvSourceList& l) { l.AppendItem(item("n"), "ONE", 5, -1); }, 7,
+         "Invalid Level1Index parameter."},
+        {"append level 2 index", [](NvSourceList& l) { l.AppendItem(item("n"), "ONE", 0, 3); }, 7,
+         "Invalid Level2Index parameter."},
+        {"remove level 2 bad level 1", [](NvSourceList& l) { l.RemoveItem("ONE", 5, 0, -1); }, 7,
+         "Invalid Level1Index."},
+        {"insert level 2 bad level 1", [](NvSourceList& l) { l.InsertItem(item("n"), "ONE", 5, 0, -1); }, 7,
+         "Invalid Level1Index."},
+        {"append nameless", [](NvSourceList& l) { l.AppendItem(NvSourceListItem::create(), "ONE", -1, -1); },
+         8, "Invalid item name."},
+        {"insert nameless",
+         [](NvSourceList& l) { l.InsertItem(NvSourceListItem::create(), "ONE", 0, -1, -1); }, 8,
+         "Unable to insert item as it's name is invalid"},
+        {"append without icon, unknown section",
+         [](NvSourceList& l) { l.AppendItem(NvSourceListItem::create("n"), "X", -1, -1); }, 9,
+         "You must specify an icon for this item."},
+        {"expand index level 1", [](NvSourceList& l) { l.ExpandItemAtIndex(false, "ONE", 2, -1); }, 10,
+         "Invalid Level1Index."},
+        {"expand index level 2", [](NvSourceList& l) { l.ExpandItemAtIndex(false, "ONE", 0, -2); }, 10,
+         "Invalid Level1Index."},
+        {"collapse index level 2", [](NvSourceList& l) { l.CollapseItemAtIndex(false, "ONE", 0, 2); }, 10,
+         "Invalid Level1Index."},
+        {"insert empty section index", [](NvSourceList& l) { l.InsertEmptySection("NEW", 3, true); }, 10,
+         "Cannot insert section as specified index is invalid."},
+        {"insert section index",
+         [](NvSourceList& l) { l.InsertSection(NvSourceListItem::create("NEW"), -1); }, 10,
+         "Cannot insert section as specified index is invalid."},
+        {"insert level 1 index", [](NvSourceList& l) { l.InsertItem(item("n"), "ONE", 3, -1, -1); }, 10,
+         "Unable to insert item as Level1Index is invalid."},
+        {"insert level 2 index", [](NvSourceList& l) { l.InsertItem(item("n"), "ONE", 0, 3, -1); }, 10,
+         "Unable to insert item as Level2Index is invalid."},
+        {"insert level 3 index", [](NvSourceList& l) { l.InsertItem(item("n"), "ONE", 0, 0, 2); }, 10,
+         "Unable to insert item as Level3Index is invalid."},
+        {"remove level 1 missing", [](NvSourceList& l) { l.RemoveItem("TWO", 0, -1, -1); }, 11,
+         "There is no item at the specified Level1Index."},
+        {"remove level 2 missing", [](NvSourceList& l) { l.RemoveItem("ONE", 1, 0, -1); }, 11,
+         "There is no item at the specified Level2Index."},
+        {"insert level 3 missing parent", [](NvSourceList& l) { l.InsertItem(item("n"), "ONE", 0, 2, 0); },
+         11, "There is no item at the specified Level2Index."},
+        {"remove level 3 missing", [](NvSourceList& l) { l.RemoveItem("ONE", 0, 1, 0); }, 11,
+         "There is no item at the specified Level3Index."},
+        {"remove not present", [](NvSourceList& l) { l.RemoveItem(item("stranger")); }, 14,
+         "Unable to remove item as it is not present in the source list."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.op(*list);
+        EXPECT_EQ(list->ErrorCode(), c.code);
+        EXPECT_EQ(list->ErrorMessage(), c.message);
+        EXPECT_EQ(rowNames(*list), kAllRows);
+        EXPECT_EQ(list->GetSection("ONE")->NumberOfChildren(), 5);
+    }
+}
+
+TEST_F(SourceListModel, RemovingTheRootOrFromAnEmptyListIsRefused) {
+    list->RemoveItem(a->Parent.lock()->Parent.lock());
+    EXPECT_EQ(list->ErrorCode(), 12);
+    EXPECT_EQ(list->ErrorMessage(), "You cannot remove the root item.");
+    list->Clear();
+    EXPECT_EQ(list->SectionCount(), 0);
+    EXPECT_EQ(list->ListCount(), 0);
+    list->RemoveItem(a);
+    EXPECT_EQ(list->ErrorCode(), 13);
+    EXPECT_EQ(list->ErrorMessage(), "Unable to remove item as the source list is empty.");
+}
+
+TEST_F(SourceListModel, AppendingSetsLevelsParentsAndLastItemIndex) {
+    EXPECT_EQ(a1x->Level, 3);
+    EXPECT_FALSE(a1x->Collapsible);
+    EXPECT_EQ(a1->Level, 2);
+    EXPECT_TRUE(a1->Collapsible);
+    EXPECT_EQ(a1->Parent.lock(), a);
+    EXPECT_EQ(list->LastItemIndex(), 0) << "A1x is the first child of A1";
+
+    // A level-1 item keeps its children, a level-2 item loses them.
+    auto group = item(QStringLiteral("G"));
+    auto kept = item(QStringLiteral("kept"));
+    group->Children.push_back(kept);
+    list->AppendItem(group, QStringLiteral("TWO"), -1, -1);
+    EXPECT_EQ(list->LastItemIndex(), 0);
+    EXPECT_EQ(group->Children.size(), 1u);
+    EXPECT_FALSE(group->Expanded()) << "a new item starts collapsed";
+    auto entry = item(QStringLiteral("E"));
+    entry->Children.push_back(item(QStringLiteral("lost")));
+    list->AppendItem(entry, QStringLiteral("ONE"), 1, -1);
+    EXPECT_TRUE(entry->Children.empty());
+    EXPECT_EQ(list->LastItemIndex(), 0);
+
+    list->Clear();
+    EXPECT_EQ(list->SectionCount(), 0);
+    EXPECT_EQ(list->LastItemIndex(), 0) << "kept across Clear";
+}
+
+TEST_F(SourceListModel, ExpandAndCollapseRebuildRowsAndRaiseEvents) {
+    std::vector<std::pair<QString, NvSourceListItemPtr>> events;
+    list->ExpandedItem = [&](NvSourceList*, const NvSourceListItemPtr& n) {
+        events.emplace_back("expanded", n);
+    };
+    list->CollapsedItem = [&](NvSourceList*, const NvSourceListItemPtr& n) {
+        events.emplace_back("collapsed", n);
+    };
+
+    list->CollapseSection(QStringLiteral("one"));
+    EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "TWO"}));
+    list->ExpandSection(QStringLiteral("ONE"));
+    EXPECT_EQ(rowNames(*list), kAllRows);
+    list->CollapseItemAtRow(1);
+    EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "A", "B", "TWO"}));
+    list->ExpandItemAtRow(1);
+    EXPECT_EQ(rowNames(*list), kAllRows);
+    list->ExpandSection(QStringLiteral("TWO"));
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].first, "collapsed");
+    EXPECT_EQ(events[0].second, list->GetSection("ONE"));
+    EXPECT_EQ(events[2].second, a);
+    EXPECT_EQ(events[3].first, "expanded");
+    EXPECT_EQ(events[4].second, list->GetSection("TWO"));
+
+    // A row out of range still rebuilds and raises the event with no node; no error survives.
+    events.clear();
+    list->ExpandItemAtRow(99);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].second, nullptr);
+    EXPECT_EQ(list->ErrorCode(), 0);
+
+    // The index operations raise nothing; a non-collapsible target stays open.
+    events.clear();
+    list->CollapseItemAtIndex(true, QStringLiteral("ONE"), 0, 0);
+    EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "A", "A1", "A2", "B", "TWO"}));
+    list->ExpandItemAtIndex(false, QStringLiteral("ONE"), 0, 0);
+    EXPECT_EQ(rowNames(*list), kAllRows);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SourceListModel, InsertingAndRemovingByIndex) {
+    list->InsertEmptySection(QStringLiteral("ZERO"), 0, true);
+    EXPECT_EQ(list->ListCount(), 8);
+    EXPECT_EQ(list->List(0), "ZERO");
+    EXPECT_EQ(list->LastItemIndex(), 0);
+    list->InsertEmptySection(QStringLiteral("LAST"), 3, false);
+    EXPECT_EQ(list->List(8), "LAST");
+    EXPECT_EQ(list->LastItemIndex(), 3);
+
+    auto noIcon = NvSourceListItem::create(QStringLiteral("C"));
+    list->InsertItem(noIcon, QStringLiteral("ONE"), 2, -1, -1);
+    EXPECT_EQ(list->ErrorCode(), 0) << "no icon is needed to insert";
+    EXPECT_EQ(noIcon->Level, 1);
+    EXPECT_EQ(list->List(7), "C");
+    list->InsertItem(item(QStringLiteral("A0")), QStringLiteral("ONE"), 0, 0, -1);
+    EXPECT_EQ(list->List(3), "A0");
+    list->InsertItem(item(QStringLiteral("A1w")), QStringLiteral("ONE"), 0, 1, 0);
+    EXPECT_EQ(a1->Children.front()->Name, "A1w");
+
+    list->RemoveItem(QStringLiteral("ONE"), 0, 1, 1);
+    EXPECT_EQ(a1->Children.size(), 1u);
+    list->RemoveItem(QStringLiteral("ONE"), 0, 0, -1);
+    EXPECT_EQ(a->Children.front(), a1);
+    list->RemoveItem(QStringLiteral("ONE"), 2, -1, -1);
+    EXPECT_EQ(rowNames(*list), (QStringList{"ZERO", "ONE", "A", "A1", "A1w", "A2", "B", "TWO", "LAST"}));
+
+    auto section = NvSourceListItem::create(QStringLiteral("CARRIED"));
+    section->Collapsible = true;
+    section->setExpanded(true);
+    auto carried = item(QStringLiteral("inside"));
+    carried->Parent = section;
+    carried->Level = 1;
+    section->Children.push_back(carried);
+    list->InsertSection(section, 4);
+    EXPECT_EQ(list->ErrorCode(), 0);
+    EXPECT_TRUE(section->Section);
+    EXPECT_EQ(list->List(list->ListCount() - 1), "inside");
+
+    list->RemoveSection(QStringLiteral("one"));
+    EXPECT_EQ(rowNames(*list), (QStringList{"ZERO", "TWO", "LAST", "CARRIED", "inside"}));
+
+    list->RemoveItem(carried);
+    EXPECT_EQ(list->ErrorCode(), 0);
+    EXPECT_TRUE(list->ErrorMessage().isEmpty());
+    EXPECT_EQ(list->ListCount(), 5) << "removing a node leaves the rebuild to the caller";
+    list->RemoveItem(carried);
+    EXPECT_EQ(list->ErrorCode(), 14);
+}
