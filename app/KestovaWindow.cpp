@@ -11,6 +11,55 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
+
+KestovaWindow::Pattern KestovaWindow::fPatternOf(const QString& windowClass) {
+    using O = OnOpen;
+    using C = OnClose;
+    using B = Background;
+    using R = OnResize;
+    struct Entry {
+        const char* windowClass;
+        const char* windowName;
+        OnOpen onOpen;
+        OnClose onClose;
+        Background background;
+        OnResize onResize;
+    };
+    static const Entry table[] = {
+        {"wMain", "Main", O::Restore, C::Store, B::Plain, R::Refresh},
+        {"wGridView", "Grid View", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wGeneralSettings", "Preferences", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wFindReplace", "Find and Replace", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wViewer", "Viewer", O::Restore, C::Store, B::Plain, R::Refresh},
+        {"wSystemSetup", "System Setup", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wTovrinCRM", "TovrinCRM Contacts", O::Restore, C::Store, B::Gradient, R::Nothing},
+        {"wTabView", "Tab View", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wEncryptItem", "Encrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wEncryptItemGV", "Encrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wDecryptItem", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wDecryptItemGV", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wDecryptFile", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wAbout", "About", O::FixedPlace, C::Store, B::Gradient, R::Refresh},
+        {"wViewWinSettings", "View Window Settings", O::Centre, C::Nothing, B::Gradient, R::Refresh},
+        {"wBatchFileEncryption", "Batch File Encryption", O::Centre, C::Nothing, B::Gradient, R::Nothing},
+        {"wAutoUpdate", "", O::System, C::Nothing, B::Plain, R::Nothing},
+    };
+    for (const Entry& e : table) {
+        if (windowClass == QLatin1String(e.windowClass)) {
+            Pattern p;
+            p.windowName = QString::fromLatin1(e.windowName);
+            p.onOpen = e.onOpen;
+            p.onClose = e.onClose;
+            p.background = e.background;
+            p.onResize = e.onResize;
+            if (e.onOpen == O::FixedPlace)
+                p.fixedPlace = QPoint(100, 120);
+            return p;
+        }
+    }
+    throw std::invalid_argument("No window class " + windowClass.toStdString());
+}
 
 KestovaWindow::KestovaWindow(const Pattern& pattern, QWidget* parent)
     : QWidget(parent, Qt::Window), m_pattern(pattern) {

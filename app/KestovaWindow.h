@@ -48,6 +48,11 @@ public:
         QPoint fixedPlace;
     };
 
+    // The pattern of each of the program's window classes ("wMain", "wGridView", ...):
+    // its window name and its choices on opening, closing, painting and resizing. Throws
+    // std::invalid_argument for a class the program does not have.
+    static Pattern fPatternOf(const QString& windowClass);
+
     explicit KestovaWindow(const Pattern& pattern, QWidget* parent = nullptr);
     ~KestovaWindow() override;
 

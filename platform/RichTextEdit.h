@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/RtfWriter.h"
+
 #include <QByteArray>
 #include <QTextEdit>
 
@@ -17,15 +19,17 @@ class RichTextEdit : public QTextEdit {
 public:
     explicit RichTextEdit(QWidget* parent = nullptr);
 
+    // The editor's effective font family, size and text colour.
+    RtfDefaults rtfDefaults() const;
     // The RTF of the styled text, with the editor's effective font, size and text colour
     // for runs that do not name their own.
     QByteArray toRtf() const;
     // Replaces the styled text with the RTF `rtf`.
     void setRtf(const QByteArray& rtf);
 
-    // The rich content of `source` reduced to what the stored RTF holds, as RTF; empty when
-    // `source` holds no rich text (only plain text or nothing usable).
-    static QByteArray reducedRtf(const QMimeData* source);
+    // The rich content of `source` (RTF or HTML) reduced to what the stored RTF holds, as
+    // RTF written with `defaults`; empty when `source` holds no rich text.
+    static QByteArray reducedRtf(const QMimeData* source, const RtfDefaults& defaults);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;

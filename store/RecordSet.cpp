@@ -54,7 +54,11 @@ int64_t RecordSet::int64(int32_t position) const {
     if (ok)
         return n;
     // A text such as "12abc" reads as its leading number; anything else as 0.
-    const QString t = v.toString().trimmed();
+    return leadingInteger(v.toString());
+}
+
+int64_t RecordSet::leadingInteger(const QString& text) {
+    const QString t = text.trimmed();
     qsizetype end = 0;
     if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
         ++end;

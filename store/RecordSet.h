@@ -43,6 +43,9 @@ public:
     // The current row's values as texts, in column order.
     QStringList rowTexts() const;
 
+    // The number a text begins with (optional sign, then digits), 0 when it begins with none.
+    static int64_t leadingInteger(const QString& text);
+
 private:
     int32_t positionOf(const QString& name) const;
 

@@ -14,6 +14,8 @@ struct RtfVisibleText {
     QString text;
     std::vector<qsizetype> start;
     std::vector<qsizetype> end;
+    // The "\ucN" in effect at each unit (how many fallback characters follow a "\uN").
+    std::vector<quint8> fallbackCount;
 };
 
 RtfVisibleText rtfVisibleText(QStringView rtf);

@@ -1,0 +1,119 @@
+#include "app/mCodebaseStdThreads.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodebaseStd.h"
+#include "platform/Speech.h"
+
+#include <QTimer>
+
+namespace {
+
+ViewerRebuildTarget* gOpenViewer = nullptr;
+uint64_t gViewerSerial = 0; // changes whenever a viewer registers or unregisters
+uint64_t gRebuildGeneration = 0;
+int gRebuildsRunning = 0;
+
+} // namespace
+
+ViewerRebuildTarget::~ViewerRebuildTarget() {
+    sUnregisterViewer(this);
+}
+
+void ViewerRebuildTarget::sRegisterOpenViewer(ViewerRebuildTarget* viewer) {
+    gOpenViewer = viewer;
+    ++gViewerSerial;
+}
+
+void ViewerRebuildTarget::sUnregisterViewer(ViewerRebuildTarget* viewer) {
+    if (gOpenViewer == viewer && viewer) {
+        gOpenViewer = nullptr;
+        ++gViewerSerial;
+    }
+}
+
+ViewerRebuildTarget* ViewerRebuildTarget::fOpenViewer() {
+    return gOpenViewer;
+}
+
+tDrawViewer::tDrawViewer(uint64_t generation)
+    : m_generation(generation), m_viewer(ViewerRebuildTarget::fOpenViewer()), m_viewerSerial(gViewerSerial) {
+    ++gRebuildsRunning;
+}
+
+tDrawViewer::~tDrawViewer() {
+    --gRebuildsRunning;
+}
+
+bool tDrawViewer::fStillWanted() const {
+    // A newer rebuild supersedes this one; a viewer that closed (or was replaced by a new
+    // one) is never reopened or filled by an old rebuild.
+    return m_generation == gRebuildGeneration && m_viewer && m_viewerSerial == gViewerSerial;
+}
+
+void tDrawViewer::Run() {
+    if (!fStillWanted()) {
+        deleteLater();
+        return;
+    }
+    try {
+        m_count = m_viewer->fBeginRebuild();
+    } catch (...) {
+        deleteLater();
+        throw;
+    }
+    QTimer::singleShot(0, this, &tDrawViewer::step);
+}
+
+void tDrawViewer::step() {
+    if (!fStillWanted()) {
+        deleteLater();
+        return;
+    }
+    try {
+        if (m_next < m_count) {
+            m_viewer->sAddDocument(m_next++);
+            // One document per step, then back to the event loop.
+            QTimer::singleShot(0, this, &tDrawViewer::step);
+            return;
+        }
+        m_viewer->sFinishRebuild();
+    } catch (...) {
+        deleteLater();
+        throw;
+    }
+    deleteLater();
+}
+
+namespace mCodebaseStd {
+
+QString fNoSpeechEngineText() {
+    return QStringLiteral("Read to Me is not available: no speech engine is installed on this computer.");
+}
+
+void sSpeakText(const QString& text) {
+    AppState().SETpSpeechText(text);
+    platform::SpeechQueue& queue = platform::speech();
+    if (!queue.available()) {
+        sDisplayWarningMessage(fNoSpeechEngineText());
+        return;
+    }
+    queue.enqueue(text);
+}
+
+void sUpdateViewer() {
+    if (!ViewerRebuildTarget::fOpenViewer())
+        return;
+    auto* job = new tDrawViewer(++gRebuildGeneration);
+    QTimer::singleShot(0, job, &tDrawViewer::Run);
+}
+
+void sClearViewer() {
+    if (ViewerRebuildTarget* viewer = ViewerRebuildTarget::fOpenViewer())
+        viewer->sClearLists();
+}
+
+bool fViewerRebuildRunning() {
+    return gRebuildsRunning > 0;
+}
+
+} // namespace mCodebaseStd

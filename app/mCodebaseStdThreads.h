@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+// The two kinds of background work of the program, both on the GUI thread: reading a text
+// aloud (the speech queue speaks texts one after another without cutting one off), and
+// rebuilding the document viewer in small steps that yield to the event loop.
+
+// What the viewer offers to its rebuild. The viewer window implements it and registers
+// itself while it is open; the rebuild and the clearing never open a viewer.
+class ViewerRebuildTarget {
+public:
+    virtual ~ViewerRebuildTarget();
+
+    // Removes every thumbnail and all rows of the four document lists.
+    virtual void sClearLists() = 0;
+    // Starts a rebuild: empties the viewer, resets the per-kind counters and reads the cell
+    // size; returns the number of documents to add.
+    virtual int fBeginRebuild() = 0;
+    // Adds document `row` of the current item (0-based).
+    virtual void sAddDocument(int row) = 0;
+    // Ends a rebuild: updates the thumbnail grid and the tab captions.
+    virtual void sFinishRebuild() = 0;
+
+    // The viewer calls these when it opens and closes (a destroyed viewer unregisters itself).
+    static void sRegisterOpenViewer(ViewerRebuildTarget* viewer);
+    static void sUnregisterViewer(ViewerRebuildTarget* viewer);
+    // The open viewer, or null.
+    static ViewerRebuildTarget* fOpenViewer();
+};
+
+// One viewer rebuild: a job on the GUI thread that adds one document per step. A newer
+// rebuild supersedes it, and it stops when the viewer closes.
+class tDrawViewer : public QObject {
+    Q_OBJECT
+public:
+    explicit tDrawViewer(uint64_t generation);
+    ~tDrawViewer() override;
+    void Run();
+
+private:
+    void step();
+    bool fStillWanted() const;
+
+    uint64_t m_generation;
+    ViewerRebuildTarget* m_viewer = nullptr;
+    uint64_t m_viewerSerial = 0;
+    int m_count = 0;
+    int m_next = 0;
+};
+
+namespace mCodebaseStd {
+
+// Stores the text as the speech text and queues it to be spoken; returns at once. When no
+// speech engine is installed it says so in a warning box.
+void sSpeakText(const QString& text);
+// The warning shown when no speech engine is installed.
+QString fNoSpeechEngineText();
+
+// Starts a rebuild of the open viewer (superseding one under way); nothing when the viewer
+// is not open.
+void sUpdateViewer();
+// Empties the open viewer's thumbnail grid and its four document lists; nothing when the
+// viewer is not open.
+void sClearViewer();
+// True while a viewer rebuild is under way.
+bool fViewerRebuildRunning();
+
+} // namespace mCodebaseStd

@@ -1,0 +1,194 @@
+#include "platform/rtf/RtfReader.h"
+
+#include "platform/rtf/RtfInterpreter.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace platform {
+
+using namespace rtfdetail;
+
+namespace {
+
+// Builds the document from the interpreter's runs: text with equal attributes is gathered
+// and inserted at once, each paragraph gets the alignment in effect at its end.
+class DocumentBuilder {
+public:
+    DocumentBuilder(QTextCursor& cursor, const Tables& tables) : cursor_(cursor), tables_(tables) {}
+
+    void text(QStringView chunk, qsizetype, const State& st) {
+        use(st);
+        buffer_.append(chunk);
+    }
+    void character(char16_t c, qsizetype, qsizetype, const State& st) {
+        use(st);
+        buffer_.append(QChar(c));
+    }
+    void paragraph(qsizetype, qsizetype, const State& st) {
+        blockAlign_ = st.align;
+        flush();
+        applyAlign();
+        cursor_.insertBlock(QTextBlockFormat(), formatOf(st));
+        currentAlign_ = Align::Left;
+    }
+    void alignment(const State& st) { blockAlign_ = st.align; }
+
+    void finish() {
+        flush();
+        applyAlign();
+    }
+
+private:
+    struct Key {
+        bool bold, italic, underline;
+        int font, size, colour;
+        bool operator==(const Key&) const = default;
+    };
+
+    static Key keyOf(const State& st) {
+        return {st.bold, st.italic, st.underline, st.font, st.size, st.colour};
+    }
+
+    void use(const State& st) {
+        blockAlign_ = st.align;
+        const Key k = keyOf(st);
+        if (hasRun_ && k == runKey_)
+            return;
+        flush();
+        runKey_ = k;
+        runFormat_ = formatOf(st);
+        hasRun_ = true;
+    }
+
+    QTextCharFormat formatOf(const State& st) const {
+        QTextCharFormat f;
+        f.setFontWeight(st.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(st.italic);
+        f.setFontUnderline(st.underline);
+        const auto font = tables_.fonts.constFind(st.font);
+        if (font != tables_.fonts.constEnd())
+            f.setFontFamilies({font.value()});
+        if (st.size > 0)
+            f.setFontPointSize(st.size / 2.0);
+        if (st.colour >= 0 && size_t(st.colour) < tables_.colours.size() &&
+            tables_.colours[st.colour].isValid())
+            f.setForeground(tables_.colours[st.colour]);
+        return f;
+    }
+
+    void flush() {
+        if (buffer_.isEmpty())
+            return;
+        // A surrogate without its partner cannot stand in the text: it becomes U+FFFD.
+        const qsizetype n = buffer_.size();
+        for (qsizetype k = 0; k < n; ++k) {
+            const QChar c = buffer_.at(k);
+            if (c.isHighSurrogate() && k + 1 < n && buffer_.at(k + 1).isLowSurrogate()) {
+                ++k;
+            } else if (c.isSurrogate()) {
+                buffer_[k] = QChar(QChar::ReplacementCharacter);
+            }
+        }
+        cursor_.insertText(buffer_, runFormat_);
+        buffer_.clear();
+    }
+
+    void applyAlign() {
+        if (blockAlign_ == currentAlign_)
+            return;
+        QTextBlockFormat f;
+        f.setAlignment(blockAlign_ == Align::Centre  ? Qt::AlignHCenter
+                       : blockAlign_ == Align::Right ? Qt::AlignRight
+                                                     : Qt::AlignLeft);
+        cursor_.mergeBlockFormat(f);
+        currentAlign_ = blockAlign_;
+    }
+
+    QTextCursor& cursor_;
+    const Tables& tables_;
+    QString buffer_;
+    bool hasRun_ = false;
+    Key runKey_{};
+    QTextCharFormat runFormat_;
+    Align blockAlign_ = Align::Left;
+    Align currentAlign_ = Align::Left;
+};
+
+bool isValidUtf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t cp = 0;
+        if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        static constexpr char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+} // namespace
+
+QString decodeRtfBytes(const QByteArray& rtf) {
+    if (isValidUtf8(rtf))
+        return QString::fromUtf8(rtf);
+    QString out(rtf.size(), Qt::Uninitialized);
+    for (qsizetype k = 0; k < rtf.size(); ++k)
+        out[k] = QChar(windows1252(uchar(rtf[k])));
+    return out;
+}
+
+void readRtf(QStringView rtf, QTextDocument* doc) {
+    if (!doc)
+        return;
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    try {
+        Tables tables;
+        DocumentBuilder builder(cursor, tables);
+        Interpreter<DocumentBuilder> interpreter(rtf, builder, tables);
+        interpreter.run();
+        builder.finish();
+    } catch (...) {
+        // Out of memory on a monstrous input: keep what was read.
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+}
+
+void readRtf(const QByteArray& rtf, QTextDocument* doc) {
+    readRtf(QStringView(decodeRtfBytes(rtf)), doc);
+}
+
+} // namespace platform

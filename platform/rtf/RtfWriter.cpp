@@ -1,0 +1,258 @@
+#include "platform/rtf/RtfWriter.h"
+
+#include "platform/rtf/RtfEscape.h"
+
+#include <QHash>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+namespace rtfdetail {
+
+void appendEscaped(QByteArray& out, QStringView text, bool& afterControlWord, int fallbackCount) {
+    const qsizetype n = text.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = text[k].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
+            if (c == u'\r' && k + 1 < n && text[k + 1] == u'\n')
+                ++k;
+            out.append("\\par");
+            afterControlWord = true;
+        } else if (c == 0) {
+            continue;
+        } else if (c > 127) {
+            out.append("\\u");
+            out.append(QByteArray::number(c > 32767 ? int(c) - 65536 : int(c)));
+            afterControlWord = true;
+            for (int f = 0; f < fallbackCount; ++f) {
+                out.append('?');
+                afterControlWord = false;
+            }
+        } else if (c == u'\\' || c == u'{' || c == u'}') {
+            out.append('\\');
+            out.append(char(c));
+            afterControlWord = false;
+        } else {
+            if (afterControlWord)
+                out.append(' ');
+            afterControlWord = false;
+            out.append(char(c));
+        }
+    }
+}
+
+} // namespace rtfdetail
+
+void appendRtfEscapedText(QByteArray& out, QStringView text, bool& afterControlWord) {
+    rtfdetail::appendEscaped(out, text, afterControlWord, 0);
+}
+
+RtfDefaults RtfDefaults::fromDocument(const QTextDocument& doc) {
+    RtfDefaults d;
+    const QFont f = doc.defaultFont();
+    d.fontFamily = f.family();
+    if (f.pointSizeF() > 0)
+        d.pointSize = f.pointSizeF();
+    return d;
+}
+
+namespace {
+
+enum class Align { Left, Centre, Right };
+
+Align alignOf(const QTextBlock& block) {
+    const Qt::Alignment a = block.blockFormat().alignment();
+    if (a & Qt::AlignHCenter)
+        return Align::Centre;
+    if (a & Qt::AlignRight)
+        return Align::Right;
+    return Align::Left;
+}
+
+const char* alignWord(Align a) {
+    switch (a) {
+    case Align::Centre:
+        return "\\qc";
+    case Align::Right:
+        return "\\qr";
+    case Align::Left:
+        break;
+    }
+    return "\\ql";
+}
+
+struct Attributes {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int font = 0;
+    int colour = 0;
+    int halfPoints = 24;
+};
+
+class Writer {
+public:
+    explicit Writer(const RtfDefaults& defaults) : defaults_(defaults) {}
+
+    QByteArray write(const QTextDocument& doc) {
+        QByteArray body;
+        body.reserve(doc.characterCount() + 256);
+        bool afterControlWord = false;
+        bool firstRun = true;
+        Align previousAlign = Align::Left;
+        Attributes previous;
+        bool firstBlock = true;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (!firstBlock) {
+                body.append("\\par");
+                afterControlWord = true;
+            }
+            firstBlock = false;
+            const Align align = alignOf(block);
+            bool paragraphStart = true;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid() || fragment.length() == 0)
+                    continue;
+                const Attributes a = attributesOf(fragment.charFormat());
+                const qsizetype before = body.size();
+                if (paragraphStart && (firstRun || align != previousAlign)) {
+                    body.append(alignWord(align));
+                    previousAlign = align;
+                }
+                paragraphStart = false;
+                if (firstRun || a.bold != previous.bold)
+                    body.append(a.bold ? "\\b" : "\\b0");
+                if (firstRun || a.italic != previous.italic)
+                    body.append(a.italic ? "\\i" : "\\i0");
+                if (firstRun || a.underline != previous.underline)
+                    body.append(a.underline ? "\\ul" : "\\ul0");
+                if (firstRun || a.font != previous.font)
+                    body.append("\\f").append(QByteArray::number(a.font));
+                if (firstRun || a.colour != previous.colour)
+                    body.append("\\cf").append(QByteArray::number(a.colour));
+                if (firstRun || a.halfPoints != previous.halfPoints)
+                    body.append("\\fs").append(QByteArray::number(a.halfPoints));
+                if (body.size() != before) {
+                    body.append(' ');
+                    afterControlWord = false;
+                }
+                previous = a;
+                firstRun = false;
+                rtfdetail::appendEscaped(body, fragment.text(), afterControlWord, 0);
+            }
+            if (paragraphStart && align != previousAlign) {
+                // An empty paragraph keeps its alignment; it has no run to carry attributes.
+                body.append(alignWord(align)).append(' ');
+                previousAlign = align;
+                afterControlWord = false;
+            }
+        }
+
+        QByteArray out;
+        out.reserve(body.size() + 64 + fonts_.size() * 32 + colours_.size() * 32);
+        out.append("{\\rtf1\\ansi\\ansicpg256{\\fonttbl");
+        for (qsizetype k = 0; k < qsizetype(fonts_.size()); ++k) {
+            out.append("{\\f").append(QByteArray::number(k)).append("\\fnil ");
+            appendFontName(out, fonts_[k]);
+            out.append(";}");
+        }
+        out.append("}{\\colortbl");
+        for (QRgb c : colours_) {
+            out.append("\\red").append(QByteArray::number(qRed(c)));
+            out.append("\\green").append(QByteArray::number(qGreen(c)));
+            out.append("\\blue").append(QByteArray::number(qBlue(c)));
+            out.append(';');
+        }
+        out.append("}\\uc0 ");
+        out.append(body);
+        out.append('}');
+        return out;
+    }
+
+private:
+    Attributes attributesOf(const QTextCharFormat& f) {
+        Attributes a;
+        a.bold = f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::DemiBold;
+        a.italic = f.fontItalic();
+        a.underline = f.fontUnderline();
+
+        QString family = f.property(QTextFormat::FontFamilies).toStringList().value(0);
+        if (family.isEmpty())
+            family = f.property(QTextFormat::FontFamily).toString();
+        if (family.trimmed().isEmpty())
+            family = defaults_.fontFamily;
+        a.font = fontIndex(family.trimmed());
+
+        QColor colour = defaults_.colour;
+        if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+            colour = f.foreground().color();
+        a.colour = colourIndex(colour.isValid() ? colour.rgb() : qRgb(0, 0, 0));
+
+        qreal points = defaults_.pointSize;
+        if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+            points = f.fontPointSize();
+        else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
+            points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
+        const double half = std::round(points * 2.0); // half away from zero
+        a.halfPoints = int(qBound(1.0, half, 3276.0));
+        return a;
+    }
+
+    // The number of `key` in a table numbered from 0 in order of first use.
+    template <class T> static int tableIndex(std::vector<T>& table, QHash<T, int>& index, const T& key) {
+        const auto it = index.constFind(key);
+        if (it != index.constEnd())
+            return it.value();
+        const int k = int(table.size());
+        table.push_back(key);
+        index.insert(key, k);
+        return k;
+    }
+
+    int fontIndex(const QString& family) { return tableIndex(fonts_, fontIndex_, family); }
+    int colourIndex(QRgb rgb) {
+        return tableIndex(colours_, colourIndex_, qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+    }
+
+    // A font name sits before the table's "\uc0": characters above 127 carry one fallback
+    // character, and ";" (which ends the name) is written as a hex escape.
+    static void appendFontName(QByteArray& out, const QString& name) {
+        for (QChar ch : name) {
+            const char16_t c = ch.unicode();
+            if (c == 0)
+                continue;
+            if (c > 127) {
+                out.append("\\u").append(QByteArray::number(c > 32767 ? int(c) - 65536 : int(c))).append('?');
+            } else if (c == u'\\' || c == u'{' || c == u'}') {
+                out.append('\\').append(char(c));
+            } else if (c == u';' || c < 0x20) {
+                out.append("\\'").append(QByteArray::number(int(c), 16).rightJustified(2, '0'));
+            } else {
+                out.append(char(c));
+            }
+        }
+    }
+
+    RtfDefaults defaults_;
+    std::vector<QString> fonts_;
+    QHash<QString, int> fontIndex_;
+    std::vector<QRgb> colours_;
+    QHash<QRgb, int> colourIndex_;
+};
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument& doc, const RtfDefaults& defaults) {
+    return Writer(defaults).write(doc);
+}
+
+QByteArray writeRtf(const QTextDocument& doc) {
+    return writeRtf(doc, RtfDefaults::fromDocument(doc));
+}
+
+} // namespace platform

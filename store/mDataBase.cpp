@@ -1,0 +1,517 @@
+#include "store/mDataBase.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStd.h"
+#include "app/mGeneralSettings.h"
+#include "platform/SafeFileName.h"
+#include "store/mDataBaseInternal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace mDataBase {
+
+namespace internal {
+
+namespace {
+// Binds the values in order; a null text is bound as an empty text, never as NULL.
+void bindAll(QSqlQuery& query, const QVariantList& values) {
+    for (const QVariant& v : values) {
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            query.addBindValue(QString(QLatin1String("")));
+        else
+            query.addBindValue(v);
+    }
+}
+} // namespace
+
+QString lineEnd() {
+    return QStringLiteral("\n");
+}
+
+QString fTitleCase(const QString& text) {
+    QString out = text;
+    bool wordStart = true;
+    for (QChar& c : out) {
+        if (c.isLetter()) {
+            c = wordStart ? c.toUpper() : c.toLower();
+            wordStart = false;
+        } else {
+            wordStart = c.isSpace();
+        }
+    }
+    return out;
+}
+
+void sShowStatementError(const QString& label, const QSqlError& error, int32_t code) {
+    mCodeBaseExt::sDisplayWarningMessage(
+        label + lineEnd() + QStringLiteral("Error Code: ") + QString::number(code) + lineEnd() +
+        QStringLiteral("Error Message: ") +
+        fTitleCase(error.databaseText().isEmpty() ? error.text() : error.databaseText()));
+}
+
+int32_t fErrorCode(const QSqlError& error) {
+    if (error.type() == QSqlError::NoError)
+        return 0;
+    bool ok = false;
+    const int32_t code = error.nativeErrorCode().toInt(&ok);
+    return ok && code != 0 ? code : -1;
+}
+
+std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
+    QSqlDatabase db = AppState().pDB;
+    if (!db.isOpen())
+        return std::nullopt;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return std::nullopt;
+    bindAll(query, values);
+    if (!query.exec() || !query.isSelect())
+        return std::nullopt;
+    return RecordSet(query);
+}
+
+std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const QVariantList& values) {
+    std::optional<RecordSet> rs = fSelect(sql, values);
+    if (rs && AppState().pDebug)
+        mCodeBaseExt::sDisplayDebugMessage(label + lineEnd() + QStringLiteral("Records Returned: ") +
+                                           QString::number(rs->recordCount()));
+    return rs;
+}
+
+std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected) {
+    QSqlDatabase db = AppState().pDB;
+    if (!db.isOpen())
+        return QSqlError(QStringLiteral("No Vault Connection"), QString(), QSqlError::ConnectionError,
+                         QStringLiteral("-1"));
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        return query.lastError();
+    bindAll(query, values);
+    if (!query.exec())
+        return query.lastError();
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    return std::nullopt;
+}
+
+int32_t fInsert(const QString& sql, const QVariantList& values) {
+    if (const auto error = fExecute(sql, values, nullptr)) {
+        sShowStatementError(QStringLiteral("Insert Failed:"), *error, fErrorCode(*error));
+        return -1;
+    }
+    return fReturnLastRowID();
+}
+
+int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
+    const QString table = update.table;
+    std::optional<RecordSet> row =
+        fSelect(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + update.keyColumn +
+                    QStringLiteral(" = ?"),
+                {QVariant::fromValue<qlonglong>(update.key)});
+    if (!row)
+        return -3;
+    if (row->recordCount() == 0)
+        return -2;
+    const QString stored = row->text(2);
+    if (stored.compare(update.token, Qt::CaseInsensitive) != 0) {
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+        return -1;
+    }
+    // Every accepted update changes the token, also when two fall into the same second.
+    int32_t fresh = mCodeBaseExt::fCreateGUID();
+    if (QString::number(fresh) == stored)
+        fresh = static_cast<int32_t>(static_cast<uint32_t>(fresh) + 1u);
+
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + update.tokenColumn +
+                  QStringLiteral(" = ?");
+    QVariantList values{QString::number(fresh)};
+    for (const auto& [column, value] : update.columns) {
+        sql += QStringLiteral(", ") + column + QStringLiteral(" = ?");
+        values << value;
+    }
+    // The write takes effect only while the row still holds the token just compared.
+    sql += QStringLiteral(" WHERE ") + update.keyColumn + QStringLiteral(" = ? AND ") + update.tokenColumn +
+           QStringLiteral(" = ?");
+    values << QVariant::fromValue<qlonglong>(update.key) << stored;
+    int rows = 0;
+    if (const auto error = fExecute(sql, values, &rows)) {
+        sShowStatementError(QStringLiteral("Update Failed:"), *error, fErrorCode(*error));
+        return -1;
+    }
+    if (rows == 0) {
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+        return -1;
+    }
+    return static_cast<int32_t>(update.key);
+}
+
+bool fDelete(const QString& sql, int64_t key) {
+    return !fExecute(sql, {QVariant::fromValue<qlonglong>(key)}, nullptr).has_value();
+}
+
+std::optional<int64_t> fPlainInteger(const QString& text) {
+    if (text.isEmpty() || text.size() > 20)
+        return std::nullopt;
+    qsizetype i = 0;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))
+        i = 1;
+    if (i >= text.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < text.size(); ++j) {
+        if (text[j] < QLatin1Char('0') || text[j] > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace internal
+
+using namespace internal;
+
+// ---- Datafile, set-up and logon ----
+
+QString fDatafileName() {
+    return QStringLiteral("Kestova_DB");
+}
+
+QString fConnectionName() {
+    return QStringLiteral("KestovaVault");
+}
+
+QString fLocalPathFromURL(const QString& url) {
+    const QString text = url.trimmed();
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return mGeneralSettings::fPathFromFileURL(text);
+    return QDir::isAbsolutePath(text) ? text : QString();
+}
+
+bool fLogonToDatabase(const QString& path) {
+    const QString local = fLocalPathFromURL(path);
+    if (local.isEmpty())
+        return false;
+    const QFileInfo file(local);
+    if (!file.exists() || !file.isFile())
+        return false;
+    if (AppState().pDebug)
+        mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Database Logon: ") + lineEnd() + file.fileName());
+
+    // A fresh connection object replaces any earlier one under the vault's name.
+    AppState().pDB.close();
+    AppState().pDB = QSqlDatabase();
+    if (QSqlDatabase::contains(fConnectionName()))
+        QSqlDatabase::removeDatabase(fConnectionName());
+    AppState().pDB = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fConnectionName());
+    QSqlDatabase& db = AppState().pDB;
+    db.setDatabaseName(file.absoluteFilePath());
+    if (!db.open())
+        return false;
+    // SQLite opens any file; the first read tells whether it is a database.
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
+            probe.finish();
+            db.close();
+            return false;
+        }
+        probe.finish();
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA cache_size = 20000"));
+    }
+    return true;
+}
+
+int32_t fReturnLastRowID() {
+    std::optional<RecordSet> rs = fSelect(QStringLiteral("SELECT last_insert_rowid() AS pk"), {});
+    if (!rs) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Last ROWID:  Nil Returned ..."));
+        return -1;
+    }
+    if (rs->recordCount() == 0) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Last ROWID:  Error Selecting ..."));
+        return -1;
+    }
+    const int32_t key = rs->integer(QStringLiteral("pk"));
+    if (AppState().pDebug)
+        mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Insert New Row") + lineEnd() +
+                                           QStringLiteral("ID Returned: ") + QString::number(key));
+    return key;
+}
+
+int32_t fCountRecords(const QString& table) {
+    static const QStringList tables{QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
+                                    QStringLiteral("bas_doc_main")};
+    if (!tables.contains(table))
+        return 0;
+    std::optional<RecordSet> rs = fSelect(QStringLiteral("SELECT count(*) FROM ") + table, {});
+    if (!rs || rs->recordCount() == 0)
+        return 0;
+    rs->moveFirst();
+    return rs->integer(1);
+}
+
+// ---- Items ----
+
+namespace {
+QString joinHead() {
+    return QStringLiteral(
+        "SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data "
+        "FROM bas_vau_main, bas_cat_main WHERE ");
+}
+
+QVariant key(int64_t k) {
+    return QVariant::fromValue<qlonglong>(k);
+}
+} // namespace
+
+std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk) {
+    return fFetch(QStringLiteral("Fetch Items By Category PK: ") + QString::number(categoryPk),
+                  QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)"),
+                  {key(categoryPk)});
+}
+
+std::optional<RecordSet> fFetchItembyTitle(const QString& title) {
+    return fFetch(QStringLiteral("Fetch Item By Title: ") + title,
+                  QStringLiteral("SELECT * FROM bas_vau_main WHERE upper(vau_title) = ?"), {title.toUpper()});
+}
+
+std::optional<RecordSet> fFetchItembyPk(int32_t itemPk) {
+    return fFetch(QStringLiteral("Fetch Item By Pk: ") + QString::number(itemPk),
+                  QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
+}
+
+std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk) {
+    return fFetch(QStringLiteral("Fetch Items By CRM Pk: ") + QString::number(crmPk),
+                  QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_crm_pk = ?"), {key(crmPk)});
+}
+
+std::optional<RecordSet> fFetchItemsView1() {
+    return fFetch(QStringLiteral("Fetch Items View 1"), joinHead() + QStringLiteral("vau_cat_pk = cat_pk"),
+                  {});
+}
+
+std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk) {
+    return fFetch(QStringLiteral("Fetch Items View 1 By Pk: ") + QString::number(itemPk),
+                  joinHead() +
+                      QStringLiteral("vau_cat_pk = cat_pk AND vau_pk = ? ORDER BY cat_category, vau_title"),
+                  {key(itemPk)});
+}
+
+std::optional<RecordSet> fFetchItemsView3(const QString& searchText) {
+    const QString pattern = QStringLiteral("%") + searchText + QStringLiteral("%");
+    return fFetch(QStringLiteral("Fetch Items View 3"),
+                  joinHead() +
+                      QStringLiteral("vau_cat_pk = cat_pk AND (vau_title LIKE ? OR vau_data LIKE ?)"),
+                  {pattern, pattern});
+}
+
+int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
+                    const QString& title, const QString& metadata, const QString& body) {
+    const QString now = mCodebaseStd::fGetLongDateDisplay();
+    return fInsert(
+        QStringLiteral("INSERT INTO bas_vau_main (vau_updguid, vau_cat_pk, vau_crm_pk, vau_dateinserted, "
+                       "vau_dateupdated, vau_sticky, vau_user, vau_title, vau_metadata, vau_data) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("Virgin"), key(categoryPk), key(crmPk), now, now, key(sticky), user, title, metadata,
+         body});
+}
+
+int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
+                    const QString& title, const QString& metadata, const QString& body, int32_t categoryPk,
+                    int32_t itemPk) {
+    return fOptimisticUpdate(
+        {.table = QStringLiteral("bas_vau_main"),
+         .keyColumn = QStringLiteral("vau_pk"),
+         .tokenColumn = QStringLiteral("vau_updguid"),
+         .key = itemPk,
+         .token = token,
+         .columns = {{QStringLiteral("vau_crm_pk"), key(crmPk)},
+                     {QStringLiteral("vau_sticky"), key(sticky)},
+                     {QStringLiteral("vau_user"), user},
+                     {QStringLiteral("vau_title"), title},
+                     {QStringLiteral("vau_metadata"), metadata},
+                     {QStringLiteral("vau_data"), body},
+                     {QStringLiteral("vau_cat_pk"), key(categoryPk)},
+                     {QStringLiteral("vau_dateupdated"), mCodebaseStd::fGetLongDateDisplay()}}});
+}
+
+int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk) {
+    const std::optional<int64_t> k = fPlainInteger(itemPk);
+    if (!k || *k < INT32_MIN || *k > INT32_MAX)
+        return -3;
+    return fOptimisticUpdate(
+        {.table = QStringLiteral("bas_vau_main"),
+         .keyColumn = QStringLiteral("vau_pk"),
+         .tokenColumn = QStringLiteral("vau_updguid"),
+         .key = *k,
+         .token = token,
+         .columns = {{QStringLiteral("vau_crm_pk"), key(crmPk)},
+                     {QStringLiteral("vau_dateupdated"), mCodebaseStd::fGetLongDateDisplay()}}});
+}
+
+bool fDeleteItemByPk(int32_t itemPk) {
+    return fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
+}
+
+// ---- Categories ----
+
+std::optional<RecordSet> fFetchCategoryByCategory(const QString& name) {
+    return fFetch(QStringLiteral("Fetch Category: ") + name,
+                  QStringLiteral("SELECT * FROM bas_cat_main WHERE UPPER(cat_category) = ?"), {name});
+}
+
+std::optional<RecordSet> fFetchCategories(const QString& kind) {
+    QString sql;
+    if (kind.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0)
+        sql = QStringLiteral("SELECT * FROM bas_cat_main ORDER BY UPPER(cat_category)");
+    if (kind.compare(QLatin1String("SPECIAL"), Qt::CaseInsensitive) == 0)
+        sql = QStringLiteral(
+            "SELECT * FROM bas_cat_main WHERE (cat_category LIKE '^%') ORDER BY UPPER(cat_category)");
+    if (kind.compare(QLatin1String("NOTSPECIAL"), Qt::CaseInsensitive) == 0)
+        sql =
+            QStringLiteral("SELECT * FROM bas_cat_main WHERE (cat_category NOT LIKE '^%' and cat_category <> "
+                           "UPPER('Inbox')) ORDER BY UPPER(cat_category)");
+    if (kind.compare(QLatin1String("AWAITING"), Qt::CaseInsensitive) == 0)
+        sql = QStringLiteral(
+            "SELECT * FROM bas_cat_main WHERE cat_category = UPPER('Inbox') ORDER BY UPPER(cat_category)");
+    if (sql.isEmpty())
+        return std::nullopt;
+    return fFetch(QStringLiteral("Fetch All Categories: ") + kind, sql, {});
+}
+
+int32_t fInsertCategory(const QString& token, const QString& name) {
+    return fInsert(
+        QStringLiteral(
+            "INSERT INTO bas_cat_main (cat_updguid, cat_category, cat_sortorder) VALUES (?, ?, ?)"),
+        {token, name, key(0)});
+}
+
+int32_t fUpdateCategory(const QString& token, const QString& name, int32_t categoryPk) {
+    return fOptimisticUpdate({.table = QStringLiteral("bas_cat_main"),
+                              .keyColumn = QStringLiteral("cat_pk"),
+                              .tokenColumn = QStringLiteral("cat_updguid"),
+                              .key = categoryPk,
+                              .token = token,
+                              .columns = {{QStringLiteral("cat_category"), name},
+                                          {QStringLiteral("cat_sortorder"), QStringLiteral("0")}}});
+}
+
+bool fDeleteCategoryByPk(int32_t categoryPk) {
+    std::optional<RecordSet> items = fFetchItemsByCategoryPk(categoryPk);
+    if (!items)
+        return false;
+    if (items->recordCount() != 0) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Cannot Delete Category: Vault Items Exist ..."));
+        return false;
+    }
+    // The condition keeps the refusal sound even if an item took the category meanwhile.
+    return !fExecute(QStringLiteral("DELETE FROM bas_cat_main WHERE cat_pk = ? AND NOT EXISTS "
+                                    "(SELECT 1 FROM bas_vau_main WHERE vau_cat_pk = ?)"),
+                     {key(categoryPk), key(categoryPk)}, nullptr)
+                .has_value();
+}
+
+// ---- Documents ----
+
+std::optional<RecordSet> fFetchDocumentsByItem(int32_t itemPk) {
+    return fFetch(QStringLiteral("Fetch Documents By Item PK: ") + QString::number(itemPk),
+                  QStringLiteral("SELECT * FROM bas_doc_main WHERE doc_vau_pk = ? ORDER BY doc_viewname"),
+                  {key(itemPk)});
+}
+
+std::optional<RecordSet> fFetchAllDocuments() {
+    return fFetch(QStringLiteral("Fetch All Documents"),
+                  QStringLiteral("SELECT * FROM bas_doc_main ORDER BY doc_viewname"), {});
+}
+
+int32_t fInsertDocument(const QString& viewName, const QString& diskName, const QString& itemPk) {
+    // The key text read as a number (its leading digits); a text that is no number gives 0.
+    return fInsert(
+        QStringLiteral("INSERT INTO bas_doc_main (doc_updguid, doc_vau_pk, doc_date, doc_viewname, "
+                       "doc_diskname) VALUES (?, ?, ?, ?, ?)"),
+        {QStringLiteral("Virgin"), key(static_cast<int32_t>(RecordSet::leadingInteger(itemPk))),
+         mCodebaseStd::fGetLongDateDisplay(), viewName, diskName});
+}
+
+bool fDeleteDocumentByPk(int32_t documentPk) {
+    return fDelete(QStringLiteral("DELETE FROM bas_doc_main WHERE doc_pk = ?"), documentPk);
+}
+
+// ---- Moves ----
+
+namespace {
+int32_t fMove(const QString& label, const QString& sql, int64_t target, int64_t row) {
+    const std::optional<QSqlError> error = fExecute(sql, {key(target), key(row)}, nullptr);
+    if (!error)
+        return 0;
+    const int32_t code = fErrorCode(*error);
+    sShowStatementError(label, *error, code);
+    return code;
+}
+} // namespace
+
+int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
+    return fMove(QStringLiteral("Category Change Failed:"),
+                 QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ? WHERE vau_pk = ?"), categoryPk,
+                 itemPk);
+}
+
+int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk) {
+    return fMove(QStringLiteral("Item Change Failed:"),
+                 QStringLiteral("UPDATE bas_doc_main SET doc_vau_pk = ? WHERE doc_pk = ?"), itemPk,
+                 documentPk);
+}
+
+// ---- Document names and places ----
+
+DocumentNames fDocumentNames(const QString& fileName) {
+    DocumentNames names;
+    names.diskName = fileName;
+    names.diskName.remove(QLatin1Char('\''));
+    names.diskName.replace(QLatin1Char(' '), QLatin1Char('_'));
+    names.viewName = names.diskName;
+    names.viewName.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return names;
+}
+
+QString fDiskNameFromViewName(const QString& viewName) {
+    QString disk = viewName;
+    disk.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return disk;
+}
+
+bool fIsEncryptedDocument(const QString& diskName) {
+    return diskName.endsWith(QLatin1String(".v23Enc"), Qt::CaseInsensitive);
+}
+
+std::optional<QString> fDocumentSubFolder(const QString& diskName, const QString& documentsFolder) {
+    if (!platform::isPlainFileName(diskName))
+        return std::nullopt;
+    const QString folder = fLocalPathFromURL(documentsFolder);
+    if (folder.isEmpty())
+        return std::nullopt;
+    // The first character (a whole surrogate pair when it is one) names the sub-folder.
+    const qsizetype firstLength = diskName.size() > 1 && diskName[0].isHighSurrogate() ? 2 : 1;
+    return platform::fileInFolder(folder, diskName.left(firstLength));
+}
+
+std::optional<QString> fDocumentFile(const QString& diskName, const QString& documentsFolder) {
+    const std::optional<QString> sub = fDocumentSubFolder(diskName, documentsFolder);
+    if (!sub)
+        return std::nullopt;
+    return platform::fileInFolder(*sub, diskName);
+}
+
+} // namespace mDataBase

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "store/RecordSet.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The statement runners the vault store's files share. Not for use outside store/.
+namespace mDataBase::internal {
+
+QString lineEnd();
+// Each word with a capital first letter and the rest in small letters.
+QString fTitleCase(const QString& text);
+
+// Runs a select with bound values on the vault connection; nothing when it cannot run.
+std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values);
+// fSelect, then the fetch's debug box (label, "Records Returned: " and the count) while the
+// debug flag is set.
+std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const QVariantList& values);
+// Runs a statement that returns no rows; the error when it failed, nothing on success.
+std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected);
+// The database's error code of an error (never 0 for a failure).
+int32_t fErrorCode(const QSqlError& error);
+// The warning: label, "Error Code: " and the code, "Error Message: " and the message.
+void sShowStatementError(const QString& label, const QSqlError& error, int32_t code);
+
+// Runs an insert; the new key, or -1 after a warning when the database refused the row.
+int32_t fInsert(const QString& sql, const QVariantList& values);
+
+// The optimistic update of one row: read it back by key (-3 when that fails, -2 when there
+// is no row), compare its token with the caller's ignoring letter case (-1 and the warning
+// when they differ), then write a fresh token and the columns; the key on success.
+struct OptimisticUpdate {
+    QString table;
+    QString keyColumn;
+    QString tokenColumn;
+    int64_t key = 0;
+    QString token;
+    std::vector<std::pair<QString, QVariant>> columns;
+};
+int32_t fOptimisticUpdate(const OptimisticUpdate& update);
+
+bool fDelete(const QString& sql, int64_t key);
+
+// The value of a text that is a plain decimal integer (optional sign, digits only).
+std::optional<int64_t> fPlainInteger(const QString& text);
+
+} // namespace mDataBase::internal

@@ -1,0 +1,116 @@
+#include "store/mItemBody.h"
+
+#include "platform/rtf/Base64Lines.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfVisibleText.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace mItemBody {
+
+bool fIsEncryptedText(const QString& text) {
+    return QStringView(text).left(12).compare(QLatin1String(kEncryptedMarker), Qt::CaseInsensitive) == 0;
+}
+
+bool fIsRtfText(const QString& text) {
+    return QStringView(text).left(7).compare(QLatin1String("{\\rtf1\\"), Qt::CaseInsensitive) == 0;
+}
+
+QString fEncode(const QByteArray& bytes) {
+    return QString::fromLatin1(platform::toBase64Lines(bytes));
+}
+
+QByteArray fDecode(const QString& stored) {
+    return platform::fromBase64Lines(stored.toLatin1());
+}
+
+QString fBodyText(const QString& stored, Kind* kind) {
+    if (fIsEncryptedText(stored)) {
+        if (kind)
+            *kind = Kind::Encrypted;
+        return stored;
+    }
+    QString text = QString::fromUtf8(fDecode(stored));
+    if (kind)
+        *kind = fIsRtfText(text) ? Kind::Rtf : Kind::PlainText;
+    return text;
+}
+
+Kind fClassify(const QString& stored) {
+    Kind kind;
+    fBodyText(stored, &kind);
+    return kind;
+}
+
+Kind fLoadIntoDocument(const QString& stored, QTextDocument* doc) {
+    Kind kind;
+    const QString text = fBodyText(stored, &kind);
+    if (!doc)
+        return kind;
+    if (kind == Kind::Rtf) {
+        platform::readRtf(QStringView(text), doc);
+    } else {
+        doc->setPlainText(text);
+        sApplyDefaultStyle(doc);
+    }
+    return kind;
+}
+
+QString fEncodeDocument(const QTextDocument& doc) {
+    return fEncode(platform::writeRtf(doc));
+}
+
+void sApplyDefaultStyle(QTextDocument* doc) {
+    if (!doc)
+        return;
+    QTextCursor cursor(doc);
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Normal);
+    f.setFontItalic(false);
+    f.setFontUnderline(false);
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(12);
+    f.setForeground(QColor(Qt::black));
+    cursor.mergeCharFormat(f);
+    // The caret of an empty text types in the same style.
+    cursor.mergeBlockCharFormat(f);
+}
+
+QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement, int* count) {
+    if (count)
+        *count = 0;
+    if (find.isEmpty())
+        return {};
+    Kind kind;
+    const QString text = fBodyText(stored, &kind);
+    int n = 0;
+    QString changed;
+    switch (kind) {
+    case Kind::Encrypted:
+        return {};
+    case Kind::Rtf: {
+        platform::RtfReplaceResult r = platform::replaceRtfVisibleText(text, find, replacement);
+        n = r.count;
+        changed = std::move(r.rtf);
+        break;
+    }
+    case Kind::PlainText: {
+        for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
+             p = text.indexOf(find, p + find.size(), Qt::CaseInsensitive))
+            ++n;
+        changed = text;
+        changed.replace(find, replacement, Qt::CaseInsensitive);
+        break;
+    }
+    }
+    if (count)
+        *count = n;
+    if (n == 0)
+        return {};
+    return fEncode(changed.toUtf8());
+}
+
+} // namespace mItemBody

@@ -1,0 +1,188 @@
+#include "app/KestovaState.h"
+#include "app/mCodebaseStdThreads.h"
+#include "common/TestSupport.h"
+#include "platform/Speech.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Speaking : public testing::Test {
+protected:
+    void SetUp() override {
+        auto engine = std::make_unique<platform::RecordingSpeechEngine>();
+        recorder = engine.get();
+        platform::setSpeechEngine(std::move(engine));
+    }
+    void TearDown() override { platform::setSpeechEngine(nullptr); }
+    platform::RecordingSpeechEngine* recorder = nullptr;
+};
+
+void pump(int rounds = 3) {
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A viewer that records what the rebuild does to it.
+class FakeViewer : public ViewerRebuildTarget {
+public:
+    explicit FakeViewer(int documents) : documents(documents) { sRegisterOpenViewer(this); }
+    void sClearLists() override {
+        log << QStringLiteral("clear");
+        rows.clear();
+    }
+    int fBeginRebuild() override {
+        log << QStringLiteral("begin");
+        rows.clear();
+        return documents;
+    }
+    void sAddDocument(int row) override {
+        log << QStringLiteral("add %1").arg(row);
+        rows << row;
+    }
+    void sFinishRebuild() override { log << QStringLiteral("finish"); }
+    void close() { sUnregisterViewer(this); }
+
+    int documents;
+    QStringList log;
+    QList<int> rows;
+};
+
+void runRebuildsToTheEnd() {
+    for (int i = 0; i < 1000 && mCodebaseStd::fViewerRebuildRunning(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(mCodebaseStd::fViewerRebuildRunning());
+}
+
+QStringList fullRebuild(int documents) {
+    QStringList log{QStringLiteral("begin")};
+    for (int i = 0; i < documents; ++i)
+        log << QStringLiteral("add %1").arg(i);
+    return log << QStringLiteral("finish");
+}
+
+} // namespace
+
+TEST_F(Speaking, TextsAreSpokenInOrderWithoutCuttingOneOff) {
+    mCodebaseStd::sSpeakText(QStringLiteral("first"));
+    mCodebaseStd::sSpeakText(QStringLiteral("second"));
+    mCodebaseStd::sSpeakText(QStringLiteral("third"));
+    // The call returns before anything is spoken; the speech text is the last one handed in.
+    EXPECT_TRUE(recorder->spoken().isEmpty());
+    EXPECT_EQ(AppState().GETpSpeechText(), QStringLiteral("third"));
+
+    pump();
+    EXPECT_EQ(recorder->spoken(), QStringList{"first"});
+    EXPECT_EQ(platform::speech().pending(), (QStringList{"second", "third"}));
+    recorder->finishCurrent();
+    pump();
+    EXPECT_EQ(recorder->spoken(), (QStringList{"first", "second"}));
+    mCodebaseStd::sSpeakText(QStringLiteral("fourth")); // while "second" is spoken
+    recorder->finishCurrent();
+    pump();
+    recorder->finishCurrent();
+    pump();
+    recorder->finishCurrent();
+    pump();
+    EXPECT_EQ(recorder->spoken(), (QStringList{"first", "second", "third", "fourth"}));
+    EXPECT_EQ(recorder->interruptions(), 0);
+    EXPECT_FALSE(platform::speech().speaking());
+    EXPECT_TRUE(testsupport::presenter().entries().empty());
+}
+
+TEST_F(Speaking, AnEmptyTextIsNotSpoken) {
+    mCodebaseStd::sSpeakText(QString());
+    mCodebaseStd::sSpeakText(QStringLiteral("after"));
+    pump();
+    EXPECT_EQ(recorder->spoken(), QStringList{"after"});
+}
+
+TEST(SpeakingWithoutEngine, SaysPlainlyThatNoEngineIsInstalled) {
+    auto engine = std::make_unique<platform::RecordingSpeechEngine>(false);
+    auto* recorder = engine.get();
+    platform::setSpeechEngine(std::move(engine));
+    mCodebaseStd::sSpeakText(QStringLiteral("hello"));
+    pump();
+    EXPECT_TRUE(recorder->spoken().isEmpty());
+    const auto boxes = testsupport::presenter().boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+    EXPECT_EQ(boxes[0].text, mCodebaseStd::fNoSpeechEngineText());
+    platform::setSpeechEngine(nullptr);
+}
+
+TEST(ViewerRebuild, AddsOneDocumentPerStepAndFinishes) {
+    FakeViewer viewer(3);
+    mCodebaseStd::sUpdateViewer();
+    EXPECT_TRUE(viewer.log.isEmpty()); // starts from the event loop
+    EXPECT_TRUE(mCodebaseStd::fViewerRebuildRunning());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // It yields between documents: the rebuild is not done in one pass.
+    EXPECT_LT(viewer.log.size(), fullRebuild(3).size());
+    runRebuildsToTheEnd();
+    EXPECT_EQ(viewer.log, fullRebuild(3));
+    EXPECT_EQ(viewer.rows, (QList<int>{0, 1, 2}));
+}
+
+TEST(ViewerRebuild, ANewerRebuildSupersedesAnOlderOne) {
+    FakeViewer viewer(4);
+    mCodebaseStd::sUpdateViewer();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(viewer.log.contains(QStringLiteral("add 0")));
+    ASSERT_FALSE(viewer.log.contains(QStringLiteral("finish")));
+    const QStringList before = viewer.log;
+    viewer.documents = 2; // the next item has two documents
+    mCodebaseStd::sUpdateViewer();
+    mCodebaseStd::sUpdateViewer();
+    runRebuildsToTheEnd();
+    // The old rebuild stopped where it was; only the newest ran, once, to its end.
+    EXPECT_EQ(viewer.log.mid(before.size()), fullRebuild(2));
+    EXPECT_EQ(viewer.log.count(QStringLiteral("finish")), 1);
+    EXPECT_EQ(viewer.rows, (QList<int>{0, 1}));
+}
+
+TEST(ViewerRebuild, NeverTouchesOrReopensAClosedViewer) {
+    {
+        FakeViewer viewer(5);
+        mCodebaseStd::sUpdateViewer();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        viewer.close();
+        const QStringList atClose = viewer.log;
+        runRebuildsToTheEnd();
+        EXPECT_EQ(viewer.log, atClose);
+        EXPECT_EQ(ViewerRebuildTarget::fOpenViewer(), nullptr);
+
+        // With the viewer closed, neither job does anything.
+        mCodebaseStd::sUpdateViewer();
+        mCodebaseStd::sClearViewer();
+        EXPECT_FALSE(mCodebaseStd::fViewerRebuildRunning());
+        runRebuildsToTheEnd();
+        EXPECT_EQ(viewer.log, atClose);
+        EXPECT_EQ(ViewerRebuildTarget::fOpenViewer(), nullptr);
+    }
+    // A rebuild started for one viewer does not fill a viewer opened after it closed, and
+    // a destroyed viewer is never called.
+    auto first = std::make_unique<FakeViewer>(3);
+    mCodebaseStd::sUpdateViewer();
+    first.reset();
+    FakeViewer second(3);
+    runRebuildsToTheEnd();
+    EXPECT_TRUE(second.log.isEmpty());
+    second.close();
+}
+
+TEST(ViewerRebuild, ClearingEmptiesTheOpenViewerAndCanBeRepeated) {
+    FakeViewer viewer(2);
+    mCodebaseStd::sUpdateViewer();
+    runRebuildsToTheEnd();
+    ASSERT_EQ(viewer.rows.size(), 2);
+    mCodebaseStd::sClearViewer();
+    mCodebaseStd::sClearViewer();
+    EXPECT_TRUE(viewer.rows.isEmpty());
+    EXPECT_EQ(viewer.log.mid(fullRebuild(2).size()), (QStringList{"clear", "clear"}));
+    viewer.close();
+}

@@ -1,0 +1,226 @@
+#include "RtfTestSupport.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace rtftest;
+
+namespace {
+
+const QString kDataDir = QStringLiteral(KESTOVA_RTF_DATA);
+
+TextRun text(const QString& t) {
+    return TextRun{t};
+}
+TextRun bold(const QString& t) {
+    TextRun r{t};
+    r.bold = true;
+    return r;
+}
+
+struct GoldenCase {
+    const char* file;
+    std::vector<Paragraph> doc;
+};
+
+std::vector<GoldenCase> goldenCases() {
+    TextRun italicUnderlined{QStringLiteral("italic underlined")};
+    italicUnderlined.italic = italicUnderlined.underline = true;
+    TextRun courier{QStringLiteral("Courier")};
+    courier.family = QStringLiteral("Courier New");
+    courier.points = 10.5;
+    TextRun red{QStringLiteral(" red")};
+    red.colour = QColor(255, 0, 0);
+    red.points = 18;
+    return {
+        {"empty.rtf", {}},
+        {"plain.rtf", {{Qt::AlignLeft, {text("Hello world")}}}},
+        {"styles.rtf",
+         {{Qt::AlignLeft,
+           {text("Plain "), bold("bold"), text(" and "), italicUnderlined, text(" "), courier, red,
+            text(".")}}}},
+        {"escapes.rtf",
+         {{Qt::AlignLeft, {text("C:\\dir {x}")}},
+          {Qt::AlignLeft, {text(QString::fromUtf8("caf\u00e9\u20ac5 \U0001F600x\uFFFD"))}}}},
+        {"paragraphs.rtf",
+         {{Qt::AlignLeft, {}},
+          {Qt::AlignLeft, {text("Left")}},
+          {Qt::AlignHCenter, {}},
+          {Qt::AlignHCenter, {text("Centre")}},
+          {Qt::AlignRight, {text("Right")}},
+          {Qt::AlignRight, {}},
+          {Qt::AlignLeft, {}}}},
+    };
+}
+
+} // namespace
+
+// The exact bytes of a few documents: header, tables, groups, blanks, \par and \uN.
+TEST(RtfWriter, GoldenFiles) {
+    for (const GoldenCase& c : goldenCases()) {
+        QTextDocument doc;
+        build(doc, c.doc);
+        const QByteArray expected = readFile(kDataDir + "/golden/" + c.file);
+        ASSERT_FALSE(expected.isEmpty()) << c.file;
+        EXPECT_EQ(platform::writeRtf(doc), expected) << c.file;
+    }
+}
+
+TEST(RtfReader, GoldenFilesReadBackToTheirDocuments) {
+    for (const GoldenCase& c : goldenCases()) {
+        QTextDocument original;
+        build(original, c.doc);
+        QTextDocument read;
+        platform::readRtf(readFile(kDataDir + "/golden/" + c.file), &read);
+        EXPECT_EQ(describe(read), describe(original)) << c.file;
+    }
+}
+
+namespace {
+
+struct RoundTripCase {
+    const char* name;
+    std::vector<Paragraph> doc;
+};
+
+std::vector<RoundTripCase> roundTripCases() {
+    auto with = [](const QString& t, auto set) {
+        TextRun r{t};
+        set(r);
+        return r;
+    };
+    return {
+        {"bold", {{Qt::AlignLeft, {text("a "), bold("bold"), text(" word")}}}},
+        {"italic", {{Qt::AlignLeft, {with("italic", [](TextRun& r) { r.italic = true; })}}}},
+        {"underline", {{Qt::AlignLeft, {text("x"), with("under", [](TextRun& r) { r.underline = true; })}}}},
+        {"font",
+         {{Qt::AlignLeft,
+           {with("Courier", [](TextRun& r) { r.family = "Courier New"; }), text(" and "),
+            with("Times", [](TextRun& r) { r.family = "Times New Roman"; }),
+            with(" again", [](TextRun& r) { r.family = "Courier New"; })}}}},
+        {"size",
+         {{Qt::AlignLeft,
+           {with("nine", [](TextRun& r) { r.points = 9; }), with("half", [](TextRun& r) { r.points = 10.5; }),
+            with("big", [](TextRun& r) { r.points = 64; })}}}},
+        {"colour",
+         {{Qt::AlignLeft,
+           {with("red", [](TextRun& r) { r.colour = QColor(255, 0, 0); }), text(" plain "),
+            with("teal", [](TextRun& r) { r.colour = QColor(0, 128, 128); }),
+            with("red again", [](TextRun& r) { r.colour = QColor(255, 0, 0); })}}}},
+        {"all attributes at once",
+         {{Qt::AlignLeft,
+           {with("everything",
+                 [](TextRun& r) {
+                     r.bold = r.italic = r.underline = true;
+                     r.family = "Verdana";
+                     r.points = 14;
+                     r.colour = QColor(1, 2, 3);
+                 })}}}},
+        {"alignments",
+         {{Qt::AlignLeft, {text("left")}},
+          {Qt::AlignHCenter, {text("centre")}},
+          {Qt::AlignRight, {text("right")}},
+          {Qt::AlignLeft, {text("left again")}}}},
+        {"empty paragraphs",
+         {{Qt::AlignLeft, {}}, {Qt::AlignLeft, {text("middle")}}, {Qt::AlignLeft, {}}, {Qt::AlignLeft, {}}}},
+        {"empty paragraphs keep their alignment",
+         {{Qt::AlignHCenter, {}}, {Qt::AlignRight, {}}, {Qt::AlignLeft, {text("x")}}, {Qt::AlignRight, {}}}},
+        {"only empty paragraphs", {{Qt::AlignLeft, {}}, {Qt::AlignLeft, {}}}},
+        {"escaped characters", {{Qt::AlignLeft, {text("\\{}}{\\\\ {\\par} \\u123 ;")}}}},
+        {"characters above 127",
+         {{Qt::AlignLeft,
+           {text(QString::fromUtf8("\u00e9\u00ff\u0100 \u20ac1 \u65e5\u672c\uFFFF\u007f~"))}}}},
+        {"characters outside the plane",
+         {{Qt::AlignLeft,
+           {text(QString::fromUtf8("\U0001F600\U0001D11E9 \U0010FFFF")), bold("\U0001F600")}}}},
+        {"digits, letters and blanks after control words",
+         {{Qt::AlignLeft, {text(QString::fromUtf8("\u00e95\u00e9a\u00e9 \u00e9-"))}},
+          {Qt::AlignLeft, {text(" lead")}},
+          {Qt::AlignLeft, {text("0"), bold("1")}}}},
+        {"tabs and other characters", {{Qt::AlignLeft, {text("a\tb\t;c~d")}}}},
+        {"runs in every paragraph with changes",
+         {{Qt::AlignHCenter, {bold("Title")}},
+          {Qt::AlignLeft, {text("Body "), with("red", [](TextRun& r) { r.colour = Qt::red; })}},
+          {Qt::AlignRight, {with("signed", [](TextRun& r) { r.italic = true; })}}}},
+    };
+}
+
+} // namespace
+
+// read(write(d)) gives the same text, paragraphs, alignment and attributes per character,
+// and writing again gives the same bytes.
+TEST(RtfRoundTrip, Table) {
+    for (const RoundTripCase& c : roundTripCases()) {
+        QTextDocument doc;
+        build(doc, c.doc);
+        const QByteArray written = platform::writeRtf(doc);
+        QTextDocument read;
+        read.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+        platform::readRtf(written, &read);
+        EXPECT_EQ(describe(read), describe(doc)) << c.name << "\n" << written.constData();
+        EXPECT_EQ(read.toPlainText(), doc.toPlainText()) << c.name;
+        EXPECT_EQ(platform::writeRtf(read), written) << c.name;
+    }
+}
+
+TEST(RtfWriter, IsDeterministicAndAscii) {
+    QTextDocument doc;
+    build(doc, roundTripCases()[16].doc);
+    const QByteArray once = platform::writeRtf(doc);
+    QTextDocument copy;
+    build(copy, roundTripCases()[16].doc);
+    EXPECT_EQ(platform::writeRtf(copy), once);
+    for (char c : once)
+        EXPECT_GT(uchar(c), 0) << "no control bytes but the text's own";
+    EXPECT_TRUE(std::all_of(once.begin(), once.end(), [](char c) { return uchar(c) < 128; }));
+}
+
+// Runs that name no font, size or colour take the editor's effective ones; the font name is
+// the family the text asks for even when the system substitutes another.
+TEST(RtfWriter, UnsetAttributesTakeTheEffectiveDefaults) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("x"));
+    platform::RtfDefaults d;
+    d.fontFamily = QStringLiteral("Lucida Grande");
+    d.pointSize = 13.25; // 26.5 half points round away from zero
+    d.colour = QColor(10, 20, 30);
+    EXPECT_EQ(platform::writeRtf(doc, d),
+              QByteArray("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Lucida Grande;}}"
+                         "{\\colortbl\\red10\\green20\\blue30;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs27 x}"));
+    doc.setDefaultFont(QFont(QStringLiteral("Monaco"), 9));
+    EXPECT_TRUE(platform::writeRtf(doc).contains("{\\f0\\fnil Monaco;}"));
+    EXPECT_TRUE(platform::writeRtf(doc).contains("\\fs18 x"));
+}
+
+// Line ends inside a paragraph (a line separator, CR, LF, CR LF) are written as \par, and
+// every other alignment than centre and right as \ql.
+TEST(RtfWriter, LineEndsAndOtherAlignments) {
+    QTextDocument doc;
+    build(doc, {{Qt::AlignJustify, {text(QString("a") + QChar(QChar::LineSeparator) + "b")}}});
+    EXPECT_TRUE(platform::writeRtf(doc).endsWith("\\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 a\\par b}"));
+    QByteArray out;
+    bool after = false;
+    platform::appendRtfEscapedText(out, u"1\r\n2\r3\n4", after);
+    EXPECT_EQ(out, QByteArray("1\\par 2\\par 3\\par 4"));
+    EXPECT_FALSE(after);
+    platform::appendRtfEscapedText(out, u"\u00e9", after);
+    EXPECT_TRUE(after);
+}
+
+// Font names hold characters that RTF gives a meaning; they come back as they were.
+TEST(RtfWriter, FontNamesAreEscapedAndReadBack) {
+    const QString name = QString::fromUtf8("Odd;Font {\\} \u00c9");
+    QTextDocument doc;
+    build(doc, {{Qt::AlignLeft, {[&] {
+                     TextRun r{QStringLiteral("x")};
+                     r.family = name;
+                     return r;
+                 }()}}});
+    const QByteArray rtf = platform::writeRtf(doc);
+    EXPECT_TRUE(rtf.contains("{\\f0\\fnil Odd\\'3bFont \\{\\\\\\} \\u201?;}")) << rtf.constData();
+    QTextDocument read;
+    platform::readRtf(rtf, &read);
+    EXPECT_EQ(describe(read), describe(doc));
+}

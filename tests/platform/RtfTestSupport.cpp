@@ -1,0 +1,85 @@
+#include "RtfTestSupport.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace rtftest {
+
+void build(QTextDocument& doc, const std::vector<Paragraph>& paragraphs) {
+    doc.clear();
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    QTextCursor c(&doc);
+    bool first = true;
+    for (const Paragraph& p : paragraphs) {
+        QTextBlockFormat bf;
+        bf.setAlignment(p.align);
+        if (first)
+            c.setBlockFormat(bf);
+        else
+            c.insertBlock(bf);
+        first = false;
+        for (const TextRun& r : p.runs) {
+            QTextCharFormat f;
+            if (r.bold)
+                f.setFontWeight(QFont::Bold);
+            if (r.italic)
+                f.setFontItalic(true);
+            if (r.underline)
+                f.setFontUnderline(true);
+            if (!r.family.isEmpty())
+                f.setFontFamilies({r.family});
+            if (r.points > 0)
+                f.setFontPointSize(r.points);
+            if (r.colour.isValid())
+                f.setForeground(r.colour);
+            c.insertText(r.text, f);
+        }
+    }
+}
+
+std::vector<ParagraphView> describe(const QTextDocument& doc) {
+    std::vector<ParagraphView> out;
+    const QFont def = doc.defaultFont();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        ParagraphView p;
+        const Qt::Alignment a = b.blockFormat().alignment();
+        p.align = (a & Qt::AlignHCenter) ? "centre" : (a & Qt::AlignRight) ? "right" : "left";
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const QTextCharFormat f = fr.charFormat();
+            CharAttributes ca;
+            ca.bold = f.fontWeight() >= QFont::Bold;
+            ca.italic = f.fontItalic();
+            ca.underline = f.fontUnderline();
+            ca.family = f.fontFamilies().toStringList().value(0, def.family());
+            ca.points = f.fontPointSize() > 0 ? f.fontPointSize() : def.pointSizeF();
+            ca.colour =
+                f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().rgb() : qRgb(0, 0, 0);
+            for (QChar ch : fr.text()) {
+                ca.ch = ch;
+                p.chars.push_back(ca);
+            }
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+void PrintTo(const ParagraphView& p, std::ostream* os) {
+    *os << p.align << ": ";
+    for (const CharAttributes& c : p.chars) {
+        *os << "[" << QString(c.ch).toStdString() << (c.bold ? " b" : "") << (c.italic ? " i" : "")
+            << (c.underline ? " u" : "") << " " << c.family.toStdString() << " " << c.points << " "
+            << QColor(c.colour).name().toStdString() << "]";
+    }
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace rtftest

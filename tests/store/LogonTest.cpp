@@ -1,0 +1,92 @@
+#include "VaultFixture.h"
+
+#include "app/KestovaState.h"
+#include "store/mDataBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace storetest;
+
+namespace {
+
+TEST(Logon, RefusesWhatIsNoVaultAndCreatesNothing) {
+    const QString dir = testsupport::tempDir();
+    QFile text(dir + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray("Not a database, only text.\n").repeated(40);
+    text.write(content);
+    text.close();
+    QDir().mkpath(dir + QStringLiteral("/folder"));
+
+    const QString missing = dir + QStringLiteral("/Missing/Kestova_DB");
+    const QString paths[] = {urlOf(missing),
+                             missing,
+                             urlOf(dir + QStringLiteral("/notes.txt")),
+                             urlOf(dir + QStringLiteral("/folder")),
+                             QStringLiteral("   "),
+                             QString(),
+                             QStringLiteral("relative/Kestova_DB"),
+                             QStringLiteral("http://example.com/Kestova_DB")};
+    for (const QString& path : paths) {
+        EXPECT_FALSE(mDataBase::fLogonToDatabase(path)) << path.toStdString();
+        EXPECT_FALSE(AppState().pDB.isOpen()) << path.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/Missing")));
+    // The text file is left as it was.
+    EXPECT_EQ(QFileInfo(dir + QStringLiteral("/notes.txt")).size(), content.size());
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+    // Without a connection the store answers with its failure values.
+    EXPECT_FALSE(mDataBase::fFetchCategories(QStringLiteral("ALL")).has_value());
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 0);
+    EXPECT_FALSE(mDataBase::fDeleteItemByPk(1));
+}
+
+TEST(Logon, OpensTheDatafileWithItsCacheSizeAndDebugBox) {
+    const QString file = testsupport::tempDir() + QStringLiteral("/my vault %23/Kestova_DB");
+    QDir().mkpath(QFileInfo(file).path());
+    ASSERT_TRUE(QFile::copy(starterDatafile(), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    AppState().pDebug = true;
+    ASSERT_TRUE(mDataBase::fLogonToDatabase(urlOf(file)));
+    EXPECT_TRUE(AppState().pDB.isOpen());
+    EXPECT_EQ(QFileInfo(AppState().pDB.databaseName()).canonicalFilePath(),
+              QFileInfo(file).canonicalFilePath());
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA cache_size")).toInt(), 20000);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("DEBUG / TEST:|Database Logon: \nKestova_DB")});
+    // A second logon replaces the connection.
+    AppState().pDebug = false;
+    ASSERT_TRUE(mDataBase::fLogonToDatabase(file));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+}
+
+using StoreBasics = VaultTest;
+
+TEST_F(StoreBasics, LastRowIdAndItsDebugBox) {
+    const int32_t first = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("One"));
+    EXPECT_GT(first, 6);
+    EXPECT_EQ(mDataBase::fReturnLastRowID(), first);
+    AppState().pDebug = true;
+    const int32_t second = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Two"));
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("DEBUG / TEST:|Insert New Row\nID Returned: ") +
+                                      QString::number(second)});
+}
+
+TEST_F(StoreBasics, CountsOnlyTheThreeTables) {
+    mDataBase::fInsertItem(1, 0, 1, QStringLiteral("Single"), QStringLiteral("T"), QString(), QString());
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), 1);
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_doc_main")), 0);
+    const QString others[] = {QStringLiteral("sqlite_master"), QStringLiteral("nothing"), QString(),
+                              QStringLiteral("bas_vau_main; DROP TABLE bas_cat_main"),
+                              QStringLiteral("bas_vau_main' UNION SELECT 99 --")};
+    for (const QString& name : others)
+        EXPECT_EQ(mDataBase::fCountRecords(name), 0) << name.toStdString();
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+} // namespace

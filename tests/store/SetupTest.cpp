@@ -1,0 +1,147 @@
+#include "VaultFixture.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
+#include "platform/Folders.h"
+#include "store/mDataBase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace storetest;
+
+namespace {
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList logMessages() {
+    QStringList out;
+    for (const QString& line : testsupport::systemLog()) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Level: 90 - Kestova"))) << line.toStdString();
+        out << line.section(QStringLiteral(">>> "), 1);
+    }
+    return out;
+}
+
+class FirstRun : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::freshUserFolders();
+        m_app = testsupport::tempDir() + QStringLiteral("/app");
+        QDir().mkpath(m_app + QStringLiteral("/SupportFiles"));
+        platform::setApplicationFolder(m_app);
+        mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
+        mGeneralSettings::sLoadPrefs();
+        ASSERT_TRUE(QFile::copy(starterDatafile(), starter()));
+        AppState().SETpSystemLoggingLevel(QStringLiteral("99"));
+        m_docs = platform::documentsFolder();
+    }
+    QString starter() const { return m_app + QStringLiteral("/SupportFiles/Kestova_DB"); }
+    QString kestova(const QString& sub = QString()) const {
+        return m_docs + QStringLiteral("/Kestova/") + sub;
+    }
+    QString datafile() const { return kestova(QStringLiteral("Database/Kestova_DB")); }
+    QByteArray prefsFile() const {
+        QFile f(m_app + QStringLiteral("/SupportFiles/Kestova_Preferences.v23"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString m_app;
+    QString m_docs;
+};
+
+TEST_F(FirstRun, CreatesTheFoldersCopiesTheStarterAndStoresThePaths) {
+    // Documents itself is missing too.
+    QDir(m_docs).removeRecursively();
+    ASSERT_TRUE(mDataBase::fSetupNewDatabase());
+
+    EXPECT_TRUE(QFileInfo(kestova(QStringLiteral("Documents"))).isDir());
+    EXPECT_EQ(digest(datafile()), digest(starter()));
+    EXPECT_EQ(logMessages(),
+              QStringList({QStringLiteral("New SQLite Setup"),
+                           QStringLiteral("Creating Kestova Folder in Documents Folder"),
+                           QStringLiteral("Creating Kestova Documents Folder in Kestova Folder"),
+                           QStringLiteral("Creating Kestova Database Folder in Kestova Folder")}));
+    const QString docsURL = mGeneralSettings::fFileURLFromPath(m_docs, true);
+    EXPECT_EQ(mGeneralSettings::GETpDBPath(), docsURL + QStringLiteral("Kestova/Database/Kestova_DB"));
+    EXPECT_EQ(mGeneralSettings::GETpDocumentsPath(), docsURL + QStringLiteral("Kestova/Documents/"));
+    EXPECT_TRUE(prefsFile().contains(("<pDBPath>" + mGeneralSettings::GETpDBPath() + "</pDBPath>").toUtf8()));
+    EXPECT_TRUE(prefsFile().contains(
+        ("<pDocumentsPath>" + mGeneralSettings::GETpDocumentsPath() + "</pDocumentsPath>").toUtf8()));
+
+    const auto boxes = testsupport::presenter().boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("INFORMATION:"));
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("FIRST TIME SETUP ...")));
+
+    // The next start opens the new vault, whose inbox is there.
+    ASSERT_TRUE(mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()));
+    auto inbox = mDataBase::fFetchCategories(QStringLiteral("AWAITING"));
+    ASSERT_TRUE(inbox.has_value());
+    ASSERT_EQ(inbox->recordCount(), 1);
+    EXPECT_EQ(inbox->text(3), QStringLiteral("INBOX"));
+    EXPECT_EQ(mDataBase::fFetchDocumentsByItem(1)->recordCount(), 0);
+    EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("Report.pdf")),
+              kestova(QStringLiteral("Documents/R/Report.pdf")));
+}
+
+TEST_F(FirstRun, KeepsExistingFoldersAndDatafile) {
+    QDir().mkpath(kestova(QStringLiteral("Documents")));
+    QDir().mkpath(kestova(QStringLiteral("Database")));
+    QFile own(datafile());
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the user's own vault");
+    own.close();
+    mGeneralSettings::SETpDBPath(QStringLiteral("file:///elsewhere/Kestova_DB"));
+
+    ASSERT_TRUE(mDataBase::fSetupNewDatabase());
+    EXPECT_EQ(digest(datafile()),
+              QCryptographicHash::hash("the user's own vault", QCryptographicHash::Sha256));
+    const QStringList exists{QStringLiteral("The Kestova Folder already Exists ..."),
+                             QStringLiteral("The Kestova Documents Folder already Exists ..."),
+                             QStringLiteral("The Kestova Database Folder already Exists ...")};
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("New SQLite Setup")} + exists);
+    QStringList expectedBoxes;
+    for (const QString& t : exists)
+        expectedBoxes << QStringLiteral("WARNING:|") + t;
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_EQ(boxes.mid(0, 3), expectedBoxes);
+    EXPECT_TRUE(boxes[3].startsWith(QStringLiteral("INFORMATION:|FIRST TIME SETUP ...")));
+    EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath()), datafile());
+}
+
+const QString kSetupError = QStringLiteral("WARNING:|An Error Occurred Configuring Kestova ...\rPlease Check "
+                                           "Permissions on your Documents Folder ...");
+
+TEST_F(FirstRun, MissingStarterIsAnErrorNotASuccess) {
+    QFile::remove(starter());
+    EXPECT_FALSE(mDataBase::fSetupNewDatabase());
+    EXPECT_FALSE(QFileInfo::exists(datafile()));
+    EXPECT_TRUE(QFileInfo(kestova(QStringLiteral("Database"))).isDir());
+    EXPECT_EQ(boxTexts(), QStringList{kSetupError});
+    EXPECT_EQ(mGeneralSettings::GETpDBPath(), QString());
+    EXPECT_FALSE(prefsFile().contains("Kestova_DB"));
+}
+
+TEST_F(FirstRun, NoSupportFolderIsAnError) {
+    // The application's folder is a file, so no SupportFiles folder can be had.
+    const QString file = testsupport::tempDir() + QStringLiteral("/not-a-folder");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    platform::setApplicationFolder(file);
+    EXPECT_FALSE(mDataBase::fSetupNewDatabase());
+    EXPECT_EQ(boxTexts(), QStringList{kSetupError});
+    EXPECT_FALSE(QFileInfo::exists(kestova()));
+}
+
+} // namespace
