@@ -30,3 +30,25 @@ inline QStringList rowNames(const NvSourceList& list) {
 }
 
 } // namespace controlstest
+
+#include <QTest>
+#include <QWidget>
+
+namespace controlstest {
+
+// The colour of one pixel of the widget as it paints itself now, as 0xRRGGBB.
+inline unsigned pixel(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+inline QImage snapshot(QWidget& widget) {
+    return widget.grab().toImage();
+}
+
+// Shows a top-level widget on the offscreen screen and waits until it is exposed.
+inline void showAndWait(QWidget& widget) {
+    widget.show();
+    (void)QTest::qWaitForWindowExposed(&widget);
+}
+
+} // namespace controlstest
