@@ -18,6 +18,7 @@ class QLineEdit;
 class QRadioButton;
 class QTabWidget;
 class QTimer;
+class QUrl;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -51,8 +52,14 @@ public:
     // Applies the default text style (Arial 12, black, plain) to the whole item text.
     void sSetDefaultRTFSettings();
 
-    // Registers the window's menu command handlers with the menu bar.
+    // Registers a handler for every menu item the main window serves.
     void AddMenuHandlers();
+
+    // The web pages of the Help menu's site items.
+    static QUrl fPublishersWebsite();
+    static QUrl fPublishersBlog();
+    static QUrl fDevelopersBlog();
+    static QUrl fTwitterPage();
 
     // The item text was just encrypted or decrypted in place: the automatic saves (another
     // item selected, the window closed) leave it alone until an item is shown again.
@@ -73,9 +80,15 @@ public:
     bool _FileSave_Action();
     bool _UtilitiesRefresh_Action();
     bool _UtilitiesRevert_Action();
+    bool _HelpAbout_Action();
+    bool _HelpMorvaneWebsite_Action();
+    bool _HelpMorvaneBlog_Action();
+    bool _HelpProductRegistration_Action();
+    bool _HelpTwittermorvane_Action();
 
 private:
-    explicit wMain(QWidget* parent = nullptr);
+    template <class W> friend W* windowInstance();
+    wMain();
 
     // Building the window.
     void Layout();

@@ -106,12 +106,10 @@ QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& ca
 } // namespace
 
 wMain* wMain::instance() {
-    QPointer<wMain>& slot = windowSlot<wMain>();
-    if (!slot) {
-        slot = new wMain();
-        slot->show();
+    if (!windowExists<wMain>()) {
+        windowInstance<wMain>()->show();
     }
-    return slot;
+    return windowInstance<wMain>();
 }
 
 bool wMain::exists() {
@@ -122,10 +120,7 @@ void wMain::setQuitHandler(std::function<void(int)> quit) {
     quitHandler() = std::move(quit);
 }
 
-wMain::wMain(QWidget* parent)
-    : KestovaWindow({QStringLiteral("Main"), OnOpen::System, OnClose::Store, Background::Plain,
-                     OnResize::Refresh, QPoint()},
-                    parent) {
+wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
     Layout();
     CreateControls();
 }
@@ -363,7 +358,7 @@ void wMain::Event_Open() {
 }
 
 void wMain::sSetupWindow() {
-    sGetWindowPosition();
+    // The place from the window-position cache was restored as the window opened.
     const QString platformCode = mCodeBaseGlv::GETpPlatform();
     if (platformCode == QStringLiteral("M")) {
         canIcon->setVisible(true);
