@@ -241,6 +241,10 @@ void wMain::_CreateControls0() {
     txtTitle = new QLineEdit(f);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setFrame(false);
+    QPalette titleColours = txtTitle->palette();
+    titleColours.setColor(QPalette::Text, Qt::black);
+    titleColours.setColor(QPalette::Base, Qt::white);
+    txtTitle->setPalette(titleColours);
     txtTitle->setFont(namedFont(QStringLiteral("Verdana"), 14, true));
     txtTitle->setAlignment(Qt::AlignCenter);
     txtTitle->setEnabled(false);

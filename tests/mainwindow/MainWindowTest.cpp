@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/mCodebaseStdThreads.h"
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
 #include "common/TestSupport.h"
@@ -469,4 +470,80 @@ TEST_F(MainWindowTest, OnTheMacTheTabPanelAndIconShowAndTheFieldsWaitForAnItem) 
     EXPECT_TRUE(w->lblCredits->text().endsWith(QStringLiteral("\nPublished by Morvane Limited")));
     EXPECT_EQ(w->lblStatistics->text(), QString());
     EXPECT_EQ(wMain::instance(), w);
+}
+
+namespace {
+
+// A viewer that records what the documents list asks of it.
+class RecordingViewer : public ViewerRebuildTarget {
+public:
+    void sClearLists() override { ++clears; }
+    int fBeginRebuild() override { return wMain::instance()->lstDocuments->ListCount(); }
+    void sAddDocument(int row) override {
+        diskNames << wMain::instance()->lstDocuments->CellTag(row, 0).toString();
+    }
+    void sFinishRebuild() override { ++rebuilds; }
+    int clears = 0;
+    int rebuilds = 0;
+    QStringList diskNames;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, TheDocumentsListFollowsTheShownItemAndKeepsAnOpenViewerInLine) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    const int32_t four = addItem(inbox, QStringLiteral("Four"), storedBody("a"));
+    addItem(inbox, QStringLiteral("None"), storedBody("b"));
+    const QStringList diskNames{QStringLiteral("d_4.txt"), QStringLiteral("b_2.pdf"),
+                                QStringLiteral("a_1.png"), QStringLiteral("c_3.html")};
+    QList<int32_t> keys;
+    for (const QString& disk : diskNames) {
+        keys << addDocument(four, QString(disk).replace(QLatin1Char('_'), QLatin1Char(' ')), disk);
+    }
+    RecordingViewer viewer;
+    ViewerRebuildTarget::sRegisterOpenViewer(&viewer);
+    AppState().SETpViewerOpen(true);
+    openWindow();
+
+    clickNode(QStringLiteral("Four"));
+    QTRY_COMPARE(viewer.rebuilds, 1);
+    EXPECT_EQ(viewer.diskNames, (QStringList{QStringLiteral("a_1.png"), QStringLiteral("b_2.pdf"),
+                                             QStringLiteral("c_3.html"), QStringLiteral("d_4.txt")}));
+    ASSERT_EQ(w->lstDocuments->ListCount(), 4);
+    EXPECT_EQ(w->lstDocuments->List(0), QStringLiteral("a 1.png"));
+    EXPECT_EQ(w->lstDocuments->RowTag(0).toString(), QString::number(keys[2]));
+    EXPECT_EQ(w->lblDocCount->text(), QStringLiteral("Documents: 4"));
+    EXPECT_EQ(messages().mid(0, 2),
+              (QStringList{QStringLiteral("Documents Found: 4"),
+                           QStringLiteral("Viewing: Record ID - ") + QString::number(four)}));
+
+    clickNode(QStringLiteral("None"));
+    EXPECT_EQ(viewer.clears, 1);
+    EXPECT_EQ(w->lstDocuments->ListCount(), 0);
+    EXPECT_EQ(w->lblDocCount->text(), QString());
+    EXPECT_TRUE(messages().value(0).startsWith(QStringLiteral("Viewing: Record ID - ")));
+    ViewerRebuildTarget::sUnregisterViewer(&viewer);
+}
+
+TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUnlocked) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
+    QWidget decryptWindow;
+    companions::setDecryptItem([&] { return &decryptWindow; });
+    openWindow();
+    clickNode(QStringLiteral("Note"));
+    // As the encrypt window leaves it: the encrypted-item text in place, the flag set.
+    w->txtData->setPlainText(QStringLiteral("***ENCRYPTED***\rAAECAwQF"));
+    w->SETpJustDecrypted(true);
+    // A double click finds the marker in the editor although the stored body has none.
+    doubleClickNode(QStringLiteral("INBOX"));
+    EXPECT_TRUE(decryptWindow.isVisible());
+    // File > Save saves regardless of the flag, as RTF, and leaves the flag set.
+    w->fHandleMenuCommand(QStringLiteral("FileSave"));
+    EXPECT_TRUE(w->GETpJustDecrypted());
+    const QString stored = itemRow(key).value(10);
+    EXPECT_TRUE(mItemBody::fIsRtfText(mItemBody::fBodyText(stored)));
+    EXPECT_TRUE(w->txtData->isEnabled());
+    EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), mImages::unlock().cacheKey());
+    companions::setDecryptItem({});
 }
