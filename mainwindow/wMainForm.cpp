@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -202,7 +203,7 @@ void wMain::_CreateControls0() {
     canIcon->setObjectName(QStringLiteral("canIcon"));
     canIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     canIcon->setPixmap(mImages::Kestova_Small());
-    canIcon->setToolTip(QStringLiteral("https://www.morvane.com"));
+    canIcon->setToolTip(fPublishersWebsite().toString());
     canIcon->setVisible(false);
     place(canIcon, {787, 340, 67, 69}, R | B);
 
