@@ -31,7 +31,7 @@ public:
     enum class OnOpen {
         Restore,          // from the cache row of the window name
         RestoreUnlessMac, // from the cache, except on platform code "M"
-        Centre,           // centred on the main screen at the minimum size
+        Centre,           // centred on the main screen as a window of its minimum size
         FixedPlace,       // at Pattern::fixedPlace
         System,           // placed by the window system
     };
@@ -68,7 +68,8 @@ public:
     // Places a control (a child of form()) at its form geometry with its locks.
     void place(QWidget* control, QRect formGeometry, platform::Locks locks);
 
-    // Bars above the form.
+    // Bars above the form; add them before setFormSize, which sizes the window to the
+    // form's design size plus the bars.
     void setWindowMenuBar(QMenuBar* menuBar);
     void addBarAboveForm(QWidget* bar);
 

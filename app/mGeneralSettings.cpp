@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 #include <array>
@@ -66,16 +67,13 @@ QString fileName() {
     return mCodeBaseGlv::GETpGeneralSettingsFileName();
 }
 
-// The file's lines as the writer wrote them: split at LF, a CR before it dropped.
+// The file's lines: ended by LF, CR LF or CR (the writer ends them with LF; older files
+// may carry either of the others).
 QStringList readLines(QFile& file) {
-    const QString text = QString::fromUtf8(file.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'));
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(lineEnd);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // after the last line end
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
     return lines;
 }
 

@@ -23,7 +23,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Locks)
 // from the design values, so repeated resizes never drift.
 class Anchoring : public QObject {
 public:
-    // Follows the container's resize events. Controls must be direct children of it.
+    // Follows the container's resize events. Controls must be direct children of it; a
+    // control inside a panel (a tab page, a group box) is placed by the panel's own
+    // Anchoring, with its geometry relative to the panel.
     Anchoring(QWidget* container, QSize designSize);
 
     // Places the control at its design geometry (adjusted for the container's current

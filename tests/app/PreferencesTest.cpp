@@ -76,6 +76,10 @@ TEST_F(Preferences, LinesAreReadByPositionAndMissingLinesGiveEmptySettings) {
          "<pDBType>SQLite</pDBType>\r\n<pHostName>db.example</pHostname>\r\n<pPort>3307</pPort>\r\n<pPort>1</"
          "pPort>\r\n",
          {"FALSE", "TRUE", "file:///x", "file:///y", "", "SQLite", "db.example", "3307"}},
+        {"CR line ends",
+         "<pUpdateAtStartup>TRUE</pUpdateAtStartup>\r<pUseScreenFX>TRUE</pUseScreenFX>\r<pDBPath>file:///v</"
+         "pDBPath>\r",
+         {"TRUE", "TRUE", "file:///v", "", "", "", "", ""}},
         {"lines in another order find nothing",
          "<pUseScreenFX>TRUE</pUseScreenFX>\n<pUpdateAtStartup>FALSE</pUpdateAtStartup>\n",
          {"", "", "", "", "", "", "", ""}},

@@ -1,11 +1,13 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseExtSupport.h"
 #include "app/mCodeBaseGlv.h"
 #include "common/TestSupport.h"
 #include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -20,7 +22,8 @@ using Row = QStringList;
 class WindowCache : public testing::Test {
 protected:
     void SetUp() override {
-        appFolder = testsupport::tempDir() + QStringLiteral("/app");
+        // Characters that mean something in a URL must not confuse the database layer.
+        appFolder = testsupport::tempDir() + QStringLiteral("/my app #1 %20?");
         QDir().mkpath(appFolder + QStringLiteral("/SupportFiles"));
         platform::setApplicationFolder(appFolder);
         mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
@@ -223,9 +226,20 @@ TEST_F(WindowCache, FileBesideTheApplicationIsUsedAndNotSetUp) {
     EXPECT_FALSE(QFile::exists(supportCache()));
 }
 
+TEST_F(WindowCache, SupportFolderIsCreatedWhenMissingAndKeptWhenThere) {
+    const QString folder = appFolder + QStringLiteral("/SupportFiles");
+    QDir(folder).removeRecursively();
+    EXPECT_EQ(mCodeBaseExt::fGetApplicationSupportFilesFolder(), folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    QFile(folder + QStringLiteral("/keep")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(mCodeBaseExt::fGetApplicationSupportFilesFolder(), folder);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/keep")));
+}
+
 TEST_F(WindowCache, NoSupportFolderFailsEveryOperationButTheList) {
     QDir(appFolder + QStringLiteral("/SupportFiles")).removeRecursively();
     QFile(appFolder + QStringLiteral("/SupportFiles")).open(QIODevice::WriteOnly); // a file in its place
+    EXPECT_EQ(mCodeBaseExt::fGetApplicationSupportFilesFolder(), QString());
     EXPECT_THROW(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Main")), std::runtime_error);
     EXPECT_THROW(store(QStringLiteral("Main"), 1, 1, 1, 1), std::runtime_error);
     EXPECT_FALSE(mCodeBaseCsh::SQL_f_Cache_FetchAllWindowSettings().has_value());

@@ -262,7 +262,9 @@ TEST_F(WindowPattern, MenuBarSitsAboveTheForm) {
 
 TEST(WindowInstance, CreatedOnFirstUseAndAnewAfterDeletion) {
     struct wSingle : KestovaWindow {
-        wSingle() : KestovaWindow(KestovaWindow::Pattern{}) { setAttribute(Qt::WA_DeleteOnClose); }
+        wSingle() : KestovaWindow(KestovaWindow::fPatternOf("wAutoUpdate")) {
+            setAttribute(Qt::WA_DeleteOnClose);
+        }
     };
     EXPECT_FALSE(windowExists<wSingle>());
     wSingle* first = windowInstance<wSingle>();
