@@ -195,7 +195,18 @@ TEST_F(MainWindowTest, SavingAnUnchangedItemOrOneChangedInLetterCaseOnly) {
     w->txtTitle->setText(QStringLiteral("NOTE"));
     w->fHandleMenuCommand(QStringLiteral("FileSave"));
     EXPECT_EQ(itemRow(key).value(8), QStringLiteral("NOTE"));
+    // The rebuilt sidebar selects nothing; the item stays in the editor.
+    EXPECT_EQ(w->NvSL1->ListIndex(), -1);
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("NOTE"));
     EXPECT_GE(rowOf(QStringLiteral("NOTE")), 0);
+    // Clicking the item shown saves its change and loads it again from the vault.
+    QTest::keyClicks(w->txtData, QStringLiteral("more "));
+    clickNode(QStringLiteral("NOTE"));
+    EXPECT_TRUE(mItemBody::fBodyText(itemRow(key).value(10)).contains(QStringLiteral("more ")));
+    EXPECT_EQ(messages().mid(0, 3),
+              (QStringList{QStringLiteral("Viewing: Record ID - ") + QString::number(key),
+                           QStringLiteral("Saved: Record ID - ") + QString::number(key),
+                           QStringLiteral("Save: Prepare for Update")}));
 }
 
 TEST_F(MainWindowTest, AConflictingUpdateShowsBothWarningsAndKeepsTheEdit) {
@@ -469,7 +480,11 @@ TEST_F(MainWindowTest, OnTheMacTheTabPanelAndIconShowAndTheFieldsWaitForAnItem) 
     EXPECT_EQ(w->lblVersion->text(), mProgramInfo::GETpProgramVersion() + QStringLiteral(" - 13012013_1200"));
     EXPECT_TRUE(w->lblCredits->text().endsWith(QStringLiteral("\nPublished by Morvane Limited")));
     EXPECT_EQ(w->lblStatistics->text(), QString());
+    // Asking for the window again gives the same one, opened once.
+    const QStringList rows = sidebarRows();
+    w->NvSL1->ExpandSection(QStringLiteral("MY CATEGORIES"));
     EXPECT_EQ(wMain::instance(), w);
+    EXPECT_NE(sidebarRows(), rows);
 }
 
 namespace {
