@@ -163,6 +163,9 @@ private:
 
     // Set once the window has closed: nothing touches its controls afterwards.
     bool m_closed = false;
+    // Set while a save runs: an activation that a message box of the save brings about
+    // waits for the next one.
+    bool m_saving = false;
 
 public:
     // Controls, in creation order (see the form in wMainForm.cpp).

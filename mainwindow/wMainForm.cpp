@@ -25,9 +25,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -396,6 +396,9 @@ void wMain::changeEvent(QEvent* event) {
 }
 
 void wMain::Event_Activate() {
+    if (m_saving) {
+        return;
+    }
     if (AppState().GETpRestartRequired()) {
         close();
     }

@@ -11,6 +11,7 @@
 #include "platform/RichTextEdit.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -127,6 +128,7 @@ bool wMain::fHasUnsavedChange() const {
 }
 
 bool wMain::sSave() {
+    const QScopedValueRollback<bool> saving(m_saving, true);
     const QString title = txtTitle->text();
     if (title.compare(kNewItemTitle, Qt::CaseInsensitive) == 0) {
         sLogMessage(QStringLiteral("Not Saved: Invalid Title"));

@@ -359,6 +359,21 @@ TEST_F(MainWindowTest, ActivationRebuildsOnceWhenDirtyAndClosesWhenARestartIsReq
     EXPECT_EQ(w->NvSL1->ListIndex(), -1);
     EXPECT_TRUE(m_quitStatus.isEmpty());
 
+    // An activation while a save shows its box waits: the save finishes first.
+    testsupport::presenter().onShow = [&](const platform::MessageBoxSpec&) {
+        AppState().SETpDirtyWindow(true);
+        activate();
+        EXPECT_TRUE(AppState().GETpDirtyWindow());
+    };
+    w->fHandleMenuCommand(QStringLiteral("FileNew"));
+    w->txtTitle->setText(QStringLiteral("note"));
+    w->fHandleMenuCommand(QStringLiteral("FileSave"));
+    testsupport::presenter().onShow = {};
+    EXPECT_EQ(messages().value(0), QStringLiteral("Not Saved: Record Exists"));
+    w->fHandleMenuCommand(QStringLiteral("UtilitiesRevert"));
+    activate();
+    EXPECT_FALSE(AppState().GETpDirtyWindow());
+
     AppState().SETpRestartRequired(true);
     AppState().SETpDirtyWindow(true);
     activate();
