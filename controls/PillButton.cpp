@@ -187,6 +187,7 @@ bool PillButton::inside(const QPoint& point) const {
 }
 
 void PillButton::mousePressEvent(QMouseEvent* event) {
+    m_pressAccepted = !mHasmenu;
     state = 1;
     update();
     if (!mHasmenu) {
@@ -209,7 +210,7 @@ void PillButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void PillButton::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton) && !Dragging) {
+    if (!m_pressAccepted) {
         return;
     }
     if (!inside(event->position().toPoint())) {
@@ -222,6 +223,11 @@ void PillButton::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PillButton::mouseReleaseEvent(QMouseEvent* event) {
+    // Only a press that the button took is followed by drags and the release.
+    if (!m_pressAccepted) {
+        return;
+    }
+    m_pressAccepted = false;
     if (!inside(event->position().toPoint())) {
         return;
     }

@@ -78,4 +78,5 @@ private:
     std::vector<QVariant> mTag;
     bool Dragging = false;
     bool m_open = false;
+    bool m_pressAccepted = false;
 };

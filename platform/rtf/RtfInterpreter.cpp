@@ -22,87 +22,21 @@ using Map = std::unordered_map<std::u16string_view, WordInfo>;
 Map buildWords() {
     Map m;
     // Destinations whose content is not text of the item.
-    for (const char16_t* w : {u"stylesheet",
-                              u"info",
-                              u"pict",
-                              u"object",
-                              u"header",
-                              u"headerl",
-                              u"headerr",
-                              u"headerf",
-                              u"footer",
-                              u"footerl",
-                              u"footerr",
-                              u"footerf",
-                              u"footnote",
-                              u"annotation",
-                              u"fldinst",
-                              u"listtable",
-                              u"listoverridetable",
-                              u"revtbl",
-                              u"rsidtbl",
-                              u"generator",
-                              u"filetbl",
-                              u"themedata",
-                              u"colorschememapping",
-                              u"latentstyles",
-                              u"datastore",
-                              u"xmlnstbl",
-                              u"pgdsctbl",
-                              u"private",
-                              u"nonshppict",
-                              u"shp",
-                              u"shpinst",
-                              u"sp",
-                              u"sn",
-                              u"sv",
-                              u"userprops",
-                              u"docvar",
-                              u"bkmkstart",
-                              u"bkmkend",
-                              u"xe",
-                              u"tc",
-                              u"template",
-                              u"atnid",
-                              u"atnauthor",
-                              u"atndate",
-                              u"atnref",
-                              u"atrfstart",
-                              u"atrfend",
-                              u"pntext",
-                              u"pntxta",
-                              u"pntxtb",
-                              u"listtext",
-                              u"author",
-                              u"title",
-                              u"subject",
-                              u"keywords",
-                              u"comment",
-                              u"company",
-                              u"doccomm",
-                              u"operator",
-                              u"hlinkbase",
-                              u"buptim",
-                              u"creatim",
-                              u"printim",
-                              u"revtim",
-                              u"txe",
-                              u"objdata",
-                              u"do",
-                              u"ftnsep",
-                              u"ftnsepc",
-                              u"ftncn",
-                              u"aftnsep",
-                              u"aftnsepc",
-                              u"aftncn",
-                              u"fchars",
-                              u"lchars",
-                              u"background",
-                              u"shppict",
-                              u"mmathPr",
-                              u"category",
-                              u"manager"})
-        m[w] = {Word::SkipDestination, 0};
+    static const std::u16string_view skipped =
+        u"stylesheet info pict object header headerl headerr headerf footer footerl footerr footerf "
+        u"footnote annotation fldinst listtable listoverridetable revtbl rsidtbl generator filetbl "
+        u"themedata colorschememapping latentstyles datastore xmlnstbl pgdsctbl private nonshppict shp "
+        u"shpinst sp sn sv userprops docvar bkmkstart bkmkend xe tc template atnid atnauthor atndate "
+        u"atnref atrfstart atrfend pntxta pntxtb author title subject keywords comment company doccomm "
+        u"operator hlinkbase buptim creatim printim revtim txe objdata do ftnsep ftnsepc ftncn aftnsep "
+        u"aftnsepc aftncn fchars lchars background shppict mmathPr category manager";
+    for (size_t pos = 0; pos < skipped.size();) {
+        size_t end = skipped.find(u' ', pos);
+        if (end == std::u16string_view::npos)
+            end = skipped.size();
+        m[skipped.substr(pos, end - pos)] = {Word::SkipDestination, 0};
+        pos = end + 1;
+    }
     m[u"fonttbl"] = {Word::FontTable, 0};
     m[u"colortbl"] = {Word::ColourTable, 0};
     m[u"deff"] = {Word::DefaultFont, 0};

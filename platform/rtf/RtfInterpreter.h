@@ -320,7 +320,9 @@ private:
             emitChar(0x2011, start, end, true);
             break;
         case u'*':
-            startSkipping();
+            // "{\*\word ...}": a destination to skip unless known; elsewhere it means nothing.
+            if (start > 0 && src_[start - 1] == u'{')
+                startSkipping();
             break;
         case u'\r':
         case u'\n':
@@ -374,7 +376,7 @@ private:
         case Word::Plain:
             st.bold = st.italic = st.underline = false;
             st.font = tables_.defaultFont;
-            st.size = -1;
+            st.size = 24; // RTF's default size, 12 points
             st.colour = -1;
             break;
         case Word::ParagraphDefault:

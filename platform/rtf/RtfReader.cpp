@@ -23,6 +23,8 @@ public:
         buffer_.append(chunk);
     }
     void character(char16_t c, qsizetype, qsizetype, const State& st) {
+        if (c == 0)
+            return; // a NUL is no character of the text
         use(st);
         buffer_.append(QChar(c));
     }

@@ -19,6 +19,8 @@ public:
             add(pos + k, pos + k + 1, st);
     }
     void character(char16_t c, qsizetype start, qsizetype end, const State& st) {
+        if (c == 0)
+            return; // as the reader: a NUL is no character of the text
         out_.text.append(QChar(c));
         add(start, end, st);
     }
@@ -42,8 +44,10 @@ bool isWordChar(QChar c) {
 
 // True when `out` ends with a control word ("\letters[digits]") and no delimiter after it.
 bool endsWithOpenControlWord(const QString& out) {
+    // A control word has at most 32 letters and a number: a longer run is text.
+    constexpr qsizetype kLongestWord = 64;
     qsizetype k = out.size();
-    while (k > 0 && isWordChar(out.at(k - 1)))
+    while (k > 0 && isWordChar(out.at(k - 1)) && out.size() - k <= kLongestWord)
         --k;
     if (k == out.size() || k == 0 || out.at(k - 1) != u'\\')
         return false;

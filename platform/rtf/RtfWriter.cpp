@@ -7,42 +7,93 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace platform {
 
 namespace rtfdetail {
 
+namespace {
+
+// Writes the decimal digits of `v` at `p` and returns the end.
+char* writeNumber(char* p, int v) {
+    if (v < 0) {
+        *p++ = '-';
+        v = -v;
+    }
+    char digits[12];
+    int k = 0;
+    do {
+        digits[k++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (k > 0)
+        *p++ = digits[--k];
+    return p;
+}
+
+// The number of bytes the escaped form of `text` takes at most.
+qsizetype escapedLength(QStringView text, int fallbackCount) {
+    qsizetype length = 1; // a delimiting blank before the first plain character
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        length += c < 0x80 ? (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' ? 4 : 2)
+                           : (c == 0x2028 || c == 0x2029 ? 4 : 8 + fallbackCount);
+    }
+    return length;
+}
+
+} // namespace
+
 void appendEscaped(QByteArray& out, QStringView text, bool& afterControlWord, int fallbackCount) {
     const qsizetype n = text.size();
+    const qsizetype old = out.size();
+    const qsizetype need = old + escapedLength(text, fallbackCount);
+    if (out.capacity() < need)
+        out.reserve(qMax(need, out.capacity() + out.capacity() / 2));
+    out.resize(need);
+    char* const begin = out.data();
+    char* p = begin + old;
+    bool open = afterControlWord;
     for (qsizetype k = 0; k < n; ++k) {
         const char16_t c = text[k].unicode();
-        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
+        if (c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}') {
+            if (open)
+                *p++ = ' ';
+            open = false;
+            *p++ = char(c);
+        } else if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
             if (c == u'\r' && k + 1 < n && text[k + 1] == u'\n')
                 ++k;
-            out.append("\\par");
-            afterControlWord = true;
+            std::memcpy(p, "\\par", 4);
+            p += 4;
+            open = true;
         } else if (c == 0) {
             continue;
         } else if (c > 127) {
-            out.append("\\u");
-            out.append(QByteArray::number(c > 32767 ? int(c) - 65536 : int(c)));
-            afterControlWord = true;
+            *p++ = '\\';
+            *p++ = 'u';
+            p = writeNumber(p, c > 32767 ? int(c) - 65536 : int(c));
+            open = true;
             for (int f = 0; f < fallbackCount; ++f) {
-                out.append('?');
-                afterControlWord = false;
+                *p++ = '?';
+                open = false;
             }
         } else if (c == u'\\' || c == u'{' || c == u'}') {
-            out.append('\\');
-            out.append(char(c));
-            afterControlWord = false;
+            *p++ = '\\';
+            *p++ = char(c);
+            open = false;
         } else {
-            if (afterControlWord)
-                out.append(' ');
-            afterControlWord = false;
-            out.append(char(c));
+            // Other characters up to 127 (tab, control characters, DEL) stand as they are.
+            if (open)
+                *p++ = ' ';
+            open = false;
+            *p++ = char(c);
         }
     }
+    afterControlWord = open;
+    out.truncate(p - begin);
 }
 
 } // namespace rtfdetail
@@ -99,62 +150,25 @@ public:
     explicit Writer(const RtfDefaults& defaults) : defaults_(defaults) {}
 
     QByteArray write(const QTextDocument& doc) {
-        QByteArray body;
-        body.reserve(doc.characterCount() + 256);
-        bool afterControlWord = false;
-        bool firstRun = true;
-        Align previousAlign = Align::Left;
-        Attributes previous;
-        bool firstBlock = true;
+        // A first pass settles the tables and bounds the size of the output, so that the
+        // output is written into one buffer that never grows.
+        qsizetype bound = 128;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            if (!firstBlock) {
-                body.append("\\par");
-                afterControlWord = true;
-            }
-            firstBlock = false;
-            const Align align = alignOf(block);
-            bool paragraphStart = true;
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                if (!fragment.isValid() || fragment.length() == 0)
-                    continue;
-                const Attributes a = attributesOf(fragment.charFormat());
-                const qsizetype before = body.size();
-                if (paragraphStart && (firstRun || align != previousAlign)) {
-                    body.append(alignWord(align));
-                    previousAlign = align;
+                if (fragment.isValid()) {
+                    attributesOf(fragment.charFormat());
+                    bound += 48 + qsizetype(fragment.length()) * 9;
                 }
-                paragraphStart = false;
-                if (firstRun || a.bold != previous.bold)
-                    body.append(a.bold ? "\\b" : "\\b0");
-                if (firstRun || a.italic != previous.italic)
-                    body.append(a.italic ? "\\i" : "\\i0");
-                if (firstRun || a.underline != previous.underline)
-                    body.append(a.underline ? "\\ul" : "\\ul0");
-                if (firstRun || a.font != previous.font)
-                    body.append("\\f").append(QByteArray::number(a.font));
-                if (firstRun || a.colour != previous.colour)
-                    body.append("\\cf").append(QByteArray::number(a.colour));
-                if (firstRun || a.halfPoints != previous.halfPoints)
-                    body.append("\\fs").append(QByteArray::number(a.halfPoints));
-                if (body.size() != before) {
-                    body.append(' ');
-                    afterControlWord = false;
-                }
-                previous = a;
-                firstRun = false;
-                rtfdetail::appendEscaped(body, fragment.text(), afterControlWord, 0);
             }
-            if (paragraphStart && align != previousAlign) {
-                // An empty paragraph keeps its alignment; it has no run to carry attributes.
-                body.append(alignWord(align)).append(' ');
-                previousAlign = align;
-                afterControlWord = false;
-            }
+            bound += 8;
         }
+        for (const QString& font : fonts_)
+            bound += 16 + font.size() * 9;
+        bound += qsizetype(colours_.size()) * 32;
 
         QByteArray out;
-        out.reserve(body.size() + 64 + fonts_.size() * 32 + colours_.size() * 32);
+        out.reserve(bound);
         out.append("{\\rtf1\\ansi\\ansicpg256{\\fonttbl");
         for (qsizetype k = 0; k < qsizetype(fonts_.size()); ++k) {
             out.append("{\\f").append(QByteArray::number(k)).append("\\fnil ");
@@ -169,7 +183,60 @@ public:
             out.append(';');
         }
         out.append("}\\uc0 ");
-        out.append(body);
+
+        bool afterControlWord = false;
+        bool firstRun = true;
+        Align previousAlign = Align::Left;
+        Attributes previous;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (block != doc.begin()) {
+                out.append("\\par");
+                afterControlWord = true;
+            }
+            const Align align = alignOf(block);
+            bool paragraphStart = true;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid())
+                    continue;
+                QString text = fragment.text();
+                text.remove(QChar(0)); // a NUL is no character of the text
+                if (text.isEmpty())
+                    continue;
+                const Attributes a = attributesOf(fragment.charFormat());
+                const qsizetype before = out.size();
+                if (paragraphStart && (firstRun || align != previousAlign)) {
+                    out.append(alignWord(align));
+                    previousAlign = align;
+                }
+                paragraphStart = false;
+                if (firstRun || a.bold != previous.bold)
+                    out.append(a.bold ? "\\b" : "\\b0");
+                if (firstRun || a.italic != previous.italic)
+                    out.append(a.italic ? "\\i" : "\\i0");
+                if (firstRun || a.underline != previous.underline)
+                    out.append(a.underline ? "\\ul" : "\\ul0");
+                if (firstRun || a.font != previous.font)
+                    out.append("\\f").append(QByteArray::number(a.font));
+                if (firstRun || a.colour != previous.colour)
+                    out.append("\\cf").append(QByteArray::number(a.colour));
+                if (firstRun || a.halfPoints != previous.halfPoints)
+                    out.append("\\fs").append(QByteArray::number(a.halfPoints));
+                if (out.size() != before) {
+                    out.append(' ');
+                    afterControlWord = false;
+                }
+                previous = a;
+                firstRun = false;
+                rtfdetail::appendEscaped(out, text, afterControlWord, 0);
+            }
+            if (paragraphStart && align != previousAlign) {
+                // An empty paragraph keeps its alignment; it has no run to carry attributes.
+                out.append(alignWord(align)).append(' ');
+                previousAlign = align;
+                afterControlWord = false;
+            }
+        }
         out.append('}');
         return out;
     }

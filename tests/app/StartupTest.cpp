@@ -1,10 +1,13 @@
+#include "app/Kestova.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/mStartup.h"
 #include "app/wAbout.h"
 #include "common/TestSupport.h"
 #include "mainwindow/wMain.h"
+#include "platform/Folders.h"
 #include "platform/SystemOpener.h"
+#include "store/mDataBase.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -214,4 +217,74 @@ TEST(MainWindow, OneInstanceWithTheMenuBarAndAHandlerForEveryCommandButEditAndQu
     // The window carries the program's menu bar.
     EXPECT_EQ(w->findChild<mMenu*>(), mMenu::instance());
     delete w;
+}
+
+namespace {
+
+// The program's folder in the test's temporary folder, with what the build ships in
+// SupportFiles, and fresh Documents and Desktop folders.
+class StartupInProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        const QString base = testsupport::tempDir();
+        bin = base + QStringLiteral("/bin");
+        QDir().mkpath(bin + QStringLiteral("/SupportFiles"));
+        for (const char* file : {"/SupportFiles/Kestova_DB", "/SupportFiles/Kestova_Cache.v23"})
+            QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin") + QLatin1String(file),
+                        bin + QLatin1String(file));
+        platform::setApplicationFolder(bin);
+        testsupport::freshUserFolders();
+        mCodebaseStd::sSetFileNameConstants();
+    }
+    void TearDown() override {
+        if (wMain::exists())
+            delete wMain::instance();
+        // Let the vault connection go, as the end of the program would.
+        AppState().pDB.close();
+        AppState().pDB = QSqlDatabase();
+        QSqlDatabase::removeDatabase(mDataBase::fConnectionName());
+    }
+    static void writePrefsWithDatafile(const QString& dbPath) {
+        mGeneralSettings::sLoadPrefs();
+        mGeneralSettings::sSavePrefs(
+            mGeneralSettings::GETpUpdateAtStartup(), mGeneralSettings::GETpUseScreenFX(), dbPath,
+            mGeneralSettings::GETpCRMPath(), mGeneralSettings::GETpDocumentsPath(),
+            mGeneralSettings::GETpDBType(), mGeneralSettings::GETpHostname(), mGeneralSettings::GETpPort());
+    }
+    static QStringList boxTexts() {
+        QStringList texts;
+        for (const auto& box : testsupport::presenter().boxes())
+            texts << box.caption + QStringLiteral(" ") + box.text.section(QLatin1Char('\r'), 0, 0);
+        return texts;
+    }
+    QString bin;
+};
+
+} // namespace
+
+TEST_F(StartupInProcess, ADatafilePathOfBlanksIsTriedAndLeadsToTheSetUp) {
+    writePrefsWithDatafile(QStringLiteral("   "));
+    App()->pDebug = true; // shows the start-up's debug boxes
+    EXPECT_FALSE(App()->Event_Open());
+    EXPECT_FALSE(App()->GETpLoggedOn2DB());
+    EXPECT_FALSE(wMain::exists());
+    const QStringList boxes = boxTexts();
+    ASSERT_GE(boxes.size(), 3);
+    EXPECT_EQ(boxes[0], QStringLiteral("DEBUG / TEST: Attempt Database Connect ..."));
+    EXPECT_EQ(boxes[1], QStringLiteral("DEBUG / TEST: New Database Procedure ..."));
+    EXPECT_EQ(boxes.last(), QStringLiteral("INFORMATION: FIRST TIME SETUP ..."));
+    EXPECT_EQ(mCodeBaseGlv::GETpPlatform(), QStringLiteral("M"));
+    EXPECT_TRUE(mGeneralSettings::GETpDBPath().endsWith(QStringLiteral("/Kestova/Database/Kestova_DB")));
+}
+
+TEST_F(StartupInProcess, AnOpenedDatafileShowsTheMainWindowOnceWithoutDebugBoxes) {
+    // A first start sets up the vault; the next one opens it.
+    EXPECT_FALSE(App()->Event_Open());
+    testsupport::presenter().clear();
+    EXPECT_TRUE(App()->Event_Open());
+    EXPECT_TRUE(App()->GETpLoggedOn2DB());
+    ASSERT_TRUE(wMain::exists());
+    EXPECT_TRUE(wMain::instance()->isVisible());
+    EXPECT_TRUE(testsupport::presenter().entries().empty());
+    EXPECT_EQ(mCodeBaseGlv::GETpMainScreenWidth(), 1920);
 }

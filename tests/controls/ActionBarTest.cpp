@@ -29,7 +29,7 @@ protected:
         QCoreApplication::sendEvent(bar.get(), &leave);
     }
     void press(int x, int y) { QTest::mousePress(bar.get(), Qt::LeftButton, {}, QPoint(x, y)); }
-    void drag(int x, int y) { QTest::mouseMove(bar.get(), QPoint(x, y)); }
+    void drag(int x, int y) { controlstest::dragTo(bar.get(), QPoint(x, y)); }
     void release(int x, int y) { QTest::mouseRelease(bar.get(), Qt::LeftButton, {}, QPoint(x, y)); }
 
     std::unique_ptr<ActionBar> bar;
@@ -162,7 +162,9 @@ TEST(ActionBarSlots, RemoveButtonWithoutAddStartsAtZeroAndActionButtonStaysPress
     bar.hasActionMenu = true;
     bar.resize(200, 22);
     int removes = 0;
+    int actions = 0;
     bar.RemoveButtonPressed = [&](ActionBar*) { ++removes; };
+    bar.ActionButtonAction = [&](ActionBar*) { ++actions; };
     controlstest::showAndWait(bar);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(0, 10));
     EXPECT_EQ(removes, 0) << "column 0 is not the remove button's";
@@ -172,7 +174,8 @@ TEST(ActionBarSlots, RemoveButtonWithoutAddStartsAtZeroAndActionButtonStaysPress
     // The action button sits in the next slot; its pressed look lasts until the release.
     QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(45, 10));
     EXPECT_TRUE(bar.actionButtonPressedLook());
-    QTest::mouseMove(&bar, QPoint(150, 60));
+    EXPECT_EQ(actions, 1) << "the action button acts on the press, like a menu button";
+    controlstest::dragTo(&bar, QPoint(150, 60));
     EXPECT_TRUE(bar.actionButtonPressedLook());
     QImage image = bar.grab().toImage();
     EXPECT_EQ(pixel(image, 30 + 12, 10), 0x888888u) << "the gear's hole, pressed";
@@ -189,11 +192,11 @@ TEST_F(ActionBarTest, ResizeThumbCursorAndDrag) {
     bar->hasResizeThumb = true;
     bar->Refresh(true); // the buffer is redrawn on request, not at every paint pass
     const int W = bar->width();
-    QTest::mouseMove(bar.get(), QPoint(W - 16, 10));
+    controlstest::hover(bar.get(), QPoint(W - 16, 10));
     EXPECT_FALSE(ActionBar::applicationCursorIsSplitter());
-    QTest::mouseMove(bar.get(), QPoint(W - 15, 0));
+    controlstest::hover(bar.get(), QPoint(W - 15, 0));
     EXPECT_FALSE(ActionBar::applicationCursorIsSplitter());
-    QTest::mouseMove(bar.get(), QPoint(W - 15, 1));
+    controlstest::hover(bar.get(), QPoint(W - 15, 1));
     EXPECT_TRUE(ActionBar::applicationCursorIsSplitter());
     const QImage image = snapshot(*bar);
     EXPECT_EQ(pixel(image, W - 12, 10), 0x222222u);

@@ -31,6 +31,7 @@ inline QStringList rowNames(const NvSourceList& list) {
 
 } // namespace controlstest
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -39,6 +40,21 @@ namespace controlstest {
 // The colour of one pixel of the widget as it paints itself now, as 0xRRGGBB.
 inline unsigned pixel(const QImage& image, int x, int y) {
     return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+// Moves the pointer over the widget with no button held (delivered at once, whatever the
+// test framework remembers of earlier pointer positions).
+inline void hover(QWidget* widget, const QPoint& pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+// Moves the pointer while the left button is held.
+inline void dragTo(QWidget* widget, const QPoint& pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
 }
 
 inline QImage snapshot(QWidget& widget) {

@@ -10,7 +10,8 @@ TEST(Blowfish, KnownAnswers) {
         const char* cipherHex;
     } cases[] = {
         {"0123456789abcdef", "hello world", "9f763cd5bc4cca1ab91faa"},
-        {"0123456789abcdef", "Kestova notes vault, 2026", "bc7623cdbc1adc55a51cbafbc38275fa6459bb85981630d701"},
+        {"0123456789abcdef", "Kestova notes vault, 2026",
+         "bc7623cdbc1adc55a51cbafbc38275fa6459bb85981630d701"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::blowfishOfb64(c.key, c.plain).toHex(), QByteArray(c.cipherHex)) << c.key;

@@ -83,3 +83,7 @@ QByteArray readFile(const QString& path) {
 }
 
 } // namespace rtftest
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

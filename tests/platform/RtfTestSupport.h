@@ -61,3 +61,6 @@ void PrintTo(const ParagraphView& p, std::ostream* os);
 QByteArray readFile(const QString& path);
 
 } // namespace rtftest
+
+// Readable QString values in test failures.
+void PrintTo(const QString& s, std::ostream* os);

@@ -51,9 +51,9 @@ TEST(DocumentNames, HostileNamesAreRefused) {
     // Without a documents folder there is no place.
     EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("a.txt"), QString()).has_value());
     EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("a.txt"), QStringLiteral("   ")).has_value());
-    // A name that merely starts with dots stays inside.
-    EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("..a"), docs),
-              std::nullopt); // its sub-folder would be "."
+    // A name beginning with a dot would need the sub-folder ".", which is no sub-folder;
+    // dots further in are ordinary characters.
+    EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("..a"), docs).has_value());
     EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("a..b"), docs),
               QStringLiteral("/home/u/Documents/Kestova/Documents/a/a..b"));
 }

@@ -1,0 +1,141 @@
+#include "platform/RichTextEdit.h"
+#include "RtfTestSupport.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+using namespace rtftest;
+
+namespace {
+
+void paste(platform::RichTextEdit& edit, QMimeData* data) {
+    QApplication::clipboard()->setMimeData(data);
+    edit.paste();
+}
+
+QString rawText(const QTextDocument& doc) {
+    return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+} // namespace
+
+TEST(RichTextEdit, StartsInTheDefaultStyleAndRoundTripsRtf) {
+    platform::RichTextEdit edit;
+    edit.setPlainText("x");
+    EXPECT_EQ(edit.toRtf(),
+              QByteArray("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}"
+                         "{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 x}"));
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Verdana;}}{\\colortbl\\red1\\green2\\blue3;}"
+        "\\uc0 \\qr\\b\\i0\\ul\\f0\\cf0\\fs28 Right\\par\\qc\\b0 Centre}";
+    edit.setRtf(rtf);
+    EXPECT_EQ(edit.toPlainText(), "Right\nCentre");
+    EXPECT_EQ(edit.toRtf(), rtf);
+}
+
+// Rich content from elsewhere comes in with only what the stored RTF holds: a table as its
+// text, a picture taken out, other attributes (background, strike-out, lists) dropped.
+TEST(RichTextEdit, PastedHtmlIsReducedToTheStoredAttributes) {
+    platform::RichTextEdit edit;
+    edit.setPlainText("[]");
+    QTextCursor c = edit.textCursor();
+    c.setPosition(1);
+    edit.setTextCursor(c);
+    auto* data = new QMimeData;
+    data->setHtml("<p><b>Bold</b> <span style='background:yellow;text-decoration:line-through;color:#00f'>"
+                  "blue</span> <img src='data:image/png;base64,iVBORw0KGgo=' width=4 height=4>pic</p>"
+                  "<table><tr><td>A1</td><td><i>B1</i></td></tr></table><ul><li>item</li></ul>");
+    data->setText("Bold blue pic A1 B1 item");
+    paste(edit, data);
+    // (Qt keeps an empty paragraph after a table.)
+    EXPECT_EQ(rawText(*edit.document()), "[Bold blue pic\nA1\nB1\n\nitem]");
+    EXPECT_FALSE(edit.toPlainText().contains(QChar::ObjectReplacementCharacter));
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            EXPECT_FALSE(f.isImageFormat());
+            EXPECT_FALSE(f.hasProperty(QTextFormat::BackgroundBrush));
+            EXPECT_FALSE(f.fontStrikeOut());
+        }
+        EXPECT_EQ(b.textList(), nullptr);
+    }
+    EXPECT_EQ(edit.document()->rootFrame()->childFrames().size(), 0) << "no table";
+    const auto d = describe(*edit.document());
+    EXPECT_TRUE(d[0].chars[1].bold);
+    const auto blue =
+        std::find_if(d[0].chars.begin(), d[0].chars.end(), [](auto& ch) { return ch.ch == u'u'; });
+    EXPECT_EQ(blue->colour, qRgb(0, 0, 255));
+    EXPECT_TRUE(d[2].chars[0].italic); // B1
+    // What the editor shows is what the next save stores.
+    QTextDocument stored;
+    platform::readRtf(edit.toRtf(), &stored);
+    EXPECT_EQ(describe(stored), describe(*edit.document()));
+}
+
+TEST(RichTextEdit, PastedRtfKeepsItsAttributes) {
+    platform::RichTextEdit edit;
+    auto* data = new QMimeData;
+    data->setData("text/rtf", "{\\rtf1{\\fonttbl\\f0 Times;}{\\colortbl;\\red9\\green8\\blue7;}"
+                              "\\f0\\fs40\\cf1\\ul under\\ul0 {\\pict\\pngblip 89504e47} plain}");
+    data->setText("under plain");
+    paste(edit, data);
+    EXPECT_EQ(edit.toPlainText(), "under plain");
+    const auto d = describe(*edit.document());
+    EXPECT_TRUE(d[0].chars[0].underline);
+    EXPECT_EQ(d[0].chars[0].family, "Times");
+    EXPECT_EQ(d[0].chars[0].points, 20);
+    EXPECT_EQ(d[0].chars[0].colour, qRgb(9, 8, 7));
+    EXPECT_FALSE(d[0].chars.back().underline);
+}
+
+// A picture alone is refused; plain text takes the style at the caret.
+TEST(RichTextEdit, PictureAloneIsRefusedAndPlainTextTakesTheCaretStyle) {
+    platform::RichTextEdit edit;
+    edit.setPlainText("ab");
+    auto* picture = new QMimeData;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    picture->setImageData(image);
+    paste(edit, picture);
+    EXPECT_EQ(edit.toPlainText(), "ab");
+    EXPECT_FALSE(edit.toRtf().contains("\\u-4"));
+
+    QTextCursor c = edit.textCursor();
+    c.setPosition(1);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.setCharFormat(bold);
+    edit.setTextCursor(c);
+    auto* text = new QMimeData;
+    text->setText(QString("x") + QChar(QChar::ObjectReplacementCharacter) + "y");
+    paste(edit, text);
+    EXPECT_EQ(edit.toPlainText(), "axyb");
+    EXPECT_TRUE(describe(*edit.document())[0].chars[1].bold);
+}
+
+// Dropped content takes the same way as pasted content.
+TEST(RichTextEdit, DroppedHtmlIsReducedToo) {
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    QMimeData data;
+    data.setHtml("<table><tr><td><b>cell</b></td></tr></table><p style='background:red'>para</p>");
+    const QPoint at = edit.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &drop);
+    // (Qt's HTML import puts an empty paragraph before and after a table.)
+    EXPECT_EQ(rawText(*edit.document()), "\ncell\n\npara");
+    EXPECT_EQ(edit.document()->rootFrame()->childFrames().size(), 0);
+    EXPECT_TRUE(describe(*edit.document())[1].chars[0].bold);
+    EXPECT_TRUE(edit.toRtf().contains("{\\colortbl\\red0\\green0\\blue0;}")) << "no background colour";
+}
