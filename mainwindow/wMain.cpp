@@ -1,49 +1,23 @@
+// The main window's menu commands: the handlers it registers by item name.
 #include "mainwindow/wMain.h"
 
 #include "app/wAbout.h"
 #include "platform/SystemOpener.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <QUrl>
 
-wMain* wMain::instance() {
-    return windowInstance<wMain>();
-}
-
-bool wMain::exists() {
-    return windowExists<wMain>();
-}
-
-wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
-    setWindowTitle(QStringLiteral("Kestova"));
-    setFormSize(QSize(860, 410), QSize(860, 410), QSize(32000, 32000));
-    setWindowMenuBar(mMenu::instance());
-    AddMenuHandlers();
-}
-
 void wMain::AddMenuHandlers() {
-    // Every item of the menu bar but the Edit items and Quit, and one name no menu holds.
-    // Commands whose windows are not part of this window yet are taken and do nothing.
+    AddMenuHandler(QStringLiteral("FileNew"), [this] { return _FileNew_Action(); });
+    AddMenuHandler(QStringLiteral("FileSave"), [this] { return _FileSave_Action(); });
+    AddMenuHandler(QStringLiteral("UtilitiesRefresh"), [this] { return _UtilitiesRefresh_Action(); });
+    AddMenuHandler(QStringLiteral("UtilitiesRevert"), [this] { return _UtilitiesRevert_Action(); });
+    // Commands whose windows are not part of the program yet are taken and do nothing.
     const char* taken[] = {
-        "FileCheckForUpdates",
-        "QDLPreferences",
-        "UtilitiesViewWindowSettings",
-        "FileNew",
-        "EncryptionDecryptItem",
-        "EncryptionEncryptItem",
-        "EncryptionBatchFileEncryption",
-        "FileSave",
-        "UtilitiesRefresh",
-        "UtilitiesRevert",
-        "UtilitiesReadtoMe",
-        "UtilitiesGridView",
-        "UtilitiesAssociatetoCRMContact",
-        "UtilitiesSetup",
-        "HelpSendFeedback",
-        "UtilitiesViewer",
-        "ActionsTabView",
-        "ActionsSaveasRTFDocument",
+        "FileCheckForUpdates",   "QDLPreferences",           "UtilitiesViewWindowSettings",
+        "EncryptionDecryptItem", "EncryptionEncryptItem",    "EncryptionBatchFileEncryption",
+        "UtilitiesReadtoMe",     "UtilitiesGridView",        "UtilitiesAssociatetoCRMContact",
+        "UtilitiesSetup",        "HelpSendFeedback",         "UtilitiesViewer",
+        "ActionsTabView",        "ActionsSaveasRTFDocument",
     };
     for (const char* name : taken)
         AddMenuHandler(QString::fromLatin1(name), [] { return true; });
@@ -53,6 +27,21 @@ void wMain::AddMenuHandlers() {
     AddMenuHandler(QStringLiteral("HelpMorvaneWebsite"), [this] { return _HelpMorvaneWebsite_Action(); });
     AddMenuHandler(QStringLiteral("HelpProductRegistration"),
                    [this] { return _HelpProductRegistration_Action(); });
+}
+
+bool wMain::_FileNew_Action() {
+    sNew();
+    return true;
+}
+
+bool wMain::_FileSave_Action() {
+    sSave();
+    return true;
+}
+
+bool wMain::_UtilitiesRefresh_Action() {
+    sBuildCategoriesAndItems();
+    return true;
 }
 
 QUrl wMain::fPublishersWebsite() {
@@ -94,9 +83,4 @@ bool wMain::_HelpProductRegistration_Action() {
 bool wMain::_HelpTwittermorvane_Action() {
     platform::openWithSystem(fTwitterPage());
     return true;
-}
-
-void wMain::Event_Close() {
-    // Closing the main window ends the program.
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 }

@@ -1,5 +1,6 @@
 #include "VaultFixture.h"
 
+#include "platform/SafeFileName.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
@@ -56,6 +57,29 @@ TEST(DocumentNames, HostileNamesAreRefused) {
     EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("..a"), docs).has_value());
     EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("a..b"), docs),
               QStringLiteral("/home/u/Documents/Kestova/Documents/a/a..b"));
+}
+
+TEST(SafeFileName, OnlyPlainNamesInsideTheFolder) {
+    struct Case {
+        QString folder;
+        QString name;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"/tmp/out", "a.txt", QString("/tmp/out/a.txt")},
+        {"/tmp/out/", "a b.txt", QString("/tmp/out/a b.txt")},
+        {"/tmp/out/../x", "a", QString("/tmp/x/a")},
+        {"/", "a", QString("/a")},
+        {"/tmp/out", "..", std::nullopt},
+        {"/tmp/out", ".", std::nullopt},
+        {"/tmp/out", "", std::nullopt},
+        {"/tmp/out", "a/b", std::nullopt},
+        {"/tmp/out", "a\\b", std::nullopt},
+        {"", "a", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::fileInFolder(c.folder, c.name), c.expected)
+            << c.folder.toStdString() << " + " << c.name.toStdString();
 }
 
 TEST(DocumentNames, EncryptedDocuments) {
