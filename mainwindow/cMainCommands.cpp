@@ -234,6 +234,10 @@ bool cMainCommands::_HelpTwittermorvane_Action() {
     return true;
 }
 
+bool cMainCommands::_HelpSendFeedback_Action() {
+    return true;
+}
+
 QList<QPair<QString, std::function<bool()>>> cMainCommands::fMenuHandlers() {
     using Handler = bool (cMainCommands::*)();
     const QList<QPair<const char*, Handler>> table{
@@ -259,6 +263,7 @@ QList<QPair<QString, std::function<bool()>>> cMainCommands::fMenuHandlers() {
         {"HelpMorvaneBlog", &cMainCommands::_HelpMorvaneBlog_Action},
         {"HelpProductRegistration", &cMainCommands::_HelpProductRegistration_Action},
         {"HelpTwittermorvane", &cMainCommands::_HelpTwittermorvane_Action},
+        {"HelpSendFeedback", &cMainCommands::_HelpSendFeedback_Action},
     };
     QList<QPair<QString, std::function<bool()>>> handlers;
     for (const auto& [name, handler] : table)

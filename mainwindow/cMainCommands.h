@@ -67,6 +67,8 @@ public:
     bool _HelpMorvaneBlog_Action();
     bool _HelpProductRegistration_Action();
     bool _HelpTwittermorvane_Action();
+    // A command name no menu holds; taken and nothing done.
+    bool _HelpSendFeedback_Action();
 
     // Every menu item the window serves, in menu-bar order, with its handler.
     QList<QPair<QString, std::function<bool()>>> fMenuHandlers();

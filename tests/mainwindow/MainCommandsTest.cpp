@@ -138,6 +138,7 @@ TEST_F(MainCommands, EveryMenuItemReachesItsHandler) {
          true,
          {QStringLiteral("url ") + cMainCommands::fDeveloperWebsite()}},
         {"HelpTwittermorvane", {}, 0, true, {QStringLiteral("url ") + cMainCommands::fSocialNetworkPage()}},
+        {"HelpSendFeedback", {}, 0, true, {}},
         {"FileQuit", {}, 0, false, {}},
         {"EditCopy", {}, 0, false, {}},
     };
@@ -153,10 +154,11 @@ TEST_F(MainCommands, EveryMenuItemReachesItsHandler) {
     QStringList names;
     for (const auto& [name, handler] : commands->fMenuHandlers())
         names << name;
-    EXPECT_EQ(names.size(), 22);
+    EXPECT_EQ(names.size(), 23);
     EXPECT_EQ(names.first(), QStringLiteral("FileCheckForUpdates"));
     EXPECT_EQ(names.at(3), QStringLiteral("ActionsSaveasRTFDocument"));
-    EXPECT_EQ(names.last(), QStringLiteral("HelpTwittermorvane"));
+    EXPECT_EQ(names.at(21), QStringLiteral("HelpTwittermorvane"));
+    EXPECT_EQ(names.last(), QStringLiteral("HelpSendFeedback")); // held by no menu
 }
 
 TEST_F(MainCommands, ToolbarItemsInOrder) {
@@ -340,7 +342,7 @@ TEST_F(MainCommands, MenuBarItemsWithoutTheirHandlerAreOnlyEditSeparatorsAndQuit
                                item.role == mMenu::Role::Quit || item.role == mMenu::Role::Separator;
         EXPECT_NE(served, framework) << item.name.toStdString();
     }
-    EXPECT_EQ(target.fMenuHandlerNames().size(), 22);
+    EXPECT_EQ(target.fMenuHandlerNames().size(), 23);
     setText(QStringLiteral("read me"));
     EXPECT_TRUE(target.fHandleMenuCommand(QStringLiteral("UtilitiesReadtoMe")));
     EXPECT_EQ(take(), QStringList{QStringLiteral("speak read me")});
