@@ -11,8 +11,10 @@
 #include "store/mDataBase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -95,4 +97,28 @@ TEST_F(MainWindowTest, ToolbarFormatBarAndUpdateTimerAreWired) {
     QTest::mouseClick(w->UnderlineButton, Qt::LeftButton);
     c.setPosition(2);
     EXPECT_TRUE(c.charFormat().fontUnderline());
+}
+
+TEST_F(MainWindowTest, FilesDroppedOnTheDocumentsListAreBroughtIn) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    addItem(inbox, QStringLiteral("Trip"), storedBody("{\\rtf1\\ansi x}"));
+    openWindow();
+    clickNode(QStringLiteral("Trip"));
+    w->documentsPane().SETpDelay(0);
+    QStringList files;
+    for (const char* name : {"map.png", "ticket.pdf"}) {
+        const QString path = testsupport::tempDir() + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+        files << path;
+    }
+    // The list takes dropped files and hands them to its DropObject event.
+    EXPECT_TRUE(w->lstDocuments->acceptDrops());
+    ASSERT_TRUE(w->lstDocuments->DropObject);
+    w->lstDocuments->DropObject(w->lstDocuments, files);
+    ASSERT_EQ(w->lstDocuments->ListCount(), 2);
+    EXPECT_EQ(w->lstDocuments->List(0), QStringLiteral("map.png"));
+    EXPECT_EQ(w->lstDocuments->List(1), QStringLiteral("ticket.pdf"));
+    EXPECT_EQ(w->lblDocCount->text(), QStringLiteral("Documents: 2"));
 }
