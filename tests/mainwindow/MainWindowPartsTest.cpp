@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
@@ -105,18 +106,21 @@ TEST_F(MainWindowTest, FilesDroppedOnTheDocumentsListAreBroughtIn) {
     openWindow();
     clickNode(QStringLiteral("Trip"));
     w->documentsPane().SETpDelay(0);
-    QStringList files;
+    QList<QUrl> urls;
     for (const char* name : {"map.png", "ticket.pdf"}) {
         const QString path = testsupport::tempDir() + QLatin1Char('/') + QLatin1String(name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(name);
-        files << path;
+        urls << QUrl::fromLocalFile(path);
     }
-    // The list takes dropped files and hands them to its DropObject event.
-    EXPECT_TRUE(w->lstDocuments->acceptDrops());
-    ASSERT_TRUE(w->lstDocuments->DropObject);
-    w->lstDocuments->DropObject(w->lstDocuments, files);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->lstDocuments->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->lstDocuments->viewport(), &drop);
     ASSERT_EQ(w->lstDocuments->ListCount(), 2);
     EXPECT_EQ(w->lstDocuments->List(0), QStringLiteral("map.png"));
     EXPECT_EQ(w->lstDocuments->List(1), QStringLiteral("ticket.pdf"));
