@@ -30,7 +30,13 @@ public:
     // code that runs outside an event handler (start-up, direct calls from main).
     void guarded(const std::function<void()>& fn);
 
+    // The open event: runs the start-up sequence (defined with the start-up in
+    // app/mStartup.cpp). False when the start-up ended the program (after the first-run
+    // set-up, which quits at once with status 0).
+    bool Event_Open();
+
 private:
+    bool sStartup();
     void handleEscaped(const QString& text);
     std::function<void(int)> m_fatalExit;
 };

@@ -87,7 +87,8 @@ void tDrawViewer::step() {
 namespace mCodebaseStd {
 
 QString fNoSpeechEngineText() {
-    return QStringLiteral("Read to Me is not available: no speech engine is installed on this computer.");
+    return QStringLiteral(
+        "Read to Me is not available: no working speech engine is installed on this computer.");
 }
 
 void sSpeakText(const QString& text) {
@@ -97,6 +98,7 @@ void sSpeakText(const QString& text) {
         sDisplayWarningMessage(fNoSpeechEngineText());
         return;
     }
+    queue.failed = [] { sDisplayWarningMessage(fNoSpeechEngineText()); };
     queue.enqueue(text);
 }
 

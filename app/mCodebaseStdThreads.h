@@ -54,9 +54,10 @@ private:
 namespace mCodebaseStd {
 
 // Stores the text as the speech text and queues it to be spoken; returns at once. When no
-// speech engine is installed it says so in a warning box.
+// speech engine is installed, or the engine fails on a text, it says so in a warning box
+// (and the texts still waiting are dropped).
 void sSpeakText(const QString& text);
-// The warning shown when no speech engine is installed.
+// The warning shown when no speech engine is installed or it cannot speak.
 QString fNoSpeechEngineText();
 
 // Starts a rebuild of the open viewer (superseding one under way); nothing when the viewer

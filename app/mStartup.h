@@ -2,8 +2,29 @@
 
 class Kestova;
 
-// The program's start-up: installs the real presenters, runs the start-up sequence and
-// then the event loop. Returns the program's exit status.
+// The program's start-up: installs the real presenters, puts the menu bar in place, runs
+// the application's open event (the start-up sequence) and then the event loop. Returns
+// the program's exit status.
 namespace mStartup {
 int run(Kestova& app);
-}
+
+// For the end-to-end tests only: when the environment variable KESTOVA_TEST_SCRIPT names
+// a file, message boxes are answered from it instead of a person (one button index per
+// line, the default button once the lines run out) and each box is appended to the file
+// "<script>.log" as "BOX", caption and text (CR shown as "\r"), separated by tabs. A line
+// "close-main-window" makes the program note "MAIN" and the window title in the log once
+// the main window is shown, and then close that window.
+bool sInstallScriptPresenter();
+} // namespace mStartup
+
+// The start-up setters, called only by the start-up sequence, in this order.
+namespace mCodebaseStd {
+// The platform code: "M" on every system (the program has one look wherever it runs).
+void sSetPlatformVariable();
+// The main screen's height and width.
+void sSetMainScreenResolution();
+// The names of the preferences file and the window-position cache file.
+void sSetFileNameConstants();
+// Prepares the window-position cache and connects to it.
+void sSetupLocalCache();
+} // namespace mCodebaseStd

@@ -1,6 +1,7 @@
 #include "platform/ListBase.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -494,11 +495,20 @@ void ListBase::keyPressEvent(QKeyEvent* event) {
 
 void ListBase::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // Switching windows is the window's activation, not a focus change of the list.
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        viewport()->update();
+        return;
+    }
     Event_GotFocus();
 }
 
 void ListBase::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        viewport()->update();
+        return;
+    }
     Event_LostFocus();
 }
 

@@ -26,6 +26,8 @@ QFont pixelFont(const QString& name, int size, bool bold) {
     font.setBold(bold);
     font.setItalic(false);
     font.setUnderline(false);
+    // Text is drawn without antialiasing, like every other shape: exact colours.
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 

@@ -24,7 +24,7 @@ QImage applyMask(const QImage& picture, const QImage& mask);
 // A graphics context with the drawing rules the self-drawn controls are written for:
 // coordinates are whole pixels, a rectangle of width w covers w pixels, a line drawn with a
 // pen wider or taller than one pixel extends to the right of and below the line, shapes are
-// not antialiased, text positions are baselines and text sizes are pixels.
+// not antialiased (text neither), text positions are baselines and text sizes are pixels.
 class PixelGraphics {
 public:
     PixelGraphics(QPainter& painter, int width, int height);

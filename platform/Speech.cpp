@@ -25,7 +25,7 @@ public:
                 m_active = false;
                 m_started = false;
                 if (finished)
-                    finished();
+                    finished(s != QTextToSpeech::Error);
             }
         });
     }
@@ -39,7 +39,7 @@ public:
             // The engine refused the text: move on to the next one.
             m_active = false;
             if (finished)
-                finished();
+                finished(false);
         }
     }
 
@@ -57,7 +57,7 @@ std::unique_ptr<SpeechQueue>& current() {
 } // namespace
 
 SpeechQueue::SpeechQueue(std::unique_ptr<SpeechEngine> engine) : m_engine(std::move(engine)) {
-    m_engine->finished = [this] { onFinished(); };
+    m_engine->finished = [this](bool spoken) { onFinished(spoken); };
 }
 
 SpeechQueue::~SpeechQueue() {
@@ -90,8 +90,14 @@ void SpeechQueue::speakNext() {
     m_engine->speak(m_pending.takeFirst());
 }
 
-void SpeechQueue::onFinished() {
+void SpeechQueue::onFinished(bool spoken) {
     m_speaking = false;
+    if (!spoken) {
+        m_pending.clear();
+        if (failed)
+            failed();
+        return;
+    }
     scheduleNext();
 }
 
@@ -114,12 +120,12 @@ void RecordingSpeechEngine::speak(const QString& text) {
     m_spoken << text;
 }
 
-void RecordingSpeechEngine::finishCurrent() {
+void RecordingSpeechEngine::finishCurrent(bool spoken) {
     if (!m_busy)
         return;
     m_busy = false;
     if (finished)
-        finished();
+        finished(spoken);
 }
 
 } // namespace platform

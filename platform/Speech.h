@@ -9,7 +9,7 @@
 namespace platform {
 
 // A speech synthesiser. It speaks one text at a time and reports through `finished` when
-// that text has been spoken (or could not be).
+// that text has been spoken (true) or could not be (false).
 class SpeechEngine {
 public:
     virtual ~SpeechEngine() = default;
@@ -18,7 +18,7 @@ public:
     // Starts speaking `text`; called only while nothing is being spoken.
     virtual void speak(const QString& text) = 0;
     // Set by the queue; the engine calls it once for every text it was given.
-    std::function<void()> finished;
+    std::function<void(bool spoken)> finished;
 };
 
 // Speaks texts one after the other: a text handed in while another is spoken waits its
@@ -38,10 +38,13 @@ public:
     bool speaking() const { return m_speaking; }
     SpeechEngine& engine() { return *m_engine; }
 
+    // Called when the engine could not speak a text; the texts still waiting are dropped.
+    std::function<void()> failed;
+
 private:
     void scheduleNext();
     void speakNext();
-    void onFinished();
+    void onFinished(bool spoken);
 
     std::unique_ptr<SpeechEngine> m_engine;
     QStringList m_pending;
@@ -60,8 +63,8 @@ public:
     explicit RecordingSpeechEngine(bool isAvailable = true) : m_available(isAvailable) {}
     bool available() const override { return m_available; }
     void speak(const QString& text) override;
-    // Ends the text being spoken.
-    void finishCurrent();
+    // Ends the text being spoken (`spoken` false: the engine failed on it).
+    void finishCurrent(bool spoken = true);
     const QStringList& spoken() const { return m_spoken; }
     bool busy() const { return m_busy; }
     // Texts that were handed in while another one was still being spoken (must stay 0).

@@ -1,6 +1,34 @@
 #include "store/RecordSet.h"
 
 #include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace {
+
+bool bind(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    }
+    }
+}
+
+} // namespace
 
 RecordSet::RecordSet(QSqlQuery& query) {
     const QSqlRecord record = query.record();
@@ -9,10 +37,90 @@ RecordSet::RecordSet(QSqlQuery& query) {
     for (int i = 0; i < columns; ++i)
         m_names << record.fieldName(i);
     while (query.next()) {
-        for (int i = 0; i < columns; ++i)
-            m_values.push_back(query.value(i));
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = query.value(i);
+            Cell c;
+            if (v.isNull()) {
+                c.kind = Cell::Kind::Null;
+            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
+                       v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::UInt) {
+                c.kind = Cell::Kind::Integer;
+                c.number = v.toLongLong();
+            } else if (v.typeId() == QMetaType::Double) {
+                c.kind = Cell::Kind::Real;
+                c.real = v.toDouble();
+            } else if (v.typeId() == QMetaType::QByteArray) {
+                c.kind = Cell::Kind::Blob;
+                c.bytes = v.toByteArray();
+            } else {
+                c.kind = Cell::Kind::Text;
+                c.bytes = v.toString().toUtf8();
+            }
+            m_cells.push_back(std::move(c));
+        }
         ++m_rowCount;
     }
+}
+
+std::optional<RecordSet> RecordSet::select(sqlite3* db, const QString& sql, const QVariantList& values) {
+    if (!db)
+        return std::nullopt;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    // One statement only: any text after the first statement is refused, never run.
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK ||
+        !stmt)
+        return std::nullopt;
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+    if (tail && QByteArray(tail).trimmed().size() > 0)
+        return std::nullopt;
+    if (sqlite3_bind_parameter_count(stmt) != values.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!bind(stmt, static_cast<int>(i + 1), values[i]))
+            return std::nullopt;
+    }
+    RecordSet rs;
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c)
+        rs.m_names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            Cell cell;
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                cell.kind = Cell::Kind::Integer;
+                cell.number = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Cell::Kind::Real;
+                cell.real = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_NULL:
+                break;
+            case SQLITE_BLOB:
+                cell.kind = Cell::Kind::Blob;
+                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                        sqlite3_column_bytes(stmt, c));
+                break;
+            default:
+                cell.kind = Cell::Kind::Text;
+                cell.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                        sqlite3_column_bytes(stmt, c));
+                break;
+            }
+            rs.m_cells.push_back(std::move(cell));
+        }
+        ++rs.m_rowCount;
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return rs;
 }
 
 QString RecordSet::fieldName(int32_t position) const {
@@ -29,10 +137,29 @@ int32_t RecordSet::positionOf(const QString& name) const {
     return 0;
 }
 
-QVariant RecordSet::value(int32_t position) const {
+const RecordSet::Cell* RecordSet::cell(int32_t position) const {
     if (atEnd() || position < 1 || position > fieldCount())
+        return nullptr;
+    return &m_cells[m_row * static_cast<size_t>(m_names.size()) + static_cast<size_t>(position - 1)];
+}
+
+QVariant RecordSet::value(int32_t position) const {
+    const Cell* c = cell(position);
+    if (!c)
         return {};
-    return m_values[m_row * m_names.size() + static_cast<size_t>(position - 1)];
+    switch (c->kind) {
+    case Cell::Kind::Integer:
+        return QVariant::fromValue<qlonglong>(c->number);
+    case Cell::Kind::Real:
+        return c->real;
+    case Cell::Kind::Text:
+        return QString::fromUtf8(c->bytes);
+    case Cell::Kind::Blob:
+        return c->bytes;
+    case Cell::Kind::Null:
+        break;
+    }
+    return {};
 }
 
 QVariant RecordSet::value(const QString& name) const {
@@ -40,7 +167,21 @@ QVariant RecordSet::value(const QString& name) const {
 }
 
 QString RecordSet::text(int32_t position) const {
-    return value(position).toString();
+    const Cell* c = cell(position);
+    if (!c)
+        return {};
+    switch (c->kind) {
+    case Cell::Kind::Integer:
+        return QString::number(c->number);
+    case Cell::Kind::Real:
+        return QString::number(c->real, 'g', 15);
+    case Cell::Kind::Text:
+    case Cell::Kind::Blob:
+        return QString::fromUtf8(c->bytes);
+    case Cell::Kind::Null:
+        break;
+    }
+    return {};
 }
 
 QString RecordSet::text(const QString& name) const {
@@ -48,23 +189,21 @@ QString RecordSet::text(const QString& name) const {
 }
 
 int64_t RecordSet::int64(int32_t position) const {
-    const QVariant v = value(position);
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (ok)
-        return n;
-    // A text such as "12abc" reads as its leading number; anything else as 0.
-    return leadingInteger(v.toString());
-}
-
-int64_t RecordSet::leadingInteger(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    while (end < t.size() && t[end] >= QLatin1Char('0') && t[end] <= QLatin1Char('9'))
-        ++end;
-    return t.left(end).toLongLong();
+    const Cell* c = cell(position);
+    if (!c)
+        return 0;
+    switch (c->kind) {
+    case Cell::Kind::Integer:
+        return c->number;
+    case Cell::Kind::Real:
+        return static_cast<int64_t>(c->real);
+    case Cell::Kind::Text:
+    case Cell::Kind::Blob:
+        return leadingInteger(QString::fromUtf8(c->bytes.left(32)));
+    case Cell::Kind::Null:
+        break;
+    }
+    return 0;
 }
 
 int64_t RecordSet::int64(const QString& name) const {
@@ -84,4 +223,14 @@ QStringList RecordSet::rowTexts() const {
     for (int32_t i = 1; i <= fieldCount(); ++i)
         out << text(i);
     return out;
+}
+
+int64_t RecordSet::leadingInteger(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
+        ++end;
+    while (end < t.size() && t[end] >= QLatin1Char('0') && t[end] <= QLatin1Char('9'))
+        ++end;
+    return t.left(end).toLongLong();
 }

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace mDataBase {
 
@@ -63,18 +64,20 @@ int32_t fErrorCode(const QSqlError& error) {
     return ok && code != 0 ? code : -1;
 }
 
-std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
+sqlite3* fHandle() {
     QSqlDatabase db = AppState().pDB;
-    if (!db.isOpen())
-        return std::nullopt;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return std::nullopt;
-    bindAll(query, values);
-    if (!query.exec() || !query.isSelect())
-        return std::nullopt;
-    return RecordSet(query);
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
+    // Reads go straight through the connection's SQLite handle: the rows come back as UTF-8
+    // and are read into the record set without the driver's per-value conversions.
+    return RecordSet::select(fHandle(), sql, values);
 }
 
 std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const QVariantList& values) {
@@ -109,6 +112,13 @@ int32_t fInsert(const QString& sql, const QVariantList& values) {
     return fReturnLastRowID();
 }
 
+namespace {
+void sShowAlteredElsewhere() {
+    mCodeBaseExt::sDisplayWarningMessage(
+        QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+}
+} // namespace
+
 int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
     const QString table = update.table;
     std::optional<RecordSet> row =
@@ -121,8 +131,7 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
         return -2;
     const QString stored = row->text(2);
     if (stored.compare(update.token, Qt::CaseInsensitive) != 0) {
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+        sShowAlteredElsewhere();
         return -1;
     }
     // Every accepted update changes the token, also when two fall into the same second.
@@ -147,8 +156,7 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
         return -1;
     }
     if (rows == 0) {
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ..."));
+        sShowAlteredElsewhere();
         return -1;
     }
     return static_cast<int32_t>(update.key);

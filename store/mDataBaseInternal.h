@@ -17,6 +17,8 @@ QString lineEnd();
 // Each word with a capital first letter and the rest in small letters.
 QString fTitleCase(const QString& text);
 
+// The vault connection's SQLite handle, or nothing when it is not open.
+sqlite3* fHandle();
 // Runs a select with bound values on the vault connection; nothing when it cannot run.
 std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values);
 // fSelect, then the fetch's debug box (label, "Records Returned: " and the count) while the

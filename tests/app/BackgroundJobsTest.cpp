@@ -186,3 +186,20 @@ TEST(ViewerRebuild, ClearingEmptiesTheOpenViewerAndCanBeRepeated) {
     EXPECT_EQ(viewer.log.mid(fullRebuild(2).size()), (QStringList{"clear", "clear"}));
     viewer.close();
 }
+
+TEST_F(Speaking, AnEngineFailingOnATextIsReportedAndTheWaitingTextsAreDropped) {
+    mCodebaseStd::sSpeakText(QStringLiteral("one"));
+    mCodebaseStd::sSpeakText(QStringLiteral("two"));
+    pump();
+    recorder->finishCurrent(false);
+    pump();
+    EXPECT_EQ(recorder->spoken(), QStringList{"one"});
+    EXPECT_TRUE(platform::speech().pending().isEmpty());
+    const auto boxes = testsupport::presenter().boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, mCodebaseStd::fNoSpeechEngineText());
+    // The queue works again for the next text.
+    mCodebaseStd::sSpeakText(QStringLiteral("three"));
+    pump();
+    EXPECT_EQ(recorder->spoken(), (QStringList{"one", "three"}));
+}

@@ -56,7 +56,14 @@ class ResetListener : public testing::EmptyTestEventListener {
         const QString home = gHome;
         platform::setDocumentsFolder(home + QStringLiteral("/Documents"));
         platform::setDesktopFolder(home + QStringLiteral("/Desktop"));
-        platform::setApplicationFolder({});
+        // A fresh, empty application folder, so nothing is ever written beside the test binaries.
+        QDir(home + QStringLiteral("/app")).removeRecursively();
+        QDir().mkpath(home + QStringLiteral("/app"));
+        platform::setApplicationFolder(home + QStringLiteral("/app"));
+        mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
+        mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
+        mCodeBaseGlv::SETpMainScreenWidth(1920);
+        mCodeBaseGlv::SETpMainScreenHeight(1200);
     }
     void OnTestEnd(const testing::TestInfo&) override {
         using namespace testsupport::detail;

@@ -18,7 +18,8 @@ const QStringList& systemLog();
 
 // A fresh temporary folder for the current test (removed when the test ends).
 QString tempDir();
-// The temporary home of the run; Documents and Desktop point inside it.
+// The temporary home of the run; Documents and Desktop point inside it, and the application
+// folder is a fresh, empty "<home>/app" for every test.
 QString homeDir();
 // Creates a fresh Documents and Desktop folder for the current test and points the
 // special folders at them.

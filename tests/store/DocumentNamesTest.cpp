@@ -1,5 +1,6 @@
 #include "VaultFixture.h"
 
+#include "platform/SafeFileName.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
@@ -51,11 +52,34 @@ TEST(DocumentNames, HostileNamesAreRefused) {
     // Without a documents folder there is no place.
     EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("a.txt"), QString()).has_value());
     EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("a.txt"), QStringLiteral("   ")).has_value());
-    // A name that merely starts with dots stays inside.
-    EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("..a"), docs),
-              std::nullopt); // its sub-folder would be "."
+    // A name beginning with a dot would need the sub-folder ".", which is no sub-folder;
+    // dots further in are ordinary characters.
+    EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("..a"), docs).has_value());
     EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("a..b"), docs),
               QStringLiteral("/home/u/Documents/Kestova/Documents/a/a..b"));
+}
+
+TEST(SafeFileName, OnlyPlainNamesInsideTheFolder) {
+    struct Case {
+        QString folder;
+        QString name;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"/tmp/out", "a.txt", QString("/tmp/out/a.txt")},
+        {"/tmp/out/", "a b.txt", QString("/tmp/out/a b.txt")},
+        {"/tmp/out/../x", "a", QString("/tmp/x/a")},
+        {"/", "a", QString("/a")},
+        {"/tmp/out", "..", std::nullopt},
+        {"/tmp/out", ".", std::nullopt},
+        {"/tmp/out", "", std::nullopt},
+        {"/tmp/out", "a/b", std::nullopt},
+        {"/tmp/out", "a\\b", std::nullopt},
+        {"", "a", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::fileInFolder(c.folder, c.name), c.expected)
+            << c.folder.toStdString() << " + " << c.name.toStdString();
 }
 
 TEST(DocumentNames, EncryptedDocuments) {

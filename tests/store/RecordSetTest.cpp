@@ -2,6 +2,8 @@
 
 #include "app/KestovaState.h"
 #include "store/RecordSet.h"
+#include "store/mDataBase.h"
+#include "store/mDataBaseInternal.h"
 
 #include <QSqlQuery>
 
@@ -54,6 +56,31 @@ TEST_F(RecordSetTest, MissingColumnsAndEmptySetsGiveEmptyValues) {
     EXPECT_EQ(one.text(2), QString());
     EXPECT_EQ(one.integer(QStringLiteral("nope")), 0);
     EXPECT_EQ(one.fieldName(5), QString());
+}
+
+TEST_F(RecordSetTest, SelectRunsOneStatementWithItsValuesBound) {
+    sqlite3* db = mDataBase::internal::fHandle();
+    ASSERT_NE(db, nullptr);
+    auto rs = RecordSet::select(db, QStringLiteral("SELECT ? AS t, ? AS n, ? AS r, ? AS e, ? AS b"),
+                                {QString(), QVariant::fromValue<qlonglong>(-5), 1.5, QStringLiteral("Zoë's"),
+                                 QByteArray("\x01\x02", 2)});
+    ASSERT_TRUE(rs.has_value());
+    EXPECT_EQ(rs->value(1), QVariant(QString(""))); // a null text is bound as an empty text
+    EXPECT_EQ(rs->value(2), QVariant::fromValue<qlonglong>(-5));
+    EXPECT_EQ(rs->text(3), QStringLiteral("1.5"));
+    EXPECT_EQ(rs->integer(3), 1);
+    EXPECT_EQ(rs->text(4), QStringLiteral("Zoë's"));
+    EXPECT_EQ(rs->value(5).toByteArray(), QByteArray("\x01\x02", 2));
+
+    // A second statement, a wrong number of values or bad SQL: nothing, and nothing runs.
+    EXPECT_FALSE(RecordSet::select(db, QStringLiteral("SELECT 1; DELETE FROM bas_cat_main"), {}).has_value());
+    EXPECT_FALSE(RecordSet::select(db, QStringLiteral("SELECT ?"), {}).has_value());
+    EXPECT_FALSE(RecordSet::select(db, QStringLiteral("SELECT 1"), {1}).has_value());
+    EXPECT_FALSE(RecordSet::select(db, QStringLiteral("SELEC 1"), {}).has_value());
+    EXPECT_FALSE(RecordSet::select(nullptr, QStringLiteral("SELECT 1"), {}).has_value());
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+    // A trailing semicolon and blanks are one statement.
+    EXPECT_TRUE(RecordSet::select(db, QStringLiteral("SELECT 1; "), {}).has_value());
 }
 
 TEST(RecordSetText, LeadingInteger) {

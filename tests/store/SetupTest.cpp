@@ -119,6 +119,18 @@ TEST_F(FirstRun, KeepsExistingFoldersAndDatafile) {
     EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath()), datafile());
 }
 
+TEST_F(FirstRun, DocumentsFolderWithCharactersThatMeanSomethingInURLs) {
+    m_docs = testsupport::tempDir() + QStringLiteral("/My Docs #1 %41 ü?");
+    platform::setDocumentsFolder(m_docs);
+    ASSERT_TRUE(mDataBase::fSetupNewDatabase());
+    EXPECT_EQ(digest(datafile()), digest(starter()));
+    EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath()), datafile());
+    ASSERT_TRUE(mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+    EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("x.pdf")),
+              kestova(QStringLiteral("Documents/x/x.pdf")));
+}
+
 const QString kSetupError = QStringLiteral("WARNING:|An Error Occurred Configuring Kestova ...\rPlease Check "
                                            "Permissions on your Documents Folder ...");
 

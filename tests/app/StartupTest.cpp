@@ -1,0 +1,290 @@
+#include "app/Kestova.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
+#include "app/mStartup.h"
+#include "app/wAbout.h"
+#include "common/TestSupport.h"
+#include "mainwindow/wMain.h"
+#include "platform/Folders.h"
+#include "platform/SystemOpener.h"
+#include "store/mDataBase.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A copy of the build's program (bin/ with its SupportFiles, and Resources beside it) and
+// a home folder of its own, in one temporary folder.
+class Installation {
+public:
+    Installation() {
+        // Only what the build ships: a preferences file left by running the build is not taken.
+        const QString stage = QStringLiteral(KESTOVA_STAGE_DIR);
+        for (const char* file :
+             {"/bin/Kestova", "/bin/SupportFiles/Kestova_DB", "/bin/SupportFiles/Kestova_Cache.v23"})
+            copyFile(stage + QLatin1String(file), m_dir.path() + QLatin1String(file));
+        QDirIterator pictures(stage + QStringLiteral("/Resources"), QDir::Files);
+        while (pictures.hasNext()) {
+            pictures.next();
+            copyFile(pictures.filePath(), m_dir.path() + QStringLiteral("/Resources/") + pictures.fileName());
+        }
+        QDir().mkpath(home() + QStringLiteral("/Documents"));
+        QDir().mkpath(home() + QStringLiteral("/Desktop"));
+    }
+    QString bin() const { return m_dir.path() + QStringLiteral("/bin"); }
+    QString home() const { return m_dir.path() + QStringLiteral("/home"); }
+    QString prefsFile() const { return bin() + QStringLiteral("/SupportFiles/Kestova_Preferences.v23"); }
+    QString vaultFolder() const { return home() + QStringLiteral("/Documents/Kestova"); }
+    QString datafile() const { return vaultFolder() + QStringLiteral("/Database/Kestova_DB"); }
+    QString script() const { return m_dir.path() + QStringLiteral("/answers"); }
+
+    // Runs the program; returns its exit status and the boxes and notes it logged.
+    int start(const QStringList& scriptLines, QStringList* log) {
+        QFile::remove(script() + QStringLiteral(".log"));
+        QFile s(script());
+        EXPECT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write(scriptLines.join(QLatin1Char('\n')).toUtf8());
+        s.close();
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KESTOVA_TEST_SCRIPT"), script());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(bin() + QStringLiteral("/Kestova"), {});
+        EXPECT_TRUE(p.waitForStarted(10000));
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the program did not end";
+            return -1;
+        }
+        log->clear();
+        QFile l(script() + QStringLiteral(".log"));
+        if (l.open(QIODevice::ReadOnly | QIODevice::Text))
+            *log = QString::fromUtf8(l.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAll().toStdString();
+        return p.exitCode();
+    }
+
+    QString prefsText() const {
+        QFile f(prefsFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private:
+    static void copyFile(const QString& from, const QString& to) {
+        QDir().mkpath(QFileInfo(to).path());
+        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+    }
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/kestova-e2e-XXXXXX")};
+};
+
+bool hasBox(const QStringList& log, const QString& start) {
+    for (const QString& line : log)
+        if (line.startsWith(QStringLiteral("BOX\t")) && line.section(QLatin1Char('\t'), 2).startsWith(start))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Startup, FirstRunSetsUpTheVaultAndQuitsThenTheNextRunShowsTheMainWindow) {
+    Installation inst;
+    ASSERT_FALSE(QFile::exists(inst.prefsFile()));
+    QStringList log;
+
+    // First start: no preferences, so the vault is set up and the program quits.
+    EXPECT_EQ(inst.start({QStringLiteral("close-main-window")}, &log), 0);
+    EXPECT_TRUE(hasBox(log, QStringLiteral("FIRST TIME SETUP ...")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("MAIN\t")))
+        << "no main window on a first run";
+    EXPECT_TRUE(QFileInfo(inst.vaultFolder() + QStringLiteral("/Documents")).isDir());
+    EXPECT_TRUE(QFileInfo(inst.datafile()).isFile());
+    ASSERT_TRUE(QFile::exists(inst.prefsFile()));
+    EXPECT_TRUE(inst.prefsText().contains(QUrl::fromLocalFile(inst.datafile()).toString(QUrl::FullyEncoded)))
+        << inst.prefsText().toStdString();
+
+    // Second start: the vault opens and the main window shows; closing it ends the program.
+    EXPECT_EQ(inst.start({QStringLiteral("close-main-window")}, &log), 0);
+    EXPECT_EQ(log, QStringList{QStringLiteral("MAIN\tKestova\tvisible")});
+}
+
+TEST(Startup, APreferencesFileNamingAMissingDatafileLeadsToTheSetUpAgain) {
+    Installation inst;
+    QStringList log;
+    ASSERT_EQ(inst.start({}, &log), 0);
+    const QString defaultURL = QUrl::fromLocalFile(inst.datafile()).toString(QUrl::FullyEncoded);
+    const QString missing = inst.home() + QStringLiteral("/Elsewhere/Missing_DB");
+    const QString missingURL = QUrl::fromLocalFile(missing).toString(QUrl::FullyEncoded);
+    QString prefs = inst.prefsText();
+    ASSERT_TRUE(prefs.contains(defaultURL));
+    prefs.replace(defaultURL, missingURL);
+    {
+        QFile f(inst.prefsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(prefs.toUtf8());
+    }
+
+    EXPECT_EQ(inst.start({QStringLiteral("close-main-window")}, &log), 0);
+    // The folders exist: the set-up says so, then shows the first-time message, and quits.
+    EXPECT_TRUE(hasBox(log, QStringLiteral("The Kestova Folder already Exists ...")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(hasBox(log, QStringLiteral("FIRST TIME SETUP ...")));
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("MAIN\t")));
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(inst.home() + QStringLiteral("/Elsewhere")));
+    EXPECT_TRUE(inst.prefsText().contains(defaultURL));
+    EXPECT_FALSE(inst.prefsText().contains(missingURL));
+
+    // And the start after that opens the vault.
+    EXPECT_EQ(inst.start({QStringLiteral("close-main-window")}, &log), 0);
+    EXPECT_EQ(log, QStringList{QStringLiteral("MAIN\tKestova\tvisible")});
+}
+
+TEST(Startup, TheSettersFillTheSharedValues) {
+    mCodeBaseGlv::SETpPlatform(QStringLiteral("W"));
+    mCodebaseStd::sSetPlatformVariable();
+    EXPECT_EQ(mCodeBaseGlv::GETpPlatform(), QStringLiteral("M"));
+    mCodebaseStd::sSetMainScreenResolution();
+    EXPECT_EQ(mCodeBaseGlv::GETpMainScreenWidth(), 1920); // the test platform's screen
+    EXPECT_EQ(mCodeBaseGlv::GETpMainScreenHeight(), 1200);
+    mCodebaseStd::sSetFileNameConstants();
+    EXPECT_EQ(mCodeBaseGlv::GETpGeneralSettingsFileName(), QStringLiteral("Kestova_Preferences.v23"));
+    EXPECT_EQ(mCodeBaseGlv::GETpLocalCacheFileName(), QStringLiteral("Kestova_Cache.v23"));
+}
+
+TEST(MainWindow, OneInstanceWithTheMenuBarAndAHandlerForEveryCommandButEditAndQuit) {
+    wMain* w = wMain::instance();
+    EXPECT_EQ(wMain::instance(), w);
+    const QStringList expected{"FileCheckForUpdates",
+                               "HelpAbout",
+                               "QDLPreferences",
+                               "UtilitiesViewWindowSettings",
+                               "HelpTwittermorvane",
+                               "HelpMorvaneBlog",
+                               "HelpMorvaneWebsite",
+                               "FileNew",
+                               "EncryptionDecryptItem",
+                               "EncryptionEncryptItem",
+                               "EncryptionBatchFileEncryption",
+                               "FileSave",
+                               "UtilitiesRefresh",
+                               "UtilitiesRevert",
+                               "UtilitiesReadtoMe",
+                               "UtilitiesGridView",
+                               "UtilitiesAssociatetoCRMContact",
+                               "UtilitiesSetup",
+                               "HelpProductRegistration",
+                               "UtilitiesViewer",
+                               "ActionsTabView",
+                               "ActionsSaveasRTFDocument",
+                               "HelpSendFeedback"};
+    QStringList names = w->fMenuHandlerNames();
+    names.sort();
+    QStringList sortedExpected = expected;
+    sortedExpected.sort();
+    EXPECT_EQ(names, sortedExpected);
+    QList<QUrl> opened;
+    platform::setSystemOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    for (const QString& name : expected)
+        EXPECT_TRUE(w->fHandleMenuCommand(name)) << name.toStdString();
+    EXPECT_FALSE(w->fHasMenuHandler(QStringLiteral("FileQuit")));
+    EXPECT_FALSE(w->fHasMenuHandler(QStringLiteral("EditCopy")));
+    // The About item shows the About window; each site item opens its own page.
+    EXPECT_TRUE(wAbout::exists());
+    EXPECT_TRUE(wAbout::instance()->isVisible());
+    delete wAbout::instance();
+    EXPECT_EQ(opened, (QList<QUrl>{wMain::fTwitterPage(), wMain::fPublishersBlog(),
+                                   wMain::fPublishersWebsite(), wMain::fDevelopersBlog()}));
+    for (const QUrl& url : opened)
+        EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    // The window carries the program's menu bar.
+    EXPECT_EQ(w->findChild<mMenu*>(), mMenu::instance());
+    delete w;
+}
+
+namespace {
+
+// The program's folder in the test's temporary folder, with what the build ships in
+// SupportFiles, and fresh Documents and Desktop folders.
+class StartupInProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        const QString base = testsupport::tempDir();
+        bin = base + QStringLiteral("/bin");
+        QDir().mkpath(bin + QStringLiteral("/SupportFiles"));
+        for (const char* file : {"/SupportFiles/Kestova_DB", "/SupportFiles/Kestova_Cache.v23"})
+            QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin") + QLatin1String(file),
+                        bin + QLatin1String(file));
+        platform::setApplicationFolder(bin);
+        testsupport::freshUserFolders();
+        mCodebaseStd::sSetFileNameConstants();
+    }
+    void TearDown() override {
+        if (wMain::exists())
+            delete wMain::instance();
+        // Let the vault connection go, as the end of the program would.
+        AppState().pDB.close();
+        AppState().pDB = QSqlDatabase();
+        QSqlDatabase::removeDatabase(mDataBase::fConnectionName());
+    }
+    static void writePrefsWithDatafile(const QString& dbPath) {
+        mGeneralSettings::sLoadPrefs();
+        mGeneralSettings::sSavePrefs(
+            mGeneralSettings::GETpUpdateAtStartup(), mGeneralSettings::GETpUseScreenFX(), dbPath,
+            mGeneralSettings::GETpCRMPath(), mGeneralSettings::GETpDocumentsPath(),
+            mGeneralSettings::GETpDBType(), mGeneralSettings::GETpHostname(), mGeneralSettings::GETpPort());
+    }
+    static QStringList boxTexts() {
+        QStringList texts;
+        for (const auto& box : testsupport::presenter().boxes())
+            texts << box.caption + QStringLiteral(" ") + box.text.section(QLatin1Char('\r'), 0, 0);
+        return texts;
+    }
+    QString bin;
+};
+
+} // namespace
+
+TEST_F(StartupInProcess, ADatafilePathOfBlanksIsTriedAndLeadsToTheSetUp) {
+    writePrefsWithDatafile(QStringLiteral("   "));
+    App()->pDebug = true; // shows the start-up's debug boxes
+    EXPECT_FALSE(App()->Event_Open());
+    EXPECT_FALSE(App()->GETpLoggedOn2DB());
+    EXPECT_FALSE(wMain::exists());
+    const QStringList boxes = boxTexts();
+    ASSERT_GE(boxes.size(), 3);
+    EXPECT_EQ(boxes[0], QStringLiteral("DEBUG / TEST: Attempt Database Connect ..."));
+    EXPECT_EQ(boxes[1], QStringLiteral("DEBUG / TEST: New Database Procedure ..."));
+    EXPECT_EQ(boxes.last(), QStringLiteral("INFORMATION: FIRST TIME SETUP ..."));
+    EXPECT_EQ(mCodeBaseGlv::GETpPlatform(), QStringLiteral("M"));
+    EXPECT_TRUE(mGeneralSettings::GETpDBPath().endsWith(QStringLiteral("/Kestova/Database/Kestova_DB")));
+}
+
+TEST_F(StartupInProcess, AnOpenedDatafileShowsTheMainWindowOnceWithoutDebugBoxes) {
+    // A first start sets up the vault; the next one opens it.
+    EXPECT_FALSE(App()->Event_Open());
+    testsupport::presenter().clear();
+    EXPECT_TRUE(App()->Event_Open());
+    EXPECT_TRUE(App()->GETpLoggedOn2DB());
+    ASSERT_TRUE(wMain::exists());
+    EXPECT_TRUE(wMain::instance()->isVisible());
+    EXPECT_TRUE(testsupport::presenter().entries().empty());
+    EXPECT_EQ(mCodeBaseGlv::GETpMainScreenWidth(), 1920);
+}

@@ -1,0 +1,142 @@
+#include "VaultFixture.h"
+
+#include "platform/rtf/Base64Lines.h"
+#include "platform/rtf/RtfVisibleText.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+
+using namespace storetest;
+
+namespace {
+
+const QString kHead =
+    QStringLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0"
+                   "\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ");
+
+QString stored(const QString& text) {
+    return mItemBody::fEncode(text.toUtf8());
+}
+QString rtf(const QString& runs) {
+    return stored(kHead + runs + QStringLiteral("}"));
+}
+QString decoded(const QString& storedValue) {
+    return QString::fromUtf8(mItemBody::fDecode(storedValue));
+}
+
+class FindReplace : public VaultTest {
+protected:
+    int32_t add(const QString& body) {
+        return mDataBase::fInsertItem(1, 0, 1, QStringLiteral("Single"), QStringLiteral("T"), QString(),
+                                      body);
+    }
+    QString body(int32_t pk) {
+        return scalar(QStringLiteral("SELECT vau_data FROM bas_vau_main WHERE vau_pk = ?"), {pk}).toString();
+    }
+    QStringList everything() {
+        QStringList all;
+        for (int32_t pk : m_keys)
+            all << row(QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_pk = ?"), {pk});
+        return all;
+    }
+    std::vector<int32_t> m_keys;
+};
+
+TEST_F(FindReplace, ChangesVisibleTextOnly) {
+    const QString encrypted =
+        QStringLiteral("***ENCRYPTED***\r") + QStringLiteral("cGxhbiBQTEFO").repeated(3);
+    struct Case {
+        QString name;
+        QString before; // stored body
+        QString find;
+        QString replacement;
+        QString after; // expected stored body; empty: unchanged
+    };
+    const Case cases[] = {
+        {"words in several cases", rtf("The plan is a Plan\\par PLAN b"), "plan", "Goal",
+         rtf("The Goal is a Goal\\par Goal b")},
+        {"control word is no text", rtf("compare\\par pa\\b r\\b0 x"), "par", "X",
+         rtf("comXe\\par X\\b \\b0 x")},
+        {"font name stays", rtf("Plain text"), "arial", "Verdana", {}},
+        {"font name as text", rtf("Arial font"), "ARIAL", "Verdana", rtf("Verdana font")},
+        {"encrypted item", encrypted, "plan", "Goal", {}},
+        {"encrypted marker", encrypted, "ENCRYPTED", "open", {}},
+        {"plain text stays plain", stored("A plain plan"), "PLAN", "{goal}", stored("A plain {goal}")},
+        {"replacement escaped", rtf("say hi"), "hi", "\\{é€}", rtf("say \\\\\\{\\u233\\u8364\\}")},
+        {"no match", rtf("nothing here"), "zebra", "x", {}},
+    };
+    for (const Case& c : cases)
+        m_keys.push_back(add(c.before));
+    const QStringList before = everything();
+
+    // Each case on its own vault state: run, check, undo by writing the original body back.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int32_t n = mDataBase::fUpdateItemFindReplace(c.find, c.replacement);
+        SCOPED_TRACE(c.name.toStdString());
+        const int32_t pk = m_keys[i];
+        if (c.after.isEmpty()) {
+            EXPECT_EQ(body(pk), c.before);
+        } else {
+            EXPECT_EQ(decoded(body(pk)), decoded(c.after));
+            EXPECT_EQ(body(pk), c.after);
+            EXPECT_GE(n, 1);
+        }
+        for (size_t j = 0; j < std::size(cases); ++j)
+            exec(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                 {cases[j].before, m_keys[j]});
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+TEST_F(FindReplace, CountsItemsAndKeepsTokensAndDates) {
+    m_keys = {add(rtf("plan plan plan")), add(rtf("Plan")), add(rtf("other")), add(stored("PLAN"))};
+    ASSERT_EQ(mDataBase::fUpdateItem(QStringLiteral("Virgin"), 0, 1, QString(), QStringLiteral("T"),
+                                     QString(), rtf("a plan"), 1, m_keys[1]),
+              m_keys[1]);
+    QStringList expected = everything();
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("idea")), 3);
+    const QStringList after = everything();
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 11; ++c) {
+            if (c == 10 && r != 2)
+                continue; // the body of a changed item
+            EXPECT_EQ(after[r * 11 + c], expected[r * 11 + c]) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(decoded(body(m_keys[1])), kHead + QStringLiteral("a idea}"));
+    // The window that held the item before the run can still save it.
+    EXPECT_EQ(mDataBase::fUpdateItem(expected[11 + 1], 0, 1, QString(), QStringLiteral("T"), QString(),
+                                     rtf("mine"), 1, m_keys[1]),
+              m_keys[1]);
+}
+
+TEST_F(FindReplace, EmptyTableAndEmptyFindChangeNothing) {
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("x")), 0);
+    m_keys = {add(rtf("plan"))};
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QString(), QStringLiteral("x")), 0);
+    EXPECT_EQ(body(m_keys[0]), rtf("plan"));
+}
+
+TEST_F(FindReplace, AFailingStatementRollsEverythingBack) {
+    exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 1200; ++i) // more than one page of bodies
+        m_keys.push_back(add(rtf(QStringLiteral("plan %1").arg(i))));
+    exec(QStringLiteral("COMMIT"));
+    const QStringList before = everything();
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON bas_vau_main WHEN NEW.vau_pk = ? "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+             .replace(QStringLiteral("?"), QString::number(m_keys[1100])));
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal")), -1);
+    EXPECT_EQ(everything(), before);
+    // The connection is usable afterwards, and a run without the failure changes every item.
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal")), 1200);
+    EXPECT_EQ(decoded(body(m_keys[1100])), kHead + QStringLiteral("goal 1100}"));
+}
+
+TEST(FindReplaceNoVault, WithoutAConnectionItFails) {
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("a"), QStringLiteral("b")), -1);
+}
+
+} // namespace
