@@ -2,6 +2,7 @@
 // import of the same document (toHtml / setHtml).
 
 #include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
@@ -87,10 +88,23 @@ void HtmlRead(benchmark::State& state) {
     }
 }
 
+// The global find and replace on one large body: a word that occurs about 14,000 times.
+void RtfReplaceVisibleText(benchmark::State& state) {
+    const QString rtf = QString::fromLatin1(platform::writeRtf(styledDocument()));
+    int count = 0;
+    for (auto _ : state) {
+        const platform::RtfReplaceResult r = platform::replaceRtfVisibleText(rtf, u"NOTE", u"memo");
+        count = r.count;
+        benchmark::DoNotOptimize(r.rtf.constData());
+    }
+    state.counters["occurrences"] = count;
+}
+
 BENCHMARK(RtfWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(HtmlWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(RtfRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(HtmlRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(RtfReplaceVisibleText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

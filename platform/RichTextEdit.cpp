@@ -50,6 +50,9 @@ QByteArray RichTextEdit::toRtf() const {
 
 void RichTextEdit::setRtf(const QByteArray& rtf) {
     readRtf(rtf, document());
+    // As after setHtml: the caret at the start and the text unmodified.
+    setTextCursor(QTextCursor(document()));
+    document()->setModified(false);
 }
 
 QByteArray RichTextEdit::reducedRtf(const QMimeData* source, const RtfDefaults& defaults) {

@@ -512,7 +512,7 @@ private:
     }
 
     void commitFont() {
-        const QString name = fontName_.trimmed();
+        const QString name = fontName_.remove(QChar(0)).trimmed();
         if (fontNumber_ >= 0 && !name.isEmpty() && !tables_.fonts.contains(fontNumber_))
             tables_.fonts.insert(fontNumber_, name);
         fontName_.clear();

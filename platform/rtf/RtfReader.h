@@ -18,7 +18,9 @@ inline constexpr int kRtfMaxNumber = 1'000'000'000;
 // unknown control words and "{\*...}" destinations are skipped, "\'hh", "\ucN" and "\uN"
 // (with surrogate pairs) are understood, text it cannot place is kept as text. It works
 // without recursion, caps group depth and numbers, treats the end of input as closing
-// every open group and never throws on malformed input.
+// every open group and never throws on malformed input. Every "\par" begins a paragraph, so
+// a "\par" at the very end leaves an empty last paragraph (the writer never ends with one
+// unless the text does). Undo history is cleared, as setHtml clears it.
 void readRtf(QStringView rtf, QTextDocument* doc);
 
 // The same for bytes: valid UTF-8 is taken as UTF-8, anything else byte by byte as

@@ -248,12 +248,12 @@ private:
         a.italic = f.fontItalic();
         a.underline = f.fontUnderline();
 
-        QString family = f.property(QTextFormat::FontFamilies).toStringList().value(0);
+        QString family = fontName(f.property(QTextFormat::FontFamilies).toStringList().value(0));
         if (family.isEmpty())
-            family = f.property(QTextFormat::FontFamily).toString();
-        if (family.trimmed().isEmpty())
-            family = defaults_.fontFamily;
-        a.font = fontIndex(family.trimmed());
+            family = fontName(f.property(QTextFormat::FontFamily).toString());
+        if (family.isEmpty())
+            family = fontName(defaults_.fontFamily);
+        a.font = fontIndex(family);
 
         QColor colour = defaults_.colour;
         if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
@@ -280,6 +280,9 @@ private:
         index.insert(key, k);
         return k;
     }
+
+    // A family as the font table holds it: no NUL, no blanks around it.
+    static QString fontName(QString family) { return family.remove(QChar(0)).trimmed(); }
 
     int fontIndex(const QString& family) { return tableIndex(fonts_, fontIndex_, family); }
     int colourIndex(QRgb rgb) {

@@ -38,6 +38,8 @@ TEST(RichTextEdit, StartsInTheDefaultStyleAndRoundTripsRtf) {
         "\\uc0 \\qr\\b\\i0\\ul\\f0\\cf0\\fs28 Right\\par\\qc\\b0 Centre}";
     edit.setRtf(rtf);
     EXPECT_EQ(edit.toPlainText(), "Right\nCentre");
+    EXPECT_FALSE(edit.document()->isModified());
+    EXPECT_EQ(edit.textCursor().position(), 0);
     EXPECT_EQ(edit.toRtf(), rtf);
 }
 

@@ -224,3 +224,22 @@ TEST(RtfWriter, FontNamesAreEscapedAndReadBack) {
     platform::readRtf(rtf, &read);
     EXPECT_EQ(describe(read), describe(doc));
 }
+
+// A family that holds nothing a font table can keep (a NUL, blanks) is the default family,
+// so that writing what was read gives the same bytes.
+TEST(RtfWriter, EmptyFamiliesTakeTheDefault) {
+    for (const QString& family : {QString(QChar(0)), QStringLiteral("  "), QString::fromLatin1(" \0 ", 3)}) {
+        QTextDocument doc;
+        TextRun run(QStringLiteral("x"));
+        run.family = family;
+        build(doc, {{Qt::AlignLeft, {run}}});
+        const QByteArray rtf = platform::writeRtf(doc);
+        EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil Arial;}}")) << rtf.constData();
+        QTextDocument read;
+        platform::readRtf(rtf, &read);
+        EXPECT_EQ(platform::writeRtf(read), rtf);
+    }
+    QTextDocument nul;
+    platform::readRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 \\'00;}{\\f1 A\\'00B;}}\\f1 x}"), &nul);
+    EXPECT_EQ(describe(nul)[0].chars[0].family, "AB");
+}

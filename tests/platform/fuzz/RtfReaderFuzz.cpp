@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::replaceRtfVisibleText(source, find, u"x");
 
     const QByteArray normal = normalForm(input);
-    check(normalForm(normal) == normal, "write(read(x)) is a fixed point");
+    const QByteArray again = normalForm(normal);
+    if (again != normal)
+        std::fprintf(stderr, "once: %s\ntwice: %s\n", normal.constData(), again.constData());
+    check(again == normal, "write(read(x)) is a fixed point");
 
     const QString rtf = QString::fromLatin1(normal);
     const platform::RtfVisibleText normalView = platform::rtfVisibleText(rtf);
