@@ -1,6 +1,7 @@
 #include "mainwindow/mWindowLinks.h"
 
 #include "app/wAbout.h"
+#include "store/wSystemSetup.h"
 
 #include <QHash>
 
@@ -8,14 +9,17 @@ namespace mWindowLinks {
 
 namespace {
 // The windows the program has, with how each is opened (shown and brought to the front).
+template <class W> void showWindow() {
+    W* window = W::instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
-    table.insert(kAbout, [] {
-        wAbout* about = wAbout::instance();
-        about->show();
-        about->raise();
-        about->activateWindow();
-    });
+    table.insert(kAbout, showWindow<wAbout>);
+    table.insert(kSystemSetup, showWindow<wSystemSetup>);
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ListBase.h"
 #include "platform/RichTextEdit.h"
 #include "store/mDataBase.h"
+#include "store/wSystemSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,4 +126,12 @@ TEST_F(MainWindowTest, FilesDroppedOnTheDocumentsListAreBroughtIn) {
     EXPECT_EQ(w->lstDocuments->List(0), QStringLiteral("map.png"));
     EXPECT_EQ(w->lstDocuments->List(1), QStringLiteral("ticket.pdf"));
     EXPECT_EQ(w->lblDocCount->text(), QStringLiteral("Documents: 2"));
+}
+
+TEST_F(MainWindowTest, SystemSetupOpensFromTheWindowsMenu) {
+    openWindow();
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("UtilitiesSetup")));
+    ASSERT_TRUE(wSystemSetup::exists());
+    EXPECT_TRUE(wSystemSetup::instance()->isVisible());
+    wSystemSetup::instance()->close();
 }
