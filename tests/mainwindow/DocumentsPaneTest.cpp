@@ -367,3 +367,24 @@ TEST_F(DocumentsPane, ADroppedFileWhoseNameCouldLeaveTheFolderIsRefused) {
     EXPECT_TRUE(vaultDocuments().isEmpty());
     EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
+
+TEST_F(DocumentsPane, DroppedFilesAreCopiedInCopyMode) {
+    pane->rbCopyMove_Action(true);
+    QStringList dropped;
+    for (const char* name : {"one two.txt", "three.txt"}) {
+        writeFile(downloads + QLatin1Char('/') + QLatin1String(name), name);
+        dropped << downloads + QLatin1Char('/') + QLatin1String(name);
+    }
+    pane->lstDocuments_DropObject(dropped);
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+    // The sources stay, under their disk names.
+    EXPECT_EQ(readFile(downloads + QStringLiteral("/one_two.txt")), QByteArray("one two.txt"));
+    EXPECT_EQ(readFile(downloads + QStringLiteral("/three.txt")), QByteArray("three.txt"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/o/one_two.txt")), QByteArray("one two.txt"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/t/three.txt")), QByteArray("three.txt"));
+    ASSERT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.List(0), QStringLiteral("one two.txt"));
+    EXPECT_EQ(list.CellTag(0, 0).toString(), QStringLiteral("one_two.txt"));
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(statistics, 1);
+}
