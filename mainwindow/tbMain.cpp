@@ -42,31 +42,31 @@ tbMain::tbMain(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const ItemSpec& spec : kItems) {
+    for (const ItemSpec& entry : kItems) {
         QAction* item = nullptr;
-        if (spec.style == 0) {
-            item = new QAction(QString::fromUtf8(spec.caption), this);
-            item->setToolTip(QString::fromUtf8(spec.helpTag));
-            const QPixmap& icon = mImages::byName(QString::fromUtf8(spec.picture));
+        if (entry.style == 0) {
+            item = new QAction(QString::fromUtf8(entry.caption), this);
+            item->setToolTip(QString::fromUtf8(entry.helpTag));
+            const QPixmap& icon = mImages::byName(QString::fromUtf8(entry.picture));
             if (!icon.isNull())
                 item->setIcon(QIcon(icon));
             addAction(item);
         } else {
             // Spacing items carry no icon and no action.
             auto* space = new QWidget(this);
-            space->setObjectName(QString::fromUtf8(spec.name));
-            if (spec.style == 6)
+            space->setObjectName(QString::fromUtf8(entry.name));
+            if (entry.style == 6)
                 space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
             else
                 space->setFixedWidth(16);
             item = addWidget(space);
-            item->setText(QString::fromUtf8(spec.caption));
+            item->setText(QString::fromUtf8(entry.caption));
             item->setToolTip(QString());
         }
-        item->setObjectName(QString::fromUtf8(spec.name));
+        item->setObjectName(QString::fromUtf8(entry.name));
         item->setEnabled(true);
-        item->setProperty(kStyleProperty, spec.style);
-        this->*(spec.member) = item;
+        item->setProperty(kStyleProperty, entry.style);
+        this->*(entry.member) = item;
     }
     connect(this, &QToolBar::actionTriggered, this, &tbMain::Action);
 }
