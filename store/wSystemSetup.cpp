@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 
@@ -57,6 +58,11 @@ private:
 
 wSystemSetup::CategoryList::CategoryList(QWidget* parent) : QTableWidget(parent) {
     setItemDelegate(new StripeDelegate(this));
+}
+
+void wSystemSetup::CategoryList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableWidget::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(0);
 }
 
 void wSystemSetup::CategoryList::paintEvent(QPaintEvent* event) {

@@ -29,6 +29,9 @@ public:
         // list must draw nothing more of it.
         std::function<bool(QPainter& g, int row, int column, const QRect& cell)> CellBackgroundPaint;
 
+        // Brings a row into view by scrolling up or down only: the key column stays in view.
+        void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     protected:
         void paintEvent(QPaintEvent* event) override;
     };

@@ -5,11 +5,13 @@
 #include "controls/PillButton.h"
 #include "store/wSystemSetup.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -330,4 +332,18 @@ TEST_F(SystemSetup, ClosingEndsTheInstance) {
     window = wSystemSetup::instance();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(listed(), kStarterOrder);
+}
+
+TEST_F(SystemSetup, TheKeyColumnStaysInViewWhenARowIsPicked) {
+    // The name column is wider than the list: picking a row must not scroll the keys away.
+    clickRow(QStringLiteral("Personal"));
+    ASSERT_EQ(window->GETpCatPK(), keyOf(QStringLiteral("Personal")).toInt());
+    // A click brings its cell into view once the double-click time has passed.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(list()->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(list()->columnViewportPosition(0), 0);
+
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(window->GETpCatPK(), keyOf(QStringLiteral("Reference")).toInt());
+    EXPECT_EQ(list()->columnViewportPosition(0), 0);
 }
