@@ -443,7 +443,12 @@ void wMain::Event_Activate() {
     }
     if (AppState().GETpDirtyWindow()) {
         AppState().SETpDirtyWindow(false);
-        sClearFields();
+        // The shown item is saved as an item click saves it; an edit that cannot be saved
+        // stays in the editor rather than being dropped.
+        const bool keepEdit = !pJustDecrypted && !sSave() && fHasUnsavedChange();
+        if (!keepEdit) {
+            sClearFields();
+        }
         sBuildCategoriesAndItems();
     }
 }

@@ -383,6 +383,35 @@ TEST_F(MainWindowTest, ActivationRebuildsOnceWhenDirtyAndClosesWhenARestartIsReq
     EXPECT_TRUE(AppState().GETpDirtyWindow());
 }
 
+TEST_F(MainWindowTest, ActivationAfterACategoryChangeKeepsTheEditOfTheShownItem) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
+    addItem(inbox, QStringLiteral("Other"), storedBody("other"));
+    openWindow();
+    clickNode(QStringLiteral("Note"));
+    QTest::keyClicks(w->txtData, QStringLiteral("typed "));
+    // The category editor added a category meanwhile.
+    addCategory(QStringLiteral("Garden"));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    EXPECT_TRUE(mItemBody::fBodyText(itemRow(key).value(10)).contains(QStringLiteral("typed ")));
+    EXPECT_EQ(w->txtTitle->text(), QString());
+    EXPECT_GE(rowOf(QStringLiteral("Garden")), 0);
+
+    // A new item that cannot be saved stays in the editor instead of being dropped.
+    clickNode(QStringLiteral("INBOX"));
+    w->fHandleMenuCommand(QStringLiteral("FileNew"));
+    w->txtTitle->setText(QStringLiteral("other"));
+    QTest::keyClicks(w->txtData, QStringLiteral("draft"));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    EXPECT_FALSE(AppState().GETpDirtyWindow());
+    EXPECT_EQ(messages().value(0), QStringLiteral("Not Saved: Record Exists"));
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("other"));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("draft"));
+    EXPECT_GE(rowOf(QStringLiteral("Garden")), 0);
+}
+
 TEST_F(MainWindowTest, ClosingSavesTheItemStoresTheMainRowAndQuits) {
     const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
     const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
