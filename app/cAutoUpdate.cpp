@@ -134,14 +134,14 @@ QString cAutoUpdate::fFetchPage(const QUrl& address) const {
 }
 
 void cAutoUpdate::sShowStopDialog(const QString& message, const QString& explanation) const {
-    platform::MessageBoxSpec spec;
-    spec.caption = message;
-    spec.text = explanation;
-    spec.icon = platform::MessageIcon::Stop;
-    spec.buttons = {QStringLiteral("Close")};
-    spec.defaultButton = 0;
-    spec.cancelButton = 0;
-    platform::showMessage(spec);
+    platform::MessageBoxSpec request;
+    request.caption = message;
+    request.text = explanation;
+    request.icon = platform::MessageIcon::Stop;
+    request.buttons = {QStringLiteral("Close")};
+    request.defaultButton = 0;
+    request.cancelButton = 0;
+    platform::showMessage(request);
 }
 
 void cAutoUpdate::sCheckVersion(QWidget* window, const QString& key, bool showAll) {

@@ -21,11 +21,11 @@ void sShowAlertBox(const QString& caption, platform::MessageIcon icon, const QSt
         sDrawNoteIconDock();
     else
         sDrawCautionIconDock();
-    platform::MessageBoxSpec spec;
-    spec.caption = caption;
-    spec.text = text;
-    spec.icon = icon;
-    platform::showMessage(spec);
+    platform::MessageBoxSpec request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = icon;
+    platform::showMessage(request);
     sResetDockIcon();
 }
 

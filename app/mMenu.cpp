@@ -212,13 +212,13 @@ void mMenu::Untitled5() {
 }
 
 void mMenu::sBuildMenu(int index) {
-    const MenuSpec& spec = fMenus().at(std::size_t(index));
-    auto* menu = new QMenu(spec.caption, this);
-    menu->setObjectName(spec.name);
-    menu->menuAction()->setObjectName(spec.name);
+    const MenuSpec& request = fMenus().at(std::size_t(index));
+    auto* menu = new QMenu(request.caption, this);
+    menu->setObjectName(request.name);
+    menu->menuAction()->setObjectName(request.name);
     addMenu(menu);
     for (const ItemSpec& it : fItems()) {
-        if (it.menuName != spec.name)
+        if (it.menuName != request.name)
             continue;
         QMenu* owner = fMenu(it.menuName);
         if (it.role == Role::Separator) {

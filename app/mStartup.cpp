@@ -87,12 +87,12 @@ class ScriptPresenter : public platform::MessagePresenter {
 public:
     ScriptPresenter(QStringList answers, QString logPath)
         : m_answers(std::move(answers)), m_logPath(std::move(logPath)) {}
-    int show(const platform::MessageBoxSpec& spec) override {
-        log(QStringLiteral("BOX\t") + oneLine(spec.caption) + QLatin1Char('\t') + oneLine(spec.text));
+    int show(const platform::MessageBoxSpec& request) override {
+        log(QStringLiteral("BOX\t") + oneLine(request.caption) + QLatin1Char('\t') + oneLine(request.text));
         bool ok = false;
-        const int answer = m_answers.isEmpty() ? spec.defaultButton : m_answers.takeFirst().toInt(&ok);
-        const int buttons = std::max<int>(1, int(spec.buttons.size()));
-        return (answer >= 0 && answer < buttons) ? answer : spec.defaultButton;
+        const int answer = m_answers.isEmpty() ? request.defaultButton : m_answers.takeFirst().toInt(&ok);
+        const int buttons = std::max<int>(1, int(request.buttons.size()));
+        return (answer >= 0 && answer < buttons) ? answer : request.defaultButton;
     }
     void beep() override { log(QStringLiteral("BEEP")); }
     void log(const QString& line) {

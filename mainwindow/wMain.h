@@ -19,12 +19,15 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QUrl;
-class QToolBar;
 class QToolButton;
 class QWidget;
 class ActionBar;
 class NvSourceList;
 class PillButton;
+class cDocumentsPane;
+class cFormatBar;
+class cMainCommands;
+class tbMain;
 namespace platform {
 class ListBase;
 class RichTextEdit;
@@ -75,16 +78,13 @@ public:
     void abMain_AddButtonPressed();
     void abMain_RemoveButtonPressed();
 
-    // Menu command handlers; each returns true (handled).
-    bool _FileNew_Action();
-    bool _FileSave_Action();
-    bool _UtilitiesRefresh_Action();
+    // The Revert command: title and text back to the values last shown; true (handled).
     bool _UtilitiesRevert_Action();
-    bool _HelpAbout_Action();
-    bool _HelpMorvaneWebsite_Action();
-    bool _HelpMorvaneBlog_Action();
-    bool _HelpProductRegistration_Action();
-    bool _HelpTwittermorvane_Action();
+
+    // The documents pane, the format bar and the commands (menus, toolbar, update timer).
+    cDocumentsPane& documentsPane() { return *m_documentsPane; }
+    cFormatBar& formatBar() { return *m_formatBar; }
+    cMainCommands& commands() { return *m_commands; }
 
 private:
     template <class W> friend W* windowInstance();
@@ -95,6 +95,8 @@ private:
     void CreateControls();
     void _CreateControls0();
     void _CreateControls1();
+    // Connects the documents pane, the format bar, the toolbar and the update timer.
+    void sConnectParts();
 
     // Open-time set-up and placement.
     void sSetupWindow();
@@ -151,15 +153,18 @@ protected:
 
 private:
     // Properties (defaults as the window is created).
+    // The move or copy choice, the last clicked document and the pause between transfers
+    // are kept by the documents pane.
     QString pWindowName = QStringLiteral("Main");
-    QString pDropAction = QStringLiteral("MOVE");
     QString pOriginalData;
     QString pCategoryName;
     QString pOriginalTitle;
-    int32_t pDocPk = 0;
     QString pLastMessage;
-    double pDelay = 0.1;
     bool pJustDecrypted = false;
+
+    std::unique_ptr<cDocumentsPane> m_documentsPane;
+    cFormatBar* m_formatBar = nullptr;
+    cMainCommands* m_commands = nullptr;
 
     // Set once the window has closed: nothing touches its controls afterwards.
     bool m_closed = false;
@@ -183,7 +188,7 @@ public:
     QLineEdit* txtTitle = nullptr;
     platform::ListBase* lstDocuments = nullptr;
     QFrame* ln1 = nullptr;
-    QToolBar* tbMain1 = nullptr;
+    tbMain* tbMain1 = nullptr;
     NvSourceList* NvSL1 = nullptr;
     QTabWidget* tp2 = nullptr;
     QLabel* lblCredits = nullptr;

@@ -10,6 +10,10 @@
 #include "controls/ActionBar.h"
 #include "controls/NvSourceList.h"
 #include "controls/PillButton.h"
+#include "mainwindow/cDocumentsPane.h"
+#include "mainwindow/cFormatBar.h"
+#include "mainwindow/cMainCommands.h"
+#include "mainwindow/tbMain.h"
 #include "platform/ListBase.h"
 #include "platform/MessagePresenter.h"
 #include "platform/RichTextEdit.h"
@@ -135,9 +139,7 @@ void wMain::Layout() {
     p.setColor(QPalette::Window, Qt::white);
     form()->setPalette(p);
     form()->setAutoFillBackground(true);
-    tbMain1 = new QToolBar(this);
-    tbMain1->setObjectName(QStringLiteral("tbMain1"));
-    tbMain1->setMovable(false);
+    tbMain1 = new tbMain(this);
     addBarAboveForm(tbMain1);
     setFormSize(QSize(860, 410), QSize(860, 410), QSize(32000, 32000));
 }
@@ -145,6 +147,7 @@ void wMain::Layout() {
 void wMain::CreateControls() {
     _CreateControls0();
     _CreateControls1();
+    sConnectParts();
     // Every control is ready before the window opens.
     for (platform::ListBase* list : {static_cast<platform::ListBase*>(NvSL1), lstDocuments, lstMessages}) {
         list->open();
@@ -269,6 +272,38 @@ void wMain::_CreateControls0() {
 
     ln1 = ruleLine(f, QStringLiteral("ln1"));
     place(ln1, {324, 36, 3000 - 324 + 1, 1}, kNoLocks);
+}
+
+void wMain::sConnectParts() {
+    cDocumentsPane::Host pane;
+    pane.window = this;
+    pane.itemKey = [this] { return pCurrentItemArray[0]; };
+    pane.buildDocuments = [this](const QString& key) { sBuildDocuments4Item(key); };
+    pane.showStatistics = [this] { sShowStatistics(); };
+    pane.setDocCountText = [this](const QString& text) { lblDocCount->setText(text); };
+    m_documentsPane = std::make_unique<cDocumentsPane>(pane, *lstDocuments);
+    m_documentsPane->sConnectList();
+    pilIn->ButtonAction = [this](PillButton*) { m_documentsPane->pilIn_ButtonAction(); };
+    pilOut->ButtonAction = [this](PillButton*) { m_documentsPane->pilOut_ButtonAction(); };
+    for (QRadioButton* button : rbCopyMove) {
+        // rbCopyMove_Action: either button sets the choice from the "Copy" button.
+        connect(button, &QRadioButton::clicked, this,
+                [this] { m_documentsPane->rbCopyMove_Action(rbCopyMove[1]->isChecked()); });
+    }
+
+    m_formatBar =
+        new cFormatBar({FontMenu, SizeMenu, BoldButton, ItalicButton, UnderlineButton, ColourF}, txtData);
+
+    cMainCommands::Host commands;
+    commands.window = this;
+    commands.txtData = txtData;
+    commands.categoryPk = [this] { return pCategoryPk; };
+    commands.sNew = [this] { sNew(); };
+    commands.sSave = [this] { sSave(); };
+    commands.revert = [this] { return _UtilitiesRevert_Action(); };
+    commands.sBuildCategoriesAndItems = [this] { sBuildCategoriesAndItems(); };
+    m_commands = new cMainCommands(commands, timCheckUpdates);
+    connect(tbMain1, &tbMain::Action, this, [this](QAction* item) { m_commands->tbMain1_Action(item); });
 }
 
 void wMain::_CreateControls1() {

@@ -7,7 +7,7 @@
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "controls/NvSourceList.h"
-#include "mainwindow/wMainCompanions.h"
+#include "mainwindow/mWindowLinks.h"
 #include "store/mDataBase.h"
 
 namespace {
@@ -113,7 +113,7 @@ void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
     // The stored body, or the text on screen when this window encrypted it in place.
     if (pCurrentItemArray[10].left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0 ||
         fItemPlainText().left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0) {
-        companions::showWindow(companions::decryptItem());
+        mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
     }
 }
 

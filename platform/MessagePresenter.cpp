@@ -8,9 +8,9 @@ namespace {
 
 class QuietPresenter : public MessagePresenter {
 public:
-    int show(const MessageBoxSpec& spec) override {
-        std::fprintf(stderr, "[message] %s %s\n", qPrintable(spec.caption), qPrintable(spec.text));
-        return spec.buttons.isEmpty() ? 0 : spec.defaultButton;
+    int show(const MessageBoxSpec& request) override {
+        std::fprintf(stderr, "[message] %s %s\n", qPrintable(request.caption), qPrintable(request.text));
+        return request.buttons.isEmpty() ? 0 : request.defaultButton;
     }
     void beep() override {}
 };
@@ -31,20 +31,20 @@ std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter>
     return p;
 }
 
-int showMessage(const MessageBoxSpec& spec) { return presenter().show(spec); }
+int showMessage(const MessageBoxSpec& request) { return presenter().show(request); }
 
 void beep() { presenter().beep(); }
 
-int RecordingPresenter::show(const MessageBoxSpec& spec) {
-    m_entries.push_back({false, spec});
+int RecordingPresenter::show(const MessageBoxSpec& request) {
+    m_entries.push_back({false, request});
     if (onShow)
-        onShow(spec);
+        onShow(request);
     if (!m_script.empty()) {
         const int answer = m_script.front();
         m_script.erase(m_script.begin());
         return answer;
     }
-    return spec.buttons.isEmpty() ? 0 : spec.defaultButton;
+    return request.buttons.isEmpty() ? 0 : request.defaultButton;
 }
 
 void RecordingPresenter::beep() { m_entries.push_back({true, {}}); }
@@ -53,7 +53,7 @@ std::vector<MessageBoxSpec> RecordingPresenter::boxes() const {
     std::vector<MessageBoxSpec> out;
     for (const auto& e : m_entries)
         if (!e.isBeep)
-            out.push_back(e.spec);
+            out.push_back(e.request);
     return out;
 }
 

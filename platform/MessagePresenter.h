@@ -29,7 +29,7 @@ public:
     virtual ~MessagePresenter() = default;
     // Shows the box modally; returns the index of the button that closed it
     // (0 for the single default button).
-    virtual int show(const MessageBoxSpec& spec) = 0;
+    virtual int show(const MessageBoxSpec& request) = 0;
     // The system beep.
     virtual void beep() = 0;
 };
@@ -40,8 +40,8 @@ MessagePresenter& presenter();
 // Installs a presenter (ownership passes); returns the previous one.
 std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter> p);
 
-// Shows `spec` through the presenter.
-int showMessage(const MessageBoxSpec& spec);
+// Shows `request` through the presenter.
+int showMessage(const MessageBoxSpec& request);
 void beep();
 
 // A recording presenter for tests: each box and beep is recorded in order, and
@@ -50,9 +50,9 @@ class RecordingPresenter : public MessagePresenter {
 public:
     struct Entry {
         bool isBeep = false;
-        MessageBoxSpec spec;
+        MessageBoxSpec request;
     };
-    int show(const MessageBoxSpec& spec) override;
+    int show(const MessageBoxSpec& request) override;
     void beep() override;
 
     void answerNext(int buttonIndex) { m_script.push_back(buttonIndex); }

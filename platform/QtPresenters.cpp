@@ -27,30 +27,30 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 }
 } // namespace
 
-int QtMessagePresenter::show(const MessageBoxSpec& spec) {
+int QtMessagePresenter::show(const MessageBoxSpec& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setIcon(qtIcon(spec.icon));
-    if (!spec.title.isEmpty())
-        box.setWindowTitle(spec.title);
-    box.setText(displayLines(spec.caption));
-    box.setInformativeText(displayLines(spec.text));
+    box.setIcon(qtIcon(request.icon));
+    if (!request.title.isEmpty())
+        box.setWindowTitle(request.title);
+    box.setText(displayLines(request.caption));
+    box.setInformativeText(displayLines(request.text));
     std::vector<QPushButton*> buttons;
-    if (spec.buttons.isEmpty()) {
+    if (request.buttons.isEmpty()) {
         buttons.push_back(box.addButton(QMessageBox::Ok));
     } else {
-        for (const QString& caption : spec.buttons)
+        for (const QString& caption : request.buttons)
             buttons.push_back(box.addButton(caption, QMessageBox::ActionRole));
     }
-    if (spec.defaultButton >= 0 && spec.defaultButton < int(buttons.size()))
-        box.setDefaultButton(buttons[size_t(spec.defaultButton)]);
-    if (spec.cancelButton >= 0 && spec.cancelButton < int(buttons.size()))
-        box.setEscapeButton(buttons[size_t(spec.cancelButton)]);
+    if (request.defaultButton >= 0 && request.defaultButton < int(buttons.size()))
+        box.setDefaultButton(buttons[size_t(request.defaultButton)]);
+    if (request.cancelButton >= 0 && request.cancelButton < int(buttons.size()))
+        box.setEscapeButton(buttons[size_t(request.cancelButton)]);
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return int(i);
-    return spec.cancelButton >= 0 ? spec.cancelButton : spec.defaultButton;
+    return request.cancelButton >= 0 ? request.cancelButton : request.defaultButton;
 }
 
 void QtMessagePresenter::beep() { QApplication::beep(); }

@@ -8,7 +8,7 @@ namespace platform {
 // The real message boxes (QMessageBox) and file dialogs (QFileDialog).
 class QtMessagePresenter : public MessagePresenter {
 public:
-    int show(const MessageBoxSpec& spec) override;
+    int show(const MessageBoxSpec& request) override;
     void beep() override;
 };
 

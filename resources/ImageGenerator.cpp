@@ -409,17 +409,17 @@ QImage dropFilesHere() {
     return img;
 }
 
-QImage drawImage(const mImagesTable::ImageSpec& spec,
+QImage drawImage(const mImagesTable::ImageSpec& entry,
                  const std::map<std::string_view, std::string_view>& maskOwner) {
-    const std::string_view n = spec.name;
-    if (spec.file.ends_with(".jpg"))
+    const std::string_view n = entry.name;
+    if (entry.file.ends_with(".jpg"))
         return pillPiece(n);
     if (auto it = maskOwner.find(n); it != maskOwner.end())
-        return maskOf(shapeFor(it->second), spec.width, spec.height);
-    if (!spec.mask.empty())
-        return drawIcon(n, spec.width, spec.height);
+        return maskOf(shapeFor(it->second), entry.width, entry.height);
+    if (!entry.mask.empty())
+        return drawIcon(n, entry.width, entry.height);
     if (n == "Kestova_128" || n == "Kestova_Small")
-        return programIcon(spec.width);
+        return programIcon(entry.width);
     if (n == "leftalignicon")
         return alignIcon(0);
     if (n == "centrealignicon")
@@ -446,18 +446,18 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     std::map<std::string_view, std::string_view> maskOwner;
-    for (const auto& spec : mImagesTable::kImages)
-        if (!spec.mask.empty())
-            maskOwner[spec.mask] = spec.name;
-    for (const auto& spec : mImagesTable::kImages) {
-        const QImage img = drawImage(spec, maskOwner);
+    for (const auto& entry : mImagesTable::kImages)
+        if (!entry.mask.empty())
+            maskOwner[entry.mask] = entry.name;
+    for (const auto& entry : mImagesTable::kImages) {
+        const QImage img = drawImage(entry, maskOwner);
         const QString file =
-            folder + QLatin1Char('/') + QString::fromLatin1(spec.file.data(), qsizetype(spec.file.size()));
-        if (img.isNull() || img.width() != spec.width || img.height() != spec.height) {
-            std::fprintf(stderr, "kestova_imagegen: no drawing of the right size for %s\n", spec.name.data());
+            folder + QLatin1Char('/') + QString::fromLatin1(entry.file.data(), qsizetype(entry.file.size()));
+        if (img.isNull() || img.width() != entry.width || img.height() != entry.height) {
+            std::fprintf(stderr, "kestova_imagegen: no drawing of the right size for %s\n", entry.name.data());
             return 1;
         }
-        if (!img.save(file, nullptr, spec.file.ends_with(".jpg") ? 95 : -1)) {
+        if (!img.save(file, nullptr, entry.file.ends_with(".jpg") ? 95 : -1)) {
             std::fprintf(stderr, "kestova_imagegen: cannot write %s\n", qPrintable(file));
             return 1;
         }

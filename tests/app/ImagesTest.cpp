@@ -71,7 +71,7 @@ const Accessor kAccessors[] = {
     {"searchimg", &mImages::searchimg},
 };
 
-const mImagesTable::ImageSpec& spec(std::string_view name) {
+const mImagesTable::ImageSpec& entry(std::string_view name) {
     for (const auto& s : mImagesTable::kImages)
         if (s.name == name)
             return s;
@@ -109,7 +109,7 @@ TEST_F(Pictures, EveryAccessorGivesItsPictureAtItsSizeFromTheBuiltResources) {
     mImages::sForgetPictures();
     ASSERT_EQ(std::size(kAccessors), mImagesTable::kImages.size());
     for (const Accessor& a : kAccessors) {
-        const auto& s = spec(a.name);
+        const auto& s = entry(a.name);
         const QPixmap& pic = a.get();
         ASSERT_FALSE(pic.isNull()) << a.name;
         EXPECT_EQ(pic.size(), QSize(s.width, s.height)) << a.name;

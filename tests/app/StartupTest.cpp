@@ -202,8 +202,14 @@ TEST(MainWindow, OneInstanceWithTheMenuBarAndAHandlerForEveryCommandButEditAndQu
         opened << url;
         return true;
     });
-    for (const QString& name : expected)
-        EXPECT_TRUE(w->fHandleMenuCommand(name)) << name.toStdString();
+    // With the editor empty the encryption commands and Read to Me refuse; the update
+    // check would ask the real update server, so it is only seen registered.
+    const QStringList refusedWhenEmpty{"EncryptionDecryptItem", "EncryptionEncryptItem", "UtilitiesReadtoMe"};
+    for (const QString& name : expected) {
+        if (name == QLatin1String("FileCheckForUpdates"))
+            continue;
+        EXPECT_EQ(w->fHandleMenuCommand(name), !refusedWhenEmpty.contains(name)) << name.toStdString();
+    }
     EXPECT_FALSE(w->fHasMenuHandler(QStringLiteral("FileQuit")));
     EXPECT_FALSE(w->fHasMenuHandler(QStringLiteral("EditCopy")));
     // The About item shows the About window; each site item opens its own page.

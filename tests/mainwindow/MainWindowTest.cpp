@@ -10,7 +10,7 @@
 #include "controls/ActionBar.h"
 #include "controls/NvSourceList.h"
 #include "controls/PillButton.h"
-#include "mainwindow/wMainCompanions.h"
+#include "mainwindow/mWindowLinks.h"
 #include "platform/Clock.h"
 #include "platform/ListBase.h"
 #include "platform/RichTextEdit.h"
@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, DoubleClickOnAnEncryptedItemOpensTheDecryptWindow) {
     addItem(inbox, QStringLiteral("Secret"), QStringLiteral("***ENCRYPTED***\rAAEC"));
     addItem(inbox, QStringLiteral("Open"), storedBody("x"));
     QWidget decryptWindow;
-    companions::setDecryptItem([&] { return &decryptWindow; });
+    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, [&] { decryptWindow.show(); });
     openWindow();
     doubleClickNode(QStringLiteral("Open"));
     EXPECT_FALSE(decryptWindow.isVisible());
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, DoubleClickOnAnEncryptedItemOpensTheDecryptWindow) {
     decryptWindow.hide();
     doubleClickNode(QStringLiteral("INBOX"));
     EXPECT_TRUE(decryptWindow.isVisible());
-    companions::setDecryptItem({});
+    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, {});
 }
 
 TEST_F(MainWindowTest, ActivationRebuildsOnceWhenDirtyAndClosesWhenARestartIsRequired) {
@@ -559,7 +559,7 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
     const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
     QWidget decryptWindow;
-    companions::setDecryptItem([&] { return &decryptWindow; });
+    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, [&] { decryptWindow.show(); });
     openWindow();
     clickNode(QStringLiteral("Note"));
     // As the encrypt window leaves it: the encrypted-item text in place, the flag set.
@@ -575,5 +575,5 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     EXPECT_TRUE(mItemBody::fIsRtfText(mItemBody::fBodyText(stored)));
     EXPECT_TRUE(w->txtData->isEnabled());
     EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), mImages::unlock().cacheKey());
-    companions::setDecryptItem({});
+    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, {});
 }

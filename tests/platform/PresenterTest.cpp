@@ -5,15 +5,15 @@
 
 TEST(RecordingPresenter, RecordsBoxesAndBeepsInOrderAndAnswersFromScript) {
     auto& rec = testsupport::presenter();
-    platform::MessageBoxSpec spec;
-    spec.caption = QStringLiteral("Question");
-    spec.buttons = QStringList{QStringLiteral("Move"), QStringLiteral("Copy"), QStringLiteral("Cancel")};
-    spec.defaultButton = 1;
+    platform::MessageBoxSpec request;
+    request.caption = QStringLiteral("Question");
+    request.buttons = QStringList{QStringLiteral("Move"), QStringLiteral("Copy"), QStringLiteral("Cancel")};
+    request.defaultButton = 1;
     rec.answerNext(2);
     platform::beep();
-    EXPECT_EQ(platform::showMessage(spec), 2);
+    EXPECT_EQ(platform::showMessage(request), 2);
     // The script has run out: the default button answers.
-    EXPECT_EQ(platform::showMessage(spec), 1);
+    EXPECT_EQ(platform::showMessage(request), 1);
     ASSERT_EQ(rec.entries().size(), 3u);
     EXPECT_TRUE(rec.entries()[0].isBeep);
     EXPECT_EQ(rec.boxes().size(), 2u);

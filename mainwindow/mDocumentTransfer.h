@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Moving and copying document files between the user's folders and the documents folder
+// tree, with the numeric result codes the documents pane reports. The names and places of
+// documents are the store's rule (mDataBase::fDocumentNames, mDataBase::fDocumentFile).
+namespace mDocumentTransfer {
+
+// Result codes of a transfer (0 is success).
+enum ResultCode : int32_t {
+    kTransferOK = 0,
+    kDestinationMissing = 100,
+    kFileNotFound = 101,
+    kAccessDenied = 102,
+    kOutOfMemory = 103,
+    kFileInUse = 104,
+    kInvalidName = 105,
+    kFileAlreadyExists = -1407,
+    kUnexpected = -1,
+};
+
+// Copies or moves `source` to `destination`. Never replaces an existing file: an existing
+// destination gives kFileAlreadyExists and changes nothing.
+int32_t fTransfer(const QString& source, const QString& destination, bool copy);
+// Renames a file in its own folder; the same codes and the same refusal to replace.
+int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath);
+
+// A name in `folder` that is free: `name` itself, else "stem (2).ext", "stem (3).ext" ...
+QString fFreeFileName(const QString& folder, const QString& name);
+
+// The message of a failed transfer, as bringing documents in shows it ...
+QString fInErrorText(int32_t code);
+// ... and as taking them out shows it.
+QString fOutErrorText(int32_t code);
+
+// Waits `seconds` while the other work of the program goes on; user input (keys, mouse,
+// menu shortcuts) stays queued until the caller returns to the event loop, so no handler
+// can be entered again in the middle of a transfer loop.
+void sPauseWithoutUserInput(double seconds);
+// Lets the other work of the program run once, user input excepted.
+void sYieldWithoutUserInput();
+
+} // namespace mDocumentTransfer

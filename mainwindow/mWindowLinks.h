@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The main window opens the other windows of the program through these links, one per
+// window name ("wGridView", "wViewer" ...). A window's link does nothing until that window
+// is built and registers how it is opened.
+namespace mWindowLinks {
+
+// Window names the main window asks for.
+inline const QString kEncryptItem = QStringLiteral("wEncryptItem");
+inline const QString kDecryptItem = QStringLiteral("wDecryptItem");
+inline const QString kBatchFileEncryption = QStringLiteral("wBatchFileEncryption");
+inline const QString kDecryptFile = QStringLiteral("wDecryptFile");
+inline const QString kTovrinCRM = QStringLiteral("wTovrinCRM");
+inline const QString kGridView = QStringLiteral("wGridView");
+inline const QString kViewer = QStringLiteral("wViewer");
+inline const QString kViewerClose = QStringLiteral("wViewer.Close");
+inline const QString kTabView = QStringLiteral("wTabView"); // a new window on every request
+inline const QString kViewWinSettings = QStringLiteral("wViewWinSettings");
+inline const QString kSystemSetup = QStringLiteral("wSystemSetup");
+inline const QString kAbout = QStringLiteral("wAbout");
+inline const QString kGeneralSettings = QStringLiteral("wGeneralSettings");
+
+// Opens (creates on first use and shows, bringing it to the front) the window of that
+// name; returns false when no window of that name is registered yet.
+bool sOpen(const QString& windowName);
+// Registers how the window of that name is opened; an empty function puts back the
+// program's own way (or none, for a window the program does not have yet).
+void SETpOpener(const QString& windowName, std::function<void()> opener);
+bool fIsRegistered(const QString& windowName);
+
+} // namespace mWindowLinks
