@@ -13,6 +13,7 @@
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
 #include "controls/NvSourceList.h"
+#include "mainwindow/cMainCommands.h"
 #include "mainwindow/wMain.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
@@ -167,7 +168,7 @@ void SidebarBuild(benchmark::State& state) {
     wMain* w = mainWindow();
     logon(vault(items));
     for (auto _ : state) {
-        w->_UtilitiesRefresh_Action();
+        w->commands()._UtilitiesRefresh_Action();
         QApplication::processEvents();
     }
     noBoxes();
