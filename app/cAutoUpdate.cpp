@@ -219,18 +219,25 @@ void cAutoUpdate::sUpdate(const QString& file, QWidget* /*window*/) {
         return;
     }
     m_writeFailed = false;
+    m_received = 0;
 
     QNetworkReply* reply = m_http.get(guardedRequest(address));
     m_reply = reply;
     checkRedirects(reply, m_plainLoopbackAllowed);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { sWriteArrived(reply); });
-    connect(reply, &QNetworkReply::downloadProgress, this, &cAutoUpdate::Event_ReceiveProgress);
+    // Progress is reported at every arrival of data. Qt's own progress signal is throttled and
+    // drops the report of data that arrives shortly after the previous one, so a download that
+    // stalls could go on showing less than has arrived (or no progress at all).
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        sWriteArrived(reply);
+        sReportProgress(reply);
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (m_reply != reply)
             return;
         m_reply = nullptr;
         reply->deleteLater();
-        sWriteArrived(reply);
+        if (sWriteArrived(reply))
+            sReportProgress(reply);
         const int status = httpStatus(reply);
         if (m_writeFailed) {
             const int code = int(m_file->error());
@@ -254,15 +261,24 @@ void cAutoUpdate::sUpdate(const QString& file, QWidget* /*window*/) {
     });
 }
 
-void cAutoUpdate::sWriteArrived(QNetworkReply* reply) {
+bool cAutoUpdate::sWriteArrived(QNetworkReply* reply) {
     const QByteArray data = reply->readAll();
-    if (data.isEmpty() || httpStatus(reply) >= 400 || m_writeFailed || !m_file)
-        return;
+    m_received += data.size();
+    if (data.isEmpty())
+        return false;
+    if (httpStatus(reply) >= 400 || m_writeFailed || !m_file)
+        return true;
     if (m_file->write(data) != data.size()) {
         m_writeFailed = true;
         if (reply->isRunning())
             reply->abort();
     }
+    return true;
+}
+
+void cAutoUpdate::sReportProgress(QNetworkReply* reply) {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    Event_ReceiveProgress(m_received, length.isValid() ? length.toLongLong() : -1);
 }
 
 void cAutoUpdate::sCloseConnection() {

@@ -76,8 +76,11 @@ private:
     void sShowStopDialog(const QString& message, const QString& explanation) const;
     void sFinishDownload();
     void sDiscardFile();
-    // Writes what has arrived of the archive (nothing of an error page).
-    void sWriteArrived(QNetworkReply* reply);
+    // Writes what has arrived of the archive (nothing of an error page); false when nothing
+    // had arrived.
+    bool sWriteArrived(QNetworkReply* reply);
+    // Shows the amount that has arrived so far against the announced length.
+    void sReportProgress(QNetworkReply* reply);
     void sRefuseAddress() const;
 
     QString UpdateVersion;
@@ -91,6 +94,7 @@ private:
     bool m_plainLoopbackAllowed = false;
     bool m_selfOwned = false;
     bool m_writeFailed = false;
+    qint64 m_received = 0;
     QNetworkAccessManager m_http;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;

@@ -108,7 +108,21 @@ NvSourceListItemPtr NvSourceList::GetSection(const QString& name) {
     return nullptr;
 }
 
+void NvSourceList::BeginUpdate() {
+    ++mUpdateDepth;
+}
+
+void NvSourceList::EndUpdate() {
+    if (mUpdateDepth == 0) {
+        return;
+    }
+    if (--mUpdateDepth == 0 && mRowsBehind) {
+        Rebuild();
+    }
+}
+
 void NvSourceList::Rebuild() {
+    mRowsBehind = false;
     if (!Root) {
         return;
     }
@@ -233,6 +247,10 @@ void NvSourceList::AppendItem(const NvSourceListItemPtr& item, const QString& se
     }
     newParent->Children.push_back(item);
     mLastItemIndex = static_cast<int>(newParent->Children.size()) - 1;
+    if (mUpdateDepth > 0) {
+        mRowsBehind = true;
+        return;
+    }
     Rebuild();
 }
 

@@ -24,6 +24,23 @@ public:
     // The eject symbol U+23CF.
     static QString EjectIcon();
 
+    // An update batch: while one is open, AppendItem leaves the rows as they are and the end of
+    // the outermost batch rebuilds them once (any other rebuild on the way brings them in line
+    // earlier). Batches nest. Building many nodes in a batch costs one rebuild instead of one
+    // per node; the rows afterwards are the same.
+    void BeginUpdate();
+    void EndUpdate();
+    class UpdateBatch {
+    public:
+        explicit UpdateBatch(NvSourceList& list) : mList(list) { mList.BeginUpdate(); }
+        ~UpdateBatch() { mList.EndUpdate(); }
+        UpdateBatch(const UpdateBatch&) = delete;
+        UpdateBatch& operator=(const UpdateBatch&) = delete;
+
+    private:
+        NvSourceList& mList;
+    };
+
     void AppendSection(const QString& name, bool collapsible, bool allowChildDragReordering);
     int SectionCount();
     bool SectionWithNameExists(const QString& name);
@@ -127,6 +144,8 @@ private:
     int mMouseY = 0;
     int LastRowInvalidated = 0;
     int mLastItemIndex = 0;
+    int mUpdateDepth = 0;
+    bool mRowsBehind = false;
     NvSourceListItemPtr mLastItemClicked;
     NvSourceListItemPtr mItemBeingDragged;
 };

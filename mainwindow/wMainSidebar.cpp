@@ -24,6 +24,8 @@ struct Section {
 void wMain::sBuildCategoriesAndItems() {
     NvSL1->Style = 2;
     NvSL1->Clear();
+    // The rows are built once, by the collapse at the end, not at every appended node.
+    const NvSourceList::UpdateBatch batch(*NvSL1);
     const Section sections[3] = {
         {QStringLiteral("AWAITING ACTION"), QStringLiteral("AWAITING"), &mImages::inbox, &mImages::inbox},
         {QStringLiteral("SPECIAL CATEGORIES"), QStringLiteral("SPECIAL"), &mImages::folder2,

@@ -152,13 +152,18 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     if (response.mode == Response::Mode::Stall) {
-        // The part comes a little after the headers, as from a slow line (Qt reports
-        // progress at most every 100 ms after the headers).
+        // The part comes a little after the headers, as from a slow line, and in two pieces
+        // close behind each other (as a busy line or the network stack may split it).
         const QByteArray part = response.body.left(response.sendBytes);
+        const qsizetype half = part.size() / 2;
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(300, this, [guard, part] {
+        QTimer::singleShot(300, this, [guard, first = part.left(half)] {
             if (guard)
-                guard->write(part);
+                guard->write(first);
+        });
+        QTimer::singleShot(320, this, [guard, rest = part.mid(half)] {
+            if (guard)
+                guard->write(rest);
         });
         return;
     }

@@ -24,7 +24,8 @@ public:
         enum class Mode {
             Whole,  // status line, headers and the whole body, then the connection closes
             Silent, // accepts the request and never answers
-            Stall,  // headers announcing the whole body, then (a moment later) only its first `sendBytes`
+            Stall,  // headers announcing the whole body, then (a moment later, in two pieces) only its
+                    // first `sendBytes`
         };
         int status = 200;
         QByteArray body;

@@ -440,7 +440,12 @@ TEST_F(UpdateCheck, ClosingTheWindowLeavesTheDownloadRunningAndItsNextEventReope
 
     ASSERT_TRUE(QTest::qWaitFor([] { return wAutoUpdate::exists(); }, 10000));
     wAutoUpdate* second = wAutoUpdate::instance();
-    EXPECT_EQ(second->stProgress()->text(), QStringLiteral("0.06 MB of 1 MB"));
+    // The window opens at the first piece that arrives and then shows all that has come.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return second->stProgress()->text() == QStringLiteral("0.06 MB of 1 MB"); }, 10000))
+        << "progress text: [" << second->stProgress()->text().toStdString() << "]";
+    EXPECT_EQ(second->pbDownload()->value(), 65536);
+    EXPECT_EQ(wAutoUpdate::instance(), second) << "later pieces reuse the reopened window";
     EXPECT_TRUE(second->stTitle()->text().isEmpty());
     EXPECT_EQ(second->Updater(), checker.data()) << "Cancel in the new window stops the download";
     QTest::mouseClick(second->btnCancel(), Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using controlstest::item;
 using controlstest::rowNames;
@@ -288,4 +289,99 @@ TEST_F(SourceListModel, InsertingAndRemovingByIndex) {
     EXPECT_EQ(list->ListCount(), 5) << "removing a node leaves the rebuild to the caller";
     list->RemoveItem(carried);
     EXPECT_EQ(list->ErrorCode(), 14);
+}
+
+namespace {
+
+// One step of building a list: an append, with what the list reports right after it.
+struct AppendStep {
+    QString name; // empty: a node without a name, which the list refuses
+    QString section;
+    int level1;
+    int level2;
+};
+
+// Two sections; level-1, level-2 and level-3 nodes; refused appends in between.
+const std::vector<AppendStep> kSteps{
+    {"C1", "ONE", -1, -1}, {"C2", "ONE", -1, -1}, {"I1", "ONE", 0, -1},  {"I2", "ONE", 0, -1},
+    {"x", "NONE", -1, -1}, {"J1", "ONE", 1, -1},  {"D1", "TWO", -1, -1}, {"K1", "ONE", 0, 1},
+    {"bad", "ONE", 7, -1}, {"", "TWO", -1, -1},   {"E1", "TWO", 0, -1},  {"K2", "one", 0, 1},
+    {"bad", "ONE", 0, 5},  {"D2", "two", -1, -1},
+};
+
+struct AppendOutcome {
+    int errorCode;
+    QString errorMessage;
+    int lastItemIndex;
+    bool operator==(const AppendOutcome&) const = default;
+};
+
+// Builds the steps into `list`, inside an update batch when `batched`, and returns what the
+// list reported after each step.
+std::vector<AppendOutcome> build(NvSourceList& list, bool batched) {
+    std::optional<NvSourceList::UpdateBatch> batch;
+    if (batched) {
+        batch.emplace(list);
+    }
+    list.AppendSection(QStringLiteral("ONE"), true, true);
+    list.AppendSection(QStringLiteral("TWO"), true, true);
+    std::vector<AppendOutcome> outcomes;
+    for (const auto& step : kSteps) {
+        auto node = step.name.isEmpty() ? NvSourceListItem::create() : item(step.name);
+        node->setExpanded(true);
+        list.AppendItem(node, step.section, step.level1, step.level2);
+        outcomes.push_back({list.ErrorCode(), list.ErrorMessage(), list.LastItemIndex()});
+    }
+    return outcomes;
+}
+
+} // namespace
+
+TEST(SourceListBatch, RowsAndReportsAfterABatchEqualThoseOfOneByOneAppends) {
+    NvSourceList single;
+    single.open();
+    const auto singleOutcomes = build(single, false);
+    NvSourceList batched;
+    batched.open();
+    const auto batchedOutcomes = build(batched, true);
+
+    EXPECT_EQ(batchedOutcomes, singleOutcomes);
+    const QStringList expected{"ONE", "C1", "I1", "I2", "K1", "K2", "C2", "J1", "TWO", "D1", "E1", "D2"};
+    EXPECT_EQ(rowNames(single), expected);
+    EXPECT_EQ(rowNames(batched), expected);
+    for (int row = 0; row < batched.ListCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(batched.ItemAtRowNumber(row)->Name, single.ItemAtRowNumber(row)->Name);
+        EXPECT_EQ(batched.ItemAtRowNumber(row)->Level, single.ItemAtRowNumber(row)->Level);
+    }
+}
+
+TEST_F(SourceListModel, RowsWaitForTheEndOfTheOutermostBatch) {
+    list->EndUpdate(); // no batch open: nothing happens
+    EXPECT_EQ(rowNames(*list), kAllRows);
+    {
+        NvSourceList::UpdateBatch outer(*list);
+        list->AppendItem(item(QStringLiteral("C")), QStringLiteral("ONE"), -1, -1);
+        EXPECT_EQ(list->ErrorCode(), 0);
+        EXPECT_EQ(list->LastItemIndex(), 2);
+        {
+            NvSourceList::UpdateBatch inner(*list);
+            list->AppendItem(item(QStringLiteral("T")), QStringLiteral("TWO"), -1, -1);
+        }
+        EXPECT_EQ(rowNames(*list), kAllRows) << "rows stay until the outer batch ends";
+        list->AppendItem(item(QStringLiteral("D")), QStringLiteral("ONE"), -1, -1);
+        list->AppendItem(item(QStringLiteral("lost")), QStringLiteral("NONE"), -1, -1);
+        EXPECT_EQ(list->ErrorCode(), 4);
+        EXPECT_EQ(rowNames(*list), kAllRows);
+    }
+    EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "A", "A1", "A1x", "A2", "B", "C", "D", "TWO", "T"}));
+
+    // A rebuild inside a batch brings the rows in line at once; the batch's end has nothing left to do.
+    {
+        NvSourceList::UpdateBatch batch(*list);
+        list->AppendItem(item(QStringLiteral("E")), QStringLiteral("TWO"), -1, -1);
+        list->CollapseSection(QStringLiteral("ONE"));
+        EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "TWO", "T", "E"}));
+    }
+    EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "TWO", "T", "E"}));
 }

@@ -277,9 +277,10 @@ TEST_F(MainCommands, UpdateTimerChecksOnceOnlyWhenThePreferenceIsTrue) {
                                      QStringLiteral("3306"));
         ASSERT_EQ(mGeneralSettings::GETpUpdateAtStartup(), QString::fromLatin1(c.preference));
         timer.start(1);
-        QTest::qWait(20);
+        // Until the single-shot timer has gone off (a fixed short wait can end before it
+        // does on a busy machine).
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !timer.isActive(); }, 5000)) << c.preference;
         EXPECT_EQ(take(), c.calls) << c.preference;
-        EXPECT_FALSE(timer.isActive());
     }
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
 }
