@@ -134,14 +134,14 @@ QString cAutoUpdate::fFetchPage(const QUrl& address) const {
 }
 
 void cAutoUpdate::sShowStopDialog(const QString& message, const QString& explanation) const {
-    platform::MessageBoxSpec spec;
-    spec.caption = message;
-    spec.text = explanation;
-    spec.icon = platform::MessageIcon::Stop;
-    spec.buttons = {QStringLiteral("Close")};
-    spec.defaultButton = 0;
-    spec.cancelButton = 0;
-    platform::showMessage(spec);
+    platform::MessageBoxSpec box;
+    box.caption = message;
+    box.text = explanation;
+    box.icon = platform::MessageIcon::Stop;
+    box.buttons = {QStringLiteral("Close")};
+    box.defaultButton = 0;
+    box.cancelButton = 0;
+    platform::showMessage(box);
 }
 
 void cAutoUpdate::sCheckVersion(QWidget* window, const QString& key, bool showAll) {
