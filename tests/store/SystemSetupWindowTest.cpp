@@ -101,6 +101,7 @@ TEST_F(SystemSetup, OpensWithItsFormAndListsEveryCategoryInNameOrder) {
     EXPECT_FALSE(window->actCat()->hasActionMenu || window->actCat()->hasResizeThumb);
     EXPECT_EQ(window->lstCats()->geometry(), QRect(37, 80, 355, 282));
     EXPECT_EQ(window->edtCat()->geometry(), QRect(413, 110, 294, 22));
+    EXPECT_EQ(window->edtCat()->contextMenuPolicy(), Qt::CustomContextMenu) << "the Edit menu pops up there";
 
     auto* header = list()->horizontalHeader();
     EXPECT_EQ(list()->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
