@@ -153,8 +153,7 @@ void cDocumentsPane::pilOut_ButtonAction() {
         if (n < m_list.ListCount() && m_list.Selected(n)) {
             // The disk name from the view name: apostrophes removed, blanks made underscores.
             const QString diskName = mDataBase::fDocumentNames(m_list.Cell(n, 0)).diskName;
-            const QString file =
-                mDataBase::fDocumentFile(diskName, mGeneralSettings::GETpDocumentsPath()).value_or(QString());
+            const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
             if (file.isEmpty() || !QFileInfo(file).isFile()) {
                 mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
             } else {
@@ -188,8 +187,7 @@ void cDocumentsPane::lstDocuments_DoubleClick() {
     if (row < 0)
         return;
     const QString diskName = m_list.CellTag(row, 0).toString();
-    const QString file =
-        mDataBase::fDocumentFile(diskName, mGeneralSettings::GETpDocumentsPath()).value_or(QString());
+    const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
         return;
