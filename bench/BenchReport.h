@@ -1,0 +1,123 @@
+#pragma once
+
+// The one way our benchmarks measure and print a figure.
+//
+// Every figure is the median of at least five warm runs (one untimed run first), printed with
+// its spread, and, where it has one, beside a raw baseline measured in the same process:
+//
+//     NAME N median 812 ms spread 3% baseline 640 ms ratio 1.27
+//
+// N is the size the figure was measured at (items, documents, bytes ...). The spread is the
+// range of the timed runs (slowest minus fastest) over the median, in percent. A program
+// takes an optional first argument: only figures whose NAME contains it are measured.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Figure {
+    double medianMs = 0;
+    double spreadPct = 0;
+    std::vector<double> runsMs;
+};
+
+inline std::string& filterText() {
+    static std::string filter;
+    return filter;
+}
+
+// Reads the optional filter from the command line.
+inline void init(int argc, char** argv) {
+    if (argc > 1)
+        filterText() = argv[1];
+}
+
+inline bool selected(const std::string& name) {
+    return filterText().empty() || name.find(filterText()) != std::string::npos;
+}
+
+inline Figure summarise(std::vector<double> runs) {
+    Figure f;
+    f.runsMs = runs;
+    if (runs.empty())
+        return f;
+    std::sort(runs.begin(), runs.end());
+    const size_t n = runs.size();
+    f.medianMs = n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
+    f.spreadPct = f.medianMs > 0 ? (runs.back() - runs.front()) / f.medianMs * 100.0 : 0;
+    return f;
+}
+
+// Times `work` `runs` times after `warmups` untimed runs. `prepare`, when given, runs before
+// each run (warm-up or timed) outside the timing.
+inline Figure measure(const std::function<void()>& work, int runs = 5, int warmups = 1,
+                      const std::function<void()>& prepare = {}) {
+    using clock = std::chrono::steady_clock;
+    for (int i = 0; i < warmups; ++i) {
+        if (prepare)
+            prepare();
+        work();
+    }
+    std::vector<double> times;
+    times.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        const auto t0 = clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+    }
+    return summarise(std::move(times));
+}
+
+inline std::string formatMs(double ms) {
+    char buf[64];
+    if (ms >= 100)
+        std::snprintf(buf, sizeof buf, "%.0f ms", ms);
+    else if (ms >= 1)
+        std::snprintf(buf, sizeof buf, "%.2f ms", ms);
+    else
+        std::snprintf(buf, sizeof buf, "%.4f ms", ms);
+    return buf;
+}
+
+// Prints one figure line; `baseline` (when given) adds its median and the ratio.
+inline void print(const std::string& name, long long n, const Figure& f, const Figure* baseline = nullptr) {
+    std::string line = name + " " + std::to_string(n) + " median " + formatMs(f.medianMs) + " spread " +
+                       std::to_string(static_cast<int>(std::lround(f.spreadPct))) + "%";
+    if (baseline) {
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.2f", baseline->medianMs > 0 ? f.medianMs / baseline->medianMs : 0.0);
+        line += " baseline " + formatMs(baseline->medianMs) + " ratio " + ratio;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// A figure compared with the same figure at a reference size (for example a click at
+// 100,000 items against the same click at 1,000): printed as the baseline of the line.
+inline void printAgainst(const std::string& name, long long n, const Figure& f, const Figure& reference) {
+    print(name, n, f, &reference);
+}
+
+// Peak resident memory of this process so far (VmHWM), in kB; 0 when unknown.
+inline long peakResidentKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+} // namespace bench
