@@ -1,6 +1,12 @@
 #include "mainwindow/mWindowLinks.h"
 
+#include "app/KestovaState.h"
 #include "app/wAbout.h"
+#include "crypto/ui/cMainItemOwner.h"
+#include "crypto/ui/wBatchFileEncryption.h"
+#include "crypto/ui/wDecryptFile.h"
+#include "crypto/ui/wDecryptItem.h"
+#include "crypto/ui/wEncryptItem.h"
 #include "store/wSystemSetup.h"
 
 #include <QHash>
@@ -20,6 +26,15 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+    // The item sheets of the main window's editor.
+    table.insert(kEncryptItem, [] { wEncryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.insert(kDecryptItem, [] { wDecryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.insert(kBatchFileEncryption, showWindow<wBatchFileEncryption>);
+    // The Decrypt File window takes the document its opener has just put in hand.
+    table.insert(kDecryptFile, [] {
+        wDecryptFile::instance()->sTakeFile(AppState().pfolFile);
+        showWindow<wDecryptFile>();
+    });
     return table;
 }
 
