@@ -8,6 +8,7 @@
 #include "app/mCodeBaseCsh.h"
 #include "common/TestSupport.h"
 #include "crypto/mEncryptionINT.h"
+#include "crypto/ui/ItemSheetOwner.h"
 #include "crypto/ui/cSharedSecretEntry.h"
 #include "crypto/ui/wBatchFileEncryption.h"
 #include "crypto/ui/wDecryptFile.h"
@@ -441,4 +442,68 @@ TEST_F(BatchWindowTest, ClosingDuringADropEndsItCleanly) {
     waitForDrop();
     EXPECT_TRUE(desktopNames().isEmpty());
     EXPECT_EQ(boxTexts().size(), 1);
+}
+
+// ---- a second owner: the sheets work on any editor through the owner interface ----
+
+namespace {
+// An editor window in the manner of the grid view: encrypting does not lock it, and its
+// default style is Verdana 14.
+struct GridLikeEditor {
+    QWidget window;
+    platform::RichTextEdit* text = new platform::RichTextEdit(&window);
+    bool justDecrypted = false;
+};
+
+class GridLikeOwner : public ItemSheetOwner {
+public:
+    explicit GridLikeOwner(GridLikeEditor& e) : m_e(e) {}
+    QWidget* fWindow() const override { return &m_e.window; }
+    platform::RichTextEdit* fTextArea() const override { return m_e.text; }
+    void sSetDefaultRTFSettings() override {
+        mItemBody::sApplyDefaultStyle(m_e.text->document(), mItemBody::kGridViewStyle);
+    }
+    void SETpJustDecrypted(bool value) override { m_e.justDecrypted = value; }
+    bool fEncryptLocksEditor() const override { return false; }
+
+private:
+    GridLikeEditor& m_e;
+};
+} // namespace
+
+TEST(ItemSheetOwnerTest, ASecondOwnerGetsItsOwnRules) {
+    testsupport::presenter().clear();
+    auto owned = std::make_unique<GridLikeEditor>();
+    GridLikeEditor& editor = *owned;
+    editor.window.show();
+    editor.text->setPlainText(QStringLiteral("grid text"));
+
+    auto* encrypt = wEncryptItem::sOpenFor(std::make_unique<GridLikeOwner>(editor));
+    EXPECT_EQ(encrypt->parentWidget(), &editor.window);
+    QTest::keyClicks(encrypt->edtSecret, QStringLiteral("grid key"));
+    QTest::keyClicks(encrypt->edtSecretConfirm, QStringLiteral("grid key"));
+    QTest::mouseClick(encrypt->pbEncrypt, Qt::LeftButton);
+    EXPECT_TRUE(mItemBody::fIsEncryptedText(editor.text->toPlainText()));
+    EXPECT_TRUE(editor.text->isEnabled()); // not locked, flag as it was
+    EXPECT_FALSE(editor.justDecrypted);
+
+    // A result that is not RTF takes this owner's default style.
+    editor.text->setPlainText(
+        mEncryptionINT::fEncryptString(QStringLiteral("grid key"), QStringLiteral("plain")));
+    auto* decrypt = wDecryptItem::sOpenFor(std::make_unique<GridLikeOwner>(editor));
+    QTest::keyClicks(decrypt->edtSecret, QStringLiteral("grid key"));
+    QTest::mouseClick(decrypt->pbDecrypt, Qt::LeftButton);
+    EXPECT_EQ(editor.text->toPlainText(), QStringLiteral("plain"));
+    QTextCursor cursor(editor.text->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 14);
+    EXPECT_TRUE(editor.justDecrypted);
+
+    // Closing the owner's window takes an open sheet with it.
+    QPointer<wDecryptItem> open = wDecryptItem::sOpenFor(std::make_unique<GridLikeOwner>(editor));
+    EXPECT_FALSE(open.isNull());
+    owned.reset();
+    EXPECT_TRUE(open.isNull());
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
