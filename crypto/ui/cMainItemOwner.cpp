@@ -1,6 +1,6 @@
 #include "crypto/ui/cMainItemOwner.h"
 
-#include "mainwindow/wMain.h"
+#include "mainwindow/ui/wMain.h"
 
 QWidget* cMainItemOwner::fWindow() const {
     return wMain::instance();

@@ -3,7 +3,7 @@
 #include "app/mCodebaseStd.h"
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/cSharedSecretEntry.h"
-#include "platform/RichTextEdit.h"
+#include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
 
 #include <QLabel>

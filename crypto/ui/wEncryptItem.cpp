@@ -2,7 +2,7 @@
 
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/cSharedSecretEntry.h"
-#include "platform/RichTextEdit.h"
+#include "platform/ui/RichTextEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>
