@@ -17,6 +17,23 @@
 // "found nothing" and "could not look" are always told apart.
 namespace mDataBase {
 
+// An item row as the windows hold it: the texts of the 11 columns of bas_vau_main in table
+// order (pCurrentItemArray), index 0 the key.
+enum ItemElement : int {
+    kItemPk = 0,
+    kItemUpdateToken = 1,
+    kItemCategoryPk = 2,
+    kItemCrmPk = 3,
+    kItemDateInserted = 4,
+    kItemDateUpdated = 5,
+    kItemSticky = 6,
+    kItemUser = 7,
+    kItemTitle = 8,
+    kItemMetadata = 9,
+    kItemData = 10,
+    kItemElementCount = 11,
+};
+
 // ---- Datafile, set-up and logon ----
 
 // The file names and folder texts of the vault's places.
