@@ -1,6 +1,7 @@
 #include "mainwindow/mWindowLinks.h"
 
 #include "app/wAbout.h"
+#include "settings/ui/wTovrinCRM.h"
 #include "store/wSystemSetup.h"
 
 #include <QHash>
@@ -20,6 +21,7 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+    table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
     return table;
 }
 
