@@ -192,6 +192,15 @@ TEST_F(CrmContacts, MySQLRoadFailuresWithoutAServerShowTheMySQLError) {
     }
 }
 
+TEST_F(CrmContacts, DebugBoxNamesTheHostInCapitalsAndThePortAsTyped) {
+    AppState().pDebug = true;
+    cTovrinCRM crm;
+    EXPECT_FALSE(
+        crm.fLogonToCRMMySQLDatabase(QStringLiteral("no-such-host.invalid"), QStringLiteral("3306x")));
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("TovrinCRM Logon: NO-SUCH-HOST.INVALID:3306x")});
+    EXPECT_EQ(crm.dbCRM_MySQL().port(), 3306);
+}
+
 TEST_F(CrmContacts, SilentServerEndsInTheMySQLErrorWithinTwelveSeconds) {
     // A loopback socket that accepts (the system completes the connection) and never answers.
     QTcpServer silent;
