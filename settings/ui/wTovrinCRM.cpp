@@ -156,10 +156,10 @@ void wTovrinCRM::CRMList::dropEvent(QDropEvent* event) {
         ++to;
     event->setDropAction(Qt::CopyAction); // the list itself removes nothing after the drop
     event->accept();
-    moveRow(from, to);
+    MoveRow(from, to);
 }
 
-void wTovrinCRM::CRMList::moveRow(int from, int to) {
+void wTovrinCRM::CRMList::MoveRow(int from, int to) {
     if (from < 0 || from >= rowCount() || to < 0 || to > rowCount() || to == from || to == from + 1)
         return;
     QList<QTableWidgetItem*> cells;

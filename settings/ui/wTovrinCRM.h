@@ -45,12 +45,12 @@ public:
         void setHeading(const QString& headings);
         QStringList Headings() const;
 
+        // Moves a whole row (its cells and tags) to stand before row `to` (ListCount() for
+        // the end), as a drag within the list does; the moved row is selected.
+        void MoveRow(int from, int to);
+
     protected:
         void dropEvent(QDropEvent* event) override;
-
-    private:
-        // Moves a whole row (its cells and tags) to stand before row `to`.
-        void moveRow(int from, int to);
     };
 
     // The window's single instance, created and opened on first use; closing it ends it.

@@ -9,6 +9,7 @@
 #include "settings/cTovrinCRM.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -249,6 +250,24 @@ TEST(CrmPassword, IsASettingReadFromTheEnvironmentWithADefault) {
     // The default: a lower-case word, "=" and a lower-case word, 12 characters.
     EXPECT_EQ(fallback.size(), 12);
     EXPECT_EQ(fallback.count(QLatin1Char('=')), 1);
+    // The default stands in one place of the program's sources and scripts, nowhere else.
+    int places = 0;
+    const QDir top(QStringLiteral(KESTOVA_SOURCE_DIR));
+    const auto count = [&](const QString& path) {
+        QFile source(path);
+        if (source.size() < 4'000'000 && source.open(QIODevice::ReadOnly))
+            places += static_cast<int>(source.readAll().count(fallback.toUtf8()));
+    };
+    for (const QString& file : top.entryList(QDir::Files))
+        count(top.filePath(file));
+    for (const char* folder : {"app", "store", "controls", "mainwindow", "crypto", "gridview", "viewer",
+                               "settings", "platform", "resources", "scripts", "tests", "bench", ".ci"}) {
+        QDirIterator files(top.filePath(QLatin1String(folder)), QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            count(files.next());
+    }
+    EXPECT_EQ(places, 1);
     qputenv("KESTOVA_CRM_PASSWORD", "another-secret");
     EXPECT_EQ(cTovrinCRM::GETpCRMPassword(), QStringLiteral("another-secret"));
     if (wasSet)

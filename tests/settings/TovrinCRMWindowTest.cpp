@@ -222,6 +222,24 @@ TEST_F(TovrinCRMWindow, ThreeMatchesStayInTheShortPlace) {
     EXPECT_EQ(crm->lstSelected()->geometry(), QRect(20, 169, 720, 90));
 }
 
+TEST_F(TovrinCRMWindow, ARowMovesWithItsCellsAndTags) {
+    openCRM();
+    CRMList* list = crm->lstContacts();
+    const QStringList before = names(list);
+    list->MoveRow(0, 3); // "Able" to stand before the fourth row
+    EXPECT_EQ(names(list).mid(0, 4), (QStringList{before[1], before[2], QStringLiteral("Able"), before[3]}));
+    EXPECT_EQ(list->Cell(2, 0), QStringLiteral("001234"));
+    EXPECT_EQ(list->RowTag(2), QStringLiteral("1234"));
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(crm->GETpConPk(), 1234);
+    list->MoveRow(2, list->ListCount());
+    EXPECT_EQ(names(list).last(), QStringLiteral("Able"));
+    EXPECT_EQ(list->ListCount(), before.size());
+    // A search lists the matches in the list's order.
+    search(QStringLiteral("client"));
+    EXPECT_EQ(names(crm->lstSelected()).last(), QStringLiteral("Able"));
+}
+
 TEST_F(TovrinCRMWindow, ContactRowsAreStripedFromTheFirstRow) {
     openCRM();
     crm->show();
