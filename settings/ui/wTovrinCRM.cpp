@@ -3,14 +3,14 @@
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
-#include "app/mMenu.h"
-#include "controls/PillButton.h"
-#include "controls/RoundedFrame.h"
-#include "mainwindow/wMain.h"
+#include "app/ui/mMenu.h"
+#include "controls/ui/PillButton.h"
+#include "controls/ui/RoundedFrame.h"
+#include "mainwindow/ui/wMain.h"
+#include "platform/Wait.h"
 #include "settings/cTovrinCRM.h"
 #include "store/mDataBase.h"
 
-#include <QCoreApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,12 +30,6 @@ const QRect kShortPlace(20, 169, 720, 90);
 constexpr int kMatchesForTallPlace = 4;
 
 const QColor kStripe(0xE6, 0xE6, 0xE6);
-
-// Lets the background jobs run a step between two rows, without letting the user's input
-// into a handler meanwhile.
-void yieldToJobs() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 constexpr int kRowTagRole = Qt::UserRole;
 constexpr int kCellTagRole = Qt::UserRole + 1;
@@ -423,7 +417,7 @@ void wTovrinCRM::sGetAllContacts() {
         list->setRowTag(row, contact.rowTag);
         for (int column = 1; column < 5; ++column)
             list->setCell(row, column, contact.cells[static_cast<size_t>(column)]);
-        yieldToJobs();
+        platform::yieldWithoutUserInput();
     }
 }
 
@@ -444,7 +438,7 @@ void wTovrinCRM::sPerformSearch() {
             for (int column = 1; column < 5; ++column)
                 selected->setCell(added, column, contacts->Cell(row, column));
         }
-        yieldToJobs();
+        platform::yieldWithoutUserInput();
     }
     setWindowTitle(QStringLiteral("Total Records: ") + QString::number(contacts->ListCount()) +
                    QStringLiteral("  Selected: ") + QString::number(selected->ListCount()));
@@ -479,7 +473,7 @@ void wTovrinCRM::sBuildTasks4Contact() {
         list->setCell(row, 1, records.text(6));
         list->setCell(row, 2, records.text(9));
         list->setRowTag(row, records.text(1));
-        yieldToJobs();
+        platform::yieldWithoutUserInput();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/KestovaWindow.h"
-#include "controls/CellPaintTable.h"
+#include "app/ui/KestovaWindow.h"
+#include "controls/ui/CellPaintTable.h"
 
 #include <cstdint>
 #include <functional>

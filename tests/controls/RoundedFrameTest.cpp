@@ -1,4 +1,4 @@
-#include "controls/RoundedFrame.h"
+#include "controls/ui/RoundedFrame.h"
 #include "ControlsTestSupport.h"
 
 #include <QTest>
