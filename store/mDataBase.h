@@ -2,6 +2,7 @@
 
 #include "store/RecordSet.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,8 @@ QString fConnectionName(); // the name of the vault connection
 QString fDocumentsFolderURL();
 // The local path a file URL (or a plain path) stands for; empty when it does not resolve.
 QString fLocalPathFromURL(const QString& url);
+// The file a file URL (or a plain path) names, when it exists and is a file.
+std::optional<QFileInfo> fExistingFileFromURL(const QString& url);
 
 // First run: creates Documents/Kestova/{,Documents/,Database/}, copies the starter datafile
 // (never over an existing one), stores and saves the paths and shows the first-time

@@ -2,6 +2,7 @@
 
 #include "app/ui/wAbout.h"
 #include "platform/Seam.h"
+#include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 
 #include <QHash>
@@ -21,6 +22,7 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+    table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
     return table;
 }
 
