@@ -8,6 +8,7 @@
 #include "crypto/ui/wDecryptItem.h"
 #include "crypto/ui/wEncryptItem.h"
 #include "platform/Seam.h"
+#include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 
 #include <QHash>
@@ -36,6 +37,7 @@ QHash<QString, std::function<void()>> builtIn() {
         wDecryptFile::instance()->sTakeFile(AppState().pfolFile);
         showWindow<wDecryptFile>();
     });
+    table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
     return table;
 }
 
