@@ -1,6 +1,7 @@
 #include "mainwindow/mWindowLinks.h"
 
 #include "app/wAbout.h"
+#include "gridview/ui/wGridView.h"
 #include "store/wSystemSetup.h"
 
 #include <QHash>
@@ -20,6 +21,21 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+    table.insert(kGridView, showWindow<wGridView>);
+    table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+    return table;
+}
+
+QHash<QString, std::function<bool()>> builtInAnswers() {
+    QHash<QString, std::function<bool()>> table;
+    table.insert(kGridViewSavePending,
+                 [] { return !wGridView::exists() || wGridView::instance()->fSavePendingEdit(); });
+    table.insert(kGridViewClose, [] { return !wGridView::exists() || wGridView::instance()->close(); });
+    return table;
+}
+
+QHash<QString, std::function<bool()>>& answers() {
+    static QHash<QString, std::function<bool()>> table = builtInAnswers();
     return table;
 }
 
@@ -50,6 +66,23 @@ void SETpOpener(const QString& windowName, std::function<void()> opener) {
 
 bool fIsRegistered(const QString& windowName) {
     return openers().contains(windowName);
+}
+
+std::optional<bool> fAsk(const QString& questionName) {
+    const auto it = answers().constFind(questionName);
+    if (it == answers().constEnd() || !*it)
+        return std::nullopt;
+    const std::function<bool()> answer = *it;
+    return answer();
+}
+
+void SETpAnswer(const QString& questionName, std::function<bool()> answer) {
+    if (answer)
+        answers().insert(questionName, std::move(answer));
+    else if (builtInAnswers().contains(questionName))
+        answers().insert(questionName, builtInAnswers().value(questionName));
+    else
+        answers().remove(questionName);
 }
 
 } // namespace mWindowLinks

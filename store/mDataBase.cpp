@@ -310,6 +310,46 @@ std::optional<RecordSet> fFetchItemsView1() {
                   {});
 }
 
+QString fCategoryTitleCase(const QString& name) {
+    return fTitleCase(name);
+}
+
+bool fCategoryExists(int32_t categoryPk) {
+    const std::optional<RecordSet> rs =
+        fSelect(QStringLiteral("SELECT cat_pk FROM bas_cat_main WHERE cat_pk = ?"), {key(categoryPk)});
+    return rs && rs->recordCount() > 0;
+}
+
+bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
+    sqlite3* db = internal::fHandle();
+    if (!db)
+        return false;
+    const QByteArray sql = (joinHead() + QStringLiteral("vau_cat_pk = cat_pk")).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const auto text = [stmt](int column) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QByteArrayView(bytes, bytes ? sqlite3_column_bytes(stmt, column) : 0);
+    };
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ItemView1Record record;
+        record.itemPk = sqlite3_column_int64(stmt, 0);
+        record.categoryPk = sqlite3_column_int64(stmt, 1);
+        record.itemCategoryPk = sqlite3_column_int64(stmt, 2);
+        record.category = text(3);
+        record.dateUpdated = text(4);
+        record.title = text(5);
+        record.data = text(6);
+        each(record);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk) {
     return fFetch(QStringLiteral("Fetch Items View 1 By Pk: ") + QString::number(itemPk),
                   joinHead() +

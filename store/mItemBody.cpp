@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -63,6 +64,10 @@ QString fEncodeDocument(const QTextDocument& doc) {
 }
 
 void sApplyDefaultStyle(QTextDocument* doc) {
+    sApplyPlainStyle(doc, QStringLiteral("Arial"), 12, QColor(Qt::black));
+}
+
+void sApplyPlainStyle(QTextDocument* doc, const QString& family, int points, const QColor& colour) {
     if (!doc)
         return;
     QTextCursor cursor(doc);
@@ -71,9 +76,9 @@ void sApplyDefaultStyle(QTextDocument* doc) {
     f.setFontWeight(QFont::Normal);
     f.setFontItalic(false);
     f.setFontUnderline(false);
-    f.setFontFamilies({QStringLiteral("Arial")});
-    f.setFontPointSize(12);
-    f.setForeground(QColor(Qt::black));
+    f.setFontFamilies({family});
+    f.setFontPointSize(points);
+    f.setForeground(colour);
     cursor.mergeCharFormat(f);
     // The caret of an empty text types in the same style.
     cursor.mergeBlockCharFormat(f);

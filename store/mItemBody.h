@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QColor;
 class QTextDocument;
 
 // The stored form of an item body (`vau_data`): the RTF of the item text as Base64 in lines
@@ -43,6 +44,9 @@ QString fEncodeDocument(const QTextDocument& doc);
 // The default text style over the whole document: bold off, italic off, underline off,
 // font "Arial", size 12 points, text colour black.
 void sApplyDefaultStyle(QTextDocument* doc);
+// A plain style over the whole document: bold, italic and underline off, then the font
+// family, the size in points and the text colour (each editor has its own default style).
+void sApplyPlainStyle(QTextDocument* doc, const QString& family, int points, const QColor& colour);
 
 // The global find and replace on one stored value (letter case ignored): the encrypted
 // form is left alone, an RTF body is changed in its visible text only (markup byte for
