@@ -123,6 +123,8 @@ private:
 
     // Item table.
     void sPopulateItemsAndDocumentsLists();
+    // The item table and the hidden list of all documents, filled from the vault.
+    void sFillItemTableAndAllDocuments();
     bool lstView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
     bool lstSelected_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
     bool lstNewView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);

@@ -52,6 +52,12 @@ bool paintStripe(const platform::ListBase* list, platform::PixelGraphics& g, int
 
 void wGridView::sPopulateItemsAndDocumentsLists() {
     lstDocuments->DeleteAllRows();
+    sFillItemTableAndAllDocuments();
+    lstDocuments->setSortedColumn(0);
+    lstDocuments->Sort();
+}
+
+void wGridView::sFillItemTableAndAllDocuments() {
     // The item table reads its rows from the store in one pass.
     m_itemRows->clear();
     lstView->RowsReset();
@@ -71,8 +77,6 @@ void wGridView::sPopulateItemsAndDocumentsLists() {
             yieldToJobs();
         }
     }
-    lstDocuments->setSortedColumn(0);
-    lstDocuments->Sort();
 }
 
 void wGridView::sRefresh() {
@@ -80,11 +84,7 @@ void wGridView::sRefresh() {
         // The edit that could not be saved stays; only the lists are read again.
         mCodebaseStd::sDisplayEditKeptMessage();
         const QScopedValueRollback<bool> keep(m_restoringSelection, true);
-        m_itemRows->fFillFromStore(yieldToJobs);
-        lstView->RowsReset();
-        lstView->setSortedColumn(3);
-        lstView->Sort();
-        m_lastRowView = -1;
+        sFillItemTableAndAllDocuments();
         edtSearch->setFocus(Qt::OtherFocusReason);
         return;
     }
