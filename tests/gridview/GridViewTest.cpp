@@ -565,3 +565,22 @@ TEST_F(GridViewTest, TheMainWindowClosesTheGridViewFirstAndStaysWhenItRefuses) {
     EXPECT_FALSE(wGridView::exists());
     EXPECT_EQ(m_quitStatus, QList<int>({0}));
 }
+
+TEST_F(GridViewTest, TheFindAndReplaceHooksWorkWithAndWithoutAnOpenGridView) {
+    EXPECT_FALSE(wGridView::exists());
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewClose), std::optional<bool>(true));
+    EXPECT_FALSE(mWindowLinks::fAsk(QStringLiteral("no such question")).has_value());
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    // A refresh opens a closed grid view, filled from the vault.
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGridViewRefresh));
+    ASSERT_TRUE(wGridView::exists());
+    g = wGridView::instance();
+    EXPECT_EQ(g->lstView->ListCount(), 1);
+    choose(QStringLiteral("alpha"));
+    typeIntoBody(QStringLiteral(" hooked"));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
+    EXPECT_TRUE(storedText(a).contains("one hooked"));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewClose), std::optional<bool>(true));
+    EXPECT_FALSE(wGridView::exists());
+}
