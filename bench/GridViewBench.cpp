@@ -19,16 +19,17 @@
 #include "BenchReport.h"
 #include "VaultGenerator.h"
 
-#include "app/Kestova.h"
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
+#include "app/ui/Kestova.h"
+#include "common/Doubles.h"
 #include "gridview/ui/wGridView.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
-#include "platform/ListBase.h"
 #include "platform/MessagePresenter.h"
+#include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@
 
 namespace {
 
-platform::RecordingPresenter* gPresenter = nullptr;
+testsupport::RecordingPresenter* gPresenter = nullptr;
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -121,7 +122,7 @@ int memoryChild(const QString& kind, const QString& vaultPath, int argc, char** 
     qputenv("HOME", work.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     Kestova app(argc, argv);
-    platform::setPresenter(std::make_unique<platform::RecordingPresenter>());
+    platform::setPresenter(std::make_unique<testsupport::RecordingPresenter>());
     prepareProgram(work.path(), vaultPath);
     const long start = bench::residentKb();
     wGridView* g = openGridView();
@@ -172,10 +173,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     int appArgc = 1;
     Kestova app(appArgc, argv);
-    auto presenter = std::make_unique<platform::RecordingPresenter>();
+    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
     gPresenter = presenter.get();
     platform::setPresenter(std::move(presenter));
-    platform::setFileDialogs(std::make_unique<platform::ScriptedFileDialogs>());
+    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
 
     bench::Figure scroll10k;
     bool programReady = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mMenu.h"
+#include "app/ui/mMenu.h"
 
 #include <QMenuBar>
 #include <vector>

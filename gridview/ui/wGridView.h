@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/KestovaWindow.h"
-#include "app/mMenu.h"
+#include "app/ui/KestovaWindow.h"
+#include "app/ui/mMenu.h"
 
 #include <QRect>
 #include <QString>

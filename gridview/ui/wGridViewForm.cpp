@@ -4,12 +4,12 @@
 
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
-#include "controls/PillButton.h"
-#include "controls/RoundedFrame.h"
+#include "controls/ui/PillButton.h"
+#include "controls/ui/RoundedFrame.h"
 #include "gridview/GridItemRows.h"
 #include "gridview/ui/mGridView.h"
-#include "platform/ListBase.h"
-#include "platform/RichTextEdit.h"
+#include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 
 #include <QApplication>
