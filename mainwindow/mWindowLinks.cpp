@@ -3,7 +3,14 @@
 #include "app/wAbout.h"
 #include "store/wSystemSetup.h"
 
+// The settings windows.
+#include "settings/ui/wFindReplace.h"
+#include "settings/ui/wGeneralSettings.h"
+#include "settings/ui/wViewWinSettings.h"
+
 #include <QHash>
+#include <QPointer>
+#include <vector>
 
 namespace mWindowLinks {
 
@@ -20,6 +27,12 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+
+    // The settings windows.
+    table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
+    table.insert(kViewWinSettings, showWindow<wViewWinSettings>);
+    table.insert(kFindReplace, showWindow<wFindReplace>);
+
     return table;
 }
 
@@ -50,6 +63,35 @@ void SETpOpener(const QString& windowName, std::function<void()> opener) {
 
 bool fIsRegistered(const QString& windowName) {
     return openers().contains(windowName);
+}
+
+namespace {
+struct Hook {
+    QPointer<QObject> owner;
+    std::function<bool()> run;
+};
+QHash<QString, std::vector<Hook>>& hooks() {
+    static QHash<QString, std::vector<Hook>> table;
+    return table;
+}
+} // namespace
+
+void SETpHook(const QString& hookName, QObject* owner, std::function<bool()> hook) {
+    std::vector<Hook>& list = hooks()[hookName];
+    std::erase_if(list, [owner](const Hook& h) { return h.owner.isNull() || h.owner == owner; });
+    if (hook && owner)
+        list.push_back(Hook{owner, std::move(hook)});
+}
+
+bool fRunHooks(const QString& hookName) {
+    // A copy: a hook may register or remove hooks.
+    const std::vector<Hook> list = hooks().value(hookName);
+    bool all = true;
+    for (const Hook& h : list) {
+        if (!h.owner.isNull() && h.run && !h.run())
+            all = false;
+    }
+    return all;
 }
 
 } // namespace mWindowLinks

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 // The main window opens the other windows of the program through these links, one per
 // window name ("wGridView", "wViewer" ...). A window's link does nothing until that window
 // is built and registers how it is opened.
@@ -23,6 +25,15 @@ inline const QString kSystemSetup = QStringLiteral("wSystemSetup");
 inline const QString kAbout = QStringLiteral("wAbout");
 inline const QString kGeneralSettings = QStringLiteral("wGeneralSettings");
 
+// The global find and replace window. The grid view's "Global Find and Replace" command
+// calls sOpen(kFindReplace); the settings windows register it.
+inline const QString kFindReplace = QStringLiteral("wFindReplace");
+// The grid view's reload after a change made elsewhere: the grid view registers an opener
+// that gets the grid view (opening it when it is closed) and runs its refresh. The find and
+// replace window calls sOpen(kGridViewRefresh) after every run; until the grid view is
+// built nothing is registered and the call does nothing.
+inline const QString kGridViewRefresh = QStringLiteral("wGridView.Refresh");
+
 // Opens (creates on first use and shows, bringing it to the front) the window of that
 // name; returns false when no window of that name is registered yet.
 bool sOpen(const QString& windowName);
@@ -30,5 +41,25 @@ bool sOpen(const QString& windowName);
 // program's own way (or none, for a window the program does not have yet).
 void SETpOpener(const QString& windowName, std::function<void()> opener);
 bool fIsRegistered(const QString& windowName);
+
+// Hooks that every window holding an item editor answers (the main window, the grid view):
+// several windows register under one hook name, each with itself as the owner; a hook
+// goes away with its owner.
+//
+// kSavePendingEdits: runs before the vault's item bodies are rewritten elsewhere (the global
+// find and replace). Each editor saves the edit it holds of a stored item and returns true,
+// or returns false when an edit remains that it could not save (it has said why).
+// kReloadShownItems: runs after such a rewrite. Each editor shows the stored state of the
+// item it shows again (and takes its new update token), so that its next save does not
+// write the old body back; an item that is not stored yet is left alone.
+inline const QString kSavePendingEdits = QStringLiteral("SavePendingEdits");
+inline const QString kReloadShownItems = QStringLiteral("ReloadShownItems");
+
+// Registers `hook` for `owner` under the hook name (replacing that owner's earlier one);
+// an empty function removes it.
+void SETpHook(const QString& hookName, QObject* owner, std::function<bool()> hook);
+// Runs every live hook of that name, in the order they were registered; true when each
+// returned true (also when there is none).
+bool fRunHooks(const QString& hookName);
 
 } // namespace mWindowLinks

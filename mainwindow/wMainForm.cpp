@@ -13,6 +13,7 @@
 #include "mainwindow/cDocumentsPane.h"
 #include "mainwindow/cFormatBar.h"
 #include "mainwindow/cMainCommands.h"
+#include "mainwindow/mWindowLinks.h"
 #include "mainwindow/tbMain.h"
 #include "platform/ListBase.h"
 #include "platform/MessagePresenter.h"
@@ -128,6 +129,11 @@ void wMain::setQuitHandler(std::function<void(int)> quit) {
 wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
     Layout();
     CreateControls();
+    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    mWindowLinks::SETpHook(mWindowLinks::kReloadShownItems, this, [this] {
+        sReloadShownItem();
+        return true;
+    });
 }
 
 wMain::~wMain() = default;

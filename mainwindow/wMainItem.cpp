@@ -219,6 +219,22 @@ void wMain::abMain_RemoveButtonPressed() {
     }
 }
 
+bool wMain::fSavePendingEdit() {
+    if (m_closed || pJustDecrypted || pCurrentItemArray[0].isEmpty() || !fHasUnsavedChange()) {
+        return true;
+    }
+    return sSave() || !fHasUnsavedChange();
+}
+
+void wMain::sReloadShownItem() {
+    if (m_closed || pJustDecrypted || pCurrentItemArray[0].isEmpty()) {
+        return;
+    }
+    if (fLoadCurrentItem(leadingInt(pCurrentItemArray[0]))) {
+        sDrawItemAsRTF();
+    }
+}
+
 bool wMain::_UtilitiesRevert_Action() {
     txtTitle->setText(pOriginalTitle);
     sSetItemRTF(pOriginalData);
