@@ -9,12 +9,13 @@
 
 #include "BenchReport.h"
 
-#include "app/Kestova.h"
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
-#include "mainwindow/mWindowLinks.h"
+#include "app/ui/Kestova.h"
+#include "common/Doubles.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
@@ -34,12 +35,14 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kItems = 2000;
+constexpr int kRuns = 9;
 
-platform::RecordingPresenter* gPresenter = nullptr;
+testsupport::RecordingPresenter* gPresenter = nullptr;
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -104,10 +107,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     Kestova app(argc, argv);
     bench::init(argc, argv);
-    auto presenter = std::make_unique<platform::RecordingPresenter>();
+    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
     gPresenter = presenter.get();
     platform::setPresenter(std::move(presenter));
-    platform::setFileDialogs(std::make_unique<platform::ScriptedFileDialogs>());
+    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
 
     const std::string name = "FindReplaceWindow";
     if (!bench::selected(name))
@@ -123,24 +126,36 @@ int main(int argc, char** argv) {
         return pair;
     };
 
-    const bench::Figure store = bench::measure([&] {
+    auto storeRun = [&] {
         const auto [find, replacement] = words();
         if (mDataBase::fUpdateItemFindReplace(find, replacement) != kItems)
             fail("the store did not rewrite every item");
-    });
-
+    };
     mWindowLinks::sOpen(mWindowLinks::kFindReplace);
     wFindReplace* window = wFindReplace::instance();
     QApplication::processEvents();
     const QString expected = QStringLiteral("Records Updated: %1").arg(kItems);
-    const bench::Figure pressed = bench::measure([&] {
+    auto windowRun = [&] {
         const auto [find, replacement] = words();
         window->txtFind->setText(find);
         window->txtReplace->setText(replacement);
         window->btnReplace->click();
         if (window->sttInfo->text() != expected)
             fail("the window shows " + window->sttInfo->text().toStdString());
-    });
+    };
+    // The two are timed in turns, so a change in the machine's load falls on both alike.
+    std::vector<double> storeTimes;
+    std::vector<double> windowTimes;
+    for (int i = 0; i < kRuns + 1; ++i) {
+        const bench::Figure s = bench::measure(storeRun, 1, 0);
+        const bench::Figure w = bench::measure(windowRun, 1, 0);
+        if (i == 0)
+            continue; // the warm-up
+        storeTimes.push_back(s.medianMs);
+        windowTimes.push_back(w.medianMs);
+    }
+    const bench::Figure store = bench::summarise(storeTimes);
+    const bench::Figure pressed = bench::summarise(windowTimes);
     noBoxes();
     bench::print(name, kItems, pressed, &store);
     delete window;

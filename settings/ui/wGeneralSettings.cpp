@@ -3,7 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mGeneralSettings.h"
-#include "app/mMenu.h"
+#include "app/ui/mMenu.h"
 #include "platform/FileDialogs.h"
 #include "settings/mGeneralSettingsForm.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KestovaWindow.h"
+#include "app/ui/KestovaWindow.h"
 
 class QPushButton;
 class QTableWidget;

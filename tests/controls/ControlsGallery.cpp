@@ -6,9 +6,9 @@
 //   controls_gallery --capture out.png   writes a picture of the window and quits
 
 #include "app/mImages.h"
-#include "controls/ActionBar.h"
-#include "controls/NvSourceList.h"
-#include "controls/PillButton.h"
+#include "controls/ui/ActionBar.h"
+#include "controls/ui/NvSourceList.h"
+#include "controls/ui/PillButton.h"
 #include "platform/Folders.h"
 #include "platform/PixelGraphics.h"
 

@@ -4,7 +4,7 @@
 #include "app/mCodeBaseExt.h"
 #include "app/mGeneralSettings.h"
 #include "common/TestSupport.h"
-#include "mainwindow/mWindowLinks.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/mGeneralSettingsForm.h"
 #include "settings/ui/wGeneralSettings.h"
 

@@ -85,10 +85,3 @@ void SettingsTest::settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
 }
-
-QStringList SettingsTest::boxes() {
-    QStringList texts;
-    for (const auto& box : testsupport::presenter().boxes())
-        texts << box.caption + QLatin1Char('|') + box.text;
-    return texts;
-}

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "common/VaultFixture.h"
+
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A temporary application folder with its SupportFiles: a real preferences file and a real
 // window-position cache, as the start-up has them.
@@ -34,7 +30,7 @@ protected:
     // Delivers pending deletions, so a closed window is gone.
     static void settle();
     // The boxes shown so far as caption + "|" + text.
-    static QStringList boxes();
+    static QStringList boxes() { return storetest::boxTexts(); }
 
     QString m_app;
 };

@@ -2,7 +2,7 @@
 
 #include "app/KestovaState.h"
 #include "common/TestSupport.h"
-#include "mainwindow/mWindowLinks.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/ui/wGeneralSettings.h"
 #include "settings/ui/wViewWinSettings.h"
 

@@ -1,0 +1,99 @@
+#include "mainwindow/ui/mWindowLinks.h"
+
+#include "app/ui/wAbout.h"
+#include "platform/Seam.h"
+#include "store/ui/wSystemSetup.h"
+
+// The settings windows.
+#include "settings/ui/wFindReplace.h"
+#include "settings/ui/wGeneralSettings.h"
+#include "settings/ui/wViewWinSettings.h"
+
+#include <QHash>
+#include <QPointer>
+#include <vector>
+
+namespace mWindowLinks {
+
+namespace {
+// The windows the program has, with how each is opened (shown and brought to the front).
+template <class W> void showWindow() {
+    W* window = W::instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QHash<QString, std::function<void()>> builtIn() {
+    QHash<QString, std::function<void()>> table;
+    table.insert(kAbout, showWindow<wAbout>);
+    table.insert(kSystemSetup, showWindow<wSystemSetup>);
+
+    // The settings windows.
+    table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
+    table.insert(kViewWinSettings, showWindow<wViewWinSettings>);
+    table.insert(kFindReplace, showWindow<wFindReplace>);
+
+    return table;
+}
+
+// The links in use: the program's own, which a test may replace or add to.
+QHash<QString, std::function<void()>>& openers() {
+    static platform::Seam<QHash<QString, std::function<void()>>> table(builtIn);
+    return table.get();
+}
+} // namespace
+
+bool sOpen(const QString& windowName) {
+    const auto it = openers().constFind(windowName);
+    if (it == openers().constEnd() || !*it)
+        return false;
+    // A copy: opening a window may register or remove links.
+    const std::function<void()> opener = *it;
+    opener();
+    return true;
+}
+
+void SETpOpener(const QString& windowName, std::function<void()> opener) {
+    if (opener)
+        openers().insert(windowName, std::move(opener));
+    else if (builtIn().contains(windowName))
+        openers().insert(windowName, builtIn().value(windowName));
+    else
+        openers().remove(windowName);
+}
+
+bool fIsRegistered(const QString& windowName) {
+    return openers().contains(windowName);
+}
+
+namespace {
+struct Hook {
+    QPointer<QObject> owner;
+    std::function<bool()> run;
+};
+QHash<QString, std::vector<Hook>>& hooks() {
+    static QHash<QString, std::vector<Hook>> table;
+    return table;
+}
+} // namespace
+
+void SETpHook(const QString& hookName, QObject* owner, std::function<bool()> hook) {
+    std::vector<Hook>& list = hooks()[hookName];
+    std::erase_if(list, [owner](const Hook& h) { return h.owner.isNull() || h.owner == owner; });
+    if (hook && owner)
+        list.push_back(Hook{owner, std::move(hook)});
+}
+
+bool fRunHooks(const QString& hookName) {
+    // A copy: a hook may register or remove hooks.
+    const std::vector<Hook> list = hooks().value(hookName);
+    bool all = true;
+    for (const Hook& h : list) {
+        if (!h.owner.isNull() && h.run && !h.run())
+            all = false;
+    }
+    return all;
+}
+
+} // namespace mWindowLinks
