@@ -2,6 +2,7 @@
 
 #include "app/ui/wAbout.h"
 #include "platform/Seam.h"
+#include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 
 // The settings windows.
@@ -28,12 +29,12 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+    table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
 
     // The settings windows.
     table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
     table.insert(kViewWinSettings, showWindow<wViewWinSettings>);
     table.insert(kFindReplace, showWindow<wFindReplace>);
-
     return table;
 }
 
