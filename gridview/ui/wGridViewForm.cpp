@@ -1,6 +1,7 @@
 // The grid view window: its form (23 controls with their locks), its single instance, the
 // open sequence and the close.
 #include "gridview/ui/wGridView.h"
+#include "mainwindow/ui/mWindowLinks.h"
 
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
@@ -179,6 +180,8 @@ wGridView::wGridView()
     CreateControls();
     sBindHandlers();
     AddMenuHandlers();
+    // Before the vault's bodies are rewritten elsewhere, the shown item's edit is saved.
+    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
 }
 
 wGridView::~wGridView() {

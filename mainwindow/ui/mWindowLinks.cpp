@@ -12,7 +12,14 @@
 #include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 
+// The settings windows.
+#include "settings/ui/wFindReplace.h"
+#include "settings/ui/wGeneralSettings.h"
+#include "settings/ui/wViewWinSettings.h"
+
 #include <QHash>
+#include <QPointer>
+#include <vector>
 
 namespace mWindowLinks {
 
@@ -41,6 +48,11 @@ QHash<QString, std::function<void()>> builtIn() {
     table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
     table.insert(kGridView, showWindow<wGridView>);
     table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+
+    // The settings windows.
+    table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
+    table.insert(kViewWinSettings, showWindow<wViewWinSettings>);
+    table.insert(kFindReplace, showWindow<wFindReplace>);
     return table;
 }
 
@@ -103,6 +115,33 @@ void SETpAnswer(const QString& questionName, std::function<bool()> answer) {
         answers().insert(questionName, builtInAnswers().value(questionName));
     else
         answers().remove(questionName);
+namespace {
+struct Hook {
+    QPointer<QObject> owner;
+    std::function<bool()> run;
+};
+QHash<QString, std::vector<Hook>>& hooks() {
+    static QHash<QString, std::vector<Hook>> table;
+    return table;
+}
+} // namespace
+
+void SETpHook(const QString& hookName, QObject* owner, std::function<bool()> hook) {
+    std::vector<Hook>& list = hooks()[hookName];
+    std::erase_if(list, [owner](const Hook& h) { return h.owner.isNull() || h.owner == owner; });
+    if (hook && owner)
+        list.push_back(Hook{owner, std::move(hook)});
+}
+
+bool fRunHooks(const QString& hookName) {
+    // A copy: a hook may register or remove hooks.
+    const std::vector<Hook> list = hooks().value(hookName);
+    bool all = true;
+    for (const Hook& h : list) {
+        if (!h.owner.isNull() && h.run && !h.run())
+            all = false;
+    }
+    return all;
 }
 
 } // namespace mWindowLinks

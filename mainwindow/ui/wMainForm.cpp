@@ -122,6 +122,11 @@ void wMain::setQuitHandler(std::function<void(int)> quit) {
 wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
     Layout();
     CreateControls();
+    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    mWindowLinks::SETpHook(mWindowLinks::kReloadShownItems, this, [this] {
+        sReloadShownItem();
+        return true;
+    });
 }
 
 wMain::~wMain() = default;

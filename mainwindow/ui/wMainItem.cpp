@@ -205,6 +205,23 @@ void wMain::abMain_RemoveButtonPressed() {
     }
 }
 
+bool wMain::fSavePendingEdit() {
+    if (m_closed || pJustDecrypted || pCurrentItemArray[mDataBase::kItemPk].isEmpty() ||
+        !fHasUnsavedChange()) {
+        return true;
+    }
+    return sSave() || !fHasUnsavedChange();
+}
+
+void wMain::sReloadShownItem() {
+    if (m_closed || pJustDecrypted || pCurrentItemArray[mDataBase::kItemPk].isEmpty()) {
+        return;
+    }
+    if (fLoadCurrentItem(leadingInt(pCurrentItemArray[mDataBase::kItemPk]))) {
+        sDrawItemAsRTF();
+    }
+}
+
 bool wMain::_UtilitiesRevert_Action() {
     txtTitle->setText(pOriginalTitle);
     sSetItemRTF(pOriginalData);
