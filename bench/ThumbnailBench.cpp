@@ -98,13 +98,13 @@ Figures measureAt(const std::vector<QString>& files, int count) {
         std::fprintf(stderr, "the bench's selection did not take\n");
         std::exit(1);
     }
-    figures.paint = bench::measure([&] { grid->Update(false); }, 15, 3);
+    figures.paint = bench::measure([&] { grid->Update(false); }, 25, 3);
     figures.scroll = bench::measure(
         [&] {
             grid->Scroll(1);
             grid->Update(false);
         },
-        15, 3, [&] { grid->ScrollToRow(0); });
+        25, 3, [&] { grid->ScrollToRow(0); });
     return figures;
 }
 
@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const std::vector<QString> files = generatePictures(folder.path(), 10000);
 
+    // One pass whose figures are dropped: the picture decoder, fonts and file cache warm up.
+    (void)measureAt(files, 100);
     const Figures small = measureAt(files, 100);
     const Figures large = measureAt(files, 10000);
     const bench::Figure paintBaseline = rawPaint(files);
