@@ -68,17 +68,17 @@ void fill(NvThumbnailCanvas& grid, const std::vector<QString>& files, int count)
     }
 }
 
-struct Figures {
+// A grid of the fixed size filled with `count` pictures, two of them selected.
+struct PreparedGrid {
+    std::unique_ptr<NvThumbnailCanvas> grid;
     bench::Figure fill;
-    bench::Figure paint;
-    bench::Figure scroll;
 };
 
-Figures measureAt(const std::vector<QString>& files, int count) {
-    Figures figures;
-    auto grid = makeGrid();
+PreparedGrid prepareGrid(const std::vector<QString>& files, int count) {
+    PreparedGrid prepared{makeGrid(), {}};
+    NvThumbnailCanvas* grid = prepared.grid.get();
     grid->show();
-    figures.fill = bench::measure([&] { fill(*grid, files, count); }, 5, 1);
+    prepared.fill = bench::measure([&] { fill(*grid, files, count); }, 5, 1);
     grid->Update(false);
     // Two selected items on screen (a click and a Ctrl-click), so the paint draws selected
     // looks and their borders too.
@@ -91,21 +91,46 @@ Figures measureAt(const std::vector<QString>& files, int count) {
                          modifiers);
         QMouseEvent up(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                        modifiers);
-        QCoreApplication::sendEvent(grid.get(), &down);
-        QCoreApplication::sendEvent(grid.get(), &up);
+        QCoreApplication::sendEvent(grid, &down);
+        QCoreApplication::sendEvent(grid, &up);
     }
     if (grid->SelectionCount() != 2) {
         std::fprintf(stderr, "the bench's selection did not take\n");
         std::exit(1);
     }
-    figures.paint = bench::measure([&] { grid->Update(false); }, 25, 3);
-    figures.scroll = bench::measure(
+    return prepared;
+}
+
+bench::Figure paintScreen(NvThumbnailCanvas& grid, int runs) {
+    return bench::measure([&] { grid.Update(false); }, runs, 1);
+}
+
+bench::Figure scrollRow(NvThumbnailCanvas& grid, int runs) {
+    return bench::measure(
         [&] {
-            grid->Scroll(1);
-            grid->Update(false);
+            grid.Scroll(1);
+            grid.Update(false);
         },
-        25, 3, [&] { grid->ScrollToRow(0); });
-    return figures;
+        runs, 1, [&] { grid.ScrollToRow(0); });
+}
+
+// The two sizes are measured in alternating rounds, so that a change of the machine's load
+// falls on both; the first round is dropped (the decoder, fonts and file cache warm up).
+struct Rounds {
+    std::vector<double> small;
+    std::vector<double> large;
+};
+
+void alternate(Rounds& rounds, NvThumbnailCanvas& small, NvThumbnailCanvas& large,
+               bench::Figure (*measureOne)(NvThumbnailCanvas&, int)) {
+    for (int round = 0; round < 7; ++round) {
+        const bench::Figure a = measureOne(small, 5);
+        const bench::Figure b = measureOne(large, 5);
+        if (round > 0) {
+            rounds.small.insert(rounds.small.end(), a.runsMs.begin(), a.runsMs.end());
+            rounds.large.insert(rounds.large.end(), b.runsMs.begin(), b.runsMs.end());
+        }
+    }
 }
 
 // The same screen composed with bare QPainter: a new buffer, the background, 20 cell
@@ -157,30 +182,34 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::init(argc, argv);
-    if (!bench::selected("thumbnails")) {
+    if (!bench::selected("thumbnails_fill") && !bench::selected("thumbnails_paint") &&
+        !bench::selected("thumbnails_scroll_row")) {
         return 0;
     }
     QTemporaryDir folder;
     const std::vector<QString> files = generatePictures(folder.path(), 10000);
-
-    // One pass whose figures are dropped: the picture decoder, fonts and file cache warm up.
-    (void)measureAt(files, 100);
-    const Figures small = measureAt(files, 100);
-    const Figures large = measureAt(files, 10000);
-    const bench::Figure paintBaseline = rawPaint(files);
-    const bench::Figure rowBaseline = rawRow(files);
+    PreparedGrid small = prepareGrid(files, 100);
+    PreparedGrid large = prepareGrid(files, 10000);
 
     if (bench::selected("thumbnails_fill")) {
         bench::print("thumbnails_fill", 100, small.fill);
         bench::print("thumbnails_fill", 10000, large.fill);
     }
     if (bench::selected("thumbnails_paint")) {
-        bench::print("thumbnails_paint", 100, small.paint, &paintBaseline);
-        bench::printAgainst("thumbnails_paint", 10000, large.paint, small.paint);
+        Rounds rounds;
+        alternate(rounds, *small.grid, *large.grid, paintScreen);
+        const bench::Figure atSmall = bench::summarise(rounds.small);
+        const bench::Figure baseline = rawPaint(files);
+        bench::print("thumbnails_paint", 100, atSmall, &baseline);
+        bench::printAgainst("thumbnails_paint", 10000, bench::summarise(rounds.large), atSmall);
     }
     if (bench::selected("thumbnails_scroll_row")) {
-        bench::print("thumbnails_scroll_row", 100, small.scroll, &rowBaseline);
-        bench::printAgainst("thumbnails_scroll_row", 10000, large.scroll, small.scroll);
+        Rounds rounds;
+        alternate(rounds, *small.grid, *large.grid, scrollRow);
+        const bench::Figure atSmall = bench::summarise(rounds.small);
+        const bench::Figure baseline = rawRow(files);
+        bench::print("thumbnails_scroll_row", 100, atSmall, &baseline);
+        bench::printAgainst("thumbnails_scroll_row", 10000, bench::summarise(rounds.large), atSmall);
     }
     return 0;
 }
