@@ -15,6 +15,7 @@ public:
     std::vector<std::string> events;
     std::vector<BoundsRectangle> areas;
     std::vector<bool> paintForces;
+    unsigned colour = 0x000000u;
 
 protected:
     bool Event_MouseDown(int x, int y) override {
@@ -30,7 +31,7 @@ protected:
     void Event_Open() override { events.push_back("open"); }
     void Event_Paint(platform::PixelGraphics& g, bool force) override {
         paintForces.push_back(force);
-        g.setForeColor(0x000000u);
+        g.setForeColor(colour);
         g.FillRect(0, 0, g.Width(), g.Height());
     }
     void Event_SelectionChanged(const BoundsRectangle& area) override {
@@ -138,4 +139,14 @@ TEST_F(CanvasSuperTest, BandWithoutBorderShowsOnlyItsFill) {
     EXPECT_EQ(rgbAt(shown, 125, 100), 0x000000u);
     EXPECT_EQ(rgbAt(shown, 125, 125), 0x000000u);
     release(&canvas, {150, 150});
+}
+
+TEST(CanvasSuper, APaintWhileHiddenIsNotShownLaterInPlaceOfTheCurrentState) {
+    BandProbe hidden;
+    hidden.resize(50, 50);
+    hidden.colour = 0x112233u;
+    hidden.Update(false);
+    EXPECT_EQ(rgbAt(hidden.Surface(), 5, 5), 0x112233u);
+    hidden.colour = 0x445566u;
+    EXPECT_EQ(rgbAt(hidden.grab().toImage(), 5, 5), 0x445566u);
 }

@@ -32,8 +32,11 @@ void NvThumbnailCanvasSuper::showEvent(QShowEvent* event) {
 
 void NvThumbnailCanvasSuper::Update(bool force) {
     paintSurface(force);
+    // The copy to the screen that follows at once uses this paint; a control that is not
+    // shown paints afresh when it is.
     m_surfaceFresh = true;
     repaint();
+    m_surfaceFresh = false;
 }
 
 void NvThumbnailCanvasSuper::paintSurface(bool force) {

@@ -14,8 +14,8 @@
 // false).
 //
 // The subclass paints into the control's own surface, a picture of the control's size that
-// is copied to the screen: Update(force) paints it at once, outside Qt's paint cycle, and a
-// paint from Qt repaints it unless an Update has just done so.
+// is copied to the screen: Update(force) paints it and copies it at once, outside Qt's
+// paint cycle; every other paint from Qt paints it afresh.
 class NvThumbnailCanvasSuper : public QWidget {
     Q_OBJECT
 public:
