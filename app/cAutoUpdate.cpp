@@ -2,17 +2,14 @@
 
 #include "app/mCodebaseStd.h"
 #include "app/mProgramInfo.h"
-#include "app/wAutoUpdate.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QLabel>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProgressBar>
 #include <QSaveFile>
 #include <QTimer>
 #include <climits>
@@ -122,7 +119,7 @@ QString cAutoUpdate::fFetchPage(const QUrl& address) const {
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timeout.start(kPageTimeoutMs);
+    timeout.start(pPageTimeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timeout.stop();
@@ -205,9 +202,7 @@ void cAutoUpdate::sUpdate(const QString& file, QWidget* /*window*/) {
     if (m_reply)
         sCloseConnection();
 
-    wAutoUpdate* window = wAutoUpdate::instance();
-    window->Associate(this);
-    window->stTitle()->setText(UpdateName);
+    emit downloadStarted(UpdateName);
 
     // The archive goes to a temporary file beside the target and replaces it only once it
     // has arrived whole. The platform keeps no type and creator codes, so none are set.
@@ -307,35 +302,13 @@ void cAutoUpdate::sFinishDownload() {
 }
 
 void cAutoUpdate::Event_DownloadComplete() {
-    if (wAutoUpdate::exists())
-        wAutoUpdate::instance()->close();
+    emit downloadCompleted();
 }
 
 void cAutoUpdate::Event_Error(int code) {
-    wAutoUpdate::instance()->stTitle()->setText(QStringLiteral("Error: ") + QString::number(code));
+    emit downloadFailed(code);
 }
 
 void cAutoUpdate::Event_ReceiveProgress(qint64 received, qint64 total) {
-    wAutoUpdate* window = wAutoUpdate::instance();
-    // A window opened afresh (the user closed the earlier one while the download went on)
-    // takes this download, so that its Cancel stops it.
-    if (!window->Updater() && m_reply)
-        window->Associate(this);
-    QProgressBar* bar = window->pbDownload();
-    if (total < 0) {
-        // The server did not say how much is coming: a busy bar and the amount so far.
-        bar->setRange(0, 0);
-        window->stProgress()->setText(fMegabytes(received) + QStringLiteral(" MB"));
-        return;
-    }
-    const QString text =
-        fMegabytes(received) + QStringLiteral(" MB of ") + fMegabytes(total) + QStringLiteral(" MB");
-    // The bar counts in int: large sizes are scaled down together.
-    while (total > INT_MAX) {
-        total >>= 10;
-        received >>= 10;
-    }
-    bar->setRange(0, int(total));
-    bar->setValue(int(qMin(received, total)));
-    window->stProgress()->setText(text);
+    emit downloadProgress(received, total);
 }

@@ -31,8 +31,11 @@ public:
 
     // The address of the program's update server, under which the page of a product lies.
     static QUrl updateServerBase();
-    // How long the page request waits for its answer.
+    // How long the page request waits for its answer, by default.
     static constexpr int kPageTimeoutMs = 5000;
+    // How long this checker's page request waits for its answer.
+    int GETpPageTimeoutMs() const { return pPageTimeoutMs; }
+    void SETpPageTimeoutMs(int ms) { pPageTimeoutMs = ms; }
 
     // Runs a check with `checker` for the window: if a download starts, the checker lives on
     // until the download ends and then deletes itself; otherwise it is deleted on return.
@@ -48,7 +51,8 @@ public:
     static QString fParseKey(const QString& key, const QString& source);
     // True when the published version sorts after the own version (text order, letter case ignored).
     static bool fIsNewerVersion(const QString& published, const QString& own);
-    // Opens the download window and starts the download of the archive into `file`.
+    // Starts the download of the archive into `file` (the download window follows it through
+    // the signals below).
     void sUpdate(const QString& file, QWidget* window);
     // Stops a running download (the partial file is discarded).
     void sCloseConnection();
@@ -63,6 +67,15 @@ public:
     bool isDownloading() const { return m_reply != nullptr; }
 
 signals:
+    // The progress of a download, for whoever shows it (the checker knows no window).
+    // A download of the release `name` starts.
+    void downloadStarted(const QString& name);
+    // What has arrived so far against the announced length (-1 when the server gave none).
+    void downloadProgress(qint64 received, qint64 total);
+    // The download failed with a file, network or HTTP error code.
+    void downloadFailed(int code);
+    // The archive arrived whole and is in place.
+    void downloadCompleted();
     // The download has ended: completed, failed or cancelled.
     void downloadEnded();
 
@@ -89,6 +102,7 @@ private:
     QString UpdateDescription;
     QString SaveItem;
     int32_t pVersion = 1;
+    int pPageTimeoutMs = kPageTimeoutMs;
 
     QUrl m_base;
     bool m_plainLoopbackAllowed = false;

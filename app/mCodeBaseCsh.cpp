@@ -1,5 +1,7 @@
 #include "app/mCodeBaseCsh.h"
 
+#include "store/SqlStatement.h"
+
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseExtSupport.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
 #include <stdexcept>
@@ -32,7 +33,7 @@ public:
             db.setDatabaseName(QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded(QUrl::FullyEncoded)) +
                                QStringLiteral("?mode=rw"));
             // A file that is not a database opens without complaint until it is read.
-            m_open = db.open() && QSqlQuery(QStringLiteral("SELECT count(*) FROM sqlite_master"), db).next();
+            m_open = db.open() && store::SqlStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master")).next();
         }
     }
     ~CacheConnection() {
@@ -59,6 +60,8 @@ private:
 };
 
 const char* const kSelectByName = "SELECT rowid, * FROM csh_win_main WHERE win_name = ?";
+// The columns of that select.
+enum SelectColumn { kRowId = 0, kHeight = 2, kWidth = 3, kLeft = 4, kTop = 5, kTransparency = 6 };
 
 } // namespace
 
@@ -92,8 +95,8 @@ void sLTDB_CreateCacheDatabaseIfNotExist() {
         return;
     QSqlDatabase db = connection.db();
     // Both fail once the table and the index exist.
-    QSqlQuery(db).exec(fCreateTableStatement());
-    QSqlQuery(db).exec(fCreateIndexStatement());
+    store::SqlStatement(db, fCreateTableStatement()).run();
+    store::SqlStatement(db, fCreateIndexStatement()).run();
 }
 
 bool fLTDB_ConnectToLocalCache() {
@@ -105,15 +108,13 @@ bool SQL_s_Cache_FetchWindowPosition(const QString& name) {
     CacheConnection connection(fCacheFile());
     if (!connection.isOpen())
         return false;
-    QSqlQuery query(connection.db());
-    query.prepare(QLatin1String(kSelectByName));
-    query.addBindValue(name);
-    if (!query.exec() || !query.next())
+    store::SqlStatement query(connection.db(), QLatin1String(kSelectByName));
+    if (!query.bind({name}) || !query.next())
         return false;
-    mCodeBaseGlv::SETpWinHeight(query.value(QStringLiteral("win_height")).toInt());
-    mCodeBaseGlv::SETpWinWidth(query.value(QStringLiteral("win_width")).toInt());
-    mCodeBaseGlv::SETpWinLeft(query.value(QStringLiteral("win_left")).toInt());
-    mCodeBaseGlv::SETpWinTop(query.value(QStringLiteral("win_top")).toInt());
+    mCodeBaseGlv::SETpWinHeight(int32_t(query.integer(kHeight)));
+    mCodeBaseGlv::SETpWinWidth(int32_t(query.integer(kWidth)));
+    mCodeBaseGlv::SETpWinLeft(int32_t(query.integer(kLeft)));
+    mCodeBaseGlv::SETpWinTop(int32_t(query.integer(kTop)));
     return true;
 }
 
@@ -126,61 +127,54 @@ void SQL_s_Cache_UpdateWindowPosition(const QString& name, int32_t height, int32
     if (!connection.isOpen())
         return;
     QSqlDatabase db = connection.db();
-    if (!db.transaction())
+    if (!store::SqlStatement(db, QStringLiteral("BEGIN")).run())
         return;
-    QSqlQuery query(db);
-    query.prepare(QLatin1String(kSelectByName));
-    query.addBindValue(name);
-    if (!query.exec()) {
-        db.rollback();
-        return;
-    }
-    QSqlQuery write(db);
-    if (!query.next()) {
-        write.prepare(
-            QStringLiteral("INSERT INTO csh_win_main (win_name, win_height, win_width, win_left, win_top, "
-                           "win_transp) VALUES (?, ?, ?, ?, ?, ?)"));
-        write.addBindValue(name);
-        write.addBindValue(height);
-        write.addBindValue(width);
-        write.addBindValue(left);
-        write.addBindValue(top);
-        write.addBindValue(transparency);
-    } else {
-        if (AppState().GETpDontWritePosZero() && query.value(QStringLiteral("win_transp")).toInt() == 0) {
-            db.rollback();
+    auto finish = [&db](bool commit) {
+        store::SqlStatement(db, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")).run();
+    };
+    bool found = false;
+    qlonglong rowid = 0;
+    {
+        store::SqlStatement query(db, QLatin1String(kSelectByName));
+        if (!query.bind({name})) {
+            finish(false);
             return;
         }
-        const qlonglong rowid = query.value(0).toLongLong();
-        write.prepare(QStringLiteral(
-            "UPDATE csh_win_main SET win_height = ?, win_width = ?, win_left = ?, win_top = ?, "
-            "win_transp = ?, win_parameters = ? WHERE rowid = ?"));
-        write.addBindValue(height);
-        write.addBindValue(width);
-        write.addBindValue(left);
-        write.addBindValue(top);
-        write.addBindValue(transparency);
-        write.addBindValue(parameters.isNull() ? QString(QLatin1String("")) : parameters);
-        write.addBindValue(rowid);
+        found = query.next();
+        if (query.failed()) {
+            finish(false);
+            return;
+        }
+        if (found) {
+            if (AppState().GETpDontWritePosZero() && query.integer(kTransparency) == 0) {
+                finish(false);
+                return;
+            }
+            rowid = query.integer(kRowId);
+        }
     }
-    query.finish();
-    if (write.exec())
-        db.commit();
-    else
-        db.rollback();
+    const bool written =
+        found ? store::SqlStatement::fRun(db,
+                                          QStringLiteral("UPDATE csh_win_main SET win_height = ?, win_width = ?, "
+                                                         "win_left = ?, win_top = ?, win_transp = ?, "
+                                                         "win_parameters = ? WHERE rowid = ?"),
+                                          {height, width, left, top, transparency,
+                                           parameters.isNull() ? QString(QLatin1String("")) : parameters, rowid})
+              : store::SqlStatement::fRun(db,
+                                          QStringLiteral("INSERT INTO csh_win_main (win_name, win_height, win_width, "
+                                                         "win_left, win_top, win_transp) VALUES (?, ?, ?, ?, ?, ?)"),
+                                          {name, height, width, left, top, transparency});
+    finish(written);
 }
 
 void SQL_s_Cache_DeleteWindowRecord(const QString& name) {
     CacheConnection connection(fCacheFile());
     if (!connection.isOpen())
         return;
-    QSqlDatabase db = connection.db();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("DELETE FROM csh_win_main WHERE win_name = ?"));
     // "Blank" stands for the empty name.
     const bool blank = name.compare(QLatin1String("Blank"), Qt::CaseInsensitive) == 0;
-    query.addBindValue(blank ? QString(QLatin1String("")) : name);
-    query.exec();
+    store::SqlStatement::fRun(connection.db(), QStringLiteral("DELETE FROM csh_win_main WHERE win_name = ?"),
+                              {blank ? QString(QLatin1String("")) : name});
 }
 
 std::optional<std::vector<WindowSettingsRow>> SQL_f_Cache_FetchAllWindowSettings() {
@@ -192,21 +186,20 @@ std::optional<std::vector<WindowSettingsRow>> SQL_f_Cache_FetchAllWindowSettings
         if (!connection.isOpen())
             return std::nullopt;
         SQL_s_Cache_DeleteWindowRecord(QStringLiteral("Blank"));
-        QSqlQuery query(connection.db());
-        if (!query.exec(QStringLiteral("SELECT win_name,win_height,win_width,win_left,win_top,win_transp,"
-                                       "win_parameters FROM csh_win_main ORDER BY win_name")))
-            return std::nullopt;
+        store::SqlStatement query(connection.db(),
+                                  QStringLiteral("SELECT win_name,win_height,win_width,win_left,win_top,win_transp,"
+                                                 "win_parameters FROM csh_win_main ORDER BY win_name"));
         std::vector<WindowSettingsRow> rows;
         while (query.next()) {
             WindowSettingsRow row;
-            row.win_name = query.value(0).toString();
-            row.win_height = query.value(1).toInt();
-            row.win_width = query.value(2).toInt();
-            row.win_left = query.value(3).toInt();
-            row.win_top = query.value(4).toInt();
-            row.win_transp = query.value(5).toInt();
-            if (!query.value(6).isNull())
-                row.win_parameters = query.value(6).toString();
+            row.win_name = query.text(0);
+            row.win_height = int32_t(query.integer(1));
+            row.win_width = int32_t(query.integer(2));
+            row.win_left = int32_t(query.integer(3));
+            row.win_top = int32_t(query.integer(4));
+            row.win_transp = int32_t(query.integer(5));
+            if (!query.isNull(6))
+                row.win_parameters = query.text(6);
             rows.push_back(std::move(row));
         }
         if (rows.empty()) {

@@ -6,15 +6,16 @@
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
 // are recorded, never shown, and any box ends the run.
 
-#include "app/Kestova.h"
+#include "app/ui/Kestova.h"
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
-#include "controls/NvSourceList.h"
-#include "mainwindow/cMainCommands.h"
-#include "mainwindow/wMain.h"
+#include "controls/ui/NvSourceList.h"
+#include "mainwindow/ui/cMainCommands.h"
+#include "mainwindow/ui/wMain.h"
+#include "common/Doubles.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr int kCategories = 20;
 
 QTemporaryDir* gWork = nullptr;
-platform::RecordingPresenter* gPresenter = nullptr;
+testsupport::RecordingPresenter* gPresenter = nullptr;
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -198,10 +199,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", work.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     Kestova app(argc, argv);
-    auto presenter = std::make_unique<platform::RecordingPresenter>();
+    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
     gPresenter = presenter.get();
     platform::setPresenter(std::move(presenter));
-    platform::setFileDialogs(std::make_unique<platform::ScriptedFileDialogs>());
+    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,24 +1,25 @@
 #include "controls/ControlPictures.h"
 
 #include "app/mImages.h"
+#include "platform/Seam.h"
 
 namespace controls {
 
 namespace {
 
-std::function<QImage(const QString&)>& source() {
-    static std::function<QImage(const QString&)> current;
+platform::Seam<std::function<QImage(const QString&)>>& source() {
+    static platform::Seam<std::function<QImage(const QString&)>> current;
     return current;
 }
 
 } // namespace
 
 QImage picture(const QString& name) {
-    return source() ? source()(name) : mImages::byName(name).toImage();
+    return source().get() ? source().get()(name) : mImages::byName(name).toImage();
 }
 
 void setPictureSource(std::function<QImage(const QString&)> newSource) {
-    source() = std::move(newSource);
+    source().install(std::move(newSource));
 }
 
 } // namespace controls

@@ -1,6 +1,7 @@
 #include "mainwindow/mDocumentTransfer.h"
 
 #include "platform/SafeFileName.h"
+#include "platform/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,15 +125,11 @@ QString fOutErrorText(int32_t code) {
 }
 
 void sPauseWithoutUserInput(double seconds) {
-    if (seconds > 0) {
-        QEventLoop loop;
-        QTimer::singleShot(qRound(seconds * 1000.0), &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    platform::waitWithoutUserInput(seconds);
 }
 
 void sYieldWithoutUserInput() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::yieldWithoutUserInput();
 }
 
 } // namespace mDocumentTransfer

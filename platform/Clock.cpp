@@ -1,16 +1,18 @@
 #include "platform/Clock.h"
 
+#include "platform/Seam.h"
+
 namespace platform {
 
 namespace {
-std::function<QDateTime()>& clock() {
-    static std::function<QDateTime()> c;
-    return c;
+Seam<std::function<QDateTime()>>& clock() {
+    static Seam<std::function<QDateTime()>> s;
+    return s;
 }
 } // namespace
 
-QDateTime now() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+QDateTime now() { return clock().get() ? clock().get()() : QDateTime::currentDateTime(); }
 
-void setClock(std::function<QDateTime()> c) { clock() = std::move(c); }
+void setClock(std::function<QDateTime()> c) { clock().install(std::move(c)); }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/Seam.h"
+
 namespace platform {
 
 namespace {
@@ -12,50 +14,16 @@ public:
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
-std::unique_ptr<FileDialogProvider>& current() {
-    static std::unique_ptr<FileDialogProvider> p = std::make_unique<CancellingDialogs>();
-    return p;
+Seam<std::unique_ptr<FileDialogProvider>>& seam() {
+    static Seam<std::unique_ptr<FileDialogProvider>> s([] { return std::make_unique<CancellingDialogs>(); });
+    return s;
 }
 } // namespace
 
-FileDialogProvider& fileDialogs() { return *current(); }
+FileDialogProvider& fileDialogs() { return *seam().get(); }
 
 std::unique_ptr<FileDialogProvider> setFileDialogs(std::unique_ptr<FileDialogProvider> p) {
-    if (!p)
-        p = std::make_unique<CancellingDialogs>();
-    std::swap(current(), p);
-    return p;
-}
-
-QStringList ScriptedFileDialogs::next() {
-    if (m_script.empty())
-        return {};
-    QStringList r = m_script.front();
-    m_script.erase(m_script.begin());
-    return r;
-}
-
-QString ScriptedFileDialogs::openFile(QWidget*, const QString& title, const QString& folder,
-                                      const QString& filter) {
-    m_requests.push_back({QStringLiteral("open"), title, folder, filter});
-    return next().value(0);
-}
-
-QStringList ScriptedFileDialogs::openFiles(QWidget*, const QString& title, const QString& folder,
-                                           const QString& filter) {
-    m_requests.push_back({QStringLiteral("openMany"), title, folder, filter});
-    return next();
-}
-
-QString ScriptedFileDialogs::saveFile(QWidget*, const QString& title, const QString& suggestedPath,
-                                      const QString& filter) {
-    m_requests.push_back({QStringLiteral("save"), title, suggestedPath, filter});
-    return next().value(0);
-}
-
-QString ScriptedFileDialogs::chooseFolder(QWidget*, const QString& title, const QString& folder) {
-    m_requests.push_back({QStringLiteral("folder"), title, folder, {}});
-    return next().value(0);
+    return seam().install(std::move(p));
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/Seam.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -7,23 +9,24 @@
 namespace platform {
 
 namespace {
-QString& docsOverride() {
-    static QString s;
+// An empty override means the system's folder.
+Seam<QString>& docsOverride() {
+    static Seam<QString> s;
     return s;
 }
-QString& desktopOverride() {
-    static QString s;
+Seam<QString>& desktopOverride() {
+    static Seam<QString> s;
     return s;
 }
-QString& appOverride() {
-    static QString s;
+Seam<QString>& appOverride() {
+    static Seam<QString> s;
     return s;
 }
 } // namespace
 
 QString documentsFolder() {
-    if (!docsOverride().isEmpty())
-        return docsOverride();
+    if (!docsOverride().get().isEmpty())
+        return docsOverride().get();
     QString p = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (p.isEmpty())
         p = QDir::homePath() + QStringLiteral("/Documents");
@@ -31,8 +34,8 @@ QString documentsFolder() {
 }
 
 QString desktopFolder() {
-    if (!desktopOverride().isEmpty())
-        return desktopOverride();
+    if (!desktopOverride().get().isEmpty())
+        return desktopOverride().get();
     QString p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (p.isEmpty())
         p = QDir::homePath() + QStringLiteral("/Desktop");
@@ -40,15 +43,15 @@ QString desktopFolder() {
 }
 
 QString applicationFolder() {
-    if (!appOverride().isEmpty())
-        return appOverride();
+    if (!appOverride().get().isEmpty())
+        return appOverride().get();
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
 }
 
-void setDocumentsFolder(const QString& path) { docsOverride() = path; }
-void setDesktopFolder(const QString& path) { desktopOverride() = path; }
-void setApplicationFolder(const QString& path) { appOverride() = path; }
+void setDocumentsFolder(const QString& path) { docsOverride().install(path); }
+void setDesktopFolder(const QString& path) { desktopOverride().install(path); }
+void setApplicationFolder(const QString& path) { appOverride().install(path); }
 
 } // namespace platform

@@ -44,29 +44,4 @@ std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter>
 int showMessage(const MessageBoxSpec& request);
 void beep();
 
-// A recording presenter for tests: each box and beep is recorded in order, and
-// boxes are answered from a script of button indexes (the default button once it runs out).
-class RecordingPresenter : public MessagePresenter {
-public:
-    struct Entry {
-        bool isBeep = false;
-        MessageBoxSpec request;
-    };
-    int show(const MessageBoxSpec& request) override;
-    void beep() override;
-
-    void answerNext(int buttonIndex) { m_script.push_back(buttonIndex); }
-    // Called on each box before it is answered (for example to check state while it is up).
-    std::function<void(const MessageBoxSpec&)> onShow;
-
-    const std::vector<Entry>& entries() const { return m_entries; }
-    std::vector<MessageBoxSpec> boxes() const;
-    int beepCount() const;
-    void clear();
-
-private:
-    std::vector<Entry> m_entries;
-    std::vector<int> m_script;
-};
-
 } // namespace platform

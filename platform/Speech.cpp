@@ -1,5 +1,7 @@
 #include "platform/Speech.h"
 
+#include "platform/Seam.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTextToSpeech>
@@ -49,8 +51,9 @@ private:
     bool m_started = false;
 };
 
-std::unique_ptr<SpeechQueue>& current() {
-    static std::unique_ptr<SpeechQueue> q;
+// The queue in use, made with the system's engine on first use.
+Seam<std::unique_ptr<SpeechQueue>>& current() {
+    static Seam<std::unique_ptr<SpeechQueue>> q;
     return q;
 }
 
@@ -102,30 +105,15 @@ void SpeechQueue::onFinished(bool spoken) {
 }
 
 SpeechQueue& speech() {
-    if (!current())
-        current() = std::make_unique<SpeechQueue>(std::make_unique<QtSpeechEngine>());
-    return *current();
+    if (!current().get())
+        current().install(std::make_unique<SpeechQueue>(std::make_unique<QtSpeechEngine>()));
+    return *current().get();
 }
 
 void setSpeechEngine(std::unique_ptr<SpeechEngine> engine) {
-    current().reset();
-    if (engine)
-        current() = std::make_unique<SpeechQueue>(std::move(engine));
+    current().install(engine ? std::make_unique<SpeechQueue>(std::move(engine)) : nullptr);
 }
 
-void RecordingSpeechEngine::speak(const QString& text) {
-    if (m_busy)
-        ++m_interruptions;
-    m_busy = true;
-    m_spoken << text;
-}
 
-void RecordingSpeechEngine::finishCurrent(bool spoken) {
-    if (!m_busy)
-        return;
-    m_busy = false;
-    if (finished)
-        finished(spoken);
-}
 
 } // namespace platform

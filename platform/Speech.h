@@ -57,24 +57,4 @@ SpeechQueue& speech();
 // Installs a queue on `engine` (tests install a recording engine); null restores Qt's.
 void setSpeechEngine(std::unique_ptr<SpeechEngine> engine);
 
-// For tests: records every text it is asked to speak and finishes only when told to.
-class RecordingSpeechEngine : public SpeechEngine {
-public:
-    explicit RecordingSpeechEngine(bool isAvailable = true) : m_available(isAvailable) {}
-    bool available() const override { return m_available; }
-    void speak(const QString& text) override;
-    // Ends the text being spoken (`spoken` false: the engine failed on it).
-    void finishCurrent(bool spoken = true);
-    const QStringList& spoken() const { return m_spoken; }
-    bool busy() const { return m_busy; }
-    // Texts that were handed in while another one was still being spoken (must stay 0).
-    int interruptions() const { return m_interruptions; }
-
-private:
-    bool m_available;
-    bool m_busy = false;
-    int m_interruptions = 0;
-    QStringList m_spoken;
-};
-
 } // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/SystemLog.h"
 
+#include "platform/Seam.h"
+
 #include <syslog.h>
 
 namespace platform {
 
 namespace {
-std::function<void(int, const QString&)>& sink() {
-    static std::function<void(int, const QString&)> s;
+Seam<std::function<void(int, const QString&)>>& sink() {
+    static Seam<std::function<void(int, const QString&)>> s;
     return s;
 }
 
@@ -16,14 +18,14 @@ int syslogPriority(int) { return LOG_USER | LOG_INFO; }
 } // namespace
 
 void writeSystemLog(int priority, const QString& line) {
-    if (sink()) {
-        sink()(priority, line);
+    if (sink().get()) {
+        sink().get()(priority, line);
         return;
     }
     const QByteArray bytes = line.toUtf8();
     syslog(syslogPriority(priority), "%s", bytes.constData());
 }
 
-void setSystemLogSink(std::function<void(int, const QString&)> s) { sink() = std::move(s); }
+void setSystemLogSink(std::function<void(int, const QString&)> s) { sink().install(std::move(s)); }
 
 } // namespace platform

@@ -1,34 +1,8 @@
 #include "store/RecordSet.h"
 
 #include <QSqlRecord>
-#include <sqlite3.h>
+#include "store/SqlStatement.h"
 
-namespace {
-
-bool bind(sqlite3_stmt* stmt, int index, const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double:
-        return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob64(stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                                   SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    default: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        return sqlite3_bind_text64(stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
-    }
-    }
-}
-
-} // namespace
 
 RecordSet::RecordSet(QSqlQuery& query) {
     const QSqlRecord record = query.record();
@@ -63,62 +37,34 @@ RecordSet::RecordSet(QSqlQuery& query) {
 }
 
 std::optional<RecordSet> RecordSet::select(sqlite3* db, const QString& sql, const QVariantList& values) {
-    if (!db)
+    store::SqlStatement statement(db, sql);
+    if (!statement.bind(values))
         return std::nullopt;
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    // One statement only: any text after the first statement is refused, never run.
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK ||
-        !stmt)
-        return std::nullopt;
-    struct Finalize {
-        sqlite3_stmt* s;
-        ~Finalize() { sqlite3_finalize(s); }
-    } finalize{stmt};
-    if (tail && QByteArray(tail).trimmed().size() > 0)
-        return std::nullopt;
-    if (sqlite3_bind_parameter_count(stmt) != values.size())
-        return std::nullopt;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (!bind(stmt, static_cast<int>(i + 1), values[i]))
-            return std::nullopt;
-    }
     RecordSet rs;
-    const int columns = sqlite3_column_count(stmt);
+    const int columns = statement.columnCount();
     for (int c = 0; c < columns; ++c)
-        rs.m_names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rs.m_names << statement.columnName(c);
+    while (statement.next()) {
         for (int c = 0; c < columns; ++c) {
             Cell cell;
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
+            if (statement.isInteger(c)) {
                 cell.kind = Cell::Kind::Integer;
-                cell.number = sqlite3_column_int64(stmt, c);
-                break;
-            case SQLITE_FLOAT:
+                cell.number = statement.integer(c);
+            } else if (statement.isReal(c)) {
                 cell.kind = Cell::Kind::Real;
-                cell.real = sqlite3_column_double(stmt, c);
-                break;
-            case SQLITE_NULL:
-                break;
-            case SQLITE_BLOB:
+                cell.real = statement.real(c);
+            } else if (statement.isBlob(c)) {
                 cell.kind = Cell::Kind::Blob;
-                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                        sqlite3_column_bytes(stmt, c));
-                break;
-            default:
+                cell.bytes = statement.bytes(c);
+            } else if (!statement.isNull(c)) {
                 cell.kind = Cell::Kind::Text;
-                cell.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                        sqlite3_column_bytes(stmt, c));
-                break;
+                cell.bytes = statement.bytes(c);
             }
             rs.m_cells.push_back(std::move(cell));
         }
         ++rs.m_rowCount;
     }
-    if (rc != SQLITE_DONE)
+    if (statement.failed())
         return std::nullopt;
     return rs;
 }

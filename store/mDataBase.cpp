@@ -11,25 +11,13 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
-#include <sqlite3.h>
+#include "store/SqlStatement.h"
 
 namespace mDataBase {
 
 namespace internal {
 
-namespace {
-// Binds the values in order; a null text is bound as an empty text, never as NULL.
-void bindAll(QSqlQuery& query, const QVariantList& values) {
-    for (const QVariant& v : values) {
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            query.addBindValue(QString(QLatin1String("")));
-        else
-            query.addBindValue(v);
-    }
-}
-} // namespace
 
 QString lineEnd() {
     return QStringLiteral("\n");
@@ -65,18 +53,11 @@ int32_t fErrorCode(const QSqlError& error) {
 }
 
 sqlite3* fHandle() {
-    QSqlDatabase db = AppState().pDB;
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
+    return store::fHandleOf(AppState().pDB);
 }
 
 std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
-    // Reads go straight through the connection's SQLite handle: the rows come back as UTF-8
-    // and are read into the record set without the driver's per-value conversions.
+    // Reads go straight through the connection's SQLite handle (store/SqlStatement.h says why).
     return RecordSet::select(fHandle(), sql, values);
 }
 
@@ -89,18 +70,15 @@ std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const 
 }
 
 std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected) {
-    QSqlDatabase db = AppState().pDB;
-    if (!db.isOpen())
+    if (!fHandle())
         return QSqlError(QStringLiteral("No Vault Connection"), QString(), QSqlError::ConnectionError,
                          QStringLiteral("-1"));
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        return query.lastError();
-    bindAll(query, values);
-    if (!query.exec())
-        return query.lastError();
+    store::SqlStatement statement(fHandle(), sql);
+    if (!statement.bind(values) || !statement.run())
+        return QSqlError(QStringLiteral("Unable to execute statement"), statement.errorMessage(),
+                         QSqlError::StatementError, QString::number(statement.errorCode()));
     if (rowsAffected)
-        *rowsAffected = query.numRowsAffected();
+        *rowsAffected = statement.changes();
     return std::nullopt;
 }
 
@@ -226,18 +204,26 @@ bool fLogonToDatabase(const QString& path) {
     db.setDatabaseName(file.absoluteFilePath());
     if (!db.open())
         return false;
+    // Rows are read and written on the driver's own SQLite handle: only sound when the driver
+    // runs on the SQLite library the program linked with.
+    const QString linked = store::fLinkedSqliteVersion();
+    const QString driver = store::fDriverSqliteVersion(db);
+    if (!driver.isEmpty() && driver != linked) {
+        db.close();
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("The Datafile Cannot Be Opened ...") + lineEnd() + QStringLiteral("The Database Driver Uses SQLite ") +
+            driver + QStringLiteral(", the Program SQLite ") + linked + QStringLiteral(" ..."));
+        return false;
+    }
     // SQLite opens any file; the first read tells whether it is a database.
     {
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
-            probe.finish();
+        store::SqlStatement probe(fHandle(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!probe.next()) {
             db.close();
             return false;
         }
-        probe.finish();
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA cache_size = 20000"));
     }
+    store::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
     return true;
 }
 

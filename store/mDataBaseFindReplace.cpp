@@ -6,7 +6,6 @@
 #include "store/mDataBaseInternal.h"
 #include "store/mItemBody.h"
 
-#include <QSqlQuery>
 #include <limits>
 
 namespace mDataBase {
@@ -17,17 +16,13 @@ constexpr int kPageSize = 500;
 } // namespace
 
 int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement) {
-    QSqlDatabase db = AppState().pDB;
-    if (!internal::fHandle() || !db.transaction())
+    if (!internal::fHandle() || internal::fExecute(QStringLiteral("BEGIN"), {}, nullptr))
         return -1;
     // Everything happens in one transaction: a failure anywhere undoes every change.
-    auto fail = [&db]() {
-        db.rollback();
+    auto fail = [] {
+        internal::fExecute(QStringLiteral("ROLLBACK"), {}, nullptr);
         return -1;
     };
-    QSqlQuery update(db);
-    if (!update.prepare(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?")))
-        return fail();
 
     int32_t changed = 0;
     qlonglong lastKey = std::numeric_limits<qlonglong>::min();
@@ -45,14 +40,13 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
             const QString body = mItemBody::fReplaceInBody(page->text(2), findText, replacement);
             if (body.isNull())
                 continue;
-            update.addBindValue(body);
-            update.addBindValue(lastKey);
-            if (!update.exec())
+            if (internal::fExecute(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                                   {body, lastKey}, nullptr))
                 return fail();
             ++changed;
         }
     }
-    if (!db.commit())
+    if (internal::fExecute(QStringLiteral("COMMIT"), {}, nullptr))
         return fail();
     return changed;
 }

@@ -2,7 +2,7 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
-#include "app/wAbout.h"
+#include "app/ui/wAbout.h"
 #include "common/TestSupport.h"
 #include "platform/Folders.h"
 

@@ -1,4 +1,4 @@
-#include "app/Kestova.h"
+#include "app/ui/Kestova.h"
 #include "app/mProgramInfo.h"
 #include "common/TestSupport.h"
 

@@ -11,12 +11,12 @@ namespace {
 class Speaking : public testing::Test {
 protected:
     void SetUp() override {
-        auto engine = std::make_unique<platform::RecordingSpeechEngine>();
+        auto engine = std::make_unique<testsupport::RecordingSpeechEngine>();
         recorder = engine.get();
         platform::setSpeechEngine(std::move(engine));
     }
     void TearDown() override { platform::setSpeechEngine(nullptr); }
-    platform::RecordingSpeechEngine* recorder = nullptr;
+    testsupport::RecordingSpeechEngine* recorder = nullptr;
 };
 
 void pump(int rounds = 3) {
@@ -99,7 +99,7 @@ TEST_F(Speaking, AnEmptyTextIsNotSpoken) {
 }
 
 TEST(SpeakingWithoutEngine, SaysPlainlyThatNoEngineIsInstalled) {
-    auto engine = std::make_unique<platform::RecordingSpeechEngine>(false);
+    auto engine = std::make_unique<testsupport::RecordingSpeechEngine>(false);
     auto* recorder = engine.get();
     platform::setSpeechEngine(std::move(engine));
     mCodebaseStd::sSpeakText(QStringLiteral("hello"));

@@ -1,5 +1,5 @@
 #include "app/mFileTypes.h"
-#include "app/mMenu.h"
+#include "app/ui/mMenu.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 #include "app/cAutoUpdate.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mProgramInfo.h"
-#include "app/wAutoUpdate.h"
+#include "app/ui/wAutoUpdate.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -71,9 +71,11 @@ protected:
     }
 
     // Runs the check the way the program does, against the loopback server.
-    void check(bool showAll) {
-        cAutoUpdate::sRunCheck(std::make_unique<cAutoUpdate>(server.url(QStringLiteral("autoupdate/"))),
-                               nullptr, kKey, showAll);
+    void check(bool showAll, int pageTimeoutMs = cAutoUpdate::kPageTimeoutMs) {
+        auto checker = std::make_unique<cAutoUpdate>(server.url(QStringLiteral("autoupdate/")));
+        checker->SETpPageTimeoutMs(pageTimeoutMs);
+        wAutoUpdate::sFollow(checker.get());
+        cAutoUpdate::sRunCheck(std::move(checker), nullptr, kKey, showAll);
     }
 
     // Serves a newer version whose archive lies at `archivePath` on the server.
@@ -300,16 +302,17 @@ TEST_F(UpdateCheck, FollowsARedirectOnTheSameServer) {
     EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("Version Available:  1.2.5"));
 }
 
-TEST_F(UpdateCheck, ServerThatNeverAnswersGivesUnavailableAfterFiveSeconds) {
+TEST_F(UpdateCheck, ServerThatNeverAnswersGivesUnavailableAfterThePageTimeLimit) {
+    EXPECT_EQ(cAutoUpdate().GETpPageTimeoutMs(), 5000) << "the program waits five seconds for the page";
     Response silent;
     silent.mode = Response::Mode::Silent;
     server.route(kPagePath, silent);
     QElapsedTimer clock;
     clock.start();
-    check(true);
+    check(true, 400);
     const qint64 waited = clock.elapsed();
-    EXPECT_GE(waited, 4500);
-    EXPECT_LT(waited, 15000);
+    EXPECT_GE(waited, 360);
+    EXPECT_LT(waited, 10000);
     ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
     EXPECT_EQ(testsupport::presenter().boxes()[0].caption,
               QStringLiteral("Version Download for KESTOVA_OSX\nCurrently Unavailable ..."));

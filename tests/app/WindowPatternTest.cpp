@@ -1,5 +1,5 @@
 #include "app/KestovaState.h"
-#include "app/KestovaWindow.h"
+#include "app/ui/KestovaWindow.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 #include "common/TestSupport.h"

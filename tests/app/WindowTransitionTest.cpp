@@ -1,7 +1,7 @@
-#include "app/mCodeBaseExtWindow.h"
+#include "app/ui/mCodeBaseExtWindow.h"
 #include "app/mCodeBaseGlv.h"
 #include "common/TestSupport.h"
-#include "platform/WindowTransition.h"
+#include "platform/ui/WindowTransition.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -1,29 +1,99 @@
 #include "common/TestSupport.h"
 
+#include "app/KestovaState.h"
+#include "app/mCodeBaseGlv.h"
+#include "platform/DockBadge.h"
+#include "platform/Folders.h"
+#include "platform/Seam.h"
+#include "platform/SystemLog.h"
+
 #include <QDir>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace testsupport {
 
-namespace detail {
-platform::RecordingPresenter* gPresenter = nullptr;
-platform::ScriptedFileDialogs* gDialogs = nullptr;
+namespace {
+RecordingPresenter* gPresenter = nullptr;
+ScriptedFileDialogs* gDialogs = nullptr;
 QStringList gLog;
 std::unique_ptr<QTemporaryDir> gTestDir;
+std::unique_ptr<QTemporaryDir> gHomeDir;
 QString gHome;
-} // namespace detail
 
-platform::RecordingPresenter& presenter() { return *detail::gPresenter; }
-platform::ScriptedFileDialogs& fileDialogs() { return *detail::gDialogs; }
-const QStringList& systemLog() { return detail::gLog; }
+// Puts every seam and the shared state back to a known state before each test.
+class ResetListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        platform::resetSeams();
+        auto presenter = std::make_unique<RecordingPresenter>();
+        gPresenter = presenter.get();
+        platform::setPresenter(std::move(presenter));
+        auto dialogs = std::make_unique<ScriptedFileDialogs>();
+        gDialogs = dialogs.get();
+        platform::setFileDialogs(std::move(dialogs));
+        gLog.clear();
+        platform::setSystemLogSink([](int, const QString& line) { gLog << line; });
+        platform::resetDockIcon();
+        AppState().resetState();
+        mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
+        gTestDir.reset();
+        // Special folders of a test live in its own temporary folder.
+        platform::setDocumentsFolder(gHome + QStringLiteral("/Documents"));
+        platform::setDesktopFolder(gHome + QStringLiteral("/Desktop"));
+        // A fresh, empty application folder, so nothing is ever written beside the test binaries.
+        QDir(gHome + QStringLiteral("/app")).removeRecursively();
+        QDir().mkpath(gHome + QStringLiteral("/app"));
+        platform::setApplicationFolder(gHome + QStringLiteral("/app"));
+        mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
+        mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
+        mCodeBaseGlv::SETpMainScreenWidth(1920);
+        mCodeBaseGlv::SETpMainScreenHeight(1200);
+    }
+    void OnTestEnd(const testing::TestInfo&) override { gTestDir.reset(); }
+};
+} // namespace
+
+RecordingPresenter& presenter() { return *gPresenter; }
+ScriptedFileDialogs& fileDialogs() { return *gDialogs; }
+const QStringList& systemLog() { return gLog; }
 
 QString tempDir() {
-    if (!detail::gTestDir)
-        detail::gTestDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-test-XXXXXX"));
-    return detail::gTestDir->path();
+    if (!gTestDir)
+        gTestDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-test-XXXXXX"));
+    return gTestDir->path();
 }
 
-QString homeDir() { return detail::gHome; }
+QString homeDir() { return gHome; }
+
+void freshUserFolders() {
+    const QString base = tempDir();
+    QDir().mkpath(base + QStringLiteral("/Documents"));
+    QDir().mkpath(base + QStringLiteral("/Desktop"));
+    platform::setDocumentsFolder(base + QStringLiteral("/Documents"));
+    platform::setDesktopFolder(base + QStringLiteral("/Desktop"));
+}
+
+void prepareRun() {
+    // Never touch the real home folder: the whole run gets a temporary one.
+    gHomeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-home-XXXXXX"));
+    gHome = gHomeDir->path();
+    qputenv("HOME", gHome.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (gHome + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (gHome + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", gHome.toUtf8());
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + KESTOVA_OFFSCREEN_CONFIG);
+    QDir().mkpath(gHome + QStringLiteral("/Documents"));
+    QDir().mkpath(gHome + QStringLiteral("/Desktop"));
+}
+
+void installResetListener() {
+    testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
+}
+
+void finishRun() {
+    gTestDir.reset();
+    gHomeDir.reset();
+}
 
 } // namespace testsupport

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "platform/FileDialogs.h"
-#include "platform/MessagePresenter.h"
+#include "common/Doubles.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
-// What the shared test main sets up for every test.
+// What the shared test mains set up for every test.
 namespace testsupport {
 
-// The recording presenter installed for the whole run (cleared before each test).
-platform::RecordingPresenter& presenter();
+// The recording presenter installed for the whole run (fresh before each test).
+RecordingPresenter& presenter();
 // The scripted file dialogs installed for the whole run (fresh before each test).
-platform::ScriptedFileDialogs& fileDialogs();
+ScriptedFileDialogs& fileDialogs();
 // Lines written to the system log during the current test.
 const QStringList& systemLog();
 
@@ -24,5 +23,14 @@ QString homeDir();
 // Creates a fresh Documents and Desktop folder for the current test and points the
 // special folders at them.
 void freshUserFolders();
+
+// For the test mains: points HOME, the special folders and Qt's offscreen platform (with a
+// large screen) at a temporary home for the whole run. Call before the application object.
+void prepareRun();
+// For the test mains: before each test every seam is put back (platform::resetSeams), the
+// doubles above are installed and the shared state is reset; after it its folder is removed.
+void installResetListener();
+// For the test mains: removes the run's temporary folders.
+void finishRun();
 
 } // namespace testsupport

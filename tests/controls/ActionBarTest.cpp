@@ -1,4 +1,4 @@
-#include "controls/ActionBar.h"
+#include "controls/ui/ActionBar.h"
 #include "ControlsTestSupport.h"
 
 #include <QGuiApplication>

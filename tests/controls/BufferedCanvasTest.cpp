@@ -1,4 +1,4 @@
-#include "controls/BufferedCanvas.h"
+#include "controls/ui/BufferedCanvas.h"
 #include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>

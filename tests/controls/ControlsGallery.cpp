@@ -8,9 +8,9 @@
 //   controls_gallery --page 1 ...        captures the thumbnail page (its own window)
 
 #include "app/mImages.h"
-#include "controls/ActionBar.h"
-#include "controls/NvSourceList.h"
-#include "controls/PillButton.h"
+#include "controls/ui/ActionBar.h"
+#include "controls/ui/NvSourceList.h"
+#include "controls/ui/PillButton.h"
 #include "platform/Folders.h"
 #include "platform/PixelGraphics.h"
 #include "viewer/ui/NvThumbnailCanvas.h"

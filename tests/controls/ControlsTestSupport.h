@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/NvSourceList.h"
+#include "controls/ui/NvSourceList.h"
 
 #include <QImage>
 

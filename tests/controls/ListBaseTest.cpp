@@ -1,4 +1,4 @@
-#include "platform/ListBase.h"
+#include "platform/ui/ListBase.h"
 #include "ControlsTestSupport.h"
 
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "controls/PillButton.h"
+#include "controls/ui/PillButton.h"
 #include "ControlsTestSupport.h"
 #include "controls/ControlPictures.h"
 

@@ -2,12 +2,12 @@
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
 #include "common/TestSupport.h"
-#include "mainwindow/cDocumentsPane.h"
-#include "mainwindow/mWindowLinks.h"
+#include "mainwindow/ui/cDocumentsPane.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Folders.h"
-#include "platform/ListBase.h"
+#include "platform/ui/ListBase.h"
 #include "platform/SystemOpener.h"
-#include "store/VaultFixture.h"
+#include "common/VaultFixture.h"
 #include "store/mDataBase.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/mCodeBaseGlv.h"
 #include "common/TestSupport.h"
-#include "mainwindow/cFormatBar.h"
+#include "mainwindow/ui/cFormatBar.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -2,15 +2,15 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
-#include "app/mMenu.h"
+#include "app/ui/mMenu.h"
 #include "app/mProgramInfo.h"
-#include "app/wAbout.h"
+#include "app/ui/wAbout.h"
 #include "common/TestSupport.h"
-#include "mainwindow/cMainCommands.h"
-#include "mainwindow/mWindowLinks.h"
-#include "mainwindow/tbMain.h"
+#include "mainwindow/ui/cMainCommands.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "mainwindow/ui/tbMain.h"
 #include "platform/Folders.h"
-#include "platform/RichTextEdit.h"
+#include "platform/ui/RichTextEdit.h"
 #include "platform/Speech.h"
 #include "platform/SystemOpener.h"
 
@@ -37,7 +37,7 @@ const QStringList kLinks{
 class MainCommands : public testing::Test {
 protected:
     void SetUp() override {
-        auto engine = std::make_unique<platform::RecordingSpeechEngine>();
+        auto engine = std::make_unique<testsupport::RecordingSpeechEngine>();
         speech = engine.get();
         platform::setSpeechEngine(std::move(engine));
         for (const QString& link : kLinks)
@@ -86,7 +86,7 @@ protected:
     QWidget window;
     platform::RichTextEdit editor{&window};
     QTimer timer;
-    platform::RecordingSpeechEngine* speech = nullptr;
+    testsupport::RecordingSpeechEngine* speech = nullptr;
     int spokenSeen = 0;
     cMainCommands* commands = nullptr;
     QStringList calls;

@@ -6,11 +6,11 @@
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
 #include "common/TestSupport.h"
-#include "controls/ActionBar.h"
-#include "controls/NvSourceList.h"
-#include "controls/PillButton.h"
+#include "controls/ui/ActionBar.h"
+#include "controls/ui/NvSourceList.h"
+#include "controls/ui/PillButton.h"
 #include "platform/Folders.h"
-#include "platform/ListBase.h"
+#include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
@@ -20,28 +20,7 @@
 #include <QTest>
 
 void MainWindowTest::SetUp() {
-    testsupport::freshUserFolders();
-    // The application's folder: its support files (the starter datafile and an empty
-    // window-position cache) and the pictures beside it.
-    const QString app = testsupport::tempDir() + QStringLiteral("/app");
-    QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
-                            app + QStringLiteral("/bin/SupportFiles/Kestova_DB")));
-    QFile cache(app + QStringLiteral("/bin/SupportFiles/Kestova_Cache.v23"));
-    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-    cache.close();
-    ASSERT_TRUE(
-        QFile::link(QStringLiteral(KESTOVA_STAGE_DIR "/Resources"), app + QStringLiteral("/Resources")));
-    platform::setApplicationFolder(app + QStringLiteral("/bin"));
-    mImages::sForgetPictures();
-    mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
-    mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
-    mCodeBaseGlv::SETpMainScreenWidth(1920);
-    mCodeBaseGlv::SETpMainScreenHeight(1200);
-    mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
-    // The vault as the first run sets it up, then the logon of the next start.
-    ASSERT_TRUE(mDataBase::fSetupNewDatabase());
-    ASSERT_TRUE(mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()));
+    ASSERT_TRUE(storetest::setUpApplicationVault());
     testsupport::presenter().clear();
     m_quitStatus.clear();
     wMain::setQuitHandler([this](int status) { m_quitStatus << status; });
@@ -54,50 +33,6 @@ void MainWindowTest::TearDown() {
     wMain::setQuitHandler({});
     AppState().pDB.close();
     mImages::sForgetPictures();
-}
-
-int32_t MainWindowTest::addCategory(const QString& name) {
-    return mDataBase::fInsertCategory(QStringLiteral("Virgin"), name);
-}
-
-int32_t MainWindowTest::categoryKey(const QString& name) {
-    auto rows = mDataBase::fFetchCategoryByCategory(name.toUpper());
-    return rows && rows->recordCount() > 0 ? rows->integer(1) : 0;
-}
-
-void MainWindowTest::removeAllCategories() {
-    auto rows = mDataBase::fFetchCategories(QStringLiteral("ALL"));
-    for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
-        mDataBase::fDeleteCategoryByPk(rows->integer(1));
-    }
-}
-
-int32_t MainWindowTest::addItem(int32_t categoryPk, const QString& title, const QString& body) {
-    return mDataBase::fInsertItem(categoryPk, 0, 1, QStringLiteral("Single"), title, QString(), body);
-}
-
-int32_t MainWindowTest::addDocument(int32_t itemPk, const QString& viewName, const QString& diskName) {
-    return mDataBase::fInsertDocument(viewName, diskName, QString::number(itemPk));
-}
-
-QStringList MainWindowTest::itemRow(int32_t itemPk) {
-    auto row = mDataBase::fFetchItembyPk(itemPk);
-    if (!row || row->recordCount() == 0) {
-        return {};
-    }
-    return row->rowTexts();
-}
-
-void MainWindowTest::setItemToken(int32_t itemPk, const QString& token) {
-    QSqlQuery query(AppState().pDB);
-    query.prepare(QStringLiteral("UPDATE bas_vau_main SET vau_updguid = ? WHERE vau_pk = ?"));
-    query.addBindValue(token);
-    query.addBindValue(itemPk);
-    ASSERT_TRUE(query.exec());
-}
-
-QString MainWindowTest::storedBody(const QByteArray& bytes) {
-    return mItemBody::fEncode(bytes);
 }
 
 wMain* MainWindowTest::openWindow() {

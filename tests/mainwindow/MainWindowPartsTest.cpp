@@ -1,15 +1,15 @@
 #include "MainWindowFixture.h"
 #include "app/mGeneralSettings.h"
 #include "common/TestSupport.h"
-#include "controls/PillButton.h"
-#include "mainwindow/cDocumentsPane.h"
-#include "mainwindow/mWindowLinks.h"
-#include "mainwindow/tbMain.h"
+#include "controls/ui/PillButton.h"
+#include "mainwindow/ui/cDocumentsPane.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "mainwindow/ui/tbMain.h"
 #include "platform/Folders.h"
-#include "platform/ListBase.h"
-#include "platform/RichTextEdit.h"
+#include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
-#include "store/wSystemSetup.h"
+#include "store/ui/wSystemSetup.h"
 
 #include <QAction>
 #include <QApplication>

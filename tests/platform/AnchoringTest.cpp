@@ -1,4 +1,4 @@
-#include "platform/Anchoring.h"
+#include "platform/ui/Anchoring.h"
 
 #include <QLabel>
 #include <QWidget>

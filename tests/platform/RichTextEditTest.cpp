@@ -1,4 +1,4 @@
-#include "platform/RichTextEdit.h"
+#include "platform/ui/RichTextEdit.h"
 #include "RtfTestSupport.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"

@@ -1,4 +1,4 @@
-#include "VaultFixture.h"
+#include "common/VaultFixture.h"
 
 #include "platform/SafeFileName.h"
 #include "store/mDataBase.h"

@@ -1,4 +1,4 @@
-#include "VaultFixture.h"
+#include "common/VaultFixture.h"
 
 #include "platform/rtf/Base64Lines.h"
 #include "platform/rtf/RtfVisibleText.h"

@@ -1,6 +1,7 @@
-#include "VaultFixture.h"
+#include "common/VaultFixture.h"
 
 #include "app/KestovaState.h"
+#include "store/SqlStatement.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
@@ -90,3 +91,9 @@ TEST_F(StoreBasics, CountsOnlyTheThreeTables) {
 }
 
 } // namespace
+
+TEST_F(VaultTest, ProgramAndDriverRunOnTheSameSqlite) {
+    // Rows are read on the driver's own handle: the logon refuses a driver on another library.
+    EXPECT_FALSE(store::fLinkedSqliteVersion().isEmpty());
+    EXPECT_EQ(store::fDriverSqliteVersion(AppState().pDB), store::fLinkedSqliteVersion());
+}

@@ -1,4 +1,4 @@
-#include "VaultFixture.h"
+#include "common/VaultFixture.h"
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"

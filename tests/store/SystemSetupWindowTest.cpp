@@ -1,9 +1,9 @@
-#include "VaultFixture.h"
+#include "common/VaultFixture.h"
 
-#include "app/Kestova.h"
-#include "controls/ActionBar.h"
-#include "controls/PillButton.h"
-#include "store/wSystemSetup.h"
+#include "app/ui/Kestova.h"
+#include "controls/ui/ActionBar.h"
+#include "controls/ui/PillButton.h"
+#include "store/ui/wSystemSetup.h"
 
 #include <QApplication>
 #include <QComboBox>

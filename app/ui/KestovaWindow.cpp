@@ -1,0 +1,184 @@
+#include "app/ui/KestovaWindow.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/ui/mCodebaseStdWindow.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+KestovaWindow::Pattern KestovaWindow::fPatternOf(const QString& windowClass) {
+    using O = OnOpen;
+    using C = OnClose;
+    using B = Background;
+    using R = OnResize;
+    struct Entry {
+        const char* windowClass;
+        const char* windowName;
+        OnOpen onOpen;
+        OnClose onClose;
+        Background background;
+        OnResize onResize;
+    };
+    static const Entry table[] = {
+        {"wMain", "Main", O::Restore, C::Store, B::Plain, R::Refresh},
+        {"wGridView", "Grid View", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wGeneralSettings", "Preferences", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wFindReplace", "Find and Replace", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wViewer", "Viewer", O::Restore, C::Store, B::Plain, R::Refresh},
+        {"wSystemSetup", "System Setup", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wTovrinCRM", "TovrinCRM Contacts", O::Restore, C::Store, B::Gradient, R::Nothing},
+        {"wTabView", "Tab View", O::Restore, C::Store, B::Gradient, R::Refresh},
+        {"wEncryptItem", "Encrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wEncryptItemGV", "Encrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wDecryptItem", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wDecryptItemGV", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wDecryptFile", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
+        {"wAbout", "About", O::FixedPlace, C::Store, B::Gradient, R::Refresh},
+        {"wViewWinSettings", "View Window Settings", O::Centre, C::Nothing, B::Gradient, R::Refresh},
+        {"wBatchFileEncryption", "Batch File Encryption", O::Centre, C::Nothing, B::Gradient, R::Nothing},
+        {"wAutoUpdate", "", O::System, C::Nothing, B::Plain, R::Nothing},
+    };
+    for (const Entry& e : table) {
+        if (windowClass == QLatin1String(e.windowClass)) {
+            Pattern p;
+            p.windowName = QString::fromLatin1(e.windowName);
+            p.onOpen = e.onOpen;
+            p.onClose = e.onClose;
+            p.background = e.background;
+            p.onResize = e.onResize;
+            if (e.onOpen == O::FixedPlace)
+                p.fixedPlace = QPoint(100, 120);
+            return p;
+        }
+    }
+    throw std::invalid_argument("No window class " + windowClass.toStdString());
+}
+
+KestovaWindow::KestovaWindow(const Pattern& pattern, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_pattern(pattern) {
+    m_frame = new QVBoxLayout(this);
+    m_frame->setContentsMargins(0, 0, 0, 0);
+    m_frame->setSpacing(0);
+    m_frame->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("form"));
+    m_form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_frame->addWidget(m_form, 1);
+    m_anchoring = new platform::Anchoring(m_form, QSize());
+}
+
+KestovaWindow::~KestovaWindow() = default;
+
+void KestovaWindow::setFormSize(QSize designSize, QSize minimumSize, QSize maximumSize) {
+    m_form->setMinimumSize(minimumSize);
+    m_form->setMaximumSize(maximumSize);
+    m_anchoring->setDesignSize(designSize);
+    m_frame->activate();
+    // Bars above the form add to the window's size.
+    const QSize chrome = m_frame->totalMinimumSize() - minimumSize;
+    resize(designSize + QSize(std::max(0, chrome.width()), std::max(0, chrome.height())));
+    m_form->resize(designSize);
+}
+
+void KestovaWindow::place(QWidget* control, QRect formGeometry, platform::Locks locks) {
+    m_anchoring->place(control, formGeometry, locks);
+}
+
+void KestovaWindow::setWindowMenuBar(QMenuBar* menuBar) {
+    m_frame->setMenuBar(menuBar);
+}
+
+void KestovaWindow::addBarAboveForm(QWidget* bar) {
+    m_frame->insertWidget(m_frame->indexOf(m_form), bar);
+}
+
+void KestovaWindow::sGetWindowPosition() {
+    mCodebaseStd::sSetupWindowPosition(this, m_pattern.windowName);
+}
+
+void KestovaWindow::sSetWindowPosition() {
+    const QRect g = geometry();
+    mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(m_pattern.windowName, g.height(), g.width(), g.x(), g.y(),
+                                                   100, QStringLiteral(""));
+}
+
+QColor KestovaWindow::fGradientRowColour(QColor top, QColor bottom, int row, int height) {
+    if (height <= 0)
+        return top;
+    const auto channel = [&](int e, int s) {
+        const int32_t d = e - s;
+        const int32_t product = static_cast<int32_t>(row) * d;
+        const double value = static_cast<double>(e) - static_cast<double>(product) / height;
+        return std::clamp(static_cast<int>(value), 0, 255);
+    };
+    return QColor(channel(top.red(), bottom.red()), channel(top.green(), bottom.green()),
+                  channel(top.blue(), bottom.blue()));
+}
+
+void KestovaWindow::setVisible(bool visible) {
+    if (visible && !m_opened) {
+        m_opened = true;
+        placeOnOpen();
+        Event_Open();
+    }
+    QWidget::setVisible(visible);
+}
+
+void KestovaWindow::placeOnOpen() {
+    switch (m_pattern.onOpen) {
+    case OnOpen::Restore:
+        sGetWindowPosition();
+        break;
+    case OnOpen::RestoreUnlessMac:
+        if (!mCodeBaseGlv::isMac())
+            sGetWindowPosition();
+        break;
+    case OnOpen::Centre:
+        mCodebaseStd::sCentreWindow(this);
+        break;
+    case OnOpen::FixedPlace:
+        setGeometry(QRect(m_pattern.fixedPlace, size()));
+        break;
+    case OnOpen::System:
+        break;
+    }
+}
+
+void KestovaWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_pattern.background != Background::Gradient || !mCodeBaseGlv::isMac())
+        return;
+    const QColor top = AppState().GETpWindowColourE();
+    const QColor bottom = AppState().GETpWindowColourS();
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    for (int i = 0; i <= h; ++i) {
+        painter.setPen(fGradientRowColour(top, bottom, i, h));
+        painter.drawLine(0, i, w, i);
+    }
+}
+
+void KestovaWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_pattern.onResize == OnResize::Refresh)
+        update();
+}
+
+void KestovaWindow::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_pattern.onClose == OnClose::Store && !m_pattern.windowName.isEmpty())
+        sSetWindowPosition();
+    Event_Close();
+    event->accept();
+}

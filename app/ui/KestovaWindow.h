@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/ui/Anchoring.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QColor;
+class QMenuBar;
+class QVBoxLayout;
+
+// The pattern every window of the program follows: a window name (its key in the
+// window-position cache), its place on opening (restored from the cache, centred, fixed
+// or left to the system), storing its place on closing, a repaint on resize and, on
+// platform code "M", a vertical gradient background from the application's top colour to
+// its bottom colour.
+//
+// A window's controls live on form(), placed at their form geometry with place(); the
+// form follows the window's size, and the locks keep each control's distance to the
+// edges it is locked to. A menu bar or tool bar sits above the form.
+//
+// Opening happens on the first show: the placement of the window's choice runs, then
+// Event_Open(). Closing: Event_CancelClose() may refuse; otherwise the place is stored
+// (when the window stores it) and Event_Close() runs.
+class KestovaWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class OnOpen {
+        Restore,          // from the cache row of the window name
+        RestoreUnlessMac, // from the cache, except on platform code "M"
+        Centre,           // centred on the main screen as a window of its minimum size
+        FixedPlace,       // at Pattern::fixedPlace
+        System,           // placed by the window system
+    };
+    enum class OnClose { Store, Nothing };
+    enum class Background { Gradient, Plain };
+    enum class OnResize { Refresh, Nothing };
+
+    struct Pattern {
+        QString windowName; // empty: the window has no name
+        OnOpen onOpen = OnOpen::Restore;
+        OnClose onClose = OnClose::Store;
+        Background background = Background::Gradient;
+        OnResize onResize = OnResize::Refresh;
+        QPoint fixedPlace;
+    };
+
+    // The pattern of each of the program's window classes ("wMain", "wGridView", ...):
+    // its window name and its choices on opening, closing, painting and resizing. Throws
+    // std::invalid_argument for a class the program does not have.
+    static Pattern fPatternOf(const QString& windowClass);
+
+    explicit KestovaWindow(const Pattern& pattern, QWidget* parent = nullptr);
+    ~KestovaWindow() override;
+
+    QString windowName() const { return m_pattern.windowName; }
+    const Pattern& pattern() const { return m_pattern; }
+
+    // The form's design size (the size every control geometry refers to), and the
+    // window's minimum and maximum size as the form gives them. The form starts at its
+    // design size.
+    void setFormSize(QSize designSize, QSize minimumSize, QSize maximumSize);
+    QWidget* form() const { return m_form; }
+    platform::Anchoring& anchoring() { return *m_anchoring; }
+    // Places a control (a child of form()) at its form geometry with its locks.
+    void place(QWidget* control, QRect formGeometry, platform::Locks locks);
+
+    // Bars above the form; add them before setFormSize, which sizes the window to the
+    // form's design size plus the bars.
+    void setWindowMenuBar(QMenuBar* menuBar);
+    void addBarAboveForm(QWidget* bar);
+
+    // Restores the place from the cache (mCodebaseStd::sSetupWindowPosition).
+    void sGetWindowPosition();
+    // Stores the current height, width, left and top under the window name, transparency
+    // 100, empty parameters.
+    void sSetWindowPosition();
+
+    // True once the window has opened (its first show).
+    bool isOpened() const { return m_opened; }
+
+    // The background gradient of a height: the colour of row i of h + 1 rows, from top
+    // (row 0) to bottom (row h). A height of 0 gives the top colour.
+    static QColor fGradientRowColour(QColor top, QColor bottom, int row, int height);
+
+    void setVisible(bool visible) override;
+
+protected:
+    // Hooks for the windows: Event_Open runs after the placement on the first show;
+    // Event_CancelClose returns true to refuse a close; Event_Close runs after the place
+    // was stored.
+    virtual void Event_Open() {}
+    virtual bool Event_CancelClose() { return false; }
+    virtual void Event_Close() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void placeOnOpen();
+
+    Pattern m_pattern;
+    QVBoxLayout* m_frame = nullptr;
+    QWidget* m_form = nullptr;
+    platform::Anchoring* m_anchoring = nullptr;
+    bool m_opened = false;
+};
+
+// The single-instance accessor of a window class: windowInstance creates the window on
+// first use (a window closed with Qt::WA_DeleteOnClose is created anew by the next call);
+// windowExists never creates one.
+template <class W> QPointer<W>& windowSlot() {
+    static QPointer<W> instance;
+    return instance;
+}
+template <class W> W* windowInstance() {
+    QPointer<W>& slot = windowSlot<W>();
+    if (!slot)
+        slot = new W();
+    return slot;
+}
+template <class W> bool windowExists() {
+    return !windowSlot<W>().isNull();
+}

@@ -1,0 +1,61 @@
+# kestova_check_core_without_widgets(<folders...>)
+#
+# The core library is built without Qt Widgets. Every source and header of the given folders
+# outside their ui/ subfolders is core code; a core file that includes a Qt Widgets header
+# (by its bare name such as <QWidget>, or as <QtWidgets/...>) or any header of a ui/ folder
+# stops the configuration with the file and the line. Runs at every configuration, so a new
+# include is caught before it is built.
+function(kestova_check_core_without_widgets)
+    # The names of every Qt Widgets header, taken from the installed module.
+    set(widget_headers "")
+    foreach(dir IN LISTS Qt6Widgets_INCLUDE_DIRS)
+        if(dir MATCHES "QtWidgets$" AND IS_DIRECTORY "${dir}")
+            file(GLOB names RELATIVE "${dir}" "${dir}/*")
+            list(APPEND widget_headers ${names})
+        endif()
+    endforeach()
+    # A few forwarding headers carry the same name as the Qt Gui header they forward to.
+    foreach(dir IN LISTS Qt6Core_INCLUDE_DIRS Qt6Gui_INCLUDE_DIRS Qt6Sql_INCLUDE_DIRS Qt6Network_INCLUDE_DIRS)
+        if(dir MATCHES "Qt(Core|Gui|Sql|Network)$" AND IS_DIRECTORY "${dir}")
+            file(GLOB names RELATIVE "${dir}" "${dir}/*")
+            list(REMOVE_ITEM widget_headers ${names})
+        endif()
+    endforeach()
+    if(NOT widget_headers)
+        message(FATAL_ERROR "The Qt Widgets headers were not found: the core check cannot run")
+    endif()
+
+    set(faults "")
+    foreach(folder IN LISTS ARGN)
+        if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folder}")
+            continue()
+        endif()
+        file(GLOB_RECURSE sources RELATIVE "${CMAKE_SOURCE_DIR}"
+             "${CMAKE_SOURCE_DIR}/${folder}/*.h" "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+        foreach(source IN LISTS sources)
+            if(source MATCHES "(^|/)ui/")
+                continue()
+            endif()
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${source}")
+            file(STRINGS "${CMAKE_SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include")
+            foreach(line IN LISTS includes)
+                if(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+                    set(name "${CMAKE_MATCH_1}")
+                    if(name MATCHES "^QtWidgets/" OR name MATCHES "(^|/)ui/")
+                        list(APPEND faults "${source}: ${line}")
+                    elseif(NOT name MATCHES "/")
+                        list(FIND widget_headers "${name}" found)
+                        if(found GREATER -1)
+                            list(APPEND faults "${source}: ${line}")
+                        endif()
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+    if(faults)
+        list(JOIN faults "\n  " text)
+        message(FATAL_ERROR "Core code must not include Qt Widgets or a ui/ header "
+                            "(move the file into a ui/ folder):\n  ${text}")
+    endif()
+endfunction()

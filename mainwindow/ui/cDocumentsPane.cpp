@@ -1,0 +1,211 @@
+#include "mainwindow/ui/cDocumentsPane.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStd.h"
+#include "app/mFileTypes.h"
+#include "app/mGeneralSettings.h"
+#include "mainwindow/mDocumentTransfer.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "platform/FileDialogs.h"
+#include "platform/Folders.h"
+#include "platform/ui/ListBase.h"
+#include "platform/SystemOpener.h"
+#include "store/mDataBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace mDocumentTransfer;
+
+namespace {
+
+const QString kCannotFind = QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
+                            QStringLiteral("Is the Media Mounted and Available ?");
+
+// Marks a transfer loop as running for as long as it lives.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+cDocumentsPane::cDocumentsPane(Host host, platform::ListBase& lstDocuments)
+    : m_host(std::move(host)), m_list(lstDocuments) {}
+
+void cDocumentsPane::sConnectList() {
+    m_list.Open = [this](platform::ListBase*) { lstDocuments_Open(); };
+    m_list.DropObject = [this](platform::ListBase*, const QStringList& files) {
+        lstDocuments_DropObject(files);
+    };
+    m_list.DoubleClick = [this](platform::ListBase*) { lstDocuments_DoubleClick(); };
+    m_list.Change = [this](platform::ListBase*) { lstDocuments_Change(); };
+}
+
+void cDocumentsPane::lstDocuments_Open() {
+    m_list.setAcceptFileDrop(true);
+}
+
+bool cDocumentsPane::isCopy() const {
+    return pDropAction.compare(QLatin1String("COPY"), Qt::CaseInsensitive) == 0;
+}
+
+bool cDocumentsPane::guardsPass() {
+    if (m_host.itemKey().isEmpty()) {
+        mCodebaseStd::sDisplayInformationMessage(QStringLiteral("Please Select an Item First ..."));
+        return false;
+    }
+    if (mGeneralSettings::GETpDocumentsPath().isEmpty()) {
+        mCodebaseStd::sDisplayInformationMessage(
+            QStringLiteral("Please Setup the Documents Folder from the Preferences Window ..."));
+        return false;
+    }
+    return true;
+}
+
+int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey) {
+    const mDataBase::DocumentNames names = mDataBase::fDocumentNames(QFileInfo(source).fileName());
+    const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
+    const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(names.diskName, documentsPath);
+    const std::optional<QString> destination = mDataBase::fDocumentFile(names.diskName, documentsPath);
+    if (!subFolder || !destination)
+        return kInvalidName;
+
+    // The source takes its disk name in its own folder first, also for a copy.
+    QString renamed;
+    const int32_t renameCode = fRenameInPlace(source, names.diskName, &renamed);
+    if (renameCode != kTransferOK)
+        return renameCode;
+
+    if (!QFileInfo(*subFolder).isDir())
+        QDir().mkdir(*subFolder); // a failure shows as the transfer's error
+
+    const bool copy = isCopy();
+    const int32_t code = fTransfer(renamed, *destination, copy);
+    if (code != kTransferOK)
+        return code;
+
+    if (mDataBase::fInsertDocument(names.viewName, names.diskName, itemKey) < 0) {
+        // Without its record the file would be lost to the user: put things back.
+        if (copy)
+            QFile::remove(*destination);
+        else
+            fTransfer(*destination, renamed, false);
+        return kUnexpected;
+    }
+    return kTransferOK;
+}
+
+void cDocumentsPane::pilIn_ButtonAction() {
+    if (m_busy || !guardsPass())
+        return;
+    const QString chosen = platform::fileDialogs().openFile(m_host.window, QString(), QString(),
+                                                            FileTypes1::Any().fDialogFilter());
+    if (chosen.isEmpty())
+        return;
+    const QString key = m_host.itemKey();
+    const int32_t code = fPlaceFile(chosen, key);
+    if (code == kTransferOK)
+        m_host.buildDocuments(key);
+    else
+        mCodebaseStd::sDisplayInformationMessage(fInErrorText(code));
+    m_host.showStatistics();
+}
+
+void cDocumentsPane::lstDocuments_DropObject(const QStringList& files) {
+    if (m_busy || files.isEmpty() || !guardsPass())
+        return;
+    BusyScope busy(m_busy);
+    const QString key = m_host.itemKey();
+    for (const QString& file : files) {
+        if (!file.isEmpty()) {
+            const int32_t code = fPlaceFile(file, key);
+            if (code != kTransferOK)
+                mCodebaseStd::sDisplayInformationMessage(fInErrorText(code));
+        }
+        sPauseWithoutUserInput(pDelay);
+        sYieldWithoutUserInput();
+    }
+    m_host.buildDocuments(key);
+    m_host.showStatistics();
+}
+
+void cDocumentsPane::pilOut_ButtonAction() {
+    if (m_busy)
+        return;
+    if (pDocPk == 0) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Please Select a Document ..."));
+        return;
+    }
+    BusyScope busy(m_busy);
+    const bool copy = isCopy();
+    const QString desktop = platform::desktopFolder();
+    int transferred = 0;
+    for (int n = m_list.ListCount() - 1; n >= 0; --n) {
+        if (n < m_list.ListCount() && m_list.Selected(n)) {
+            // The disk name from the view name: apostrophes removed, blanks made underscores.
+            const QString diskName = mDataBase::fDocumentNames(m_list.Cell(n, 0)).diskName;
+            const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
+            if (file.isEmpty() || !QFileInfo(file).isFile()) {
+                mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
+            } else {
+                const QString target = desktop + QLatin1Char('/') + fFreeFileName(desktop, diskName);
+                const int32_t code = fTransfer(file, target, copy);
+                if (code != kTransferOK) {
+                    mCodeBaseExt::sDisplayInformationMessage(fOutErrorText(code));
+                } else if (copy) {
+                    ++transferred;
+                } else if (mDataBase::fDeleteDocumentByPk(m_list.RowTag(n).toString().toInt())) {
+                    // The record goes only once its file has left the documents folder.
+                    m_list.RemoveRow(n);
+                    ++transferred;
+                } else {
+                    fTransfer(target, file, false);
+                }
+            }
+        }
+        sPauseWithoutUserInput(pDelay);
+        sYieldWithoutUserInput();
+    }
+    m_host.setDocCountText(QStringLiteral("Documents: ") + QString::number(m_list.ListCount()));
+    if (transferred > 0)
+        mCodeBaseExt::sDisplayInformationMessage(
+            copy ? QStringLiteral("The Selected File(s) have been Copied to Your Desktop ...")
+                 : QStringLiteral("The Selected File(s) have been Removed and Placed on Your Desktop ..."));
+}
+
+void cDocumentsPane::lstDocuments_DoubleClick() {
+    const int row = m_list.ListIndex();
+    if (row < 0)
+        return;
+    const QString diskName = m_list.CellTag(row, 0).toString();
+    const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
+        return;
+    }
+    AppState().pfolFile = file;
+    if (mDataBase::fIsEncryptedDocument(diskName)) {
+        mWindowLinks::sOpen(mWindowLinks::kDecryptFile);
+    } else {
+        platform::openWithSystem(QUrl::fromLocalFile(file));
+    }
+}
+
+void cDocumentsPane::lstDocuments_Change() {
+    const int row = m_list.ListIndex();
+    if (row >= 0)
+        pDocPk = m_list.RowTag(row).toString().toInt();
+}
+
+void cDocumentsPane::rbCopyMove_Action(bool copyIsOn) {
+    pDropAction = copyIsOn ? QStringLiteral("COPY") : QStringLiteral("MOVE");
+}

@@ -1,0 +1,284 @@
+#include "mainwindow/ui/cMainCommands.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStdThreads.h"
+#include "app/ui/mCodebaseStdUpdate.h"
+#include "app/mFileTypes.h"
+#include "app/mGeneralSettings.h"
+#include "app/ui/mMenu.h"
+#include "app/mProgramInfo.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "platform/FileDialogs.h"
+#include "platform/ui/RichTextEdit.h"
+#include "platform/SystemOpener.h"
+
+#include <QAction>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+const QString kEncryptedMarker = QStringLiteral("***ENCRYPTED");
+
+void openAddress(const QString& address) {
+    platform::openWithSystem(QUrl(address));
+}
+
+} // namespace
+
+cMainCommands::cMainCommands(Host host, QTimer* timCheckUpdates)
+    : QObject(host.window), m_host(std::move(host)) {
+    if (timCheckUpdates)
+        connect(timCheckUpdates, &QTimer::timeout, this, [this] { timCheckUpdates_Action(); });
+}
+
+QString cMainCommands::fMakerWebsite() {
+    return QStringLiteral("https://www.kestova.app/");
+}
+QString cMainCommands::fCRMProductWebsite() {
+    return QStringLiteral("https://www.kestova.app/tovrin/");
+}
+QString cMainCommands::fDeveloperWebsite() {
+    return QStringLiteral("https://www.kestova.app/developer/");
+}
+QString cMainCommands::fSocialNetworkPage() {
+    return QStringLiteral("https://twitter.com/kestovavault");
+}
+QString cMainCommands::fOnlineHelpPage() {
+    return QStringLiteral("https://www.kestova.app/help/");
+}
+
+void cMainCommands::sCheckForUpdates(bool showAll) {
+    if (m_host.checkForUpdates)
+        m_host.checkForUpdates(showAll);
+    else
+        mCodebaseStd::sCheckForUpdates(showAll, m_host.window);
+}
+
+bool cMainCommands::fIsEncryptedText(const QString& text) {
+    return text.left(12).compare(kEncryptedMarker, Qt::CaseInsensitive) == 0;
+}
+
+bool cMainCommands::fIsSpeakable(const QString& text) {
+    return !text.isEmpty() && text.left(3) != QLatin1String("***");
+}
+
+void cMainCommands::timCheckUpdates_Action() {
+    const QString preference = mGeneralSettings::GETpUpdateAtStartup();
+    if (preference.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        sCheckForUpdates(false);
+}
+
+void cMainCommands::tbMain1_Action(const QAction* item) {
+    if (item)
+        tbMain1_Action(item->objectName());
+}
+
+void cMainCommands::tbMain1_Action(const QString& itemName) {
+    const auto is = [&itemName](const char* name) {
+        return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    const QString text = m_host.txtData->toPlainText();
+    if (is("tooSupport")) {
+        openAddress(mProgramInfo::GETpSupportForumAddress());
+    } else if (is("tooHelp")) {
+        openAddress(fOnlineHelpPage());
+    } else if (is("tooPrefs")) {
+        mWindowLinks::sOpen(mWindowLinks::kGeneralSettings);
+    } else if (is("tooViewer")) {
+        // The button closes an open viewer; the menu's Viewer only brings it to the front.
+        mWindowLinks::sOpen(AppState().GETpViewerOpen() ? mWindowLinks::kViewerClose : mWindowLinks::kViewer);
+    } else if (is("tooEncryption")) {
+        if (!text.isEmpty())
+            mWindowLinks::sOpen(fIsEncryptedText(text) ? mWindowLinks::kDecryptItem
+                                                       : mWindowLinks::kEncryptItem);
+    } else if (is("tooGrid")) {
+        mWindowLinks::sOpen(mWindowLinks::kGridView);
+    } else if (is("tooTab")) {
+        if (m_host.categoryPk() != 0)
+            mWindowLinks::sOpen(mWindowLinks::kTabView);
+    } else if (is("tooSpeak")) {
+        if (fIsSpeakable(text))
+            mCodebaseStd::sSpeakText(text);
+    }
+}
+
+bool cMainCommands::_FileCheckForUpdates_Action() {
+    sCheckForUpdates(true);
+    return true;
+}
+
+bool cMainCommands::_FileNew_Action() {
+    m_host.sNew();
+    return true;
+}
+
+bool cMainCommands::_FileSave_Action() {
+    m_host.sSave();
+    return true;
+}
+
+bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
+    const QString path = platform::fileDialogs().saveFile(
+        m_host.window, QString(), QStringLiteral("Untitled.rtf"), QStringLiteral("TextRTF (*.rtf)"));
+    if (path.isEmpty())
+        return true;
+    const QByteArray rtf = m_host.txtData->toRtf();
+    // Written whole or not at all: a file that cannot be written is reported and left as it was.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() && file.commit();
+    if (!written)
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Could Not Save the RTF Document ...") +
+                                             QChar(13) + path);
+    return true;
+}
+
+bool cMainCommands::_EncryptionEncryptItem_Action() {
+    const QString text = m_host.txtData->toPlainText();
+    if (text.isEmpty() || fIsEncryptedText(text))
+        return false;
+    mWindowLinks::sOpen(mWindowLinks::kEncryptItem);
+    return true;
+}
+
+bool cMainCommands::_EncryptionDecryptItem_Action() {
+    if (!fIsEncryptedText(m_host.txtData->toPlainText()))
+        return false;
+    mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
+    return true;
+}
+
+bool cMainCommands::_EncryptionBatchFileEncryption_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kBatchFileEncryption);
+    return true;
+}
+
+bool cMainCommands::_UtilitiesAssociatetoCRMContact_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kTovrinCRM);
+    return true;
+}
+
+bool cMainCommands::_UtilitiesGridView_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kGridView);
+    return true;
+}
+
+bool cMainCommands::_UtilitiesViewer_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kViewer);
+    return true;
+}
+
+bool cMainCommands::_ActionsTabView_Action() {
+    if (m_host.categoryPk() != 0)
+        mWindowLinks::sOpen(mWindowLinks::kTabView);
+    return true;
+}
+
+bool cMainCommands::_UtilitiesViewWindowSettings_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kViewWinSettings);
+    return true;
+}
+
+bool cMainCommands::_UtilitiesSetup_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kSystemSetup);
+    return true;
+}
+
+bool cMainCommands::_UtilitiesReadtoMe_Action() {
+    const QString text = m_host.txtData->toPlainText();
+    if (!fIsSpeakable(text))
+        return false;
+    mCodebaseStd::sSpeakText(text);
+    return true;
+}
+
+bool cMainCommands::_UtilitiesRevert_Action() {
+    return m_host.revert();
+}
+
+bool cMainCommands::_UtilitiesRefresh_Action() {
+    m_host.sBuildCategoriesAndItems();
+    return true;
+}
+
+bool cMainCommands::_HelpAbout_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kAbout);
+    return true;
+}
+
+bool cMainCommands::_QDLPreferences_Action() {
+    mWindowLinks::sOpen(mWindowLinks::kGeneralSettings);
+    return true;
+}
+
+bool cMainCommands::_HelpMorvaneWebsite_Action() {
+    openAddress(fMakerWebsite());
+    return true;
+}
+
+bool cMainCommands::_HelpMorvaneBlog_Action() {
+    openAddress(fCRMProductWebsite());
+    return true;
+}
+
+bool cMainCommands::_HelpProductRegistration_Action() {
+    openAddress(fDeveloperWebsite());
+    return true;
+}
+
+bool cMainCommands::_HelpTwittermorvane_Action() {
+    openAddress(fSocialNetworkPage());
+    return true;
+}
+
+bool cMainCommands::_HelpSendFeedback_Action() {
+    return true;
+}
+
+QList<QPair<QString, std::function<bool()>>> cMainCommands::fMenuHandlers() {
+    using Handler = bool (cMainCommands::*)();
+    const QList<QPair<const char*, Handler>> table{
+        {"FileCheckForUpdates", &cMainCommands::_FileCheckForUpdates_Action},
+        {"FileNew", &cMainCommands::_FileNew_Action},
+        {"FileSave", &cMainCommands::_FileSave_Action},
+        {"ActionsSaveasRTFDocument", &cMainCommands::_ActionsSaveasRTFDocument_Action},
+        {"EncryptionEncryptItem", &cMainCommands::_EncryptionEncryptItem_Action},
+        {"EncryptionDecryptItem", &cMainCommands::_EncryptionDecryptItem_Action},
+        {"EncryptionBatchFileEncryption", &cMainCommands::_EncryptionBatchFileEncryption_Action},
+        {"UtilitiesAssociatetoCRMContact", &cMainCommands::_UtilitiesAssociatetoCRMContact_Action},
+        {"UtilitiesGridView", &cMainCommands::_UtilitiesGridView_Action},
+        {"UtilitiesViewer", &cMainCommands::_UtilitiesViewer_Action},
+        {"ActionsTabView", &cMainCommands::_ActionsTabView_Action},
+        {"UtilitiesViewWindowSettings", &cMainCommands::_UtilitiesViewWindowSettings_Action},
+        {"UtilitiesSetup", &cMainCommands::_UtilitiesSetup_Action},
+        {"UtilitiesReadtoMe", &cMainCommands::_UtilitiesReadtoMe_Action},
+        {"UtilitiesRevert", &cMainCommands::_UtilitiesRevert_Action},
+        {"UtilitiesRefresh", &cMainCommands::_UtilitiesRefresh_Action},
+        {"HelpAbout", &cMainCommands::_HelpAbout_Action},
+        {"QDLPreferences", &cMainCommands::_QDLPreferences_Action},
+        {"HelpMorvaneWebsite", &cMainCommands::_HelpMorvaneWebsite_Action},
+        {"HelpMorvaneBlog", &cMainCommands::_HelpMorvaneBlog_Action},
+        {"HelpProductRegistration", &cMainCommands::_HelpProductRegistration_Action},
+        {"HelpTwittermorvane", &cMainCommands::_HelpTwittermorvane_Action},
+        {"HelpSendFeedback", &cMainCommands::_HelpSendFeedback_Action},
+    };
+    QList<QPair<QString, std::function<bool()>>> handlers;
+    for (const auto& [name, handler] : table)
+        handlers.append({QString::fromLatin1(name), [this, handler] { return (this->*handler)(); }});
+    return handlers;
+}
+
+void cMainCommands::AddMenuHandlers(MenuCommandTarget& window) {
+    for (const auto& [name, handler] : fMenuHandlers())
+        window.AddMenuHandler(name, handler);
+}
+
+bool cMainCommands::fHandleMenu(const QString& itemName) {
+    for (const auto& [name, handler] : fMenuHandlers())
+        if (name == itemName)
+            return handler();
+    return false;
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "app/ui/KestovaWindow.h"
+#include "app/ui/mMenu.h"
+#include "controls/NvSourceListItem.h"
+
+#include <QPixmap>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QUrl;
+class QToolButton;
+class QWidget;
+class ActionBar;
+class NvSourceList;
+class PillButton;
+class cDocumentsPane;
+class cFormatBar;
+class cMainCommands;
+class tbMain;
+namespace platform {
+class ListBase;
+class RichTextEdit;
+} // namespace platform
+
+// The program's main window: the sidebar of categories and items, the item editor (format
+// bar, title, styled text), the documents bar and list, the item action bar, the
+// encryption-state box and, on the Mac, the small tab panel under the sidebar.
+class wMain : public KestovaWindow, public MenuCommandTarget {
+    Q_OBJECT
+public:
+    // The one main window: created (built, opened and shown) on the first call.
+    static wMain* instance();
+    // True while a main window exists.
+    static bool exists();
+
+    ~wMain() override;
+
+    // The current item's row: element i holds column i+1 of the vault item row; element
+    // 0 is the key (empty: no item, or a new one not yet saved).
+    std::array<QString, 11> pCurrentItemArray;
+    // The key of the last selected category (0 until one is clicked).
+    int32_t pCategoryPk = 0;
+
+    // Applies the default text style (Arial 12, black, plain) to the whole item text.
+    void sSetDefaultRTFSettings();
+
+    // Registers a handler for every menu item the main window serves.
+    void AddMenuHandlers();
+
+    // The web pages of the Help menu's site items.
+    static QUrl fPublishersWebsite();
+    static QUrl fPublishersBlog();
+    static QUrl fDevelopersBlog();
+    static QUrl fTwitterPage();
+
+    // The item text was just encrypted or decrypted in place: the automatic saves (another
+    // item selected, the window closed) leave it alone until an item is shown again.
+    bool GETpJustDecrypted() const { return pJustDecrypted; }
+    void SETpJustDecrypted(bool v) { pJustDecrypted = v; }
+
+    // What ends the program when the window closes (by default the event loop with the
+    // status). Tests replace it.
+    static void setQuitHandler(std::function<void(int)> quit);
+
+    // The "+" and "-" buttons of the item action bar: a new item, and the deletion of the
+    // current one.
+    void abMain_AddButtonPressed();
+    void abMain_RemoveButtonPressed();
+
+    // The Revert command: title and text back to the values last shown; true (handled).
+    bool _UtilitiesRevert_Action();
+
+    // The documents pane, the format bar and the commands (menus, toolbar, update timer).
+    cDocumentsPane& documentsPane() { return *m_documentsPane; }
+    cFormatBar& formatBar() { return *m_formatBar; }
+    cMainCommands& commands() { return *m_commands; }
+
+private:
+    template <class W> friend W* windowInstance();
+    wMain();
+
+    // Building the window.
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    // Connects the documents pane, the format bar, the toolbar and the update timer.
+    void sConnectParts();
+
+    // Open-time set-up and placement.
+    void sSetupWindow();
+
+    // The window's own events.
+    void Event_Activate();
+
+    // Sidebar of categories and items.
+    void sBuildCategoriesAndItems();
+    void sCategorySelected(const QString& name, int32_t key);
+    void NvSL1_Open(NvSourceList* list);
+    void NvSL1_SelectedItem(NvSourceList* list, const NvSourceListItemPtr& item);
+    void NvSL1_DoubleClickedItem(NvSourceList* list, const NvSourceListItemPtr& item);
+
+    // Item display and saving.
+    void sClearFields();
+    // Saves the current item when it changed; true when it was saved or nothing needed it.
+    bool sSave();
+    // True when the editor holds an edit that is not in the vault (letter case counts).
+    bool fHasUnsavedChange() const;
+    void sShowSaveError(int32_t result);
+    void sNew();
+    void sDisplaySelectedItem();
+    void sShowStatistics();
+    void sDrawItemAsRTF();
+
+    // Documents list.
+    void sBuildDocuments4Item(const QString& itemKey);
+
+    // One line at the top of the message list.
+    void sLogMessage(const QString& line);
+    // Fills the current item from the vault row of `key`; false when no row came back.
+    bool fLoadCurrentItem(int32_t key);
+
+    // The item text: as RTF, as plain text, replaced by RTF or by plain text.
+    QString fItemRTF() const;
+    QString fItemPlainText() const;
+    void sSetItemRTF(const QString& rtf);
+    void sSetItemText(const QString& text);
+    void sApplyDefaultStyle();
+    // The stored body to the text it holds, and the text's RTF to the stored form.
+    static QString fDecodeItemBody(const QString& stored);
+    static QString fEncodeItemBody(const QString& rtf);
+    // Shows the lock picture (stored body encrypted) or the open lock.
+    void sSetLockPicture(bool locked);
+    // Lets the background jobs take a step (no user input is handled meanwhile).
+    static void yieldToJobs();
+
+protected:
+    void Event_Open() override;
+    bool Event_CancelClose() override;
+    void Event_Close() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Properties (defaults as the window is created).
+    // The move or copy choice, the last clicked document and the pause between transfers
+    // are kept by the documents pane.
+    QString pWindowName = QStringLiteral("Main");
+    QString pOriginalData;
+    QString pCategoryName;
+    QString pOriginalTitle;
+    QString pLastMessage;
+    bool pJustDecrypted = false;
+
+    std::unique_ptr<cDocumentsPane> m_documentsPane;
+    cFormatBar* m_formatBar = nullptr;
+    cMainCommands* m_commands = nullptr;
+
+    // Set once the window has closed: nothing touches its controls afterwards.
+    bool m_closed = false;
+    // Set while a save runs: an activation that a message box of the save brings about
+    // waits for the next one.
+    bool m_saving = false;
+
+public:
+    // Controls, in creation order (see the form in wMainForm.cpp).
+    QFrame* rec2 = nullptr;
+    QLabel* lblDocCount = nullptr;
+    PillButton* pilOut = nullptr;
+    PillButton* pilIn = nullptr;
+    std::array<QRadioButton*, 2> rbCopyMove{};
+    QFrame* rec1 = nullptr;
+    QLabel* canLockMaster = nullptr;
+    QLabel* canIcon = nullptr;
+    QTimer* timCheckUpdates = nullptr;
+    ActionBar* abMain = nullptr;
+    platform::RichTextEdit* txtData = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    platform::ListBase* lstDocuments = nullptr;
+    QFrame* ln1 = nullptr;
+    tbMain* tbMain1 = nullptr;
+    NvSourceList* NvSL1 = nullptr;
+    QTabWidget* tp2 = nullptr;
+    QLabel* lblCredits = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblStatistics = nullptr;
+    platform::ListBase* lstMessages = nullptr;
+    QToolButton* BoldButton = nullptr;
+    QToolButton* ItalicButton = nullptr;
+    QToolButton* UnderlineButton = nullptr;
+    QWidget* ColourF = nullptr;
+    QFrame* ln11 = nullptr;
+    QComboBox* FontMenu = nullptr;
+    QComboBox* SizeMenu = nullptr;
+};

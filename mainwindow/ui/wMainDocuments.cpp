@@ -1,0 +1,39 @@
+// The main window's documents list: the documents of the shown item, their count, and the
+// viewer kept in line with them.
+#include "mainwindow/ui/wMain.h"
+
+#include "app/ui/Kestova.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStd.h"
+#include "store/mDataBase.h"
+
+#include "app/mCodebaseStdThreads.h"
+#include "platform/ui/ListBase.h"
+#include <QLabel>
+
+void wMain::sBuildDocuments4Item(const QString& itemKey) {
+    lstDocuments->DeleteAllRows();
+    lblDocCount->setText(QString());
+    auto documents =
+        mDataBase::fFetchDocumentsByItem(static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(itemKey)));
+    if (documents && documents->recordCount() > 0) {
+        for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
+            lstDocuments->AddRow(documents->text(5));
+            lstDocuments->setCellTag(lstDocuments->LastIndex(), 0, documents->text(6));
+            lstDocuments->setRowTag(lstDocuments->LastIndex(), documents->text(1));
+            yieldToJobs();
+        }
+        lblDocCount->setText(QStringLiteral("Documents: ") + QString::number(lstDocuments->ListCount()));
+    }
+    if (lstDocuments->ListCount() == 0) {
+        if (AppState().GETpViewerOpen()) {
+            mCodebaseStd::sClearViewer();
+        }
+    } else {
+        if (AppState().GETpViewerOpen()) {
+            mCodebaseStd::sUpdateViewer();
+        }
+        sLogMessage(QStringLiteral("Documents Found: ") + QString::number(lstDocuments->ListCount()));
+    }
+    update();
+}

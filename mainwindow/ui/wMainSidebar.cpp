@@ -1,0 +1,124 @@
+// The main window's sidebar: the categories of the vault in their three sections with their
+// items, and what a click or double click on a node does.
+#include "mainwindow/ui/wMain.h"
+
+#include "app/ui/Kestova.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStd.h"
+#include "app/mImages.h"
+#include "controls/ui/NvSourceList.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "store/mDataBase.h"
+
+namespace {
+
+struct Section {
+    QString name;
+    QString kind;
+    const QPixmap& (*categoryIcon)();
+    const QPixmap& (*itemIcon)();
+};
+
+} // namespace
+
+void wMain::sBuildCategoriesAndItems() {
+    NvSL1->Style = 2;
+    NvSL1->Clear();
+    // The rows are built once, by the collapse at the end, not at every appended node.
+    const NvSourceList::UpdateBatch batch(*NvSL1);
+    const Section sections[3] = {
+        {QStringLiteral("AWAITING ACTION"), QStringLiteral("AWAITING"), &mImages::inbox, &mImages::inbox},
+        {QStringLiteral("SPECIAL CATEGORIES"), QStringLiteral("SPECIAL"), &mImages::folder2,
+         &mImages::documents},
+        {QStringLiteral("MY CATEGORIES"), QStringLiteral("NOTSPECIAL"), &mImages::folder,
+         &mImages::documents},
+    };
+    for (const Section& section : sections) {
+        NvSL1->AppendSection(section.name, true, false);
+        auto categories = mDataBase::fFetchCategories(section.kind);
+        if (!categories) {
+            continue;
+        }
+        for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
+            const QString categoryTag = categories->text(1);
+            NvSourceListItemPtr node = NvSourceListItem::create();
+            node->Name = categories->text(3);
+            node->Icon = section.categoryIcon().toImage();
+            node->Tag = categoryTag;
+            NvSL1->AppendItem(node, section.name, -1, -1);
+            const int32_t held = NvSL1->LastItemIndex();
+            auto items = mDataBase::fFetchItemsByCategoryPk(categories->integer(1));
+            if (items && items->recordCount() > 0) {
+                node->BadgeCount = items->recordCount();
+                for (items->moveFirst(); !items->atEnd(); items->moveNext()) {
+                    NvSourceListItemPtr child = NvSourceListItem::create();
+                    child->Name = items->text(9);
+                    child->Icon = section.itemIcon().toImage();
+                    child->Tag = categoryTag + QLatin1Char('*') + items->text(1);
+                    NvSL1->AppendItem(child, section.name, held, -1);
+                    yieldToJobs();
+                }
+            }
+            yieldToJobs();
+        }
+    }
+    NvSL1->CollapseSection(QStringLiteral("MY CATEGORIES"));
+}
+
+void wMain::sCategorySelected(const QString& name, int32_t key) {
+    pCategoryName = name;
+    pCategoryPk = key;
+    const QString message = key != 0 ? QStringLiteral("Category: ID - ") + QString::number(key) +
+                                           QStringLiteral(" - Name: ") + name
+                                     : QStringLiteral("Category: ID - 00 - Name: ");
+    if (message.compare(pLastMessage, Qt::CaseInsensitive) != 0) {
+        sLogMessage(message);
+        pLastMessage = message;
+    }
+}
+
+void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
+    if (!item) {
+        return;
+    }
+    if (item->Level == 1) {
+        sCategorySelected(item->Name,
+                          static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(item->Tag.toString())));
+        return;
+    }
+    if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
+        // The edit that could not be saved stays on screen.
+        mCodebaseStd::sDisplayWarningMessage(
+            QStringLiteral("The Changes to this Item Have Not Been Saved ...") + QLatin1Char('\r') +
+            QStringLiteral("Please Correct and Save Them, or Revert ..."));
+        return;
+    }
+    sClearFields();
+    const QString tag = item->Tag.toString();
+    const int star = tag.indexOf(QLatin1Char('*'));
+    const int32_t key =
+        static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(star < 0 ? QString() : tag.mid(star + 1)));
+    if (!fLoadCurrentItem(key)) {
+        return;
+    }
+    sDisplaySelectedItem();
+}
+
+void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
+    const int row = NvSL1->ListIndex();
+    if (row < 0) {
+        return;
+    }
+    NvSL1->ExpandItemAtRow(row);
+    // The stored body, or the text on screen when this window encrypted it in place.
+    if (pCurrentItemArray[10].left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0 ||
+        fItemPlainText().left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0) {
+        mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
+    }
+}
+
+void wMain::NvSL1_Open(NvSourceList*) {
+    NvSL1->setBorder(true);
+    NvSL1->setScrollBarVertical(true);
+    NvSL1->setAutoHideScrollbars(true);
+}

@@ -1,0 +1,162 @@
+#include "startup/mStartup.h"
+
+#include "app/ui/Kestova.h"
+#include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
+#include "app/ui/mMenu.h"
+#include "app/mProgramInfo.h"
+#include "mainwindow/ui/wMain.h"
+#include "platform/MessagePresenter.h"
+#include "platform/ui/QtPresenters.h"
+#include "store/mDataBase.h"
+
+#include <QFile>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+
+namespace mCodebaseStd {
+
+void sSetPlatformVariable() {
+    mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
+}
+
+void sSetMainScreenResolution() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QRect screen = screens.isEmpty() ? QRect() : screens.first()->geometry();
+    mCodeBaseGlv::SETpMainScreenHeight(screen.height());
+    mCodeBaseGlv::SETpMainScreenWidth(screen.width());
+}
+
+void sSetFileNameConstants() {
+    mCodeBaseGlv::SETpGeneralSettingsFileName(mProgramInfo::GETpProgramName() +
+                                              QStringLiteral("_Preferences.v23"));
+    mCodeBaseGlv::SETpLocalCacheFileName(mProgramInfo::GETpProgramName() + QStringLiteral("_Cache.v23"));
+}
+
+void sSetupLocalCache() {
+    mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
+    mCodeBaseCsh::fLTDB_ConnectToLocalCache();
+}
+
+} // namespace mCodebaseStd
+
+bool Kestova::Event_Open() {
+    return sStartup();
+}
+
+bool Kestova::sStartup() {
+    mCodebaseStd::sSetPlatformVariable(); // first: message boxes test it for their dock badge
+    mCodebaseStd::sSetMainScreenResolution();
+    mCodebaseStd::sSetFileNameConstants();
+    mCodebaseStd::sSetupLocalCache();
+    mGeneralSettings::sLoadPrefs();
+
+    // Only the empty text counts as no path: a path of blanks is tried (and fails).
+    const QString dbPath = mGeneralSettings::GETpDBPath();
+    if (!dbPath.isEmpty()) {
+        if (pDebug)
+            mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Attempt Database Connect ..."));
+        SETpLoggedOn2DB(mDataBase::fLogonToDatabase(dbPath));
+    }
+    if (dbPath.isEmpty() || !GETpLoggedOn2DB()) {
+        if (pDebug)
+            mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("New Database Procedure ..."));
+        mDataBase::fSetupNewDatabase(); // reports its own failure; the program quits either way
+        return false;
+    }
+    wMain::instance()->show();
+    return true;
+}
+
+namespace mStartup {
+
+namespace {
+
+QString oneLine(QString text) {
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
+// Answers message boxes from a script file and logs them (end-to-end tests only).
+class ScriptPresenter : public platform::MessagePresenter {
+public:
+    ScriptPresenter(QStringList answers, QString logPath)
+        : m_answers(std::move(answers)), m_logPath(std::move(logPath)) {}
+    int show(const platform::MessageBoxSpec& request) override {
+        log(QStringLiteral("BOX\t") + oneLine(request.caption) + QLatin1Char('\t') + oneLine(request.text));
+        bool ok = false;
+        const int answer = m_answers.isEmpty() ? request.defaultButton : m_answers.takeFirst().toInt(&ok);
+        const int buttons = std::max<int>(1, int(request.buttons.size()));
+        return (answer >= 0 && answer < buttons) ? answer : request.defaultButton;
+    }
+    void beep() override { log(QStringLiteral("BEEP")); }
+    void log(const QString& line) {
+        QFile f(m_logPath);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            QTextStream(&f) << line << '\n';
+    }
+
+private:
+    QStringList m_answers;
+    QString m_logPath;
+};
+
+ScriptPresenter* gScript = nullptr;
+bool gCloseMainWindow = false;
+
+} // namespace
+
+bool sInstallScriptPresenter() {
+    const QString script = qEnvironmentVariable("KESTOVA_TEST_SCRIPT");
+    if (script.isEmpty())
+        return false;
+    QStringList answers;
+    QFile f(script);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            const QString l = line.trimmed();
+            if (l == QLatin1String("close-main-window"))
+                gCloseMainWindow = true;
+            else if (!l.isEmpty())
+                answers << l;
+        }
+    }
+    auto presenter = std::make_unique<ScriptPresenter>(answers, script + QStringLiteral(".log"));
+    gScript = presenter.get();
+    platform::setPresenter(std::move(presenter));
+    return true;
+}
+
+int run(Kestova& app) {
+    platform::installQtPresenters();
+    sInstallScriptPresenter();
+    // The menu bar is in place before the open event.
+    mMenu::instance();
+
+    bool finished = false;
+    bool goOn = false;
+    app.guarded([&] {
+        goOn = app.Event_Open();
+        finished = true;
+    });
+    if (!finished)
+        return 1; // an unhandled error during start-up: shown, then the program ends
+    if (!goOn)
+        return 0; // the first-run set-up quits at once
+    if (gScript && gCloseMainWindow) {
+        QTimer::singleShot(0, &app, [] {
+            wMain* w = wMain::instance();
+            gScript->log(QStringLiteral("MAIN\t") + oneLine(w->windowTitle()) + QLatin1Char('\t') +
+                         (w->isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden")));
+            w->close();
+        });
+    }
+    return app.exec();
+}
+
+} // namespace mStartup

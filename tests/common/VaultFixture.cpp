@@ -1,0 +1,143 @@
+#include "common/VaultFixture.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
+#include "app/mImages.h"
+#include "platform/Folders.h"
+#include "store/mItemBody.h"
+#include "store/mDataBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace storetest {
+
+QString starterDatafile() {
+    return QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB");
+}
+
+QString urlOf(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+namespace {
+QSqlQuery run(const QString& sql, const QVariantList& values) {
+    QSqlQuery q(AppState().pDB);
+    EXPECT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return q;
+}
+} // namespace
+
+void exec(const QString& sql, const QVariantList& values) {
+    run(sql, values);
+}
+
+QStringList row(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = run(sql, values);
+    QStringList out;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            out << q.value(i).toString();
+    }
+    return out;
+}
+
+QVariant scalar(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = run(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QStringList boxTexts() {
+    QStringList out;
+    for (const auto& box : testsupport::presenter().boxes())
+        out << box.caption + QStringLiteral("|") + box.text;
+    return out;
+}
+
+bool setUpApplicationVault() {
+    testsupport::freshUserFolders();
+    const QString app = testsupport::tempDir() + QStringLiteral("/app");
+    QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
+    QFile cache(app + QStringLiteral("/bin/SupportFiles/Kestova_Cache.v23"));
+    const bool ready =
+        QFile::copy(starterDatafile(), app + QStringLiteral("/bin/SupportFiles/Kestova_DB")) &&
+        cache.open(QIODevice::WriteOnly) &&
+        QFile::link(QStringLiteral(KESTOVA_STAGE_DIR "/Resources"), app + QStringLiteral("/Resources"));
+    cache.close();
+    if (!ready) {
+        ADD_FAILURE() << "the application folder could not be laid out";
+        return false;
+    }
+    platform::setApplicationFolder(app + QStringLiteral("/bin"));
+    mImages::sForgetPictures();
+    mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
+    mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
+    mCodeBaseGlv::SETpMainScreenWidth(1920);
+    mCodeBaseGlv::SETpMainScreenHeight(1200);
+    mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
+    if (!mDataBase::fSetupNewDatabase() || !mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath())) {
+        ADD_FAILURE() << "the vault could not be set up and logged on";
+        return false;
+    }
+    return true;
+}
+
+int32_t addCategory(const QString& name) {
+    return mDataBase::fInsertCategory(QStringLiteral("Virgin"), name);
+}
+
+int32_t categoryKey(const QString& name) {
+    auto rows = mDataBase::fFetchCategoryByCategory(name.toUpper());
+    return rows && rows->recordCount() > 0 ? rows->integer(1) : 0;
+}
+
+void removeAllCategories() {
+    auto rows = mDataBase::fFetchCategories(QStringLiteral("ALL"));
+    for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
+        mDataBase::fDeleteCategoryByPk(rows->integer(1));
+}
+
+int32_t addItem(int32_t categoryPk, const QString& title, const QString& body) {
+    return mDataBase::fInsertItem(categoryPk, 0, 1, QStringLiteral("Single"), title, QString(), body);
+}
+
+int32_t addDocument(int32_t itemPk, const QString& viewName, const QString& diskName) {
+    return mDataBase::fInsertDocument(viewName, diskName, QString::number(itemPk));
+}
+
+QStringList itemRow(int32_t itemPk) {
+    auto row = mDataBase::fFetchItembyPk(itemPk);
+    if (!row || row->recordCount() == 0)
+        return {};
+    return row->rowTexts();
+}
+
+void setItemToken(int32_t itemPk, const QString& token) {
+    exec(QStringLiteral("UPDATE bas_vau_main SET vau_updguid = ? WHERE vau_pk = ?"), {token, itemPk});
+}
+
+QString storedBody(const QByteArray& bytes) {
+    return mItemBody::fEncode(bytes);
+}
+
+} // namespace storetest
+
+void VaultTest::SetUp() {
+    m_datafile = testsupport::tempDir() + QStringLiteral("/Kestova_DB");
+    ASSERT_TRUE(QFile::copy(storetest::starterDatafile(), m_datafile));
+    QFile::setPermissions(m_datafile, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(mDataBase::fLogonToDatabase(storetest::urlOf(m_datafile)));
+}
+
+void VaultTest::emptyVault() {
+    storetest::exec(QStringLiteral("DELETE FROM bas_cat_main"));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/TestSupport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <gtest/gtest.h>
+
+namespace storetest {
+
+// The starter datafile the build made.
+QString starterDatafile();
+// A file URL for a local path.
+QString urlOf(const QString& path);
+
+// Raw reads and writes on the vault connection, beside the store (for arranging and checking).
+void exec(const QString& sql, const QVariantList& values = {});
+QStringList row(const QString& sql, const QVariantList& values = {});
+QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+// The boxes the current test showed, as caption + "|" + text.
+QStringList boxTexts();
+
+// The vault as the program's first run sets it up: the test's own application folder with
+// its support files (the starter datafile, an empty window-position cache) and the pictures,
+// fresh Documents and Desktop folders, the vault made there, then logged on as the next
+// start does. Returns false (with a failure) when any step fails.
+bool setUpApplicationVault();
+
+// Vault rows made and read through the store.
+int32_t addCategory(const QString& name);
+// The key of a category of the starter vault (INBOX, Personal, Work, Ideas, Reference,
+// ^Archive), 0 when there is none.
+int32_t categoryKey(const QString& name);
+// Removes every category.
+void removeAllCategories();
+int32_t addItem(int32_t categoryPk, const QString& title, const QString& storedBody);
+int32_t addDocument(int32_t itemPk, const QString& viewName, const QString& diskName);
+// The stored row of an item (11 texts), empty when there is none.
+QStringList itemRow(int32_t itemPk);
+void setItemToken(int32_t itemPk, const QString& token);
+// The stored body of RTF or plain-text bytes.
+QString storedBody(const QByteArray& bytes);
+
+} // namespace storetest
+
+// Each test gets a copy of the starter datafile in its own folder, logged on.
+class VaultTest : public testing::Test {
+protected:
+    void SetUp() override;
+    // Removes the starter's categories, leaving empty tables.
+    void emptyVault();
+
+    QString m_datafile;
+};
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : l)
+        *os << " \"" << s.toStdString() << '"';
+    *os << " }";
+}
