@@ -195,21 +195,19 @@ int main(int argc, char** argv) {
         bench::print("thumbnails_fill", 100, small.fill);
         bench::print("thumbnails_fill", 10000, large.fill);
     }
-    if (bench::selected("thumbnails_paint")) {
+    const auto report = [&](const std::string& name, bench::Figure (*measureOne)(NvThumbnailCanvas&, int),
+                            bench::Figure (*raw)(const std::vector<QString>&)) {
+        if (!bench::selected(name)) {
+            return;
+        }
         Rounds rounds;
-        alternate(rounds, *small.grid, *large.grid, paintScreen);
+        alternate(rounds, *small.grid, *large.grid, measureOne);
         const bench::Figure atSmall = bench::summarise(rounds.small);
-        const bench::Figure baseline = rawPaint(files);
-        bench::print("thumbnails_paint", 100, atSmall, &baseline);
-        bench::printAgainst("thumbnails_paint", 10000, bench::summarise(rounds.large), atSmall);
-    }
-    if (bench::selected("thumbnails_scroll_row")) {
-        Rounds rounds;
-        alternate(rounds, *small.grid, *large.grid, scrollRow);
-        const bench::Figure atSmall = bench::summarise(rounds.small);
-        const bench::Figure baseline = rawRow(files);
-        bench::print("thumbnails_scroll_row", 100, atSmall, &baseline);
-        bench::printAgainst("thumbnails_scroll_row", 10000, bench::summarise(rounds.large), atSmall);
-    }
+        const bench::Figure baseline = raw(files);
+        bench::print(name, 100, atSmall, &baseline);
+        bench::printAgainst(name, 10000, bench::summarise(rounds.large), atSmall);
+    };
+    report("thumbnails_paint", paintScreen, rawPaint);
+    report("thumbnails_scroll_row", scrollRow, rawRow);
     return 0;
 }
