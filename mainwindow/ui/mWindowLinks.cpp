@@ -115,14 +115,16 @@ void SETpAnswer(const QString& questionName, std::function<bool()> answer) {
         answers().insert(questionName, builtInAnswers().value(questionName));
     else
         answers().remove(questionName);
+}
+
 namespace {
 struct Hook {
     QPointer<QObject> owner;
     std::function<bool()> run;
 };
 QHash<QString, std::vector<Hook>>& hooks() {
-    static QHash<QString, std::vector<Hook>> table;
-    return table;
+    static platform::Seam<QHash<QString, std::vector<Hook>>> table;
+    return table.get();
 }
 } // namespace
 
