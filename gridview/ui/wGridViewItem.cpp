@@ -386,7 +386,6 @@ bool wGridView::_DataToolsGlobalFindandReplace_Action() {
 }
 
 void wGridView::sOpenEncryptItemSheet() {
-    // Does nothing until the grid view's Encrypt Item sheet registers itself.
     mWindowLinks::sOpen(mWindowLinks::kEncryptItemGV);
 }
 

@@ -7,6 +7,7 @@
 #include "crypto/ui/wDecryptFile.h"
 #include "crypto/ui/wDecryptItem.h"
 #include "crypto/ui/wEncryptItem.h"
+#include "gridview/ui/cGridItemOwner.h"
 #include "gridview/ui/wGridView.h"
 #include "platform/Seam.h"
 #include "settings/ui/wTovrinCRM.h"
@@ -47,6 +48,9 @@ QHash<QString, std::function<void()>> builtIn() {
     });
     table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
     table.insert(kGridView, showWindow<wGridView>);
+    // The item sheets of the grid view's editor.
+    table.insert(kEncryptItemGV, [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
+    table.insert(kDecryptItemGV, [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
 
     // The settings windows.

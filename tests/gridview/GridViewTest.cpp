@@ -5,6 +5,8 @@
 #include "app/mCodeBaseCsh.h"
 #include "common/TestSupport.h"
 #include "controls/ui/RoundedFrame.h"
+#include "crypto/ui/wDecryptItem.h"
+#include "crypto/ui/wEncryptItem.h"
 #include "gridview/GridItemRows.h"
 #include "gridview/ui/mGridView.h"
 #include "gridview/ui/wGridView.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -583,4 +586,53 @@ TEST_F(GridViewTest, TheFindAndReplaceHooksWorkWithAndWithoutAnOpenGridView) {
     EXPECT_TRUE(storedText(a).contains("one hooked"));
     EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewClose), std::optional<bool>(true));
     EXPECT_FALSE(wGridView::exists());
+}
+
+TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
+    const int32_t key = addItem(inbox, QStringLiteral("Secret Plans"), storedBody("plain words"));
+    openWindow(); // the main window, whose own just-decrypted flag must stay out of it
+    openGrid();
+    choose(QStringLiteral("Secret Plans"));
+    ASSERT_EQ(g->txtData->toPlainText(), QStringLiteral("plain words"));
+    const auto sheetOf = [this]<class S>(S*) {
+        S* found = nullptr;
+        for (S* s : g->findChildren<S*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!s->fIsClosed())
+                found = s;
+        return found;
+    };
+
+    // Encrypt Item: a sheet of the grid view; the editor stays enabled and the flag unset.
+    ASSERT_TRUE(g->_EncryptionEncryptItem_Action());
+    auto* encrypt = sheetOf(static_cast<wEncryptItem*>(nullptr));
+    ASSERT_NE(encrypt, nullptr);
+    EXPECT_EQ(encrypt->windowModality(), Qt::WindowModal);
+    QTest::keyClicks(encrypt->edtSecret, QStringLiteral("grid secret"));
+    QTest::keyClicks(encrypt->edtSecretConfirm, QStringLiteral("grid secret"));
+    encrypt->pbEncrypt->click();
+    QApplication::processEvents();
+    const QString encrypted = g->txtData->toPlainText();
+    EXPECT_TRUE(mItemBody::fIsEncryptedText(encrypted));
+    EXPECT_TRUE(g->txtData->isEnabled());
+    EXPECT_FALSE(g->GETpJustDecrypted());
+    EXPECT_FALSE(w->GETpJustDecrypted());
+
+    // Saved like any edit: the stored body is the encrypted form.
+    ASSERT_TRUE(g->_FileSave_Action());
+    EXPECT_TRUE(storedText(key).contains(QStringLiteral("***ENCRYPTED***"))) << storedText(key).toStdString();
+
+    // Decrypt Item with the right secret: the text is back, in the grid view's style, and only
+    // the grid view's flag is set.
+    ASSERT_TRUE(g->_EncryptionDecryptItem_Action());
+    auto* decrypt = sheetOf(static_cast<wDecryptItem*>(nullptr));
+    ASSERT_NE(decrypt, nullptr);
+    QTest::keyClicks(decrypt->edtSecret, QStringLiteral("grid secret"));
+    decrypt->pbDecrypt->click();
+    QApplication::processEvents();
+    EXPECT_EQ(g->txtData->toPlainText(), QStringLiteral("plain words"));
+    EXPECT_TRUE(g->GETpJustDecrypted());
+    EXPECT_FALSE(w->GETpJustDecrypted());
+    QTextCursor cursor(g->txtData->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
 }
