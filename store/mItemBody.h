@@ -45,7 +45,8 @@ QString fEncodeDocument(const QTextDocument& doc);
 void sApplyDefaultStyle(QTextDocument* doc);
 
 // The global find and replace on one stored value (letter case ignored): the encrypted
-// form is left alone, an RTF body is changed in its visible text only (markup byte for
+// form is left alone, whether it is the stored value itself or the visible text of the
+// stored RTF or plain text, an RTF body is changed in its visible text only (markup byte for
 // byte, the replacement escaped as the writer escapes text), a plain-text body stays plain.
 // Returns the new stored value, or a null QString when nothing matched. `count` (when
 // given) receives the number of occurrences replaced.
