@@ -77,6 +77,10 @@ void sApplyDefaultStyle(QTextDocument* doc) {
     cursor.mergeCharFormat(f);
     // The caret of an empty text types in the same style.
     cursor.mergeBlockCharFormat(f);
+    // Changing the character format of the only block's separator (at position -1) reports
+    // no change to the layout, which then keeps a block without lines and paints nothing:
+    // lay the whole text out again.
+    doc->markContentsDirty(0, doc->characterCount());
 }
 
 QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement, int* count) {

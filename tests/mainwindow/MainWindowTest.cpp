@@ -18,12 +18,14 @@
 #include "store/mItemBody.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace {
@@ -34,6 +36,20 @@ const QByteArray kRtfBody =
 
 const QString kWarningNotAccepted =
     QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...");
+
+// The pixels of a widget's picture that stand out from its background (the colour at its
+// top left corner): the drawn text.
+int textPixels(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    const int background = qGray(picture.pixel(0, 0));
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            count += std::abs(qGray(picture.pixel(x, y)) - background) > 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 bool contains(const QStringList& lines, const QString& text) {
     for (const QString& line : lines) {
@@ -114,6 +130,7 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
     const Case cases[] = {
         {QStringLiteral("Rich"), storedBody(kRtfBody), QStringLiteral("Bold words"), true, true, false},
         {QStringLiteral("Plain"), storedBody("just text"), QStringLiteral("just text"), false, true, false},
+        {QStringLiteral("Two"), storedBody("one\ntwo"), QStringLiteral("one\ntwo"), false, true, false},
         {QStringLiteral("Locked"), encrypted, QStringLiteral("***ENCRYPTED***\nAAECAwQF"), false, false,
          true},
     };
@@ -123,7 +140,8 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
         keys << addItem(inbox, c.title, c.stored);
     }
     openWindow();
-    for (int i = 0; i < 3; ++i) {
+    w->show();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.title.toStdString());
         clickNode(c.title);
@@ -138,6 +156,12 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
             EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
             EXPECT_EQ(cursor.charFormat().fontPointSize(), 12.0);
         }
+        // Every block is laid out and the text is drawn, not only held.
+        for (QTextBlock block = w->txtData->document()->begin(); block.isValid(); block = block.next()) {
+            ASSERT_NE(block.layout(), nullptr);
+            EXPECT_GT(block.layout()->lineCount(), 0) << block.text().toStdString();
+        }
+        EXPECT_GT(textPixels(w->txtData->viewport()), 20);
         EXPECT_EQ(w->txtData->isEnabled(), c.enabled);
         EXPECT_TRUE(w->txtTitle->isEnabled());
         const QPixmap& lockPicture = c.locked ? mImages::lock() : mImages::unlock();
