@@ -238,6 +238,9 @@ void wMain::_CreateControls0() {
     QPalette dataColours = txtData->palette();
     dataColours.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
     dataColours.setColor(QPalette::Base, Qt::white);
+    // The selection is hidden while the text area is inactive (drawn in the text's own colours).
+    dataColours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    dataColours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0x33, 0x33, 0x33));
     txtData->setPalette(dataColours);
     txtData->setFont(namedFont(QStringLiteral("Monaco"), 12));
     txtData->setEnabled(false);
@@ -318,7 +321,8 @@ void wMain::_CreateControls1() {
     NvSL1->setBorder(false);
     NvSL1->setTextFont(QStringLiteral("System"));
     NvSL1->setKeepsActiveLook(true);
-    NvSL1->setFocusPolicy(Qt::NoFocus);
+    // Not a Tab stop, but a click gives it the focus (and its arrow keys, and both selection looks).
+    NvSL1->setFocusPolicy(Qt::ClickFocus);
     NvSL1->SelectedItem = [this](NvSourceList* list, const NvSourceListItemPtr& item) {
         NvSL1_SelectedItem(list, item);
     };

@@ -630,3 +630,124 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), mImages::unlock().cacheKey());
     mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, {});
 }
+
+namespace {
+
+// The colour of the selection gradient near the top of `row` of the sidebar.
+QColor selectionColour(wMain* w, int row) {
+    const QImage picture = w->NvSL1->viewport()->grab().toImage();
+    const QRect cell = w->NvSL1->cellRect(row, 0);
+    return QColor(picture.pixel(cell.right() - 40, cell.top() + 2));
+}
+
+bool bluish(const QColor& c) {
+    return c.blue() - c.red() > 20;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheSidebarTakesTheFocusWhenClickedAndAnswersTheArrowKeys) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    addItem(inbox, QStringLiteral("First"), storedBody("one"));
+    addItem(inbox, QStringLiteral("Second"), storedBody("two"));
+    openWindow();
+    w->show();
+    activate();
+    EXPECT_EQ(w->NvSL1->focusPolicy(), Qt::ClickFocus); // not a Tab stop
+    const bool copy = w->rbCopyMove[1]->isChecked();
+
+    clickNode(QStringLiteral("First"));
+    const int first = rowOf(QStringLiteral("First"));
+    EXPECT_EQ(QApplication::focusWidget(), w->NvSL1);
+    EXPECT_TRUE(w->NvSL1->HasFocus());
+    EXPECT_EQ(w->NvSL1->ListIndex(), first);
+    EXPECT_TRUE(bluish(selectionColour(w, first))) << selectionColour(w, first).name().toStdString();
+
+    // The arrow keys move the selection; the documents pane's choice stays as it was.
+    QTest::keyClick(w->NvSL1, Qt::Key_Down);
+    EXPECT_EQ(w->NvSL1->ListIndex(), first + 1);
+    QTest::keyClick(w->NvSL1, Qt::Key_Up);
+    EXPECT_EQ(w->NvSL1->ListIndex(), first);
+    EXPECT_EQ(w->rbCopyMove[1]->isChecked(), copy);
+
+    // Elsewhere, the selection takes its unfocused look.
+    QTest::mouseClick(w->txtData->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w->NvSL1);
+    EXPECT_FALSE(w->NvSL1->HasFocus());
+    const QColor unfocused = selectionColour(w, first);
+    EXPECT_FALSE(bluish(unfocused)) << unfocused.name().toStdString();
+    EXPECT_LT(std::abs(unfocused.red() - unfocused.blue()), 12) << unfocused.name().toStdString();
+}
+
+TEST_F(MainWindowTest, ARefusedSaveKeepsTheSidebarOnTheItemOnScreen) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    addItem(inbox, QStringLiteral("First"), storedBody("one"));
+    addItem(inbox, QStringLiteral("Second"), storedBody("two"));
+    openWindow();
+    clickNode(QStringLiteral("First"));
+    w->txtTitle->clear(); // a title is required: the save is refused
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Second"));
+    EXPECT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("one"));
+    EXPECT_EQ(w->NvSL1->ListIndex(), rowOf(QStringLiteral("First")));
+    // Once the edit is put right, the click moves on.
+    w->txtTitle->setText(QStringLiteral("First"));
+    clickNode(QStringLiteral("Second"));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("two"));
+    EXPECT_EQ(w->NvSL1->ListIndex(), rowOf(QStringLiteral("Second")));
+}
+
+TEST_F(MainWindowTest, TheTextAreaHidesItsSelectionWhileInactive) {
+    addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Note"), storedBody("select all of this"));
+    openWindow();
+    w->show();
+    activate();
+    clickNode(QStringLiteral("Note"));
+    w->txtData->setFocus();
+    w->txtData->selectAll();
+    QApplication::processEvents();
+    const QColor highlight = w->txtData->palette().color(QPalette::Active, QPalette::Highlight);
+    auto highlighted = [&] {
+        const QImage picture = w->txtData->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += QColor(picture.pixel(x, y)) == highlight ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(highlighted(), 50);
+    w->NvSL1->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->txtData->textCursor().hasSelection());
+    EXPECT_EQ(highlighted(), 0);
+}
+
+// Bodies that the reader normalises (paragraph and line separators, other programs' RTF):
+// viewing such an item and moving on saves nothing.
+TEST_F(MainWindowTest, AnItemThatIsOnlyViewedIsNeverChanged) {
+    const QByteArray bodies[] = {
+        "{\\rtf1\\ansi\\uc0 \\qc\\b x\\u8229 y\\b0 z}",
+        "{\\rtf1\\ansi\\uc1 \\i a\\u8232?b\\par\\qr c}",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\\pard\\plain\\f0\\fs20 Other {\\b program}\\par}",
+    };
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    QList<int32_t> keys;
+    for (int i = 0; i < int(std::size(bodies)); ++i)
+        keys << addItem(inbox, QStringLiteral("Item %1").arg(i), storedBody(bodies[i]));
+    QList<QStringList> before;
+    for (int32_t key : keys)
+        before << itemRow(key);
+    openWindow();
+    for (int i = 0; i < int(std::size(bodies)); ++i)
+        clickNode(QStringLiteral("Item %1").arg(i));
+    clickNode(QStringLiteral("Item 0"));
+    // Closing asks about no unsaved edit and saves nothing.
+    testsupport::presenter().clear();
+    w->close();
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(itemRow(keys[i]), before[i]) << i;
+    EXPECT_FALSE(contains(messages(), QStringLiteral("Saved: Record ID")));
+}
