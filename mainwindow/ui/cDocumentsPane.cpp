@@ -195,8 +195,10 @@ void cDocumentsPane::lstDocuments_DoubleClick() {
     AppState().pfolFile = file;
     if (mDataBase::fIsEncryptedDocument(diskName)) {
         mWindowLinks::sOpen(mWindowLinks::kDecryptFile);
-    } else {
-        platform::openWithSystem(QUrl::fromLocalFile(file));
+    } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
+        // No application is installed for it, or none takes its type.
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + m_list.List(row));
     }
 }
 

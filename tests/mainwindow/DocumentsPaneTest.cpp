@@ -317,6 +317,22 @@ TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {
     EXPECT_EQ(testsupport::presenter().boxes().size(), 1u);
 }
 
+TEST_F(DocumentsPane, ADocumentNoApplicationCanOpenIsNamedInAWarning) {
+    bringIn(QStringLiteral("odd.xyz"), "odd");
+    platform::setSystemOpener([this](const QUrl& url) {
+        opened << url;
+        return false; // the system found no application for it
+    });
+    testsupport::presenter().clear();
+    select({QStringLiteral("odd.xyz")});
+    pane->lstDocuments_DoubleClick();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(docs + QStringLiteral("/o/odd.xyz"))});
+    ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
+    EXPECT_EQ(testsupport::presenter().boxes()[0].text,
+              QStringLiteral("ERROR:  No Application Could Open this File ...\rodd.xyz"));
+    EXPECT_EQ(testsupport::presenter().boxes()[0].icon, platform::MessageIcon::Caution);
+}
+
 TEST_F(DocumentsPane, AHostileDiskNameOpensNothingAndMovesNothing) {
     const QString outside = testsupport::tempDir() + QStringLiteral("/Documents/Kestova/outside.txt");
     writeFile(outside, "outside");
