@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform {
@@ -40,6 +41,11 @@ QString desktopFolder() {
     if (p.isEmpty())
         p = QDir::homePath() + QStringLiteral("/Desktop");
     return p;
+}
+
+bool ensureDesktopFolder() {
+    const QString path = desktopFolder();
+    return QFileInfo(path).isDir() || QDir().mkpath(path);
 }
 
 QString applicationFolder() {

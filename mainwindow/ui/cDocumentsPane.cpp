@@ -148,6 +148,7 @@ void cDocumentsPane::pilOut_ButtonAction() {
     BusyScope busy(m_busy);
     const bool copy = isCopy();
     const QString desktop = platform::desktopFolder();
+    platform::ensureDesktopFolder(); // a failure shows as each file's own transfer error
     int transferred = 0;
     for (int n = m_list.ListCount() - 1; n >= 0; --n) {
         if (n < m_list.ListCount() && m_list.Selected(n)) {
