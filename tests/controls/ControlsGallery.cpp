@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
 
     window.show();
     if (!capture.isEmpty()) {
-        QTimer::singleShot(300, [&window, capture] {
+        QTimer::singleShot(300, &window, [&window, capture] {
             const bool saved = window.grab().save(capture);
             QApplication::exit(saved ? 0 : 1);
         });
