@@ -3,7 +3,9 @@
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -12,6 +14,21 @@ namespace mCodebaseStd {
 namespace {
 constexpr int kMinimumLeft = 10;
 constexpr int kMinimumTop = 50;
+// The strip above a window's top where its title bar stands.
+constexpr int kTitleBarHeight = 22;
+
+bool fTitleBarOnAScreen(const QRect& place) {
+    const QRect titleBar(place.left(), place.top() - kTitleBarHeight, std::max(place.width(), 1),
+                         kTitleBarHeight);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return true;
+    for (const QScreen* screen : screens) {
+        if (screen->geometry().intersects(titleBar))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 QSize fWindowMinimumSize(QWidget* window) {
@@ -28,6 +45,10 @@ void sSetupWindowPosition(QWidget* window, const QString& name) {
     if (mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(name)) {
         place = QRect(mCodeBaseGlv::GETpWinLeft(), mCodeBaseGlv::GETpWinTop(), mCodeBaseGlv::GETpWinWidth(),
                       mCodeBaseGlv::GETpWinHeight());
+        // A window whose title bar would lie on no screen could never be reached: it goes
+        // back to the form's place.
+        if (!fTitleBarOnAScreen(place))
+            place.moveTopLeft(QPoint(kMinimumLeft, kMinimumTop));
     } else {
         place = QRect(kMinimumLeft, kMinimumTop, minimum.width(), minimum.height());
     }
