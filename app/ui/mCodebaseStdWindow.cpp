@@ -39,8 +39,8 @@ QSize fWindowMinimumSize(QWidget* window) {
     return window->minimumSize();
 }
 
-void sSetupWindowPosition(QWidget* window, const QString& name) {
-    const QSize minimum = fWindowMinimumSize(window);
+void sSetupWindowPosition(QWidget* window, const QString& name, QSize bars) {
+    const QSize minimum = (fWindowMinimumSize(window) - bars).expandedTo(QSize(0, 0));
     QRect place;
     if (mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(name)) {
         place = QRect(mCodeBaseGlv::GETpWinLeft(), mCodeBaseGlv::GETpWinTop(), mCodeBaseGlv::GETpWinWidth(),
@@ -57,11 +57,11 @@ void sSetupWindowPosition(QWidget* window, const QString& name) {
     place.moveTop(std::max(place.top(), kMinimumTop));
     place.setWidth(std::max(place.width(), minimum.width()));
     place.setHeight(std::max(place.height(), minimum.height()));
-    window->setGeometry(place);
+    window->setGeometry(QRect(place.topLeft(), place.size() + bars));
 }
 
-void sCentreWindow(QWidget* window) {
-    const QSize minimum = fWindowMinimumSize(window);
+void sCentreWindow(QWidget* window, QSize bars) {
+    const QSize minimum = (fWindowMinimumSize(window) - bars).expandedTo(QSize(0, 0));
     const int left = (mCodeBaseGlv::GETpMainScreenWidth() - minimum.width()) / 2;
     const int top = (mCodeBaseGlv::GETpMainScreenHeight() - minimum.height()) / 2;
     window->setGeometry(QRect(QPoint(left, top), window->size()));

@@ -445,13 +445,17 @@ TEST_F(MainWindowTest, ClosingSavesTheItemStoresTheMainRowAndQuits) {
     clickNode(QStringLiteral("Note"));
     w->txtTitle->setText(QStringLiteral("Saved on close"));
     w->setGeometry(QRect(120, 140, 1000, 600));
+    QApplication::processEvents();
+    const QSize form = w->form()->size();
+    EXPECT_LT(form.height(), 600); // the menu bar and toolbar are inside the window
     w->close();
     EXPECT_EQ(itemRow(key).value(8), QStringLiteral("Saved on close"));
+    // The row holds the form's size, not the window's.
     ASSERT_TRUE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Main")));
     EXPECT_EQ(mCodeBaseGlv::GETpWinLeft(), 120);
     EXPECT_EQ(mCodeBaseGlv::GETpWinTop(), 140);
-    EXPECT_EQ(mCodeBaseGlv::GETpWinWidth(), 1000);
-    EXPECT_EQ(mCodeBaseGlv::GETpWinHeight(), 600);
+    EXPECT_EQ(mCodeBaseGlv::GETpWinWidth(), form.width());
+    EXPECT_EQ(mCodeBaseGlv::GETpWinHeight(), form.height());
     EXPECT_EQ(m_quitStatus, QList<int>{0});
 }
 
@@ -488,6 +492,15 @@ TEST_F(MainWindowTest, ACachedPlaceIsKeptWithinTheMarginsAndTheMinimumSize) {
     openWindow();
     EXPECT_EQ(w->geometry().topLeft(), QPoint(10, 50));
     EXPECT_EQ(w->form()->size(), QSize(860, 410));
+}
+
+TEST_F(MainWindowTest, ACachedSizeIsTheFormsSize) {
+    mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(QStringLiteral("Main"), 486, 900, 40, 60, 100, QString());
+    openWindow();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->geometry().topLeft(), QPoint(40, 60));
+    EXPECT_EQ(w->form()->size(), QSize(900, 486));
 }
 
 TEST_F(MainWindowTest, GrowingTheWindowKeepsEachControlToItsLockedEdges) {
