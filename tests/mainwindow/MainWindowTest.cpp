@@ -553,6 +553,19 @@ TEST_F(MainWindowTest, PlatformCodesSetUpTheFormAtOpen) {
 
 TEST_F(MainWindowTest, OnTheMacTheTabPanelAndIconShowAndTheFieldsWaitForAnItem) {
     openWindow();
+    // The controls of the status tabs stand at their form places.
+    w->show();
+    QApplication::processEvents();
+    const auto formPlace = [this](QWidget* control) {
+        return QRect(control->mapTo(w->form(), QPoint(0, 0)), control->size());
+    };
+    EXPECT_EQ(formPlace(w->lstMessages), QRect(20, 345, 284, 54));
+    for (QLabel* label : {w->lblStatistics, w->lblVersion, w->lblCredits}) {
+        w->tp2->setCurrentWidget(label->parentWidget());
+        QApplication::processEvents();
+        EXPECT_EQ(formPlace(label), QRect(20, 346, 284, 54)) << label->objectName().toStdString();
+    }
+    w->tp2->setCurrentIndex(0);
     EXPECT_TRUE(w->tp2->isVisible());
     EXPECT_TRUE(w->canIcon->isVisible());
     EXPECT_FALSE(w->txtTitle->isEnabled());
