@@ -14,16 +14,12 @@ public:
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
-Seam<std::unique_ptr<FileDialogProvider>>& seam() {
-    static Seam<std::unique_ptr<FileDialogProvider>> s([] { return std::make_unique<CancellingDialogs>(); });
-    return s;
-}
 } // namespace
 
-FileDialogProvider& fileDialogs() { return *seam().get(); }
+FileDialogProvider& fileDialogs() { return *interfaceSeam<FileDialogProvider, CancellingDialogs>().get(); }
 
 std::unique_ptr<FileDialogProvider> setFileDialogs(std::unique_ptr<FileDialogProvider> p) {
-    return seam().install(std::move(p));
+    return interfaceSeam<FileDialogProvider, CancellingDialogs>().install(std::move(p));
 }
 
 } // namespace platform

@@ -25,22 +25,23 @@ Seam<QString>& appOverride() {
 }
 } // namespace
 
+namespace {
+// The override when one is set, else the system's special folder (or `fallback` in the home folder).
+QString specialFolder(const Seam<QString>& override, QStandardPaths::StandardLocation location,
+                      const QString& fallback) {
+    if (!override.get().isEmpty())
+        return override.get();
+    const QString p = QStandardPaths::writableLocation(location);
+    return p.isEmpty() ? QDir::homePath() + QLatin1Char('/') + fallback : p;
+}
+} // namespace
+
 QString documentsFolder() {
-    if (!docsOverride().get().isEmpty())
-        return docsOverride().get();
-    QString p = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (p.isEmpty())
-        p = QDir::homePath() + QStringLiteral("/Documents");
-    return p;
+    return specialFolder(docsOverride(), QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
 }
 
 QString desktopFolder() {
-    if (!desktopOverride().get().isEmpty())
-        return desktopOverride().get();
-    QString p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (p.isEmpty())
-        p = QDir::homePath() + QStringLiteral("/Desktop");
-    return p;
+    return specialFolder(desktopOverride(), QStandardPaths::DesktopLocation, QStringLiteral("Desktop"));
 }
 
 bool ensureDesktopFolder() {

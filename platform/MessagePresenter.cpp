@@ -17,17 +17,13 @@ public:
     void beep() override {}
 };
 
-Seam<std::unique_ptr<MessagePresenter>>& seam() {
-    static Seam<std::unique_ptr<MessagePresenter>> s([] { return std::make_unique<QuietPresenter>(); });
-    return s;
-}
 
 } // namespace
 
-MessagePresenter& presenter() { return *seam().get(); }
+MessagePresenter& presenter() { return *interfaceSeam<MessagePresenter, QuietPresenter>().get(); }
 
 std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter> p) {
-    return seam().install(std::move(p));
+    return interfaceSeam<MessagePresenter, QuietPresenter>().install(std::move(p));
 }
 
 int showMessage(const MessageBoxSpec& request) { return presenter().show(request); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 // A test seam: the one place that holds the implementation the program uses for something a
@@ -24,6 +26,13 @@ void resetSeams();
 namespace detail {
 void registerSeamReset(std::function<void()> reset);
 } // namespace detail
+
+template <class I, class Reset> std::function<std::unique_ptr<I>()> resetFactory() {
+    if constexpr (std::is_void_v<Reset>)
+        return {};
+    else
+        return [] { return std::unique_ptr<I>(std::make_unique<Reset>()); };
+}
 
 template <class V> class Seam {
 public:
@@ -64,5 +73,13 @@ private:
     Factory m_makeReset;
     V m_value;
 };
+
+// The seam of an interface `I` whose program implementation is `Default` (and whose reset
+// value is `Reset` when that is not void): one instance per interface.
+template <class I, class Default, class Reset = void> Seam<std::unique_ptr<I>>& interfaceSeam() {
+    static Seam<std::unique_ptr<I>> seam([] { return std::unique_ptr<I>(std::make_unique<Default>()); },
+                                         resetFactory<I, Reset>());
+    return seam;
+}
 
 } // namespace platform

@@ -184,13 +184,21 @@ QString fLocalPathFromURL(const QString& url) {
     return QDir::isAbsolutePath(text) ? text : QString();
 }
 
-bool fLogonToDatabase(const QString& path) {
-    const QString local = fLocalPathFromURL(path);
+std::optional<QFileInfo> fExistingFileFromURL(const QString& url) {
+    const QString local = fLocalPathFromURL(url);
     if (local.isEmpty())
-        return false;
+        return std::nullopt;
     const QFileInfo file(local);
     if (!file.exists() || !file.isFile())
+        return std::nullopt;
+    return file;
+}
+
+bool fLogonToDatabase(const QString& path) {
+    const std::optional<QFileInfo> existing = fExistingFileFromURL(path);
+    if (!existing)
         return false;
+    const QFileInfo& file = *existing;
     if (AppState().pDebug)
         mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Database Logon: ") + lineEnd() + file.fileName());
 

@@ -2,6 +2,7 @@
 
 #include "store/RecordSet.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,23 @@
 // "found nothing" and "could not look" are always told apart.
 namespace mDataBase {
 
+// An item row as the windows hold it: the texts of the 11 columns of bas_vau_main in table
+// order (pCurrentItemArray), index 0 the key.
+enum ItemElement : int {
+    kItemPk = 0,
+    kItemUpdateToken = 1,
+    kItemCategoryPk = 2,
+    kItemCrmPk = 3,
+    kItemDateInserted = 4,
+    kItemDateUpdated = 5,
+    kItemSticky = 6,
+    kItemUser = 7,
+    kItemTitle = 8,
+    kItemMetadata = 9,
+    kItemData = 10,
+    kItemElementCount = 11,
+};
+
 // ---- Datafile, set-up and logon ----
 
 // The file names and folder texts of the vault's places.
@@ -26,6 +44,8 @@ QString fConnectionName(); // the name of the vault connection
 QString fDocumentsFolderURL();
 // The local path a file URL (or a plain path) stands for; empty when it does not resolve.
 QString fLocalPathFromURL(const QString& url);
+// The file a file URL (or a plain path) names, when it exists and is a file.
+std::optional<QFileInfo> fExistingFileFromURL(const QString& url);
 
 // First run: creates Documents/Kestova/{,Documents/,Database/}, copies the starter datafile
 // (never over an existing one), stores and saves the paths and shows the first-time

@@ -266,8 +266,10 @@ QList<QPair<QString, std::function<bool()>>> cMainCommands::fMenuHandlers() {
         {"HelpSendFeedback", &cMainCommands::_HelpSendFeedback_Action},
     };
     QList<QPair<QString, std::function<bool()>>> handlers;
-    for (const auto& [name, handler] : table)
-        handlers.append({QString::fromLatin1(name), [this, handler] { return (this->*handler)(); }});
+    for (const auto& entry : table) {
+        const auto handler = entry.second;
+        handlers.append({QString::fromLatin1(entry.first), [this, handler] { return (this->*handler)(); }});
+    }
     return handlers;
 }
 

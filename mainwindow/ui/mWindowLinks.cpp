@@ -1,7 +1,14 @@
 #include "mainwindow/ui/mWindowLinks.h"
 
+#include "app/KestovaState.h"
 #include "app/ui/wAbout.h"
+#include "crypto/ui/cMainItemOwner.h"
+#include "crypto/ui/wBatchFileEncryption.h"
+#include "crypto/ui/wDecryptFile.h"
+#include "crypto/ui/wDecryptItem.h"
+#include "crypto/ui/wEncryptItem.h"
 #include "platform/Seam.h"
+#include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 
 #include <QHash>
@@ -21,6 +28,16 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+    // The item sheets of the main window's editor.
+    table.insert(kEncryptItem, [] { wEncryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.insert(kDecryptItem, [] { wDecryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.insert(kBatchFileEncryption, showWindow<wBatchFileEncryption>);
+    // The Decrypt File window takes the document its opener has just put in hand.
+    table.insert(kDecryptFile, [] {
+        wDecryptFile::instance()->sTakeFile(AppState().pfolFile);
+        showWindow<wDecryptFile>();
+    });
+    table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
     return table;
 }
 

@@ -6,6 +6,14 @@
 // The main window opens the other windows of the program through these links, one per
 // window name ("wGridView", "wViewer" ...). A window's link does nothing until that window
 // is built and registers how it is opened.
+//
+// How the windows and the rest of the program meet:
+// - A window reaches another window only through these links (or the other window's own
+//   instance() where it is the window's owner, as the sheets of an item editor are).
+// - A controller (network, store, cipher, background job) never calls a window's instance():
+//   it reports through return values or signals, and the window connects to them (as the
+//   download window follows the update checker with wAutoUpdate::sFollow).
+// - Windows call the store for every row they show or change, never SQL of their own.
 namespace mWindowLinks {
 
 // Window names the main window asks for.

@@ -3,6 +3,7 @@
 #include "app/ui/KestovaWindow.h"
 #include "app/ui/mMenu.h"
 #include "controls/NvSourceListItem.h"
+#include "store/mDataBase.h"
 
 #include <QPixmap>
 #include <QString>
@@ -48,7 +49,7 @@ public:
 
     // The current item's row: element i holds column i+1 of the vault item row; element
     // 0 is the key (empty: no item, or a new one not yet saved).
-    std::array<QString, 11> pCurrentItemArray;
+    std::array<QString, mDataBase::kItemElementCount> pCurrentItemArray;
     // The key of the last selected category (0 until one is clicked).
     int32_t pCategoryPk = 0;
 

@@ -313,7 +313,7 @@ void wMain::_CreateControls0() {
 void wMain::sConnectParts() {
     cDocumentsPane::Host pane;
     pane.window = this;
-    pane.itemKey = [this] { return pCurrentItemArray[0]; };
+    pane.itemKey = [this] { return pCurrentItemArray[mDataBase::kItemPk]; };
     pane.buildDocuments = [this](const QString& key) { sBuildDocuments4Item(key); };
     pane.showStatistics = [this] { sShowStatistics(); };
     pane.setDocCountText = [this](const QString& text) { lblDocCount->setText(text); };

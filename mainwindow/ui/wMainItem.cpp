@@ -43,7 +43,7 @@ bool fCategoryExists(int32_t categoryPk) {
 } // namespace
 
 void wMain::sShowSaveError(int32_t result) {
-    mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Error Updating Record: ") + pCurrentItemArray[0] +
+    mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Error Updating Record: ") + pCurrentItemArray[mDataBase::kItemPk] +
                                          QLatin1Char('\r') + QStringLiteral("Result: ") +
                                          QString::number(result));
 }
@@ -69,7 +69,7 @@ bool wMain::fLoadCurrentItem(int32_t key) {
     if (!row || row->recordCount() == 0) {
         return false;
     }
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < mDataBase::kItemElementCount; ++i) {
         pCurrentItemArray[i] = row->text(i + 1);
         yieldToJobs();
     }
@@ -77,8 +77,8 @@ bool wMain::fLoadCurrentItem(int32_t key) {
 }
 
 void wMain::sDrawItemAsRTF() {
-    const QString stored = pCurrentItemArray[10];
-    txtTitle->setText(pCurrentItemArray[8]);
+    const QString stored = pCurrentItemArray[mDataBase::kItemData];
+    txtTitle->setText(pCurrentItemArray[mDataBase::kItemTitle]);
     if (!startsWithNoCase(stored, kEncryptedMarker)) {
         const QString decoded = fDecodeItemBody(stored);
         if (startsWithNoCase(decoded, QStringLiteral("{\\rtf1\\"))) {
@@ -102,9 +102,9 @@ void wMain::sDrawItemAsRTF() {
 
 void wMain::sDisplaySelectedItem() {
     sDrawItemAsRTF();
-    sLogMessage(QStringLiteral("Viewing: Record ID - ") + pCurrentItemArray[0]);
+    sLogMessage(QStringLiteral("Viewing: Record ID - ") + pCurrentItemArray[mDataBase::kItemPk]);
     pJustDecrypted = false;
-    sBuildDocuments4Item(pCurrentItemArray[0]);
+    sBuildDocuments4Item(pCurrentItemArray[mDataBase::kItemPk]);
 }
 
 void wMain::sNew() {
@@ -117,7 +117,7 @@ void wMain::sNew() {
 }
 
 bool wMain::fHasUnsavedChange() const {
-    if (pCurrentItemArray[0].isEmpty()) {
+    if (pCurrentItemArray[mDataBase::kItemPk].isEmpty()) {
         // Nothing loaded, or a new item: anything typed is an edit.
         const QString title = txtTitle->text();
         return !fItemPlainText().isEmpty() ||
@@ -145,7 +145,7 @@ bool wMain::sSave() {
     }
     const bool titleChanged = title != pOriginalTitle;
     const QString encoded = fEncodeItemBody(body);
-    const bool isInsert = pCurrentItemArray[0].isEmpty();
+    const bool isInsert = pCurrentItemArray[mDataBase::kItemPk].isEmpty();
     int32_t result = -1;
     if (isInsert) {
         sLogMessage(QStringLiteral("Save: Prepare to Insert"));
@@ -167,13 +167,13 @@ bool wMain::sSave() {
             mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
             return false;
         }
-        result = mDataBase::fInsertItem(pCategoryPk, leadingInt(pCurrentItemArray[3]), 1,
-                                        QStringLiteral("Single"), title, pCurrentItemArray[9], encoded);
+        result = mDataBase::fInsertItem(pCategoryPk, leadingInt(pCurrentItemArray[mDataBase::kItemCrmPk]), 1,
+                                        QStringLiteral("Single"), title, pCurrentItemArray[mDataBase::kItemMetadata], encoded);
     } else {
         sLogMessage(QStringLiteral("Save: Prepare for Update"));
-        result = mDataBase::fUpdateItem(pCurrentItemArray[1], leadingInt(pCurrentItemArray[3]), 1,
-                                        QStringLiteral("Single"), title, pCurrentItemArray[9], encoded,
-                                        leadingInt(pCurrentItemArray[2]), leadingInt(pCurrentItemArray[0]));
+        result = mDataBase::fUpdateItem(pCurrentItemArray[mDataBase::kItemUpdateToken], leadingInt(pCurrentItemArray[mDataBase::kItemCrmPk]), 1,
+                                        QStringLiteral("Single"), title, pCurrentItemArray[mDataBase::kItemMetadata], encoded,
+                                        leadingInt(pCurrentItemArray[mDataBase::kItemCategoryPk]), leadingInt(pCurrentItemArray[mDataBase::kItemPk]));
     }
     if (result > 0) {
         sLogMessage(QStringLiteral("Saved: Record ID - ") + QString::number(result));
@@ -205,7 +205,7 @@ void wMain::abMain_AddButtonPressed() {
 }
 
 void wMain::abMain_RemoveButtonPressed() {
-    if (pCurrentItemArray[0].isEmpty()) {
+    if (pCurrentItemArray[mDataBase::kItemPk].isEmpty()) {
         return;
     }
     if (lstDocuments->ListCount() > 0) {
@@ -213,7 +213,7 @@ void wMain::abMain_RemoveButtonPressed() {
             QStringLiteral("Cannot Delete While Associated Documents Exist ..."));
         return;
     }
-    if (mDataBase::fDeleteItemByPk(leadingInt(pCurrentItemArray[0]))) {
+    if (mDataBase::fDeleteItemByPk(leadingInt(pCurrentItemArray[mDataBase::kItemPk]))) {
         sClearFields();
         sBuildCategoriesAndItems();
     }

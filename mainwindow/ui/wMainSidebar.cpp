@@ -131,7 +131,7 @@ void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
     }
     NvSL1->ExpandItemAtRow(row);
     // The stored body, or the text on screen when this window encrypted it in place.
-    if (pCurrentItemArray[10].left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0 ||
+    if (pCurrentItemArray[mDataBase::kItemData].left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0 ||
         fItemPlainText().left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0) {
         mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
     }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace platform {
 
@@ -34,7 +35,13 @@ QRect Anchoring::geometryFor(QRect design, Locks locks, QSize designSize, QSize 
 }
 
 void Anchoring::place(QWidget* control, QRect designGeometry, Locks locks) {
-    m_placed.push_back({control, designGeometry, locks});
+    // Placing a control again replaces its earlier place and locks.
+    const auto same = std::find_if(m_placed.begin(), m_placed.end(),
+                                   [control](const Placed& placed) { return placed.control == control; });
+    if (same != m_placed.end())
+        *same = {control, designGeometry, locks};
+    else
+        m_placed.push_back({control, designGeometry, locks});
     control->setGeometry(geometryFor(designGeometry, locks, m_designSize, m_container->size()));
 }
 

@@ -29,7 +29,7 @@ public:
     Anchoring(QWidget* container, QSize designSize);
 
     // Places the control at its design geometry (adjusted for the container's current
-    // size) and keeps it so from now on.
+    // size) and keeps it so from now on; placing it again replaces the earlier place.
     void place(QWidget* control, QRect designGeometry, Locks locks);
 
     // The geometry a control of that design geometry and locks has in a container of the

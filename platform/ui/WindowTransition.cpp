@@ -58,13 +58,12 @@ public:
     std::unique_ptr<WindowTransition> newTransition(const TransitionRequest&) override { return nullptr; }
 };
 
-Seam<std::unique_ptr<TransitionBackend>>& seam() {
-    static Seam<std::unique_ptr<TransitionBackend>> s([] { return std::make_unique<FadeBackend>(); },
-                                                      [] { return std::make_unique<InstantBackend>(); });
-    return s;
-}
 
 } // namespace
+
+// Tests never wait for a fade they do not look at: the reset installs the instant backend.
+using TransitionSeam = Seam<std::unique_ptr<TransitionBackend>>;
+TransitionSeam& seam() { return interfaceSeam<TransitionBackend, FadeBackend, InstantBackend>(); }
 
 TransitionBackend& transitionBackend() { return *seam().get(); }
 

@@ -15,10 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 
 namespace {
@@ -28,59 +26,15 @@ using platform::Lock;
 const QString kCategories = QStringLiteral("Categories");
 
 
-// Paints each cell's background through the list's handler before the cell itself.
-class StripeDelegate : public QStyledItemDelegate {
-public:
-    explicit StripeDelegate(wSystemSetup::CategoryList* list) : QStyledItemDelegate(list), m_list(list) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        if (m_list->CellBackgroundPaint) {
-            painter->save();
-            const bool done = m_list->CellBackgroundPaint(*painter, index.row(), index.column(), option.rect);
-            painter->restore();
-            if (done)
-                return;
-        }
-        QStyledItemDelegate::paint(painter, option, index);
-    }
-
-private:
-    wSystemSetup::CategoryList* m_list;
-};
-
 } // namespace
 
 // ---- the category list ----------------------------------------------------------------
 
-wSystemSetup::CategoryList::CategoryList(QWidget* parent) : QTableWidget(parent) {
-    setItemDelegate(new StripeDelegate(this));
-}
+wSystemSetup::CategoryList::CategoryList(QWidget* parent) : CellPaintTable(parent) {}
 
 void wSystemSetup::CategoryList::scrollTo(const QModelIndex& index, ScrollHint hint) {
     QTableWidget::scrollTo(index, hint);
     horizontalScrollBar()->setValue(0);
-}
-
-void wSystemSetup::CategoryList::paintEvent(QPaintEvent* event) {
-    // The empty part below the last row is painted as further rows, numbered on.
-    if (CellBackgroundPaint && columnCount() > 0) {
-        const int rows = rowCount();
-        const int height = verticalHeader()->defaultSectionSize();
-        int y = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
-        QPainter painter(viewport());
-        for (int row = rows; y < viewport()->height() && height > 0; ++row, y += height) {
-            for (int column = 0; column < columnCount(); ++column) {
-                const QRect cell(columnViewportPosition(column), y, columnWidth(column), height);
-                if (!cell.intersects(event->rect()))
-                    continue;
-                painter.save();
-                painter.setClipRect(cell);
-                CellBackgroundPaint(painter, row, column, cell);
-                painter.restore();
-            }
-        }
-    }
-    QTableWidget::paintEvent(event);
 }
 
 // ---- the window -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/KestovaWindow.h"
+#include "controls/ui/CellPaintTable.h"
 
 #include <QTableWidget>
 #include <cstdint>
@@ -22,18 +23,12 @@ class wSystemSetup : public KestovaWindow {
 public:
     // The category list: a table with a heading row whose cells the window stripes, also in
     // the empty part below the last row.
-    class CategoryList : public QTableWidget {
+    class CategoryList : public CellPaintTable {
     public:
         explicit CategoryList(QWidget* parent);
-        // Paints a cell's background before the list draws the cell; returns true when the
-        // list must draw nothing more of it.
-        std::function<bool(QPainter& g, int row, int column, const QRect& cell)> CellBackgroundPaint;
 
         // Brings a row into view by scrolling up or down only: the key column stays in view.
         void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-
-    protected:
-        void paintEvent(QPaintEvent* event) override;
     };
 
     // The window's single instance, created and opened on first use; closing it ends it.

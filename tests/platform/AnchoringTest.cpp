@@ -65,4 +65,16 @@ TEST(Anchoring, ControlsFollowTheContainersResizes) {
     EXPECT_EQ(stretching->geometry(), QRect(5, 30, 290, 140));
 }
 
+TEST(Anchoring, PlacingAControlAgainReplacesItsPlaceAndLocks) {
+    QWidget form;
+    form.resize(200, 100);
+    platform::Anchoring anchoring(&form, QSize(200, 100));
+    auto* label = new QLabel(&form);
+    anchoring.place(label, QRect(5, 5, 40, 20), Lock::Left | Lock::Top | Lock::Bottom);
+    anchoring.place(label, QRect(5, 60, 40, 20), Lock::Left | Lock::Bottom);
+    form.show();
+    form.resize(200, 150);
+    EXPECT_EQ(label->geometry(), QRect(5, 110, 40, 20));
+}
+
 } // namespace

@@ -1,0 +1,424 @@
+// The "Contacts" window over a real SQLite CRM file, with the real vault and main window.
+#include "CrmTestSupport.h"
+
+#include "../mainwindow/MainWindowFixture.h"
+#include "app/mCodeBaseGlv.h"
+#include "common/TestSupport.h"
+#include "controls/ui/PillButton.h"
+#include "controls/ui/RoundedFrame.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "settings/cTovrinCRM.h"
+#include "settings/ui/wTovrinCRM.h"
+#include "store/mDataBase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+using CRMList = wTovrinCRM::CRMList;
+
+const QString kSelectItem = QStringLiteral("Please Select a Vault Item ...");
+const QString kSelectContact = QStringLiteral("Please Select a Contact ...");
+const QString kSelectContactAndItem = QStringLiteral("Please Select a Contact and Related Item ...");
+
+class TovrinCRMWindow : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        crmFile = testsupport::tempDir() + QStringLiteral("/TovrinCRM_DB");
+        contacts = crmtest::sampleContacts();
+        contacts.push_back({99999999999LL, QStringLiteral("Zeta Overflow"), QStringLiteral("Far"),
+                            QStringLiteral("far@far.test"), QStringLiteral("Lead")});
+        crmtest::makeSQLiteCRM(crmFile, contacts);
+        crmtest::setCRMSettings(QUrl::fromLocalFile(crmFile).toString(), QStringLiteral("SQLite"), QString(),
+                                QStringLiteral("3306"));
+        personal = categoryKey(QStringLiteral("Personal"));
+        testsupport::presenter().clear();
+    }
+    void TearDown() override {
+        closeCRM();
+        MainWindowTest::TearDown();
+    }
+
+    wTovrinCRM* openCRM() {
+        crm = wTovrinCRM::instance();
+        QApplication::processEvents();
+        return crm;
+    }
+    void closeCRM() {
+        if (wTovrinCRM::exists()) {
+            wTovrinCRM::instance()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        crm = nullptr;
+    }
+    static void press(PillButton* pill) {
+        QTest::mouseClick(pill, Qt::LeftButton, {}, QPoint(50, 9));
+        QApplication::processEvents();
+    }
+    void search(const QString& text) {
+        crm->edtSearch()->setText(text);
+        press(crm->pilSearch());
+    }
+    static QStringList names(CRMList* list) {
+        QStringList out;
+        for (int row = 0; row < list->ListCount(); ++row)
+            out << list->Cell(row, 1);
+        return out;
+    }
+    static int rowOfCell(CRMList* list, int column, const QString& text) {
+        for (int row = 0; row < list->ListCount(); ++row)
+            if (list->Cell(row, column) == text)
+                return row;
+        return -1;
+    }
+    // A click on a row, as the user chooses it.
+    static void clickRow(CRMList* list, int row) {
+        ASSERT_GE(row, 0);
+        list->scrollToItem(list->item(row, 1));
+        const QRect cell = list->visualItemRect(list->item(row, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+    }
+    void chooseContact(const QString& name) {
+        clickRow(crm->lstContacts(), rowOfCell(crm->lstContacts(), 1, name));
+    }
+    void chooseItem(const QString& title) { clickRow(crm->lstItems(), rowOfCell(crm->lstItems(), 2, title)); }
+
+    QString crmFile;
+    std::vector<crmtest::ContactRow> contacts;
+    int32_t personal = 0;
+    wTovrinCRM* crm = nullptr;
+};
+
+TEST_F(TovrinCRMWindow, OpensWithItsFormHeadingsAndEveryContactSortedByName) {
+    openCRM();
+    EXPECT_EQ(crm->windowTitle(), QStringLiteral("Contacts"));
+    EXPECT_EQ(crm->form()->size(), QSize(760, 417));
+    EXPECT_EQ(crm->lstContacts()->Headings(),
+              (QStringList{"ID", "Name", "Company", "Email Address", "Type"}));
+    EXPECT_EQ(crm->lstSelected()->Headings(), crm->lstContacts()->Headings());
+    EXPECT_EQ(crm->lstItems()->Headings(), (QStringList{"Item Inserted", "Item Updated", "Title"}));
+    QStringList expected = crmtest::sampleNamesInListOrder();
+    expected.insert(expected.indexOf(QStringLiteral("zulu")), QStringLiteral("Zeta Overflow"));
+    EXPECT_EQ(names(crm->lstContacts()), expected);
+    CRMList* list = crm->lstContacts();
+    const int smith = rowOfCell(list, 1, QStringLiteral("Smith"));
+    EXPECT_EQ(list->Cell(smith, 0), QStringLiteral("000042"));
+    EXPECT_EQ(list->RowTag(smith), QStringLiteral("42"));
+    EXPECT_EQ(list->Cell(smith, 2), QStringLiteral("Acme Ltd"));
+    const int zulu = rowOfCell(list, 1, QStringLiteral("zulu"));
+    EXPECT_EQ(list->Cell(zulu, 0), QStringLiteral("1234567"));
+    // Contact data is shown as plain text.
+    const int evans = rowOfCell(list, 1, QStringLiteral("evans"));
+    EXPECT_EQ(list->Cell(evans, 2), QStringLiteral("<b>Acme</b> Ltd"));
+    EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), 24);
+    EXPECT_EQ(crm->lstSelected()->ListCount(), 0);
+    EXPECT_EQ(crm->lstItems()->ListCount(), 0);
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+
+    EXPECT_EQ(crm->rr1()->geometry(), QRect(20, 375, 299, 31));
+    EXPECT_EQ(crm->rr1()->cornerSize(), QSize(16, 16));
+    EXPECT_EQ(crm->rr1()->borderColour(), QColor(0xCC, 0xCC, 0xCC));
+    EXPECT_EQ(crm->edtSearch()->maxLength(), 20);
+    EXPECT_FALSE(crm->canSearch()->pixmap().isNull());
+    EXPECT_EQ(crm->pilLink()->caption(), QStringLiteral("Associate"));
+    EXPECT_EQ(crm->pilRemoveLink()->caption(), QStringLiteral("Remove"));
+}
+
+TEST_F(TovrinCRMWindow, SearchFindsTheTextInAnyOfTheFiveCellsAndSummarisesInTheTitle) {
+    openCRM();
+    const struct {
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {"smith", {"Smith", "SMITHSON"}},
+        // The ID takes part in its six-digit form.
+        {"42", {"Able", "Smith"}},
+        {"000007", {"SMITHSON"}},
+        {"ACME.TEST", {"Brown", "Carter", "evans", "Smith"}},
+        {"supplier", {"zulu"}},
+        {"nobody at all", {}},
+        // An empty search lists every contact.
+        {"", names(crm->lstContacts())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        search(QString::fromLatin1(c.text));
+        EXPECT_EQ(names(crm->lstSelected()), c.found);
+        EXPECT_EQ(crm->windowTitle(),
+                  QStringLiteral("Total Records: 9  Selected: ") + QString::number(c.found.size()));
+    }
+    // Matches keep the rows' IDs and keys.
+    search(QStringLiteral("smithson"));
+    EXPECT_EQ(crm->lstSelected()->Cell(0, 0), QStringLiteral("000007"));
+    EXPECT_EQ(crm->lstSelected()->RowTag(0), QStringLiteral("7"));
+    EXPECT_EQ(crm->lstSelected()->Cell(0, 3), QStringLiteral("b@beta.test"));
+}
+
+TEST_F(TovrinCRMWindow, ReturnAndEnterRunTheSearchAndItForgetsTheChosenContact) {
+    openCRM();
+    chooseContact(QStringLiteral("Brown"));
+    EXPECT_EQ(crm->GETpConPk(), 300);
+    crm->edtSearch()->setText(QStringLiteral("zul"));
+    QTest::keyClick(crm->edtSearch(), Qt::Key_Return);
+    EXPECT_EQ(names(crm->lstSelected()), QStringList{QStringLiteral("zulu")});
+    EXPECT_EQ(crm->GETpConPk(), 0);
+    // The key still reaches the field.
+    QTest::keyClicks(crm->edtSearch(), QStringLiteral("u"));
+    EXPECT_EQ(crm->edtSearch()->text(), QStringLiteral("zulu"));
+    crm->edtSearch()->setText(QStringLiteral("davis"));
+    QTest::keyClick(crm->edtSearch(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(names(crm->lstSelected()), QStringList{QStringLiteral("Davis")});
+    // Other keys do not search.
+    QTest::keyClick(crm->edtSearch(), Qt::Key_Backspace);
+    EXPECT_EQ(names(crm->lstSelected()), QStringList{QStringLiteral("Davis")});
+    // Choosing a match makes it the current contact.
+    clickRow(crm->lstSelected(), 0);
+    EXPECT_EQ(crm->GETpConPk(), 302);
+}
+
+TEST_F(TovrinCRMWindow, FourMatchesTakeTheTallPlaceAndFewerGiveItBack) {
+    openCRM();
+    const QRect tall(20, 14, 720, 138);
+    const QRect lower(20, 169, 720, 90);
+    search(QStringLiteral("lead")); // SMITHSON, Carter, Davis, Zeta Overflow: 4
+    EXPECT_EQ(crm->lstSelected()->ListCount(), 4);
+    EXPECT_EQ(crm->lstSelected()->geometry(), tall);
+    EXPECT_EQ(crm->lstContacts()->geometry(), lower);
+    search(QStringLiteral("client")); // Able, Brown, evans, Smith: 4 again, the lists stay
+    EXPECT_EQ(crm->lstSelected()->geometry(), tall);
+    EXPECT_EQ(crm->lstContacts()->geometry(), lower);
+    search(QStringLiteral("omega")); // 1: the lists trade back
+    EXPECT_EQ(crm->lstContacts()->geometry(), tall);
+    EXPECT_EQ(crm->lstSelected()->geometry(), lower);
+
+    // The tall place grows with the window; the short one follows its bottom edge.
+    search(QStringLiteral("lead"));
+    crm->resize(760, 517);
+    QApplication::processEvents();
+    EXPECT_EQ(crm->lstSelected()->geometry(), QRect(20, 14, 720, 238));
+    EXPECT_EQ(crm->lstContacts()->geometry(), QRect(20, 269, 720, 90));
+    EXPECT_EQ(crm->lstItems()->geometry(), QRect(20, 377, 720, 90));
+}
+
+TEST_F(TovrinCRMWindow, ThreeMatchesStayInTheShortPlace) {
+    contacts.pop_back(); // without the fourth "Lead"
+    crmtest::makeSQLiteCRM(testsupport::tempDir() + QStringLiteral("/three"), contacts);
+    crmtest::setCRMSettings(QUrl::fromLocalFile(testsupport::tempDir() + QStringLiteral("/three")).toString(),
+                            QStringLiteral("SQLite"), QString(), QStringLiteral("3306"));
+    openCRM();
+    search(QStringLiteral("lead"));
+    EXPECT_EQ(crm->lstSelected()->ListCount(), 3);
+    EXPECT_EQ(crm->lstContacts()->geometry(), QRect(20, 14, 720, 138));
+    EXPECT_EQ(crm->lstSelected()->geometry(), QRect(20, 169, 720, 90));
+}
+
+TEST_F(TovrinCRMWindow, ARowMovesWithItsCellsAndTags) {
+    openCRM();
+    CRMList* list = crm->lstContacts();
+    const QStringList before = names(list);
+    list->MoveRow(0, 3); // "Able" to stand before the fourth row
+    EXPECT_EQ(names(list).mid(0, 4), (QStringList{before[1], before[2], QStringLiteral("Able"), before[3]}));
+    EXPECT_EQ(list->Cell(2, 0), QStringLiteral("001234"));
+    EXPECT_EQ(list->RowTag(2), QStringLiteral("1234"));
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(crm->GETpConPk(), 1234);
+    list->MoveRow(2, list->ListCount());
+    EXPECT_EQ(names(list).last(), QStringLiteral("Able"));
+    EXPECT_EQ(list->ListCount(), before.size());
+    // A search lists the matches in the list's order.
+    search(QStringLiteral("client"));
+    EXPECT_EQ(names(crm->lstSelected()).last(), QStringLiteral("Able"));
+}
+
+TEST_F(TovrinCRMWindow, ContactRowsAreStripedFromTheFirstRow) {
+    openCRM();
+    crm->show();
+    QApplication::processEvents();
+    for (CRMList* list : {crm->lstContacts(), crm->lstSelected()}) {
+        if (list == crm->lstSelected())
+            search(QString());
+        const QImage picture = list->viewport()->grab().toImage();
+        // A spot of each row's first cell that holds no text: its top edge, left of the grid line.
+        EXPECT_EQ(QColor(picture.pixel(80, 1)), QColor(0xE6, 0xE6, 0xE6));
+        EXPECT_EQ(QColor(picture.pixel(80, 24 + 1)), QColor(Qt::white));
+        EXPECT_EQ(QColor(picture.pixel(80, 48 + 1)), QColor(0xE6, 0xE6, 0xE6));
+    }
+}
+
+TEST_F(TovrinCRMWindow, AssociateNeedsAnItemAndAContact) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    openWindow();
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    press(crm->pilLink());
+    EXPECT_EQ(crmtest::boxTexts(), QStringList{kSelectItem});
+    EXPECT_EQ(crmtest::boxCaptions(), QStringList{QStringLiteral("INFORMATION:")});
+
+    clickNode(QStringLiteral("Alpha"));
+    testsupport::presenter().clear();
+    // A search forgets the contact, though the items list keeps its rows.
+    search(QStringLiteral("smith"));
+    press(crm->pilLink());
+    EXPECT_EQ(crmtest::boxTexts(), QStringList{kSelectContact});
+    // A key that does not fit is no contact.
+    testsupport::presenter().clear();
+    chooseContact(QStringLiteral("Zeta Overflow"));
+    EXPECT_EQ(crm->lstContacts()->RowTag(rowOfCell(crm->lstContacts(), 1, QStringLiteral("Zeta Overflow"))),
+              QStringLiteral("99999999999"));
+    EXPECT_EQ(crm->GETpConPk(), 0);
+    press(crm->pilLink());
+    EXPECT_EQ(crmtest::boxTexts(), QStringList{kSelectContact});
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("0"));
+}
+
+TEST_F(TovrinCRMWindow, AssociateLinksTheShownItemAndTheMainWindowsNextSaveIsAccepted) {
+    QFile file(crmFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray crmBytes = file.readAll();
+    file.close();
+
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    openWindow();
+    clickNode(QStringLiteral("Alpha"));
+    const QString tokenBefore = w->pCurrentItemArray[1];
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    EXPECT_EQ(crm->GETpConPk(), 42);
+    EXPECT_EQ(crm->lstItems()->ListCount(), 0);
+    press(crm->pilLink());
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+
+    const QStringList row = itemRow(alpha);
+    EXPECT_EQ(row.value(3), QStringLiteral("42"));
+    EXPECT_NE(row.value(1), tokenBefore);
+    // The main window's copy is the row as stored now.
+    EXPECT_EQ(QStringList(w->pCurrentItemArray.begin(), w->pCurrentItemArray.end()), row);
+    // The linked item is listed with its dates, its token and its key.
+    ASSERT_EQ(crm->lstItems()->ListCount(), 1);
+    EXPECT_EQ(crm->lstItems()->Cell(0, 0), row.value(4));
+    EXPECT_EQ(crm->lstItems()->Cell(0, 1), row.value(5));
+    EXPECT_EQ(crm->lstItems()->Cell(0, 2), QStringLiteral("Alpha"));
+    EXPECT_EQ(crm->lstItems()->CellTag(0, 0), row.value(1));
+    EXPECT_EQ(crm->lstItems()->RowTag(0), QString::number(alpha));
+
+    // The main window saves its edit over the new token, and the link stays.
+    w->txtTitle->setText(QStringLiteral("Alpha Linked"));
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(itemRow(alpha).value(8), QStringLiteral("Alpha Linked"));
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
+    EXPECT_FALSE(crmtest::boxTexts().join(' ').contains(QStringLiteral("Not Accepted")));
+
+    // A session reads the CRM file and never writes it.
+    closeCRM();
+    EXPECT_TRUE(crmtest::crmConnectionNames().isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), crmBytes);
+}
+
+TEST_F(TovrinCRMWindow, AssociateMovesALinkFromAnotherContact) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(alpha), 300), 0);
+    openWindow();
+    clickNode(QStringLiteral("Alpha"));
+    openCRM();
+    chooseContact(QStringLiteral("Davis"));
+    press(crm->pilLink());
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("302"));
+    chooseContact(QStringLiteral("Brown"));
+    EXPECT_EQ(crm->lstItems()->ListCount(), 0);
+}
+
+TEST_F(TovrinCRMWindow, RemoveTakesTheLinkOfTheShownItemAndUpdatesTheMainWindowsCopy) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(alpha), 42), 0);
+    openWindow();
+    clickNode(QStringLiteral("Alpha"));
+    openCRM();
+    // Without a chosen item of the contact, Remove asks for one.
+    press(crm->pilRemoveLink());
+    EXPECT_EQ(crmtest::boxTexts(), QStringList{kSelectContactAndItem});
+    chooseContact(QStringLiteral("Smith"));
+    ASSERT_EQ(crm->lstItems()->ListCount(), 1);
+    testsupport::presenter().clear();
+    press(crm->pilRemoveLink());
+    EXPECT_EQ(crmtest::boxTexts(), QStringList{kSelectContactAndItem});
+
+    testsupport::presenter().clear();
+    chooseItem(QStringLiteral("Alpha"));
+    EXPECT_EQ(crm->GETpVauPk(), alpha);
+    press(crm->pilRemoveLink());
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    const QStringList row = itemRow(alpha);
+    EXPECT_EQ(row.value(3), QStringLiteral("0"));
+    EXPECT_EQ(w->pCurrentItemArray[3], QStringLiteral("0"));
+    EXPECT_EQ(w->pCurrentItemArray[1], row.value(1));
+    EXPECT_EQ(crm->lstItems()->ListCount(), 0);
+    w->txtTitle->setText(QStringLiteral("Alpha Unlinked"));
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(itemRow(alpha).value(8), QStringLiteral("Alpha Unlinked"));
+}
+
+TEST_F(TovrinCRMWindow, RemoveOfAnotherItemSendsThatItemsTokenAndLeavesTheMainWindowAlone) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    const int32_t beta = addItem(personal, QStringLiteral("Beta"), storedBody("beta text"));
+    for (int32_t key : {alpha, beta})
+        ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(key), 42), 0);
+    openWindow();
+    clickNode(QStringLiteral("Alpha"));
+    const std::array<QString, 11> shown = w->pCurrentItemArray;
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    ASSERT_EQ(crm->lstItems()->ListCount(), 2);
+    chooseItem(QStringLiteral("Beta"));
+    press(crm->pilRemoveLink());
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    EXPECT_EQ(itemRow(beta).value(3), QStringLiteral("0"));
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
+    EXPECT_EQ(w->pCurrentItemArray, shown);
+    EXPECT_EQ(names(crm->lstItems()).size(), 1);
+    EXPECT_EQ(crm->lstItems()->Cell(0, 2), QStringLiteral("Alpha"));
+    // The main window's next save writes its own item.
+    w->txtTitle->setText(QStringLiteral("Alpha Again"));
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(itemRow(alpha).value(8), QStringLiteral("Alpha Again"));
+    EXPECT_EQ(itemRow(beta).value(8), QStringLiteral("Beta"));
+}
+
+TEST_F(TovrinCRMWindow, RemoveWithAStaleTokenIsRefusedByTheStore) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(alpha), 42), 0);
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    chooseItem(QStringLiteral("Alpha"));
+    setItemToken(alpha, QStringLiteral("12345"));
+    press(crm->pilRemoveLink());
+    EXPECT_EQ(crmtest::boxTexts(),
+              QStringList{QStringLiteral(
+                  "Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...")});
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
+    EXPECT_EQ(crm->lstItems()->CellTag(0, 0), QStringLiteral("12345"));
+}
+
+TEST_F(TovrinCRMWindow, TheMainWindowsCommandOpensTheOneWindow) {
+    openWindow();
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("UtilitiesAssociatetoCRMContact")));
+    QApplication::processEvents();
+    ASSERT_TRUE(wTovrinCRM::exists());
+    wTovrinCRM* first = wTovrinCRM::instance();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTovrinCRM));
+    EXPECT_EQ(wTovrinCRM::instance(), first);
+    EXPECT_EQ(first->lstContacts()->ListCount(), 9);
+}
+
+} // namespace
