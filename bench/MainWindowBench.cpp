@@ -6,16 +6,18 @@
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
 // are recorded, never shown, and any box ends the run.
 
-#include "app/ui/Kestova.h"
+#include "BenchProgram.h"
+
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
+#include "app/ui/Kestova.h"
+#include "common/Doubles.h"
 #include "controls/ui/NvSourceList.h"
 #include "mainwindow/ui/cMainCommands.h"
 #include "mainwindow/ui/wMain.h"
-#include "common/Doubles.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
@@ -121,28 +123,13 @@ void logon(const QString& path) {
 wMain* mainWindow() {
     static wMain* window = [] {
         const QString base = gWork->path();
-        QDir().mkpath(base + QStringLiteral("/Documents"));
-        QDir().mkpath(base + QStringLiteral("/Desktop"));
-        platform::setDocumentsFolder(base + QStringLiteral("/Documents"));
-        platform::setDesktopFolder(base + QStringLiteral("/Desktop"));
         const QString app = base + QStringLiteral("/app");
         QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
         if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
                          app + QStringLiteral("/bin/SupportFiles/Kestova_DB")))
             fail("cannot copy the starter datafile");
-        QFile cache(app + QStringLiteral("/bin/SupportFiles/Kestova_Cache.v23"));
-        if (!cache.open(QIODevice::WriteOnly))
-            fail("cannot make the window-position cache");
-        cache.close();
-        if (!QFile::link(QStringLiteral(KESTOVA_STAGE_DIR "/Resources"), app + QStringLiteral("/Resources")))
-            fail("cannot link the resources");
-        platform::setApplicationFolder(app + QStringLiteral("/bin"));
-        mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
-        mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
-        mCodeBaseGlv::SETpMainScreenWidth(1920);
-        mCodeBaseGlv::SETpMainScreenHeight(1200);
-        mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
-        mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
+        if (!benchprogram::prepareFolders(base))
+            fail("cannot make the program's folders");
         if (!mDataBase::fSetupNewDatabase())
             fail("first-run set-up failed");
         logon(mGeneralSettings::GETpDBPath());

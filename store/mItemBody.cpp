@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
 

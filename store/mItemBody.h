@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QColor;
 class QTextDocument;
 
 // The stored form of an item body (`vau_data`): the RTF of the item text as Base64 in lines

@@ -7,6 +7,7 @@
 #include "crypto/ui/wDecryptFile.h"
 #include "crypto/ui/wDecryptItem.h"
 #include "crypto/ui/wEncryptItem.h"
+#include "gridview/ui/wGridView.h"
 #include "platform/Seam.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
@@ -38,7 +39,23 @@ QHash<QString, std::function<void()>> builtIn() {
         showWindow<wDecryptFile>();
     });
     table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
+    table.insert(kGridView, showWindow<wGridView>);
+    table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
     return table;
+}
+
+QHash<QString, std::function<bool()>> builtInAnswers() {
+    QHash<QString, std::function<bool()>> table;
+    table.insert(kGridViewSavePending,
+                 [] { return !wGridView::exists() || wGridView::instance()->fSavePendingEdit(); });
+    table.insert(kGridViewClose, [] { return !wGridView::exists() || wGridView::instance()->close(); });
+    return table;
+}
+
+// The answers in use: the program's own, which a test may replace or add to.
+QHash<QString, std::function<bool()>>& answers() {
+    static platform::Seam<QHash<QString, std::function<bool()>>> table(builtInAnswers);
+    return table.get();
 }
 
 // The links in use: the program's own, which a test may replace or add to.
@@ -69,6 +86,23 @@ void SETpOpener(const QString& windowName, std::function<void()> opener) {
 
 bool fIsRegistered(const QString& windowName) {
     return openers().contains(windowName);
+}
+
+std::optional<bool> fAsk(const QString& questionName) {
+    const auto it = answers().constFind(questionName);
+    if (it == answers().constEnd() || !*it)
+        return std::nullopt;
+    const std::function<bool()> answer = *it;
+    return answer();
+}
+
+void SETpAnswer(const QString& questionName, std::function<bool()> answer) {
+    if (answer)
+        answers().insert(questionName, std::move(answer));
+    else if (builtInAnswers().contains(questionName))
+        answers().insert(questionName, builtInAnswers().value(questionName));
+    else
+        answers().remove(questionName);
 }
 
 } // namespace mWindowLinks
