@@ -203,7 +203,7 @@ void cDocumentsPane::sOpenDocument(const platform::ListBase& list) {
     } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
         // No application is installed for it, or none takes its type.
         mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + m_list.List(row));
+            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + list.List(row));
     }
 }
 
