@@ -179,6 +179,7 @@ void cAutoUpdate::sCheckVersion(QWidget* window, const QString& key, bool showAl
         return;
     }
 
+    platform::ensureDesktopFolder(); // the save dialog opens there
     SaveItem = platform::fileDialogs().saveFile(
         window, QStringLiteral("Select the Save Location"),
         platform::desktopFolder() + QLatin1Char('/') + key + QStringLiteral(".zip"), QString());

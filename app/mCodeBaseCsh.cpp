@@ -11,9 +11,13 @@
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QUrl>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 namespace mCodeBaseCsh {
@@ -63,6 +67,29 @@ const char* const kSelectByName = "SELECT rowid, * FROM csh_win_main WHERE win_n
 // The columns of that select.
 enum SelectColumn { kRowId = 0, kHeight = 2, kWidth = 3, kLeft = 4, kTop = 5, kTransparency = 6 };
 
+// The whole number in `column` when it lies in [low, high]; nothing for any other value.
+std::optional<int32_t> fNumberWithin(const store::SqlStatement& query, int column, int64_t low,
+                                     int64_t high) {
+    if (!query.isInteger(column))
+        return std::nullopt;
+    const int64_t value = query.integer(column);
+    if (value < low || value > high)
+        return std::nullopt;
+    return int32_t(value);
+}
+
+// The rectangle of all screens together; without screens, the main screen's size.
+QRect fVirtualDesktop() {
+    QRect desktop;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            desktop = desktop.united(screen->geometry());
+    }
+    if (desktop.isEmpty())
+        desktop = QRect(0, 0, mCodeBaseGlv::GETpMainScreenWidth(), mCodeBaseGlv::GETpMainScreenHeight());
+    return desktop;
+}
+
 } // namespace
 
 QString fCreateTableStatement() {
@@ -111,10 +138,21 @@ bool SQL_s_Cache_FetchWindowPosition(const QString& name) {
     store::SqlStatement query(connection.db(), QLatin1String(kSelectByName));
     if (!query.bind({name}) || !query.next())
         return false;
-    mCodeBaseGlv::SETpWinHeight(int32_t(query.integer(kHeight)));
-    mCodeBaseGlv::SETpWinWidth(int32_t(query.integer(kWidth)));
-    mCodeBaseGlv::SETpWinLeft(int32_t(query.integer(kLeft)));
-    mCodeBaseGlv::SETpWinTop(int32_t(query.integer(kTop)));
+    // Each value must be a whole number that fits the virtual desktop; text, blobs, reals and
+    // numbers beyond it (a damaged row) make the row count as missing.
+    const QRect desktop = fVirtualDesktop();
+    const std::optional<int32_t> height = fNumberWithin(query, kHeight, 0, desktop.height());
+    const std::optional<int32_t> width = fNumberWithin(query, kWidth, 0, desktop.width());
+    const std::optional<int32_t> left = fNumberWithin(query, kLeft, int64_t(desktop.left()) - desktop.width(),
+                                                      int64_t(desktop.left()) + desktop.width());
+    const std::optional<int32_t> top = fNumberWithin(query, kTop, int64_t(desktop.top()) - desktop.height(),
+                                                     int64_t(desktop.top()) + desktop.height());
+    if (!height || !width || !left || !top)
+        return false;
+    mCodeBaseGlv::SETpWinHeight(*height);
+    mCodeBaseGlv::SETpWinWidth(*width);
+    mCodeBaseGlv::SETpWinLeft(*left);
+    mCodeBaseGlv::SETpWinTop(*top);
     return true;
 }
 

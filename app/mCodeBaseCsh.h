@@ -39,7 +39,9 @@ void sLTDB_CreateCacheDatabaseIfNotExist();
 bool fLTDB_ConnectToLocalCache();
 
 // True when a row of that name exists; its height, width, left and top then become
-// mCodeBaseGlv's last-fetched window values.
+// mCodeBaseGlv's last-fetched window values. A row whose values are not whole numbers within
+// the virtual desktop (sizes from 0 to its size, left and top from one desktop size before
+// it to its far edge) counts as missing.
 bool SQL_s_Cache_FetchWindowPosition(const QString& name);
 
 // Stores a window's place: nothing when left < 0, width < 0, left > main screen width or

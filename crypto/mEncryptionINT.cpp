@@ -8,7 +8,6 @@
 #include "platform/SafeFileName.h"
 #include "store/mItemBody.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -70,7 +69,7 @@ bool writeAll(QSaveFile& out, const QByteArray& bytes) {
 // name already taken there (a file, a folder or a symbolic link) gives "name (2).ext".
 std::optional<QString> desktopTarget(const QString& name) {
     const QString desktop = platform::desktopFolder();
-    if (!platform::isPlainFileName(name) || desktop.isEmpty() || !QDir().mkpath(desktop))
+    if (!platform::isPlainFileName(name) || desktop.isEmpty() || !platform::ensureDesktopFolder())
         return std::nullopt;
     return platform::fileInFolder(desktop, mDocumentTransfer::fFreeFileName(desktop, name));
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform {
@@ -41,6 +42,11 @@ QString documentsFolder() {
 
 QString desktopFolder() {
     return specialFolder(desktopOverride(), QStandardPaths::DesktopLocation, QStringLiteral("Desktop"));
+}
+
+bool ensureDesktopFolder() {
+    const QString path = desktopFolder();
+    return QFileInfo(path).isDir() || QDir().mkpath(path);
 }
 
 QString applicationFolder() {

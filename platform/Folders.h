@@ -10,6 +10,10 @@ QString documentsFolder();   // the user's Documents folder
 QString desktopFolder();     // the user's Desktop folder
 QString applicationFolder(); // the folder that holds the executable
 
+// Creates the Desktop folder when it is missing (an account need not have one). True when
+// it exists afterwards. Call it before writing the first file there.
+bool ensureDesktopFolder();
+
 void setDocumentsFolder(const QString& path);
 void setDesktopFolder(const QString& path);
 void setApplicationFolder(const QString& path);

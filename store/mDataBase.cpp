@@ -224,10 +224,15 @@ bool fLogonToDatabase(const QString& path) {
                                              QStringLiteral(" ..."));
         return false;
     }
-    // SQLite opens any file; the first read tells whether it is a database.
+    // SQLite opens any file; the first read tells whether it is a database, and a database
+    // without the vault's three tables (an empty file, another program's database) is no
+    // vault: it is not opened, so nothing is ever written into it.
     {
-        store::SqlStatement probe(fHandle(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!probe.next()) {
+        store::SqlStatement probe(fHandle(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                                            "'table' AND name IN (?, ?, ?)"));
+        if (!probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
+                         QStringLiteral("bas_doc_main")}) ||
+            !probe.next() || probe.integer(0) != 3) {
             db.close();
             return false;
         }

@@ -78,6 +78,10 @@ void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style) {
     cursor.mergeCharFormat(f);
     // The caret of an empty text types in the same style.
     cursor.mergeBlockCharFormat(f);
+    // Changing the character format of the only block's separator (at position -1) reports
+    // no change to the layout, which then keeps a block without lines and paints nothing:
+    // lay the whole text out again.
+    doc->markContentsDirty(0, doc->characterCount());
 }
 
 QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement, int* count) {
@@ -93,12 +97,18 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
     case Kind::Encrypted:
         return {};
     case Kind::Rtf: {
+        // An encrypted item saved from an editor is RTF whose visible text is the encrypted
+        // form: its cipher text must never be touched.
+        if (fIsEncryptedText(platform::rtfVisibleText(QStringView(text)).text))
+            return {};
         platform::RtfReplaceResult r = platform::replaceRtfVisibleText(text, find, replacement);
         n = r.count;
         changed = std::move(r.rtf);
         break;
     }
     case Kind::PlainText: {
+        if (fIsEncryptedText(text))
+            return {};
         for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
              p = text.indexOf(find, p + find.size(), Qt::CaseInsensitive))
             ++n;

@@ -54,7 +54,8 @@ inline const TextStyle kGridViewStyle{QStringLiteral("Verdana"), 14};
 void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style = kMainWindowStyle);
 
 // The global find and replace on one stored value (letter case ignored): the encrypted
-// form is left alone, an RTF body is changed in its visible text only (markup byte for
+// form is left alone, whether it is the stored value itself or the visible text of the
+// stored RTF or plain text, an RTF body is changed in its visible text only (markup byte for
 // byte, the replacement escaped as the writer escapes text), a plain-text body stays plain.
 // Returns the new stored value, or a null QString when nothing matched. `count` (when
 // given) receives the number of occurrences replaced.

@@ -84,9 +84,16 @@ void KestovaWindow::setFormSize(QSize designSize, QSize minimumSize, QSize maxim
     m_anchoring->setDesignSize(designSize);
     m_frame->activate();
     // Bars above the form add to the window's size.
-    const QSize chrome = m_frame->totalMinimumSize() - minimumSize;
-    resize(designSize + QSize(std::max(0, chrome.width()), std::max(0, chrome.height())));
+    resize(designSize + barsSize());
     m_form->resize(designSize);
+}
+
+QSize KestovaWindow::barsSize() {
+    // Lay the window out at its present size (the menu bar included), then measure what is
+    // not the form.
+    m_frame->invalidate();
+    m_frame->activate();
+    return (size() - m_form->size()).expandedTo(QSize(0, 0));
 }
 
 void KestovaWindow::place(QWidget* control, QRect formGeometry, platform::Locks locks) {
@@ -102,13 +109,14 @@ void KestovaWindow::addBarAboveForm(QWidget* bar) {
 }
 
 void KestovaWindow::sGetWindowPosition() {
-    mCodebaseStd::sSetupWindowPosition(this, m_pattern.windowName);
+    mCodebaseStd::sSetupWindowPosition(this, m_pattern.windowName, barsSize());
 }
 
 void KestovaWindow::sSetWindowPosition() {
     const QRect g = geometry();
-    mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(m_pattern.windowName, g.height(), g.width(), g.x(), g.y(),
-                                                   100, QStringLiteral(""));
+    const QSize formSize = g.size() - barsSize();
+    mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(m_pattern.windowName, formSize.height(), formSize.width(),
+                                                   g.x(), g.y(), 100, QStringLiteral(""));
 }
 
 QFont KestovaWindow::fSystemFont() {
@@ -162,7 +170,7 @@ void KestovaWindow::placeOnOpen() {
             sGetWindowPosition();
         break;
     case OnOpen::Centre:
-        mCodebaseStd::sCentreWindow(this);
+        mCodebaseStd::sCentreWindow(this, barsSize());
         break;
     case OnOpen::FixedPlace:
         setGeometry(QRect(m_pattern.fixedPlace, size()));

@@ -74,10 +74,15 @@ public:
     void setWindowMenuBar(QMenuBar* menuBar);
     void addBarAboveForm(QWidget* bar);
 
-    // Restores the place from the cache (mCodebaseStd::sSetupWindowPosition).
+    // The size of the bars above the form (menu bar, toolbars): the window's size less
+    // the form's, as the window's layout gives them.
+    QSize barsSize();
+
+    // Restores the place from the cache (mCodebaseStd::sSetupWindowPosition), by the form's
+    // size: the cached width and height are the form's.
     void sGetWindowPosition();
-    // Stores the current height, width, left and top under the window name, transparency
-    // 100, empty parameters.
+    // Stores the form's current height and width and the window's left and top under the
+    // window name, transparency 100, empty parameters.
     void sSetWindowPosition();
 
     // True once the window has opened (its first show).

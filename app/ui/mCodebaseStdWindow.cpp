@@ -3,7 +3,9 @@
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -12,6 +14,21 @@ namespace mCodebaseStd {
 namespace {
 constexpr int kMinimumLeft = 10;
 constexpr int kMinimumTop = 50;
+// The strip above a window's top where its title bar stands.
+constexpr int kTitleBarHeight = 22;
+
+bool fTitleBarOnAScreen(const QRect& place) {
+    const QRect titleBar(place.left(), place.top() - kTitleBarHeight, std::max(place.width(), 1),
+                         kTitleBarHeight);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return true;
+    for (const QScreen* screen : screens) {
+        if (screen->geometry().intersects(titleBar))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 QSize fWindowMinimumSize(QWidget* window) {
@@ -22,12 +39,16 @@ QSize fWindowMinimumSize(QWidget* window) {
     return window->minimumSize();
 }
 
-void sSetupWindowPosition(QWidget* window, const QString& name) {
-    const QSize minimum = fWindowMinimumSize(window);
+void sSetupWindowPosition(QWidget* window, const QString& name, QSize bars) {
+    const QSize minimum = (fWindowMinimumSize(window) - bars).expandedTo(QSize(0, 0));
     QRect place;
     if (mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(name)) {
         place = QRect(mCodeBaseGlv::GETpWinLeft(), mCodeBaseGlv::GETpWinTop(), mCodeBaseGlv::GETpWinWidth(),
                       mCodeBaseGlv::GETpWinHeight());
+        // A window whose title bar would lie on no screen could never be reached: it goes
+        // back to the form's place.
+        if (!fTitleBarOnAScreen(place))
+            place.moveTopLeft(QPoint(kMinimumLeft, kMinimumTop));
     } else {
         place = QRect(kMinimumLeft, kMinimumTop, minimum.width(), minimum.height());
     }
@@ -36,11 +57,11 @@ void sSetupWindowPosition(QWidget* window, const QString& name) {
     place.moveTop(std::max(place.top(), kMinimumTop));
     place.setWidth(std::max(place.width(), minimum.width()));
     place.setHeight(std::max(place.height(), minimum.height()));
-    window->setGeometry(place);
+    window->setGeometry(QRect(place.topLeft(), place.size() + bars));
 }
 
-void sCentreWindow(QWidget* window) {
-    const QSize minimum = fWindowMinimumSize(window);
+void sCentreWindow(QWidget* window, QSize bars) {
+    const QSize minimum = (fWindowMinimumSize(window) - bars).expandedTo(QSize(0, 0));
     const int left = (mCodeBaseGlv::GETpMainScreenWidth() - minimum.width()) / 2;
     const int top = (mCodeBaseGlv::GETpMainScreenHeight() - minimum.height()) / 2;
     window->setGeometry(QRect(QPoint(left, top), window->size()));

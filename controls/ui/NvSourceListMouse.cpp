@@ -1,5 +1,7 @@
 #include "controls/ui/NvSourceList.h"
 
+#include <QGuiApplication>
+
 // How the source list answers presses, clicks, pointer moves, double clicks, drags and focus
 // changes. x and y of a click are relative to the cell; W is the control's width.
 
@@ -86,7 +88,11 @@ bool NvSourceList::Event_CellClick(int row, int, int x, int y) {
         return true;
     }
     if (!node->Section) {
+        // The row is selected before the event, so that its handler has the last word on the
+        // selection (a refused change of item keeps the row of the item on screen).
+        selectByClick(row, QGuiApplication::keyboardModifiers());
         raise(SelectedItem, node);
+        return true;
     }
     return false;
 }

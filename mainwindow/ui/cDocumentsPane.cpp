@@ -148,6 +148,7 @@ void cDocumentsPane::pilOut_ButtonAction() {
     BusyScope busy(m_busy);
     const bool copy = isCopy();
     const QString desktop = platform::desktopFolder();
+    platform::ensureDesktopFolder(); // a failure shows as each file's own transfer error
     int transferred = 0;
     for (int n = m_list.ListCount() - 1; n >= 0; --n) {
         if (n < m_list.ListCount() && m_list.Selected(n)) {
@@ -199,8 +200,10 @@ void cDocumentsPane::sOpenDocument(const platform::ListBase& list) {
     AppState().pfolFile = file;
     if (mDataBase::fIsEncryptedDocument(diskName)) {
         mWindowLinks::sOpen(mWindowLinks::kDecryptFile);
-    } else {
-        platform::openWithSystem(QUrl::fromLocalFile(file));
+    } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
+        // No application is installed for it, or none takes its type.
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + list.List(row));
     }
 }
 

@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -62,21 +65,45 @@ void cFormatBar::FontMenu_Open() {
     FontMenu_Open(QFontDatabase::families());
 }
 
+QStringList cFormatBar::fPlainFamilies(const QStringList& installedFonts) {
+    // The font database names a family that several foundries ship "Family [foundry]".
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]\\s*$"));
+    QStringList families;
+    for (QString name : installedFonts) {
+        name.remove(foundry);
+        if (!name.isEmpty() && !families.contains(name))
+            families << name;
+    }
+    return families;
+}
+
+int cFormatBar::fFamilyRow(const QString& family) const {
+    int row = -1;
+    for (int i = 0; i < FontMenu->count(); ++i)
+        if (FontMenu->itemData(i).toString().compare(family, Qt::CaseInsensitive) == 0)
+            row = i;
+    if (row >= 0 || family.isEmpty())
+        return row;
+    // A family that is not installed is drawn in the system's substitute: show that one.
+    const QString drawn = QFontInfo(QFont(family)).family();
+    for (int i = 0; i < FontMenu->count(); ++i)
+        if (FontMenu->itemData(i).toString().compare(drawn, Qt::CaseInsensitive) == 0)
+            row = i;
+    return row;
+}
+
 void cFormatBar::FontMenu_Open(const QStringList& installedFonts) {
     const QSignalBlocker block(FontMenu);
     FontMenu->clear();
-    const QString platform = mCodeBaseGlv::GETpPlatform();
-    int chosen = -1;
-    for (int i = 0; i < installedFonts.size(); ++i) {
-        const QString& name = installedFonts.at(i);
+    for (const QString& name : fPlainFamilies(installedFonts))
         FontMenu->addItem(name, name);
-        const bool mac = platform.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 &&
-                         name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0;
-        const bool windows = platform.compare(QLatin1String("W"), Qt::CaseInsensitive) == 0 &&
-                             name.compare(QLatin1String("Monaco"), Qt::CaseInsensitive) == 0;
-        if (mac || windows)
-            chosen = i;
-    }
+    const QString platform = mCodeBaseGlv::GETpPlatform();
+    QString wanted;
+    if (platform.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
+        wanted = QStringLiteral("Arial");
+    else if (platform.compare(QLatin1String("W"), Qt::CaseInsensitive) == 0)
+        wanted = QStringLiteral("Monaco");
+    const int chosen = fFamilyRow(wanted);
     FontMenu->setCurrentIndex(chosen >= 0 ? chosen : (FontMenu->count() > 0 ? 0 : -1));
 }
 
@@ -191,11 +218,7 @@ QColor cFormatBar::fSelectionColour() const {
 void cFormatBar::txtData_SelChange() {
     const QTextCharFormat format = m_editor->currentCharFormat();
 
-    const QString font = fSelectionFont();
-    int fontRow = 0;
-    for (int i = 0; i < FontMenu->count(); ++i)
-        if (FontMenu->itemData(i).toString().compare(font, Qt::CaseInsensitive) == 0)
-            fontRow = i;
+    const int fontRow = std::max(0, fFamilyRow(fSelectionFont()));
     const QString size = QString::number(fSelectionSize());
     int sizeRow = 0;
     for (int i = 0; i < SizeMenu->count(); ++i)

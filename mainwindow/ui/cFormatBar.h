@@ -38,6 +38,11 @@ public:
 
     // The eleven sizes of the size popup.
     static const QStringList& fSizeRows();
+    // Each family once, by its plain name ("C059 [urw]" is "C059"), in the order given.
+    static QStringList fPlainFamilies(const QStringList& installedFonts);
+    // The row of the font popup showing `family`, or of the family the system draws it in
+    // when it is not installed; -1 when neither is listed.
+    int fFamilyRow(const QString& family) const;
 
     // Handlers of the bar's controls and of the editor.
     void txtData_Open();

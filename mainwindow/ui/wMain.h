@@ -119,6 +119,8 @@ private:
     void NvSL1_Open(NvSourceList* list);
     void NvSL1_SelectedItem(NvSourceList* list, const NvSourceListItemPtr& item);
     void NvSL1_DoubleClickedItem(NvSourceList* list, const NvSourceListItemPtr& item);
+    // Selects the sidebar row of the item on screen (none when it has no row shown).
+    void sSelectShownItemRow();
 
     // Item display and saving.
     void sClearFields();

@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,36 @@ QFrame* ruleLine(QWidget* parent, const QString& name) {
     l->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: #B3B3B3; border: none; }").arg(name));
     return l;
 }
+
+// A page of a tab panel whose controls stand at their form places: each is placed, whenever
+// the page moves or changes size, at its form rectangle less the page's place on the form.
+class FormPlacedPage : public QWidget {
+public:
+    FormPlacedPage(QWidget* parent, QWidget* form) : QWidget(parent), m_form(form) {}
+    void add(QWidget* control, QRect formRect) {
+        m_controls.push_back({control, formRect});
+        placeControls();
+    }
+
+protected:
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        placeControls();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        placeControls();
+    }
+
+private:
+    void placeControls() {
+        const QPoint origin = mapTo(m_form, QPoint(0, 0));
+        for (const auto& [control, formRect] : m_controls)
+            control->setGeometry(formRect.translated(-origin));
+    }
+    QWidget* m_form;
+    std::vector<std::pair<QWidget*, QRect>> m_controls;
+};
 
 QLabel* plainLabel(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
@@ -236,6 +268,9 @@ void wMain::_CreateControls0() {
     QPalette dataColours = txtData->palette();
     dataColours.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
     dataColours.setColor(QPalette::Base, Qt::white);
+    // The selection is hidden while the text area is inactive (drawn in the text's own colours).
+    dataColours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    dataColours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0x33, 0x33, 0x33));
     txtData->setPalette(dataColours);
     txtData->setFont(namedFont(QStringLiteral("Monaco"), 12));
     txtData->setEnabled(false);
@@ -316,7 +351,8 @@ void wMain::_CreateControls1() {
     NvSL1->setBorder(false);
     NvSL1->setTextFont(QStringLiteral("System"));
     NvSL1->setKeepsActiveLook(true);
-    NvSL1->setFocusPolicy(Qt::NoFocus);
+    // Not a Tab stop, but a click gives it the focus (and its arrow keys, and both selection looks).
+    NvSL1->setFocusPolicy(Qt::ClickFocus);
     NvSL1->SelectedItem = [this](NvSourceList* list, const NvSourceListItemPtr& item) {
         NvSL1_SelectedItem(list, item);
     };
@@ -333,18 +369,16 @@ void wMain::_CreateControls1() {
     place(tp2, {11, 318, 301, 84}, L | B);
     const QString tabs[4] = {QStringLiteral("Messages"), QStringLiteral("Statistics"),
                              QStringLiteral("Version"), QStringLiteral("Credits")};
-    QWidget* pages[4];
+    FormPlacedPage* pages[4];
     for (int i = 0; i < 4; ++i) {
-        pages[i] = new QWidget(tp2);
-        auto* box = new QVBoxLayout(pages[i]);
-        box->setContentsMargins(8, 2, 8, 2);
+        pages[i] = new FormPlacedPage(tp2, f);
         tp2->addTab(pages[i], tabs[i]);
     }
     const auto pageLabel = [&](int page, const QString& name) {
         QLabel* label = plainLabel(pages[page], name);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        pages[page]->layout()->addWidget(label);
+        pages[page]->add(label, {20, 346, 284, 54});
         return label;
     };
     lblCredits = pageLabel(3, QStringLiteral("lblCredits"));
@@ -358,7 +392,7 @@ void wMain::_CreateControls1() {
     lstMessages->setDefaultRowHeight(18);
     lstMessages->setTextFont(QStringLiteral("SmallSystem"));
     lstMessages->setSelectionType(0);
-    pages[0]->layout()->addWidget(lstMessages);
+    pages[0]->add(lstMessages, {20, 345, 284, 54});
     tp2->setCurrentIndex(0);
     tp2->setVisible(false);
 

@@ -89,6 +89,7 @@ void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
     if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
         // The edit that could not be saved stays on screen.
         mCodebaseStd::sDisplayEditKeptMessage();
+        sSelectShownItemRow();
         return;
     }
     sClearFields();
@@ -100,6 +101,25 @@ void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
         return;
     }
     sDisplaySelectedItem();
+}
+
+void wMain::sSelectShownItemRow() {
+    // The row whose tag is "category*item" of the item on screen; none for a new item.
+    const QString key = pCurrentItemArray[0];
+    int shown = -1;
+    for (int row = 0; !key.isEmpty() && row < NvSL1->ListCount(); ++row) {
+        const NvSourceListItemPtr node = NvSL1->ItemAtRowNumber(row);
+        if (!node || node->Section || node->Level == 1) {
+            continue;
+        }
+        const QString tag = node->Tag.toString();
+        const int star = tag.indexOf(QLatin1Char('*'));
+        if (star >= 0 && QStringView(tag).sliced(star + 1) == key) {
+            shown = row;
+            break;
+        }
+    }
+    NvSL1->setListIndex(shown);
 }
 
 void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {

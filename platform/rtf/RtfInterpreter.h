@@ -16,6 +16,14 @@
 namespace platform::rtfdetail {
 
 enum class Align : quint8 { Left, Centre, Right };
+// The line and paragraph separators (U+2028, U+2029): the writer writes each as \par, and
+// the reader reads each as a paragraph break where it stands.
+inline constexpr char16_t kLineSeparator = 0x2028;
+inline constexpr char16_t kParagraphSeparator = 0x2029;
+inline constexpr bool isSeparator(char16_t c) {
+    return c == kLineSeparator || c == kParagraphSeparator;
+}
+
 enum class Dest : quint8 { Text, FontTable, ColourTable };
 
 // The state that a group saves and restores.
@@ -477,7 +485,13 @@ private:
         State& st = state();
         switch (st.dest) {
         case Dest::Text:
-            sink_.character(c, start, end, st);
+            // A line or paragraph separator is a paragraph break where it stands: read as a
+            // character it would be written as a \par that carries the attributes before it,
+            // and move them across the break on the next reading.
+            if (isSeparator(c))
+                sink_.paragraph(start, end, st);
+            else
+                sink_.character(c, start, end, st);
             break;
         case Dest::FontTable:
             if (c == u';' && !literal)
@@ -500,10 +514,15 @@ private:
             emitChar(c, i, i + 1, false);
             return i + 1;
         }
+        if (isSeparator(src_[i].unicode())) {
+            paragraph(i, i + 1);
+            return i + 1;
+        }
         const qsizetype start = i;
         while (i < n) {
             const char16_t c = src_[i].unicode();
-            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0)
+            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0 ||
+                isSeparator(c))
                 break;
             ++i;
         }

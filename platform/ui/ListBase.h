@@ -153,6 +153,8 @@ public:
     std::function<void(ListBase*, const QStringList& files)> DropObject;
 
 protected:
+    // Selects as a click on `row` with `modifiers` does.
+    void selectByClick(int row, Qt::KeyboardModifiers modifiers);
     virtual void Event_Open();
     // True: the handler painted the cell; the list paints nothing of its own.
     virtual bool Event_CellBackgroundPaint(PixelGraphics& g, int row, int column);
@@ -196,7 +198,6 @@ private:
     class HeadingBar;
     bool validRow(int row) const { return row >= 0 && row < ListCount(); }
     void handlePress(QMouseEvent* event);
-    void selectByClick(int row, Qt::KeyboardModifiers modifiers);
     void setSelectionTo(const std::vector<int>& rows);
     void selectionChanged(const std::vector<bool>& before);
     std::vector<bool> selectionState() const;

@@ -245,8 +245,10 @@ TEST(MenuBar, QuitStopsWhenAWindowRefusesToCloseAndElseEndsWithStatusZero) {
 
     QWidget plain;
     plain.show();
-    QTimer::singleShot(0, [] { mMenu::fDispatch(QStringLiteral("FileQuit")); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    // The timers end with this test: a safety timer left armed would quit a later test's loop.
+    QObject context;
+    QTimer::singleShot(0, &context, [] { mMenu::fDispatch(QStringLiteral("FileQuit")); });
+    QTimer::singleShot(5000, &context, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(plain.isVisible());
 }

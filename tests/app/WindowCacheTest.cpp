@@ -130,12 +130,48 @@ TEST_F(WindowCache, UpdateBounds) {
         const QString name = QStringLiteral("W%1").arg(i++);
         store(name, c.height, c.width, c.left, c.top);
         const bool found = mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(name);
-        EXPECT_EQ(found, c.stored) << "left " << c.left << " top " << c.top << " width " << c.width;
+        // A stored negative size is kept but reads as missing: no window is that size.
+        EXPECT_EQ(found, c.stored && c.height >= 0)
+            << "left " << c.left << " top " << c.top << " width " << c.width;
+        EXPECT_EQ(
+            sql(supportCache(), QStringLiteral("SELECT 1 FROM csh_win_main WHERE win_name = '%1'").arg(name))
+                .size(),
+            c.stored ? 1u : 0u);
         if (found) {
             EXPECT_EQ(mCodeBaseGlv::GETpWinHeight(), c.height);
             EXPECT_EQ(mCodeBaseGlv::GETpWinWidth(), c.width);
             EXPECT_EQ(mCodeBaseGlv::GETpWinLeft(), c.left);
             EXPECT_EQ(mCodeBaseGlv::GETpWinTop(), c.top);
+        }
+    }
+}
+
+// A damaged row: every value must be a whole number within the virtual desktop (here one
+// screen of 1920 by 1200); anything else makes the row count as missing.
+TEST_F(WindowCache, ValuesOutsideTheDesktopOrOfAnotherTypeCountAsMissing) {
+    installCache();
+    struct Case {
+        const char* values; // height, width, left, top as SQL
+        bool found;
+    } cases[] = {
+        {"410, 860, 10, 50", true},          {"1200, 1920, -1920, -1200", true},
+        {"410, 2147483647, 10, 50", false},  {"410, 860, 2147483000, 50", false},
+        {"410, 860, -15536, -25536", false}, {"410, 860, 1920, 1200", true},
+        {"410, 860, 10, 1201", false},       {"1201, 860, 10, 50", false},
+        {"'410', 860, 10, 50", true}, // a column of whole numbers takes numeric text as a number
+        {"'tall', 860, 10, 50", false},      {"410, X'0102', 10, 50", false},
+        {"410, 860.5, 10, 50", false},       {"410, 860, 10, 9223372036854775807", false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        const QString name = QStringLiteral("D%1").arg(i++);
+        sql(supportCache(),
+            QStringLiteral("INSERT INTO csh_win_main VALUES ('%1', %2, 100, '')").arg(name, c.values));
+        mCodeBaseGlv::SETpWinLeft(-1);
+        EXPECT_EQ(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(name), c.found);
+        if (!c.found) {
+            EXPECT_EQ(mCodeBaseGlv::GETpWinLeft(), -1); // nothing of the row is taken
         }
     }
 }

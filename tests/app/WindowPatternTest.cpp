@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +41,20 @@ protected:
     }
     bool Event_CancelClose() override { return refuseClose; }
     void Event_Close() override { ++closed; }
+};
+
+// The same window with a menu bar and a toolbar above its form.
+class wTestWithBars : public wTest {
+public:
+    explicit wTestWithBars(const Pattern& pattern) : wTest(pattern) {
+        auto* menus = new QMenuBar(this);
+        menus->addMenu(QStringLiteral("File"));
+        setWindowMenuBar(menus);
+        auto* toolbar = new QWidget(this);
+        toolbar->setFixedHeight(40);
+        addBarAboveForm(toolbar);
+        setFormSize(QSize(400, 300), QSize(400, 300), QSize(32000, 32000));
+    }
 };
 
 KestovaWindow::Pattern pattern(KestovaWindow::OnOpen onOpen,
@@ -121,6 +137,70 @@ TEST_F(WindowPattern, PlacementKeepsTheMarginsAndTheMinimumSize) {
         wTest w(pattern(KestovaWindow::OnOpen::Restore));
         w.sGetWindowPosition();
         EXPECT_EQ(w.geometry(), c.expected);
+    }
+}
+
+// A window with bars above its form is stored, restored, clamped and centred by its form's
+// size; a row of an older outer size is read as any row.
+TEST_F(WindowPattern, AWindowWithBarsIsPlacedByItsFormSize) {
+    struct Case {
+        const char* name;
+        QRect row;  // empty: no row
+        QRect form; // the window's left and top, the form's size
+    } cases[] = {
+        {"no row", QRect(), QRect(10, 50, 400, 300)},
+        {"a row", QRect(300, 200, 500, 400), QRect(300, 200, 500, 400)},
+        {"smaller than the minimum", QRect(300, 200, 100, 50), QRect(300, 200, 400, 300)},
+        {"an older row of the outer size", QRect(300, 200, 500, 476), QRect(300, 200, 500, 476)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mCodeBaseCsh::SQL_s_Cache_DeleteWindowRecord(QStringLiteral("Test Window"));
+        if (!c.row.isNull())
+            cacheRow(c.row.x(), c.row.y(), c.row.width(), c.row.height());
+        wTestWithBars w(pattern(KestovaWindow::OnOpen::Restore));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(QRect(w.geometry().topLeft(), w.form()->size()), c.form);
+        EXPECT_GT(w.height(), w.form()->height() + 40); // the bars are inside the window
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(cached(), c.form);
+    }
+    // Centred by the form's minimum size, as a window without bars.
+    wTestWithBars centred(pattern(KestovaWindow::OnOpen::Centre));
+    centred.show();
+    EXPECT_EQ(centred.geometry().topLeft(), QPoint(760, 450));
+    EXPECT_EQ(centred.form()->size(), QSize(400, 300));
+}
+
+// Damaged rows never stop the program or hide the window: it opens at its form's place.
+TEST_F(WindowPattern, ARowOffEveryScreenOrBeyondAnyNumberGivesTheFormsPlace) {
+    const int rows[][4] = {
+        {-15536, -25536, 500, 400},
+        {2147483000, 50, 2147483647, 400},
+        {10, 2147483000, 500, 2147483647},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r[0]);
+        mCodeBaseCsh::SQL_s_Cache_DeleteWindowRecord(QStringLiteral("Test Window"));
+        // Written as a damaged file holds it, past the checks of the store.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+            db.setDatabaseName(testsupport::tempDir() +
+                               QStringLiteral("/app/SupportFiles/Kestova_Cache.v23"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(
+                QStringLiteral("INSERT INTO csh_win_main VALUES ('Test Window', ?, ?, ?, ?, 100, '')")));
+            for (int v : {r[3], r[2], r[0], r[1]})
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+        wTest w(pattern(KestovaWindow::OnOpen::Restore));
+        w.show();
+        EXPECT_EQ(w.geometry(), QRect(10, 50, 400, 300));
     }
 }
 

@@ -95,9 +95,15 @@ TEST_F(WindowTransition, RefusedTransitionIsReportedOnlyWithFlagOne) {
 }
 
 TEST(WindowTransitionFade, DefaultBackendPlaysAndRestoresTheWindow) {
+    // The program's own fade (the tests' reset puts an instant one in place), on the Mac,
+    // whatever an earlier test left as the platform.
+    platform::setTransitionBackend(nullptr);
+    const QString platformCode = mCodeBaseGlv::GETpPlatform();
+    mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
     QWidget w;
     w.show();
     mCodeBaseExt::sFXWindowTransition(QStringLiteral("Flip"), QStringLiteral("Up"), 0, 1, &w);
     EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);
     EXPECT_TRUE(testsupport::presenter().entries().empty());
+    mCodeBaseGlv::SETpPlatform(platformCode);
 }

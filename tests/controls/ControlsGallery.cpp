@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     QWidget* shown = startPage == 1 ? thumbnails.get() : &window;
     shown->raise();
     if (!capture.isEmpty()) {
-        QTimer::singleShot(300, [shown, capture] {
+        QTimer::singleShot(300, shown, [shown, capture] {
             const bool saved = shown->grab().save(capture);
             QApplication::exit(saved ? 0 : 1);
         });

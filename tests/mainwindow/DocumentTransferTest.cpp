@@ -94,13 +94,14 @@ TEST(DocumentTransfer, ErrorTexts) {
 
 TEST(DocumentTransfer, PauseLetsOtherWorkRun) {
     int timersRun = 0;
-    QTimer::singleShot(0, [&timersRun] { ++timersRun; });
+    QObject context; // the timers end with this test
+    QTimer::singleShot(0, &context, [&timersRun] { ++timersRun; });
     QElapsedTimer clock;
     clock.start();
     sPauseWithoutUserInput(0.05);
     EXPECT_GE(clock.elapsed(), 40);
     EXPECT_EQ(timersRun, 1);
-    QTimer::singleShot(0, [&timersRun] { ++timersRun; });
+    QTimer::singleShot(0, &context, [&timersRun] { ++timersRun; });
     sPauseWithoutUserInput(0); // no pause at all ...
     EXPECT_EQ(timersRun, 1);
     sYieldWithoutUserInput(); // ... but the yield lets waiting work run

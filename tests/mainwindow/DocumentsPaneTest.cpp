@@ -259,9 +259,24 @@ TEST_F(DocumentsPane, OutMovesSelectedFilesAndThenDeletesTheirRecords) {
     EXPECT_EQ(countLabel, QStringLiteral("Documents: 1"));
 }
 
+// An account without a Desktop folder: it is made before the first file goes there.
+TEST_F(DocumentsPane, OutMakesAMissingDesktopFolder) {
+    bringIn(QStringLiteral("alpha.txt"), "alpha");
+    ASSERT_TRUE(QDir(desktop).removeRecursively());
+    pane->rbCopyMove_Action(true);
+    testsupport::presenter().clear();
+    select({QStringLiteral("alpha.txt")});
+    pane->pilOut_ButtonAction();
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/alpha.txt")), QByteArray("alpha"));
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("The Selected File(s) have been Copied to Your Desktop ...")});
+}
+
 TEST_F(DocumentsPane, AFailedMoveKeepsTheRecord) {
     bringIn(QStringLiteral("stay.txt"), "stay");
     select({QStringLiteral("stay.txt")});
+    // A Desktop that cannot be made: a file stands at its path.
+    writeFile(testsupport::tempDir() + QStringLiteral("/NoDesktop"), "a file");
     platform::setDesktopFolder(testsupport::tempDir() + QStringLiteral("/NoDesktop"));
     pane->pilOut_ButtonAction();
     EXPECT_EQ(boxTexts(),
@@ -317,6 +332,22 @@ TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {
     EXPECT_EQ(testsupport::presenter().boxes().size(), 1u);
 }
 
+TEST_F(DocumentsPane, ADocumentNoApplicationCanOpenIsNamedInAWarning) {
+    bringIn(QStringLiteral("odd.xyz"), "odd");
+    platform::setSystemOpener([this](const QUrl& url) {
+        opened << url;
+        return false; // the system found no application for it
+    });
+    testsupport::presenter().clear();
+    select({QStringLiteral("odd.xyz")});
+    pane->lstDocuments_DoubleClick();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(docs + QStringLiteral("/o/odd.xyz"))});
+    ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
+    EXPECT_EQ(testsupport::presenter().boxes()[0].text,
+              QStringLiteral("ERROR:  No Application Could Open this File ...\rodd.xyz"));
+    EXPECT_EQ(testsupport::presenter().boxes()[0].icon, platform::MessageIcon::Caution);
+}
+
 TEST_F(DocumentsPane, AHostileDiskNameOpensNothingAndMovesNothing) {
     const QString outside = testsupport::tempDir() + QStringLiteral("/Documents/Kestova/outside.txt");
     writeFile(outside, "outside");
@@ -341,6 +372,8 @@ TEST_F(DocumentsPane, NoTransferStartsWhileOneRuns) {
     for (const char* name : {"one.txt", "two.txt"})
         bringIn(QLatin1String(name), name);
     select({QStringLiteral("one.txt"), QStringLiteral("two.txt")});
+    // A Desktop that cannot be made: a file stands at its path.
+    writeFile(testsupport::tempDir() + QStringLiteral("/NoDesktop"), "a file");
     platform::setDesktopFolder(testsupport::tempDir() + QStringLiteral("/NoDesktop"));
     int refusedInside = 0;
     testsupport::presenter().onShow = [&](const platform::MessageBoxSpec&) {

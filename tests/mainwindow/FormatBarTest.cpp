@@ -3,6 +3,7 @@
 #include "mainwindow/ui/cFormatBar.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
 #include <QTextCursor>
@@ -113,6 +114,36 @@ TEST_F(FormatBar, FontPopupOpensOnThePlatformsDefault) {
     }
     // Filling the popups applies nothing to the text.
     EXPECT_FALSE(editor->document()->isModified());
+}
+
+// Each family once by its plain name; a form's font that is not installed shows as the
+// family the system draws it in.
+TEST_F(FormatBar, FontPopupListsPlainFamiliesAndTheFamilyTheTextIsDrawnIn) {
+    const QString arialDrawn = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    ASSERT_NE(arialDrawn, QStringLiteral("Arial")) << "a test of a missing font needs Arial missing";
+    const QStringList installed{QStringLiteral("C059 [UKWN]"),
+                                QStringLiteral("C059 [urw]"),
+                                QStringLiteral("C059 [URW ]"),
+                                arialDrawn + QStringLiteral(" [foundry]"),
+                                arialDrawn,
+                                QStringLiteral("Z003")};
+    mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
+    bar->FontMenu_Open(installed);
+    QStringList rows;
+    for (int i = 0; i < bar->FontMenu->count(); ++i)
+        rows << bar->FontMenu->itemText(i);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("C059"), arialDrawn, QStringLiteral("Z003")}));
+    EXPECT_EQ(bar->FontMenu->currentText(), arialDrawn);
+
+    // Text in a font that is not installed: the popup shows the substitute it is drawn in.
+    editor->setPlainText(QStringLiteral("text"));
+    QTextCursor cursor(editor->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(runFormat(QStringLiteral("Arial"), 12, false, false, false, Qt::black));
+    cursor.setPosition(2);
+    editor->setTextCursor(cursor);
+    bar->txtData_SelChange();
+    EXPECT_EQ(bar->FontMenu->currentText(), arialDrawn);
 }
 
 TEST_F(FormatBar, SizePopupRows) {

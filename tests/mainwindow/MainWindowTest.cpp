@@ -18,12 +18,14 @@
 #include "store/mItemBody.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace {
@@ -34,6 +36,20 @@ const QByteArray kRtfBody =
 
 const QString kWarningNotAccepted =
     QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...");
+
+// The pixels of a widget's picture that stand out from its background (the colour at its
+// top left corner): the drawn text.
+int textPixels(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    const int background = qGray(picture.pixel(0, 0));
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            count += std::abs(qGray(picture.pixel(x, y)) - background) > 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 bool contains(const QStringList& lines, const QString& text) {
     for (const QString& line : lines) {
@@ -114,6 +130,7 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
     const Case cases[] = {
         {QStringLiteral("Rich"), storedBody(kRtfBody), QStringLiteral("Bold words"), true, true, false},
         {QStringLiteral("Plain"), storedBody("just text"), QStringLiteral("just text"), false, true, false},
+        {QStringLiteral("Two"), storedBody("one\ntwo"), QStringLiteral("one\ntwo"), false, true, false},
         {QStringLiteral("Locked"), encrypted, QStringLiteral("***ENCRYPTED***\nAAECAwQF"), false, false,
          true},
     };
@@ -123,7 +140,8 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
         keys << addItem(inbox, c.title, c.stored);
     }
     openWindow();
-    for (int i = 0; i < 3; ++i) {
+    w->show();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.title.toStdString());
         clickNode(c.title);
@@ -138,6 +156,12 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
             EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
             EXPECT_EQ(cursor.charFormat().fontPointSize(), 12.0);
         }
+        // Every block is laid out and the text is drawn, not only held.
+        for (QTextBlock block = w->txtData->document()->begin(); block.isValid(); block = block.next()) {
+            ASSERT_NE(block.layout(), nullptr);
+            EXPECT_GT(block.layout()->lineCount(), 0) << block.text().toStdString();
+        }
+        EXPECT_GT(textPixels(w->txtData->viewport()), 20);
         EXPECT_EQ(w->txtData->isEnabled(), c.enabled);
         EXPECT_TRUE(w->txtTitle->isEnabled());
         const QPixmap& lockPicture = c.locked ? mImages::lock() : mImages::unlock();
@@ -421,13 +445,17 @@ TEST_F(MainWindowTest, ClosingSavesTheItemStoresTheMainRowAndQuits) {
     clickNode(QStringLiteral("Note"));
     w->txtTitle->setText(QStringLiteral("Saved on close"));
     w->setGeometry(QRect(120, 140, 1000, 600));
+    QApplication::processEvents();
+    const QSize form = w->form()->size();
+    EXPECT_LT(form.height(), 600); // the menu bar and toolbar are inside the window
     w->close();
     EXPECT_EQ(itemRow(key).value(8), QStringLiteral("Saved on close"));
+    // The row holds the form's size, not the window's.
     ASSERT_TRUE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Main")));
     EXPECT_EQ(mCodeBaseGlv::GETpWinLeft(), 120);
     EXPECT_EQ(mCodeBaseGlv::GETpWinTop(), 140);
-    EXPECT_EQ(mCodeBaseGlv::GETpWinWidth(), 1000);
-    EXPECT_EQ(mCodeBaseGlv::GETpWinHeight(), 600);
+    EXPECT_EQ(mCodeBaseGlv::GETpWinWidth(), form.width());
+    EXPECT_EQ(mCodeBaseGlv::GETpWinHeight(), form.height());
     EXPECT_EQ(m_quitStatus, QList<int>{0});
 }
 
@@ -464,6 +492,15 @@ TEST_F(MainWindowTest, ACachedPlaceIsKeptWithinTheMarginsAndTheMinimumSize) {
     openWindow();
     EXPECT_EQ(w->geometry().topLeft(), QPoint(10, 50));
     EXPECT_EQ(w->form()->size(), QSize(860, 410));
+}
+
+TEST_F(MainWindowTest, ACachedSizeIsTheFormsSize) {
+    mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(QStringLiteral("Main"), 486, 900, 40, 60, 100, QString());
+    openWindow();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->geometry().topLeft(), QPoint(40, 60));
+    EXPECT_EQ(w->form()->size(), QSize(900, 486));
 }
 
 TEST_F(MainWindowTest, GrowingTheWindowKeepsEachControlToItsLockedEdges) {
@@ -516,6 +553,19 @@ TEST_F(MainWindowTest, PlatformCodesSetUpTheFormAtOpen) {
 
 TEST_F(MainWindowTest, OnTheMacTheTabPanelAndIconShowAndTheFieldsWaitForAnItem) {
     openWindow();
+    // The controls of the status tabs stand at their form places.
+    w->show();
+    QApplication::processEvents();
+    const auto formPlace = [this](QWidget* control) {
+        return QRect(control->mapTo(w->form(), QPoint(0, 0)), control->size());
+    };
+    EXPECT_EQ(formPlace(w->lstMessages), QRect(20, 345, 284, 54));
+    for (QLabel* label : {w->lblStatistics, w->lblVersion, w->lblCredits}) {
+        w->tp2->setCurrentWidget(label->parentWidget());
+        QApplication::processEvents();
+        EXPECT_EQ(formPlace(label), QRect(20, 346, 284, 54)) << label->objectName().toStdString();
+    }
+    w->tp2->setCurrentIndex(0);
     EXPECT_TRUE(w->tp2->isVisible());
     EXPECT_TRUE(w->canIcon->isVisible());
     EXPECT_FALSE(w->txtTitle->isEnabled());
@@ -605,4 +655,125 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     EXPECT_TRUE(w->txtData->isEnabled());
     EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), mImages::unlock().cacheKey());
     mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, {});
+}
+
+namespace {
+
+// The colour of the selection gradient near the top of `row` of the sidebar.
+QColor selectionColour(wMain* w, int row) {
+    const QImage picture = w->NvSL1->viewport()->grab().toImage();
+    const QRect cell = w->NvSL1->cellRect(row, 0);
+    return QColor(picture.pixel(cell.right() - 40, cell.top() + 2));
+}
+
+bool bluish(const QColor& c) {
+    return c.blue() - c.red() > 20;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheSidebarTakesTheFocusWhenClickedAndAnswersTheArrowKeys) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    addItem(inbox, QStringLiteral("First"), storedBody("one"));
+    addItem(inbox, QStringLiteral("Second"), storedBody("two"));
+    openWindow();
+    w->show();
+    activate();
+    EXPECT_EQ(w->NvSL1->focusPolicy(), Qt::ClickFocus); // not a Tab stop
+    const bool copy = w->rbCopyMove[1]->isChecked();
+
+    clickNode(QStringLiteral("First"));
+    const int first = rowOf(QStringLiteral("First"));
+    EXPECT_EQ(QApplication::focusWidget(), w->NvSL1);
+    EXPECT_TRUE(w->NvSL1->HasFocus());
+    EXPECT_EQ(w->NvSL1->ListIndex(), first);
+    EXPECT_TRUE(bluish(selectionColour(w, first))) << selectionColour(w, first).name().toStdString();
+
+    // The arrow keys move the selection; the documents pane's choice stays as it was.
+    QTest::keyClick(w->NvSL1, Qt::Key_Down);
+    EXPECT_EQ(w->NvSL1->ListIndex(), first + 1);
+    QTest::keyClick(w->NvSL1, Qt::Key_Up);
+    EXPECT_EQ(w->NvSL1->ListIndex(), first);
+    EXPECT_EQ(w->rbCopyMove[1]->isChecked(), copy);
+
+    // Elsewhere, the selection takes its unfocused look.
+    QTest::mouseClick(w->txtData->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w->NvSL1);
+    EXPECT_FALSE(w->NvSL1->HasFocus());
+    const QColor unfocused = selectionColour(w, first);
+    EXPECT_FALSE(bluish(unfocused)) << unfocused.name().toStdString();
+    EXPECT_LT(std::abs(unfocused.red() - unfocused.blue()), 12) << unfocused.name().toStdString();
+}
+
+TEST_F(MainWindowTest, ARefusedSaveKeepsTheSidebarOnTheItemOnScreen) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    addItem(inbox, QStringLiteral("First"), storedBody("one"));
+    addItem(inbox, QStringLiteral("Second"), storedBody("two"));
+    openWindow();
+    clickNode(QStringLiteral("First"));
+    w->txtTitle->clear(); // a title is required: the save is refused
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Second"));
+    EXPECT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("one"));
+    EXPECT_EQ(w->NvSL1->ListIndex(), rowOf(QStringLiteral("First")));
+    // Once the edit is put right, the click moves on.
+    w->txtTitle->setText(QStringLiteral("First"));
+    clickNode(QStringLiteral("Second"));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("two"));
+    EXPECT_EQ(w->NvSL1->ListIndex(), rowOf(QStringLiteral("Second")));
+}
+
+TEST_F(MainWindowTest, TheTextAreaHidesItsSelectionWhileInactive) {
+    addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Note"), storedBody("select all of this"));
+    openWindow();
+    w->show();
+    activate();
+    clickNode(QStringLiteral("Note"));
+    w->txtData->setFocus();
+    w->txtData->selectAll();
+    QApplication::processEvents();
+    const QColor highlight = w->txtData->palette().color(QPalette::Active, QPalette::Highlight);
+    auto highlighted = [&] {
+        const QImage picture = w->txtData->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += QColor(picture.pixel(x, y)) == highlight ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(highlighted(), 50);
+    w->NvSL1->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->txtData->textCursor().hasSelection());
+    EXPECT_EQ(highlighted(), 0);
+}
+
+// Bodies that the reader normalises (paragraph and line separators, other programs' RTF):
+// viewing such an item and moving on saves nothing.
+TEST_F(MainWindowTest, AnItemThatIsOnlyViewedIsNeverChanged) {
+    const QByteArray bodies[] = {
+        "{\\rtf1\\ansi\\uc0 \\qc\\b x\\u8229 y\\b0 z}",
+        "{\\rtf1\\ansi\\uc1 \\i a\\u8232?b\\par\\qr c}",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\\pard\\plain\\f0\\fs20 Other {\\b program}\\par}",
+    };
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    QList<int32_t> keys;
+    for (int i = 0; i < int(std::size(bodies)); ++i)
+        keys << addItem(inbox, QStringLiteral("Item %1").arg(i), storedBody(bodies[i]));
+    QList<QStringList> before;
+    for (int32_t key : keys)
+        before << itemRow(key);
+    openWindow();
+    for (int i = 0; i < int(std::size(bodies)); ++i)
+        clickNode(QStringLiteral("Item %1").arg(i));
+    clickNode(QStringLiteral("Item 0"));
+    // Closing asks about no unsaved edit and saves nothing.
+    testsupport::presenter().clear();
+    w->close();
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(itemRow(keys[i]), before[i]) << i;
+    EXPECT_FALSE(contains(messages(), QStringLiteral("Saved: Record ID")));
 }

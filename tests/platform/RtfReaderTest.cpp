@@ -2,6 +2,7 @@
 #include "RtfTestSupport.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -224,4 +225,47 @@ TEST(RtfReader, ReplacesTheDocumentAndKeepsItsUndoSetting) {
     platform::readRtf(QByteArray(), &doc);
     EXPECT_TRUE(doc.isEmpty());
     platform::readRtf(QByteArray("{\\rtf1 x}"), nullptr); // harmless
+}
+
+// U+2029 and U+2028 (the paragraph and line separators, \u8233 and \u8232) are paragraph
+// breaks where they stand, as \par is, whether they come as \uN or as characters of UTF-8
+// source: the attributes before them stay on their side of the break, and writing what was
+// read is a fixed point.
+TEST(RtfReader, ParagraphAndLineSeparatorsAreParagraphBreaks) {
+    const QByteArray forms[] = {
+        "{\\rtf1\\ansi\\uc0 \\qc\\b x\\u8233 y\\b0 z}",
+        "{\\rtf1\\ansi\\uc1 \\qc\\b x\\u8232?y\\b0 z}",
+        "{\\rtf1\\ansi\\uc0 \\qc\\b x\xe2\x80\xa9y\\b0 z}",
+        "{\\rtf1\\ansi\\uc0 \\qc\\b x\xe2\x80\xa8y\\b0 z}",
+        "{\\rtf1\\ansi\\uc0 \\qc\\b x\\par y\\b0 z}",
+    };
+    QTextDocument expected;
+    platform::readRtf(forms[4], &expected);
+    ASSERT_EQ(expected.blockCount(), 2);
+    for (const QByteArray& rtf : forms) {
+        SCOPED_TRACE(rtf.toStdString());
+        QTextDocument doc;
+        platform::readRtf(rtf, &doc);
+        EXPECT_EQ(describe(doc), describe(expected));
+        const QByteArray normal = platform::writeRtf(doc);
+        QTextDocument again;
+        platform::readRtf(normal, &again);
+        EXPECT_EQ(platform::writeRtf(again), normal);
+    }
+}
+
+// Every fuzz seed (data/rtf/fuzz: inputs on which the fuzz target once stopped) reads
+// without harm, and writing what was read is a fixed point of reading and writing.
+TEST(RtfReader, FuzzSeedsReachAFixedPoint) {
+    const QStringList names = QDir(kDataDir + "/fuzz").entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 6);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QTextDocument doc;
+        platform::readRtf(readFile(kDataDir + "/fuzz/" + name), &doc);
+        const QByteArray normal = platform::writeRtf(doc);
+        QTextDocument again;
+        platform::readRtf(normal, &again);
+        EXPECT_EQ(platform::writeRtf(again), normal);
+    }
 }

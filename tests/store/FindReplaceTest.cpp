@@ -60,6 +60,12 @@ TEST_F(FindReplace, ChangesVisibleTextOnly) {
         {"font name as text", rtf("Arial font"), "ARIAL", "Verdana", rtf("Verdana font")},
         {"encrypted item", encrypted, "plan", "Goal", {}},
         {"encrypted marker", encrypted, "ENCRYPTED", "open", {}},
+        // An encrypted item saved from the editor: RTF whose visible text is the encrypted form.
+        {"encrypted item as RTF", rtf("***ENCRYPTED***\\par QUJDcGxhbg=="), "QUJD", "x", {}},
+        {"encrypted item as RTF, lower case", rtf("***encrypted***\\par plan"), "plan", "x", {}},
+        {"encrypted item as plain text", stored("***Encrypted***\nQUJDplan"), "plan", "x", {}},
+        {"marker later in the text", rtf("not ***ENCRYPTED plan"), "plan", "goal",
+         rtf("not ***ENCRYPTED goal")},
         {"plain text stays plain", stored("A plain plan"), "PLAN", "{goal}", stored("A plain {goal}")},
         {"replacement escaped", rtf("say hi"), "hi", "\\{é€}", rtf("say \\\\\\{\\u233\\u8364\\}")},
         {"no match", rtf("nothing here"), "zebra", "x", {}},

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 
 using namespace storetest;
 
@@ -43,6 +44,48 @@ TEST(Logon, RefusesWhatIsNoVaultAndCreatesNothing) {
     EXPECT_FALSE(mDataBase::fFetchCategories(QStringLiteral("ALL")).has_value());
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 0);
     EXPECT_FALSE(mDataBase::fDeleteItemByPk(1));
+}
+
+// A zero-byte datafile, another program's database, and a vault that lost one of its three
+// tables are no vault: the logon fails and leaves each file byte for byte as it was.
+TEST(Logon, RefusesADatafileWithoutTheVaultsTables) {
+    const QString dir = testsupport::tempDir() + QStringLiteral("/tables");
+    QDir().mkpath(dir);
+    auto makeDatabase = [&dir](const QString& name, const QStringList& statements) {
+        const QString path = dir + QLatin1Char('/') + name;
+        QFile::remove(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            for (const QString& sql : statements)
+                EXPECT_TRUE(store::SqlStatement::fRun(db, sql)) << sql.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+        return path;
+    };
+    QFile empty(dir + QStringLiteral("/empty"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString files[] = {
+        empty.fileName(),
+        makeDatabase(QStringLiteral("other"), {QStringLiteral("CREATE TABLE notes (id INTEGER, text TEXT)")}),
+        makeDatabase(QStringLiteral("partial"), {QStringLiteral("CREATE TABLE bas_cat_main (x)"),
+                                                 QStringLiteral("CREATE TABLE bas_vau_main (x)"),
+                                                 QStringLiteral("CREATE VIEW bas_doc_main AS SELECT 1")}),
+    };
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        EXPECT_FALSE(mDataBase::fLogonToDatabase(urlOf(path)));
+        EXPECT_FALSE(AppState().pDB.isOpen());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+    }
 }
 
 TEST(Logon, OpensTheDatafileWithItsCacheSizeAndDebugBox) {
