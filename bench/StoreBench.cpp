@@ -1,144 +1,47 @@
-// Vault store reads against raw sqlite3 reads of the same rows, on a generated vault of
-// 100,000 items in 20 categories with bodies of about 2 KB.
+// Vault store reads and the global find and replace against the same work done through the
+// sqlite3 C API into plain structs, on generated vaults of 1,000, 10,000 and 100,000 items.
 //
-// Run: build/bench/bench_store [--benchmark_filter=...]
-// The ratio to watch is each Store* time over its Raw* counterpart (same rows, same columns).
+// Run: scripts/bench [FILTER]   (for example "StoreFindReplace 100000")
+
+#include "BenchReport.h"
+#include "BenchVault.h"
 
 #include "app/KestovaState.h"
 #include "store/mDataBase.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kItems = 100000;
-constexpr int kCategories = 20;
-constexpr int kMatchEvery = 100; // 1% of the items hold the find word
+QTemporaryDir* gWork = nullptr;
 
-// A stored body: the Base64 (76-character lines, CR LF) of a small RTF document of ~1.5 KB.
-std::string storedBody(int i) {
-    std::string rtf =
-        "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0\\blue0;}"
-        "\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 Item " +
-        std::to_string(i) + " ";
-    static const char* words[] = {"meeting", "notes", "budget", "review",
-                                  "travel",  "plan",  "draft",  "report"};
-    int w = i;
-    while (rtf.size() < 1480) {
-        rtf += words[w % 8];
-        rtf += ' ';
-        w = w * 7 + 3;
-    }
-    if (i % kMatchEvery == 0)
-        rtf += "zebraword ";
-    rtf += "\\par end}";
-
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string b64;
-    size_t k = 0;
-    auto put = [&](char c) {
-        if (k > 0 && k % 76 == 0)
-            b64 += "\r\n";
-        b64 += c;
-        ++k;
-    };
-    for (size_t p = 0; p < rtf.size(); p += 3) {
-        const uint32_t a = static_cast<unsigned char>(rtf[p]);
-        const uint32_t b = p + 1 < rtf.size() ? static_cast<unsigned char>(rtf[p + 1]) : 0;
-        const uint32_t c = p + 2 < rtf.size() ? static_cast<unsigned char>(rtf[p + 2]) : 0;
-        const uint32_t n = (a << 16) | (b << 8) | c;
-        put(alphabet[(n >> 18) & 63]);
-        put(alphabet[(n >> 12) & 63]);
-        put(p + 1 < rtf.size() ? alphabet[(n >> 6) & 63] : '=');
-        put(p + 2 < rtf.size() ? alphabet[n & 63] : '=');
-    }
-    return b64;
-}
-
-void check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-// The generated vault, made once per run from the starter datafile's schema.
+// One generated vault, opened both by the store and by a bare sqlite3 connection.
 struct Vault {
-    QTemporaryDir dir;
     std::string path;
     sqlite3* raw = nullptr;
-
-    Vault() {
-        path = (dir.path() + QStringLiteral("/Kestova_DB")).toStdString();
-        const std::string starter = KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB";
-        sqlite3* src = nullptr;
-        check(sqlite3_open_v2(starter.c_str(), &src, SQLITE_OPEN_READONLY, nullptr), src, "open starter");
-        check(sqlite3_open(path.c_str(), &raw), raw, "create vault");
-        sqlite3_backup* b = sqlite3_backup_init(raw, "main", src, "main");
-        sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        sqlite3_close(src);
-
-        check(sqlite3_exec(raw, "BEGIN; DELETE FROM bas_cat_main;", nullptr, nullptr, nullptr), raw, "begin");
-        sqlite3_stmt* cat = nullptr;
-        check(
-            sqlite3_prepare_v2(raw,
-                               "INSERT INTO bas_cat_main (cat_pk, cat_updguid, cat_category, cat_sortorder) "
-                               "VALUES (?, 'Virgin', ?, 0)",
-                               -1, &cat, nullptr),
-            raw, "prepare category");
-        for (int c = 1; c <= kCategories; ++c) {
-            const std::string name = "Category " + std::to_string(c);
-            sqlite3_bind_int(cat, 1, c);
-            sqlite3_bind_text(cat, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            check(sqlite3_step(cat), raw, "insert category");
-            sqlite3_reset(cat);
-        }
-        sqlite3_finalize(cat);
-        sqlite3_stmt* item = nullptr;
-        check(sqlite3_prepare_v2(raw,
-                                 "INSERT INTO bas_vau_main (vau_updguid, vau_cat_pk, vau_crm_pk, "
-                                 "vau_dateinserted, vau_dateupdated, vau_sticky, vau_user, vau_title, "
-                                 "vau_metadata, vau_data) VALUES ('Virgin', ?, 0, '2026/01/02  03:04:05', "
-                                 "'2026/01/02  03:04:05', 1, 'Single', ?, '', ?)",
-                                 -1, &item, nullptr),
-              raw, "prepare item");
-        for (int i = 0; i < kItems; ++i) {
-            const std::string title = "Item title number " + std::to_string(i);
-            const std::string body = storedBody(i);
-            sqlite3_bind_int(item, 1, 1 + i % kCategories);
-            sqlite3_bind_text(item, 2, title.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(item, 3, body.c_str(), -1, SQLITE_TRANSIENT);
-            check(sqlite3_step(item), raw, "insert item");
-            sqlite3_reset(item);
-        }
-        sqlite3_finalize(item);
-        check(sqlite3_exec(raw, "COMMIT; PRAGMA cache_size = 20000;", nullptr, nullptr, nullptr), raw,
-              "commit");
-
-        if (!mDataBase::fLogonToDatabase(QString::fromStdString(path))) {
-            std::fprintf(stderr, "logon failed\n");
-            std::abort();
-        }
-    }
-    ~Vault() { sqlite3_close(raw); }
 };
 
-Vault& vault() {
-    static Vault v;
-    return v;
+const Vault& vault(int items) {
+    static std::map<int, Vault> made;
+    auto it = made.find(items);
+    if (it == made.end()) {
+        Vault v;
+        v.path = (gWork->path() + QStringLiteral("/vault_%1").arg(items)).toStdString();
+        bench::makeVault(v.path, items);
+        bench::check(sqlite3_open(v.path.c_str(), &v.raw), v.raw, "open vault");
+        it = made.emplace(items, v).first;
+    }
+    if (!mDataBase::fLogonToDatabase(QString::fromStdString(it->second.path)))
+        bench::fail("logon failed");
+    return it->second;
 }
 
-// Plain structs filled by the raw reads.
 struct RawItem {
     int64_t pk, cat, crm, sticky;
     std::string updguid, inserted, updated, user, title, metadata, data;
@@ -153,121 +56,119 @@ std::string text(sqlite3_stmt* s, int col) {
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
+sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    bench::check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+    return s;
+}
+
 // Reads every column of every row of a store record set, as the windows do.
 int64_t walk(std::optional<RecordSet>& rs) {
     int64_t bytes = 0;
-    for (rs->moveFirst(); !rs->atEnd(); rs->moveNext()) {
+    for (rs->moveFirst(); !rs->atEnd(); rs->moveNext())
         for (int32_t c = 1; c <= rs->fieldCount(); ++c)
             bytes += rs->text(c).size();
-    }
     return bytes;
 }
 
-void StoreItemsByCategory(benchmark::State& state) {
-    vault();
-    for (auto _ : state) {
-        int64_t bytes = 0;
-        for (int c = 1; c <= kCategories; ++c) {
-            auto rs = mDataBase::fFetchItemsByCategoryPk(c);
-            bytes += walk(rs);
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
-}
+volatile int64_t gSink = 0;
 
-void RawItemsByCategory(benchmark::State& state) {
-    sqlite3* db = vault().raw;
-    for (auto _ : state) {
-        int64_t bytes = 0;
-        for (int c = 1; c <= kCategories; ++c) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db,
-                               "SELECT * FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)",
-                               -1, &s, nullptr);
+void itemsByCategory(int n) {
+    const char* name = "StoreItemsByCategory";
+    if (!bench::selected(name, n))
+        return;
+    sqlite3* db = vault(n).raw;
+    const bench::Figure store = bench::measure([] {
+        for (int c = 1; c <= bench::kCategories; ++c) {
+            auto rs = mDataBase::fFetchItemsByCategoryPk(c);
+            gSink = gSink + walk(rs);
+        }
+    });
+    const bench::Figure raw = bench::measure([db] {
+        for (int c = 1; c <= bench::kCategories; ++c) {
+            sqlite3_stmt* s =
+                prepare(db, "SELECT * FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)");
             sqlite3_bind_int(s, 1, c);
             std::vector<RawItem> rows;
-            while (sqlite3_step(s) == SQLITE_ROW) {
+            while (sqlite3_step(s) == SQLITE_ROW)
                 rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 2),
                                 sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 6), text(s, 1),
                                 text(s, 4), text(s, 5), text(s, 7), text(s, 8), text(s, 9), text(s, 10)});
-            }
             sqlite3_finalize(s);
-            for (const RawItem& r : rows)
-                bytes += static_cast<int64_t>(r.data.size() + r.title.size());
+            gSink = gSink + static_cast<int64_t>(rows.size());
         }
-        benchmark::DoNotOptimize(bytes);
-    }
+    });
+    bench::print(name, n, store, &raw);
 }
 
-void StoreGridJoin(benchmark::State& state) {
-    vault();
-    for (auto _ : state) {
+void gridJoin(int n) {
+    const char* name = "StoreGridJoin";
+    if (!bench::selected(name, n))
+        return;
+    sqlite3* db = vault(n).raw;
+    const bench::Figure store = bench::measure([] {
         auto rs = mDataBase::fFetchItemsView1();
-        benchmark::DoNotOptimize(walk(rs));
-    }
-}
-
-void RawGridJoin(benchmark::State& state) {
-    sqlite3* db = vault().raw;
-    for (auto _ : state) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data "
-            "FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk",
-            -1, &s, nullptr);
+        gSink = gSink + walk(rs);
+    });
+    const bench::Figure raw = bench::measure([db] {
+        sqlite3_stmt* s =
+            prepare(db, "SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, "
+                        "vau_data FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk");
         std::vector<RawJoin> rows;
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (sqlite3_step(s) == SQLITE_ROW)
             rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
                             sqlite3_column_int64(s, 2), text(s, 3), text(s, 4), text(s, 5), text(s, 6)});
+        sqlite3_finalize(s);
+        gSink = gSink + static_cast<int64_t>(rows.size());
+    });
+    bench::print(name, n, store, &raw);
+}
+
+// The replacement differs from the find word only in letter case, so every run rewrites the
+// same 1% of the items. The baseline streams every body, decodes it and searches it without
+// regard to case.
+void findReplace(int n) {
+    const char* name = "StoreFindReplace";
+    if (!bench::selected(name, n))
+        return;
+    sqlite3* db = vault(n).raw;
+    const int expected = (n + bench::kMatchEvery - 1) / bench::kMatchEvery;
+    int flip = 0;
+    const bench::Figure store = bench::measure([&] {
+        const QString word = ++flip % 2 ? QStringLiteral("ZEBRAWORD") : QStringLiteral("zebraword");
+        if (mDataBase::fUpdateItemFindReplace(QStringLiteral("zebraword"), word) != expected)
+            bench::fail("find and replace: unexpected count");
+    });
+    const bench::Figure raw = bench::measure([&] {
+        sqlite3_stmt* s = prepare(db, "SELECT vau_pk, vau_data FROM bas_vau_main ORDER BY vau_pk");
+        int found = 0;
+        const QString word = QStringLiteral("zebraword");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const QByteArray decoded =
+                QByteArray::fromBase64(QByteArray::fromRawData(p, sqlite3_column_bytes(s, 1)));
+            if (QString::fromUtf8(decoded).contains(word, Qt::CaseInsensitive))
+                ++found;
         }
         sqlite3_finalize(s);
-        benchmark::DoNotOptimize(rows.data());
-    }
+        if (found != expected)
+            bench::fail("raw find: unexpected count");
+    });
+    bench::print(name, n, store, &raw);
 }
-
-// The replacement equals the find word, so every run rewrites the same 1% of the items.
-void StoreFindReplace(benchmark::State& state) {
-    vault();
-    for (auto _ : state) {
-        const int32_t n =
-            mDataBase::fUpdateItemFindReplace(QStringLiteral("ZEBRAWORD"), QStringLiteral("zebraword"));
-        if (n != kItems / kMatchEvery)
-            state.SkipWithError("unexpected count");
-    }
-}
-
-// The reads the find and replace makes: every key and body.
-void RawFindReplaceReads(benchmark::State& state) {
-    sqlite3* db = vault().raw;
-    struct Body {
-        int64_t pk;
-        std::string data;
-    };
-    for (auto _ : state) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT vau_pk, vau_data FROM bas_vau_main", -1, &s, nullptr);
-        std::vector<Body> rows;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            rows.push_back({sqlite3_column_int64(s, 0), text(s, 1)});
-        sqlite3_finalize(s);
-        benchmark::DoNotOptimize(rows.data());
-    }
-}
-
-BENCHMARK(StoreItemsByCategory)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawItemsByCategory)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreGridJoin)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawGridJoin)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreFindReplace)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawFindReplaceReads)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::init(argc, argv);
+    QTemporaryDir work;
+    gWork = &work;
+    for (const int n : bench::kSizes) {
+        itemsByCategory(n);
+        gridJoin(n);
+        findReplace(n);
+    }
+    AppState().pDB.close();
     return 0;
 }
