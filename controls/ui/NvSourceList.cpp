@@ -254,6 +254,48 @@ void NvSourceList::AppendItem(const NvSourceListItemPtr& item, const QString& se
     Rebuild();
 }
 
+void NvSourceList::AppendItems(const std::vector<NvSourceListItemPtr>& items,
+                               const NvSourceListItemPtr& parent) {
+    ResetErrors();
+    const NvSourceListItemPtr section = parent ? parent->Parent.lock() : nullptr;
+    if (!parent || parent->Level != 1 || !section || !section->Section) {
+        setError(7, QStringLiteral("Invalid Level1Index parameter."));
+        return;
+    }
+    parent->Children.reserve(parent->Children.size() + items.size());
+    bool appended = false;
+    for (const NvSourceListItemPtr& item : items) {
+        ResetErrors();
+        if (!item) {
+            setError(5, QStringLiteral("Unable to append the passed item as item = nil."));
+            continue;
+        }
+        if (item->Name.isEmpty()) {
+            setError(8, QStringLiteral("Invalid item name."));
+            continue;
+        }
+        if (item->Icon.isNull()) {
+            setError(9, QStringLiteral("You must specify an icon for this item."));
+            continue;
+        }
+        item->Level = 2;
+        item->Parent = parent;
+        item->Section = false;
+        item->Collapsible = true;
+        item->Children.clear();
+        parent->Children.push_back(item);
+        mLastItemIndex = static_cast<int>(parent->Children.size()) - 1;
+        appended = true;
+    }
+    if (!appended)
+        return;
+    if (mUpdateDepth > 0) {
+        mRowsBehind = true;
+        return;
+    }
+    Rebuild();
+}
+
 void NvSourceList::Clear() {
     if (Root) {
         Root->Children.clear();

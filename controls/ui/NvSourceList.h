@@ -52,6 +52,10 @@ public:
     NvSourceListItemPtr GetSection(const QString& name);
     void AppendItem(const NvSourceListItemPtr& item, const QString& sectionName, int Level1Index,
                     int Level2Index);
+    // Appends `items` in order below `parent`, an item of a section (level 1), as AppendItem
+    // with the parent's indexes does for each one, with the same checks and errors; the
+    // section is looked up once for all of them.
+    void AppendItems(const std::vector<NvSourceListItemPtr>& items, const NvSourceListItemPtr& parent);
     NvSourceListItemPtr ItemAtRowNumber(int row);
     void ExpandItemAtIndex(bool expandDescendants, const QString& sectionName, int Level1Index,
                            int Level2Index);
