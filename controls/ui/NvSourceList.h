@@ -4,6 +4,7 @@
 #include "platform/ui/ListBase.h"
 
 #include <functional>
+#include <unordered_map>
 
 // The sidebar source list: headed sections with items nested up to three levels below them.
 // It keeps a tree of NvSourceListItem nodes under a hidden root and mirrors the visible nodes
@@ -124,6 +125,11 @@ private:
     void setError(int code, const QString& message);
     void Initialise();
     std::vector<NvSourceListItemPtr> visibleNodes() const;
+    // The shown nodes in row order, as the last rebuild made them (made afresh when the tree
+    // changed since), and the row of each.
+    const std::vector<NvSourceListItemPtr>& shownNodes();
+    // The tree changed: the shown nodes and their rows are made again when next needed.
+    void treeChanged();
     NvSourceListItemPtr firstSectionNamed(const QString& name) const;
     void raise(const std::function<void(NvSourceList*, const NvSourceListItemPtr&)>& event,
                const NvSourceListItemPtr& item);
@@ -152,6 +158,9 @@ private:
     bool mRowsBehind = false;
     NvSourceListItemPtr mLastItemClicked;
     NvSourceListItemPtr mItemBeingDragged;
+    std::vector<NvSourceListItemPtr> mShown;
+    bool mShownKnown = false;
+    std::unordered_map<const NvSourceListItem*, int> mRowOfNode;
 };
 
 // The corners of the disclosure triangles for an offset, in the layout of a polygon fill
