@@ -37,6 +37,23 @@ void sDisplayWarningMessage(const QString& text) {
     sShowAlertBox(QStringLiteral("WARNING:"), platform::MessageIcon::Caution, text, false);
 }
 
+void sDisplayEditKeptMessage() {
+    sDisplayWarningMessage(QStringLiteral("The Changes to this Item Have Not Been Saved ...") + QLatin1Char('\r') +
+                           QStringLiteral("Please Correct and Save Them, or Revert ..."));
+}
+
+bool fAskDiscardUnsavedEdit() {
+    platform::MessageBoxSpec question;
+    question.caption = QStringLiteral("WARNING:");
+    question.text = QStringLiteral("The Changes to this Item Could Not Be Saved ...") + QLatin1Char('\r') +
+                    QStringLiteral("Close and Discard Them ?");
+    question.icon = platform::MessageIcon::Caution;
+    question.buttons = {QStringLiteral("Discard"), QStringLiteral("Cancel")};
+    question.defaultButton = 1;
+    question.cancelButton = 1;
+    return platform::showMessage(question) == 0;
+}
+
 void sDrawCautionIconDock() {
     if (mCodeBaseGlv::isMac())
         platform::drawDockBadge(platform::DockBadge::Caution);

@@ -15,6 +15,11 @@ namespace mCodebaseStd {
 void sDisplayInformationMessage(const QString& text);
 void sDisplayWarningMessage(const QString& text);
 
+// An item editor that cannot save its edit: the warning that the edit stays on screen, and
+// the question of a closing window whether to discard it (true: discard and close).
+void sDisplayEditKeptMessage();
+bool fAskDiscardUnsavedEdit();
+
 // The one modal alert box behind all the message boxes: optional beep, dock badge, the box,
 // badge reset.
 void sShowAlertBox(const QString& caption, platform::MessageIcon icon, const QString& text, bool beepFirst);

@@ -113,18 +113,30 @@ inline void printAgainst(const std::string& name, long long n, const Figure& f, 
     print(name, n, f, &reference);
 }
 
-// Peak resident memory of this process so far (VmHWM), in kB; 0 when unknown.
-inline long peakResidentKb() {
+// A memory figure of this process from /proc/self/status ("VmHWM", "VmRSS"), in kB; 0 when
+// unknown.
+inline long statusKb(const char* field) {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f)
         return 0;
     char line[256];
+    const std::string format = std::string(field) + ": %ld kB";
     long kb = 0;
     while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+        if (std::sscanf(line, format.c_str(), &kb) == 1)
             break;
     std::fclose(f);
     return kb;
+}
+
+// Peak resident memory of this process so far (VmHWM), in kB; 0 when unknown.
+inline long peakResidentKb() {
+    return statusKb("VmHWM");
+}
+
+// Resident memory of this process now (VmRSS), in kB; 0 when unknown.
+inline long residentKb() {
+    return statusKb("VmRSS");
 }
 
 } // namespace bench

@@ -7,6 +7,7 @@
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
 // are recorded, never shown, and any box ends the run.
 
+#include "BenchProgram.h"
 #include "BenchReport.h"
 #include "BenchVault.h"
 
@@ -88,28 +89,13 @@ void prepareApplication() {
     done = true;
     {
         const QString base = gWork->path();
-        QDir().mkpath(base + QStringLiteral("/Documents"));
-        QDir().mkpath(base + QStringLiteral("/Desktop"));
-        platform::setDocumentsFolder(base + QStringLiteral("/Documents"));
-        platform::setDesktopFolder(base + QStringLiteral("/Desktop"));
         const QString app = base + QStringLiteral("/app");
         QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
         if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
                          app + QStringLiteral("/bin/SupportFiles/Kestova_DB")))
             fail("cannot copy the starter datafile");
-        QFile cache(app + QStringLiteral("/bin/SupportFiles/Kestova_Cache.v23"));
-        if (!cache.open(QIODevice::WriteOnly))
-            fail("cannot make the window-position cache");
-        cache.close();
-        if (!QFile::link(QStringLiteral(KESTOVA_STAGE_DIR "/Resources"), app + QStringLiteral("/Resources")))
-            fail("cannot link the resources");
-        platform::setApplicationFolder(app + QStringLiteral("/bin"));
-        mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
-        mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
-        mCodeBaseGlv::SETpMainScreenWidth(1920);
-        mCodeBaseGlv::SETpMainScreenHeight(1200);
-        mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
-        mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
+        if (!benchprogram::prepareFolders(base))
+            fail("cannot make the program's folders");
         if (!mDataBase::fSetupNewDatabase())
             fail("first-run set-up failed");
         logon(mGeneralSettings::GETpDBPath());

@@ -5,19 +5,19 @@
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
 #include "platform/SafeFileName.h"
+#include "store/SqlStatement.h"
 #include "store/mDataBaseInternal.h"
 
+#include "store/SqlStatement.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
-#include "store/SqlStatement.h"
 
 namespace mDataBase {
 
 namespace internal {
-
 
 QString lineEnd() {
     return QStringLiteral("\n");
@@ -218,9 +218,10 @@ bool fLogonToDatabase(const QString& path) {
     const QString driver = store::fDriverSqliteVersion(db);
     if (!driver.isEmpty() && driver != linked) {
         db.close();
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("The Datafile Cannot Be Opened ...") + lineEnd() + QStringLiteral("The Database Driver Uses SQLite ") +
-            driver + QStringLiteral(", the Program SQLite ") + linked + QStringLiteral(" ..."));
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("The Datafile Cannot Be Opened ...") + lineEnd() +
+                                             QStringLiteral("The Database Driver Uses SQLite ") + driver +
+                                             QStringLiteral(", the Program SQLite ") + linked +
+                                             QStringLiteral(" ..."));
         return false;
     }
     // SQLite opens any file; the first read tells whether it is a database.
@@ -310,6 +311,38 @@ std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk) {
 std::optional<RecordSet> fFetchItemsView1() {
     return fFetch(QStringLiteral("Fetch Items View 1"), joinHead() + QStringLiteral("vau_cat_pk = cat_pk"),
                   {});
+}
+
+QString fCategoryTitleCase(const QString& name) {
+    return fTitleCase(name);
+}
+
+bool fCategoryExists(int32_t categoryPk) {
+    const std::optional<RecordSet> rs =
+        fSelect(QStringLiteral("SELECT cat_pk FROM bas_cat_main WHERE cat_pk = ?"), {key(categoryPk)});
+    return rs && rs->recordCount() > 0;
+}
+
+bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
+    store::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
+    if (!statement.ok())
+        return false;
+    while (statement.next()) {
+        const QByteArray category = statement.bytes(3);
+        const QByteArray updated = statement.bytes(4);
+        const QByteArray title = statement.bytes(5);
+        const QByteArray data = statement.bytes(6);
+        ItemView1Record record;
+        record.itemPk = statement.integer(0);
+        record.categoryPk = statement.integer(1);
+        record.itemCategoryPk = statement.integer(2);
+        record.category = category;
+        record.dateUpdated = updated;
+        record.title = title;
+        record.data = data;
+        each(record);
+    }
+    return !statement.failed();
 }
 
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk) {

@@ -3,8 +3,10 @@
 #include "store/RecordSet.h"
 
 #include <QFileInfo>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The vault store: the datafile's first-run set-up and logon, and every statement on the
@@ -77,6 +79,21 @@ std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 // 5 vau_dateupdated, 6 vau_title, 7 vau_data. Items without a category are not in it.
 std::optional<RecordSet> fFetchItemsView1();
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk);
+// One record of the join as it is read: keys as numbers, texts as the database's UTF-8 bytes
+// (valid only during the call that receives them).
+struct ItemView1Record {
+    int64_t itemPk = 0;
+    int64_t categoryPk = 0;
+    int64_t itemCategoryPk = 0;
+    QByteArrayView category;
+    QByteArrayView dateUpdated;
+    QByteArrayView title;
+    QByteArrayView data;
+};
+// The rows of fFetchItemsView1 handed to `each` one at a time, without keeping the whole
+// join in memory (for readers that keep their own form of every row). False when the
+// statement could not run; `each` may have seen some records when it failed part way.
+bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each);
 // The join restricted to the items whose title or stored body matches the LIKE pattern
 // "%" + searchText + "%" ("%" and "_" in the text are wildcards; ASCII case ignored).
 std::optional<RecordSet> fFetchItemsView3(const QString& searchText);
@@ -99,6 +116,10 @@ bool fDeleteItemByPk(int32_t itemPk);
 int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement);
 
 // ---- Categories ----
+// A category name as the category lists offer it: each word with a capital first letter.
+QString fCategoryTitleCase(const QString& name);
+// True when a category row with this key exists (false also when the read failed).
+bool fCategoryExists(int32_t categoryPk);
 // Rows of bas_cat_main: 1 cat_pk, 2 cat_updguid, 3 cat_category, 4 cat_sortorder.
 
 // The categories whose upper-cased name equals `name` (the caller passes it in capitals).

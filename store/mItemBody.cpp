@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -62,7 +63,7 @@ QString fEncodeDocument(const QTextDocument& doc) {
     return fEncode(platform::writeRtf(doc));
 }
 
-void sApplyDefaultStyle(QTextDocument* doc) {
+void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style) {
     if (!doc)
         return;
     QTextCursor cursor(doc);
@@ -71,8 +72,8 @@ void sApplyDefaultStyle(QTextDocument* doc) {
     f.setFontWeight(QFont::Normal);
     f.setFontItalic(false);
     f.setFontUnderline(false);
-    f.setFontFamilies({QStringLiteral("Arial")});
-    f.setFontPointSize(12);
+    f.setFontFamilies({style.family});
+    f.setFontPointSize(style.pointSize);
     f.setForeground(QColor(Qt::black));
     cursor.mergeCharFormat(f);
     // The caret of an empty text types in the same style.

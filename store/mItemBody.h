@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QColor;
 class QTextDocument;
 
 // The stored form of an item body (`vau_data`): the RTF of the item text as Base64 in lines
@@ -40,9 +41,17 @@ Kind fLoadIntoDocument(const QString& stored, QTextDocument* doc);
 // The stored value of the styled text of `doc` (Base64 lines of its RTF).
 QString fEncodeDocument(const QTextDocument& doc);
 
-// The default text style over the whole document: bold off, italic off, underline off,
-// font "Arial", size 12 points, text colour black.
-void sApplyDefaultStyle(QTextDocument* doc);
+// An item editor's default text style: plain (bold, italic and underline off) and black,
+// in the editor's family and size (the main window Arial 12, the grid view Verdana 14).
+struct TextStyle {
+    QString family;
+    double pointSize = 12;
+};
+inline const TextStyle kMainWindowStyle{QStringLiteral("Arial"), 12};
+inline const TextStyle kGridViewStyle{QStringLiteral("Verdana"), 14};
+
+// The default text style over the whole document.
+void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style = kMainWindowStyle);
 
 // The global find and replace on one stored value (letter case ignored): the encrypted
 // form is left alone, an RTF body is changed in its visible text only (markup byte for

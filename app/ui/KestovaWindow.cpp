@@ -5,7 +5,9 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/ui/mCodebaseStdWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -107,6 +109,25 @@ void KestovaWindow::sSetWindowPosition() {
     const QRect g = geometry();
     mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(m_pattern.windowName, g.height(), g.width(), g.x(), g.y(),
                                                    100, QStringLiteral(""));
+}
+
+QFont KestovaWindow::fSystemFont() {
+    QFont f = QApplication::font();
+    f.setPixelSize(13);
+    return f;
+}
+
+QFont KestovaWindow::fSmallSystemFont() {
+    QFont f = QApplication::font();
+    f.setPixelSize(11);
+    return f;
+}
+
+QFont KestovaWindow::fNamedFont(const QString& family, int points, bool bold) {
+    QFont f(family);
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
 }
 
 QColor KestovaWindow::fGradientRowColour(QColor top, QColor bottom, int row, int height) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QColor;
+class QFont;
 class QMenuBar;
 class QVBoxLayout;
 
@@ -81,6 +82,12 @@ public:
 
     // True once the window has opened (its first show).
     bool isOpened() const { return m_opened; }
+
+    // The forms' fonts: "System" (13 pixels), "SmallSystem" (11 pixels) and a named family
+    // at a point size.
+    static QFont fSystemFont();
+    static QFont fSmallSystemFont();
+    static QFont fNamedFont(const QString& family, int points, bool bold = false);
 
     // The background gradient of a height: the colour of row i of h + 1 rows, from top
     // (row 0) to bottom (row h). A height of 0 gives the top colour.

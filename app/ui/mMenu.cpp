@@ -212,15 +212,21 @@ void mMenu::Untitled5() {
 }
 
 void mMenu::sBuildMenu(int index) {
-    const MenuSpec& request = fMenus().at(std::size_t(index));
-    auto* menu = new QMenu(request.caption, this);
+    sBuildMenu(this, index, fMenus(), fItems(), [](const QString& name) { fDispatch(name); });
+}
+
+void mMenu::sBuildMenu(QMenuBar* bar, int index, const std::vector<MenuSpec>& menus,
+                       const std::vector<ItemSpec>& items,
+                       const std::function<void(const QString&)>& dispatch) {
+    const MenuSpec& request = menus.at(std::size_t(index));
+    auto* menu = new QMenu(request.caption, bar);
     menu->setObjectName(request.name);
     menu->menuAction()->setObjectName(request.name);
-    addMenu(menu);
-    for (const ItemSpec& it : fItems()) {
+    bar->addMenu(menu);
+    for (const ItemSpec& it : items) {
         if (it.menuName != request.name)
             continue;
-        QMenu* owner = fMenu(it.menuName);
+        QMenu* owner = fMenuOf(bar, it.menuName);
         if (it.role == Role::Separator) {
             owner->addSeparator();
             continue;
@@ -231,24 +237,36 @@ void mMenu::sBuildMenu(int index) {
         action->setShortcut(fShortcut(it.shortcut));
         action->setEnabled(true);
         const QString name = it.name;
-        connect(action, &QAction::triggered, this, [name] { fDispatch(name); });
+        connect(action, &QAction::triggered, bar, [name, dispatch] { dispatch(name); });
     }
 }
 
 QMenu* mMenu::fMenu(const QString& menuName) const {
-    for (QAction* a : actions())
+    return fMenuOf(this, menuName);
+}
+
+QAction* mMenu::fItem(const QString& itemName) const {
+    return fItemOf(this, itemName);
+}
+
+QMenu* mMenu::fMenuOf(const QMenuBar* bar, const QString& menuName) {
+    for (QAction* a : bar->actions())
         if (a->menu() && a->menu()->objectName() == menuName)
             return a->menu();
     return nullptr;
 }
 
-QAction* mMenu::fItem(const QString& itemName) const {
-    for (QAction* m : actions())
+QAction* mMenu::fItemOf(const QMenuBar* bar, const QString& itemName) {
+    for (QAction* m : bar->actions())
         if (m->menu())
             for (QAction* a : m->menu()->actions())
                 if (a->objectName() == itemName)
                     return a;
     return nullptr;
+}
+
+bool mMenu::fEditCommand(const QString& itemName) {
+    return editCommand(itemName);
 }
 
 bool mMenu::fDispatch(const QString& itemName) {

@@ -67,6 +67,18 @@ public:
     QMenu* fMenu(const QString& menuName) const;
     QAction* fItem(const QString& itemName) const;
 
+    // What every menu bar of the program shares. Builds menu `index` of `menus` with its
+    // items of `items` into `bar`; a chosen item calls `dispatch` with the item's name.
+    static void sBuildMenu(QMenuBar* bar, int index, const std::vector<MenuSpec>& menus,
+                           const std::vector<ItemSpec>& items,
+                           const std::function<void(const QString&)>& dispatch);
+    // The menu or item of that name in `bar`; nothing when the bar lacks it.
+    static QMenu* fMenuOf(const QMenuBar* bar, const QString& menuName);
+    static QAction* fItemOf(const QMenuBar* bar, const QString& itemName);
+    // Runs an Edit item ("EditUndo", "EditCut" ...) on the focused text field; false when
+    // no text field has the focus.
+    static bool fEditCommand(const QString& itemName);
+
 private:
     mMenu();
     void Constructor();

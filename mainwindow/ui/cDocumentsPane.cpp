@@ -183,10 +183,14 @@ void cDocumentsPane::pilOut_ButtonAction() {
 }
 
 void cDocumentsPane::lstDocuments_DoubleClick() {
-    const int row = m_list.ListIndex();
+    sOpenDocument(m_list);
+}
+
+void cDocumentsPane::sOpenDocument(const platform::ListBase& list) {
+    const int row = list.ListIndex();
     if (row < 0)
         return;
-    const QString diskName = m_list.CellTag(row, 0).toString();
+    const QString diskName = list.CellTag(row, 0).toString();
     const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         mCodeBaseExt::sDisplayWarningMessage(kCannotFind);

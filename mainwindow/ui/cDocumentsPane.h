@@ -40,6 +40,10 @@ public:
     void lstDocuments_Open();
     void lstDocuments_DropObject(const QStringList& files);
     void lstDocuments_DoubleClick();
+    // Opens the document of the list's current row (a documents list of any window): a
+    // missing file gives the warning, an encrypted one goes to the Decrypt File window, any
+    // other opens with the system; the file found becomes the file in hand.
+    static void sOpenDocument(const platform::ListBase& list);
     void lstDocuments_Change();
 
     QString GETpDropAction() const { return pDropAction; }

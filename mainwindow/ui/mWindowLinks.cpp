@@ -1,11 +1,26 @@
 #include "mainwindow/ui/mWindowLinks.h"
 
+#include "app/KestovaState.h"
 #include "app/ui/wAbout.h"
+#include "crypto/ui/cMainItemOwner.h"
+#include "crypto/ui/wBatchFileEncryption.h"
+#include "crypto/ui/wDecryptFile.h"
+#include "crypto/ui/wDecryptItem.h"
+#include "crypto/ui/wEncryptItem.h"
+#include "gridview/ui/cGridItemOwner.h"
+#include "gridview/ui/wGridView.h"
 #include "platform/Seam.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 
+// The settings windows.
+#include "settings/ui/wFindReplace.h"
+#include "settings/ui/wGeneralSettings.h"
+#include "settings/ui/wViewWinSettings.h"
+
 #include <QHash>
+#include <QPointer>
+#include <vector>
 
 namespace mWindowLinks {
 
@@ -22,8 +37,41 @@ QHash<QString, std::function<void()>> builtIn() {
     QHash<QString, std::function<void()>> table;
     table.insert(kAbout, showWindow<wAbout>);
     table.insert(kSystemSetup, showWindow<wSystemSetup>);
+    // The item sheets of the main window's editor.
+    table.insert(kEncryptItem, [] { wEncryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.insert(kDecryptItem, [] { wDecryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.insert(kBatchFileEncryption, showWindow<wBatchFileEncryption>);
+    // The Decrypt File window takes the document its opener has just put in hand.
+    table.insert(kDecryptFile, [] {
+        wDecryptFile::instance()->sTakeFile(AppState().pfolFile);
+        showWindow<wDecryptFile>();
+    });
     table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
+    table.insert(kGridView, showWindow<wGridView>);
+    // The item sheets of the grid view's editor.
+    table.insert(kEncryptItemGV, [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
+    table.insert(kDecryptItemGV, [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
+    table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+
+    // The settings windows.
+    table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
+    table.insert(kViewWinSettings, showWindow<wViewWinSettings>);
+    table.insert(kFindReplace, showWindow<wFindReplace>);
     return table;
+}
+
+QHash<QString, std::function<bool()>> builtInAnswers() {
+    QHash<QString, std::function<bool()>> table;
+    table.insert(kGridViewSavePending,
+                 [] { return !wGridView::exists() || wGridView::instance()->fSavePendingEdit(); });
+    table.insert(kGridViewClose, [] { return !wGridView::exists() || wGridView::instance()->close(); });
+    return table;
+}
+
+// The answers in use: the program's own, which a test may replace or add to.
+QHash<QString, std::function<bool()>>& answers() {
+    static platform::Seam<QHash<QString, std::function<bool()>>> table(builtInAnswers);
+    return table.get();
 }
 
 // The links in use: the program's own, which a test may replace or add to.
@@ -54,6 +102,52 @@ void SETpOpener(const QString& windowName, std::function<void()> opener) {
 
 bool fIsRegistered(const QString& windowName) {
     return openers().contains(windowName);
+}
+
+std::optional<bool> fAsk(const QString& questionName) {
+    const auto it = answers().constFind(questionName);
+    if (it == answers().constEnd() || !*it)
+        return std::nullopt;
+    const std::function<bool()> answer = *it;
+    return answer();
+}
+
+void SETpAnswer(const QString& questionName, std::function<bool()> answer) {
+    if (answer)
+        answers().insert(questionName, std::move(answer));
+    else if (builtInAnswers().contains(questionName))
+        answers().insert(questionName, builtInAnswers().value(questionName));
+    else
+        answers().remove(questionName);
+}
+
+namespace {
+struct Hook {
+    QPointer<QObject> owner;
+    std::function<bool()> run;
+};
+QHash<QString, std::vector<Hook>>& hooks() {
+    static platform::Seam<QHash<QString, std::vector<Hook>>> table;
+    return table.get();
+}
+} // namespace
+
+void SETpHook(const QString& hookName, QObject* owner, std::function<bool()> hook) {
+    std::vector<Hook>& list = hooks()[hookName];
+    std::erase_if(list, [owner](const Hook& h) { return h.owner.isNull() || h.owner == owner; });
+    if (hook && owner)
+        list.push_back(Hook{owner, std::move(hook)});
+}
+
+bool fRunHooks(const QString& hookName) {
+    // A copy: a hook may register or remove hooks.
+    const std::vector<Hook> list = hooks().value(hookName);
+    bool all = true;
+    for (const Hook& h : list) {
+        if (!h.owner.isNull() && h.run && !h.run())
+            all = false;
+    }
+    return all;
 }
 
 } // namespace mWindowLinks

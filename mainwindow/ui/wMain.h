@@ -79,6 +79,14 @@ public:
     void abMain_AddButtonPressed();
     void abMain_RemoveButtonPressed();
 
+    // Before the vault's bodies are rewritten elsewhere: saves a pending edit of the shown
+    // stored item; false when an edit remains that could not be saved. An item not stored
+    // yet, or a text just encrypted or decrypted in place, is left as it is.
+    bool fSavePendingEdit();
+    // After such a rewrite: shows the stored state of the shown item again, with its
+    // current update token (the same items are left alone).
+    void sReloadShownItem();
+
     // The Revert command: title and text back to the values last shown; true (handled).
     bool _UtilitiesRevert_Action();
 

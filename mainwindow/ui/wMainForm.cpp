@@ -5,6 +5,7 @@
 #include "app/ui/Kestova.h"
 #include "app/ui/mCodeBaseExtWindow.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
 #include "controls/ui/ActionBar.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "mainwindow/ui/cFormatBar.h"
 #include "mainwindow/ui/cMainCommands.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "mainwindow/ui/tbMain.h"
 #include "platform/ui/ListBase.h"
 #include "platform/MessagePresenter.h"
@@ -39,24 +41,15 @@ namespace {
 
 QPointer<wMain> gMain;
 
-QFont systemFont(int pixelSize = 13) {
-    QFont f = QApplication::font();
-    f.setPixelSize(pixelSize);
-    return f;
-}
 // The form's "System" and "SmallSystem" fonts.
 QFont fontSystem() {
-    return systemFont(13);
+    return KestovaWindow::fSystemFont();
 }
 QFont fontSmallSystem() {
-    return systemFont(11);
+    return KestovaWindow::fSmallSystemFont();
 }
-
 QFont namedFont(const QString& family, int points, bool bold = false) {
-    QFont f(family);
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
+    return KestovaWindow::fNamedFont(family, points, bold);
 }
 
 using platform::Lock;
@@ -129,6 +122,11 @@ void wMain::setQuitHandler(std::function<void(int)> quit) {
 wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
     Layout();
     CreateControls();
+    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    mWindowLinks::SETpHook(mWindowLinks::kReloadShownItems, this, [this] {
+        sReloadShownItem();
+        return true;
+    });
 }
 
 wMain::~wMain() = default;
@@ -455,18 +453,16 @@ void wMain::Event_Activate() {
 }
 
 bool wMain::Event_CancelClose() {
+    // An open grid view closes first (it saves or asks about its own edit); when it stays
+    // open, the program does not quit.
+    if (const std::optional<bool> closed = mWindowLinks::fAsk(mWindowLinks::kGridViewClose);
+        closed && !*closed) {
+        return true;
+    }
     if (pJustDecrypted || sSave() || !fHasUnsavedChange()) {
         return false;
     }
-    platform::MessageBoxSpec question;
-    question.caption = QStringLiteral("WARNING:");
-    question.text = QStringLiteral("The Changes to this Item Could Not Be Saved ...") + QLatin1Char('\r') +
-                    QStringLiteral("Close and Discard Them ?");
-    question.icon = platform::MessageIcon::Caution;
-    question.buttons = {QStringLiteral("Discard"), QStringLiteral("Cancel")};
-    question.defaultButton = 1;
-    question.cancelButton = 1;
-    return platform::showMessage(question) != 0;
+    return !mCodebaseStd::fAskDiscardUnsavedEdit();
 }
 
 void wMain::Event_Close() {

@@ -26,20 +26,6 @@ int32_t leadingInt(const QString& text) {
     return static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(text));
 }
 
-// True when a category with this key exists.
-bool fCategoryExists(int32_t categoryPk) {
-    auto categories = mDataBase::fFetchCategories(QStringLiteral("ALL"));
-    if (!categories) {
-        return false;
-    }
-    for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
-        if (categories->integer(1) == categoryPk) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void wMain::sShowSaveError(int32_t result) {
@@ -162,7 +148,7 @@ bool wMain::sSave() {
             sShowSaveError(-3);
             return false;
         }
-        if (!fCategoryExists(pCategoryPk)) {
+        if (!mDataBase::fCategoryExists(pCategoryPk)) {
             sLogMessage(QStringLiteral("Not Saved: Category Required"));
             mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
             return false;
@@ -216,6 +202,23 @@ void wMain::abMain_RemoveButtonPressed() {
     if (mDataBase::fDeleteItemByPk(leadingInt(pCurrentItemArray[mDataBase::kItemPk]))) {
         sClearFields();
         sBuildCategoriesAndItems();
+    }
+}
+
+bool wMain::fSavePendingEdit() {
+    if (m_closed || pJustDecrypted || pCurrentItemArray[mDataBase::kItemPk].isEmpty() ||
+        !fHasUnsavedChange()) {
+        return true;
+    }
+    return sSave() || !fHasUnsavedChange();
+}
+
+void wMain::sReloadShownItem() {
+    if (m_closed || pJustDecrypted || pCurrentItemArray[mDataBase::kItemPk].isEmpty()) {
+        return;
+    }
+    if (fLoadCurrentItem(leadingInt(pCurrentItemArray[mDataBase::kItemPk]))) {
+        sDrawItemAsRTF();
     }
 }
 

@@ -97,9 +97,7 @@ void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
     }
     if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
         // The edit that could not be saved stays on screen.
-        mCodebaseStd::sDisplayWarningMessage(
-            QStringLiteral("The Changes to this Item Have Not Been Saved ...") + QLatin1Char('\r') +
-            QStringLiteral("Please Correct and Save Them, or Revert ..."));
+        mCodebaseStd::sDisplayEditKeptMessage();
         return;
     }
     sClearFields();

@@ -13,7 +13,102 @@
 
 namespace platform {
 
-ListBase::ListBase(QWidget* parent) : QAbstractScrollArea(parent) {
+namespace {
+
+// The list's own rows: texts and tags per cell, a tag per row.
+class TextRows : public ListRows {
+public:
+    int count() const override { return static_cast<int>(m_rows.size()); }
+    QString cell(int row, int column) const override {
+        const Row& r = m_rows[row];
+        return column < r.cells.size() ? r.cells[column] : QString();
+    }
+    void setCell(int row, int column, const QString& text) override {
+        Row& r = m_rows[row];
+        if (column >= r.cells.size())
+            r.cells.resize(column + 1);
+        r.cells[column] = text;
+    }
+    QVariant cellTag(int row, int column) const override {
+        const Row& r = m_rows[row];
+        return column < static_cast<int>(r.cellTags.size()) ? r.cellTags[column] : QVariant();
+    }
+    void setCellTag(int row, int column, const QVariant& tag) override {
+        Row& r = m_rows[row];
+        if (column >= static_cast<int>(r.cellTags.size()))
+            r.cellTags.resize(column + 1);
+        r.cellTags[column] = tag;
+    }
+    QVariant rowTag(int row) const override { return m_rows[row].rowTag; }
+    void setRowTag(int row, const QVariant& tag) override { m_rows[row].rowTag = tag; }
+    void insertRow(int row, const QString& text) override {
+        Row r;
+        r.cells.resize(m_columnCount);
+        r.cells[0] = text;
+        r.cellTags.resize(m_columnCount);
+        m_rows.insert(m_rows.begin() + row, std::move(r));
+    }
+    void removeRow(int row) override { m_rows.erase(m_rows.begin() + row); }
+    void clear() override { m_rows.clear(); }
+    void setColumnCount(int count) override {
+        m_columnCount = count;
+        for (auto& row : m_rows) {
+            row.cells.resize(count);
+            row.cellTags.resize(count);
+        }
+    }
+    void reorder(const std::vector<int>& order) override {
+        std::vector<Row> rows;
+        rows.reserve(order.size());
+        for (int from : order)
+            rows.push_back(std::move(m_rows[from]));
+        m_rows = std::move(rows);
+    }
+
+private:
+    struct Row {
+        QStringList cells;
+        std::vector<QVariant> cellTags;
+        QVariant rowTag;
+    };
+    std::vector<Row> m_rows;
+    int m_columnCount = 1;
+};
+
+} // namespace
+
+// The heading row above the rows' viewport.
+class ListBase::HeadingBar : public QWidget {
+public:
+    explicit HeadingBar(ListBase* list) : QWidget(list), m_list(list) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF2, 0xF2, 0xF2));
+        painter.setPen(QColor(0xC8, 0xC8, 0xC8));
+        painter.drawLine(0, height() - 1, width(), height() - 1);
+        const std::vector<int> edges = m_list->columnEdges();
+        painter.setFont(pixelFont(m_list->m_fontName, m_list->m_textSize, true));
+        for (int column = 0; column < m_list->m_columnCount; ++column) {
+            const int left = edges[column];
+            const int w = edges[column + 1] - left;
+            if (w <= 0)
+                continue;
+            painter.setPen(QColor(0xC8, 0xC8, 0xC8));
+            painter.drawLine(left + w - 1, 2, left + w - 1, height() - 3);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(left + 4, 0, w - 8, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                             m_list->Heading(column));
+        }
+    }
+
+private:
+    ListBase* m_list;
+};
+
+ListBase::ListBase(QWidget* parent)
+    : QAbstractScrollArea(parent), m_ownRows(std::make_unique<TextRows>()), m_store(m_ownRows.get()) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover, false);
@@ -40,17 +135,41 @@ void ListBase::showEvent(QShowEvent* event) {
 
 // ---- rows -------------------------------------------------------------------------------
 
+void ListBase::syncSelection() const {
+    if (m_selected.size() != static_cast<size_t>(ListCount())) {
+        m_selected.assign(static_cast<size_t>(ListCount()), 0);
+    }
+}
+
+void ListBase::setRows(ListRows* rows) {
+    m_store = rows ? rows : m_ownRows.get();
+    m_store->setColumnCount(m_columnCount);
+    m_selected.assign(static_cast<size_t>(ListCount()), 0);
+    m_anchorRow = -1;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void ListBase::RowsReset() {
+    const bool hadSelection = std::find(m_selected.begin(), m_selected.end(), 1) != m_selected.end();
+    m_selected.assign(static_cast<size_t>(ListCount()), 0);
+    m_anchorRow = -1;
+    updateScrollBars();
+    viewport()->update();
+    if (hadSelection) {
+        Event_Change();
+    }
+}
+
 void ListBase::AddRow(const QString& text) {
     InsertRow(ListCount(), text);
 }
 
 void ListBase::InsertRow(int row, const QString& text) {
+    syncSelection();
     row = std::clamp(row, 0, ListCount());
-    Row r;
-    r.cells.resize(m_columnCount);
-    r.cells[0] = text;
-    r.cellTags.resize(m_columnCount);
-    m_rows.insert(m_rows.begin() + row, std::move(r));
+    m_store->insertRow(row, text);
+    m_selected.insert(m_selected.begin() + row, 0);
     if (m_anchorRow >= row) {
         ++m_anchorRow;
     }
@@ -62,8 +181,10 @@ void ListBase::RemoveRow(int row) {
     if (!validRow(row)) {
         return;
     }
-    const auto before = selectionState();
-    m_rows.erase(m_rows.begin() + row);
+    syncSelection();
+    const bool wasSelected = m_selected[row] != 0;
+    m_store->removeRow(row);
+    m_selected.erase(m_selected.begin() + row);
     if (m_anchorRow == row) {
         m_anchorRow = -1;
     } else if (m_anchorRow > row) {
@@ -71,14 +192,15 @@ void ListBase::RemoveRow(int row) {
     }
     updateScrollBars();
     viewport()->update();
-    if (before[row]) {
+    if (wasSelected) {
         Event_Change();
     }
 }
 
 void ListBase::DeleteAllRows() {
     const bool hadSelection = SelCount() > 0;
-    m_rows.clear();
+    m_store->clear();
+    m_selected.clear();
     m_anchorRow = -1;
     updateScrollBars();
     viewport()->update();
@@ -88,60 +210,183 @@ void ListBase::DeleteAllRows() {
 }
 
 QString ListBase::Cell(int row, int column) const {
-    if (!validRow(row) || column < 0 || column >= m_rows[row].cells.size()) {
+    if (!validRow(row) || column < 0 || column >= m_columnCount) {
         return {};
     }
-    return m_rows[row].cells[column];
+    return m_store->cell(row, column);
 }
 
 void ListBase::setCell(int row, int column, const QString& text) {
     if (validRow(row) && column >= 0 && column < m_columnCount) {
-        m_rows[row].cells[column] = text;
+        m_store->setCell(row, column, text);
         InvalidateCell(row, column);
     }
 }
 
 QVariant ListBase::CellTag(int row, int column) const {
-    if (!validRow(row) || column < 0 || column >= static_cast<int>(m_rows[row].cellTags.size())) {
+    if (!validRow(row) || column < 0 || column >= m_columnCount) {
         return {};
     }
-    return m_rows[row].cellTags[column];
+    return m_store->cellTag(row, column);
 }
 
 void ListBase::setCellTag(int row, int column, const QVariant& tag) {
     if (validRow(row) && column >= 0 && column < m_columnCount) {
-        m_rows[row].cellTags[column] = tag;
+        m_store->setCellTag(row, column, tag);
     }
 }
 
 QVariant ListBase::RowTag(int row) const {
-    return validRow(row) ? m_rows[row].rowTag : QVariant();
+    return validRow(row) ? m_store->rowTag(row) : QVariant();
 }
 
 void ListBase::setRowTag(int row, const QVariant& tag) {
     if (validRow(row)) {
-        m_rows[row].rowTag = tag;
+        m_store->setRowTag(row, tag);
     }
 }
 
 void ListBase::setColumnCount(int count) {
     m_columnCount = std::max(1, count);
-    for (auto& row : m_rows) {
-        row.cells.resize(m_columnCount);
-        row.cellTags.resize(m_columnCount);
+    m_store->setColumnCount(m_columnCount);
+    viewport()->update();
+    if (m_headingBar) {
+        m_headingBar->update();
+    }
+}
+
+void ListBase::Sort() {
+    if (m_sortedColumn < 0 || m_sortedColumn >= m_columnCount || ListCount() < 2) {
+        return;
+    }
+    syncSelection();
+    const int n = ListCount();
+    std::vector<QString> keys;
+    keys.reserve(static_cast<size_t>(n));
+    for (int row = 0; row < n; ++row) {
+        keys.push_back(m_store->cell(row, m_sortedColumn));
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        order[static_cast<size_t>(i)] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)], Qt::CaseInsensitive) < 0;
+    });
+    m_store->reorder(order);
+    std::vector<char> selected(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        selected[static_cast<size_t>(i)] = m_selected[static_cast<size_t>(order[static_cast<size_t>(i)])];
+    }
+    m_selected = std::move(selected);
+    m_anchorRow = -1;
+    viewport()->update();
+}
+
+// ---- headings and columns ----------------------------------------------------------------
+
+int ListBase::HeadingHeight() const {
+    return m_hasHeading ? m_rowHeight : 0;
+}
+
+void ListBase::setHasHeading(bool on) {
+    m_hasHeading = on;
+    if (on && !m_headingBar) {
+        m_headingBar = new HeadingBar(this);
+    }
+    if (m_headingBar) {
+        m_headingBar->setVisible(on);
+    }
+    placeHeading();
+}
+
+void ListBase::placeHeading() {
+    setViewportMargins(0, HeadingHeight(), 0, 0);
+    if (m_headingBar && m_hasHeading) {
+        const QRect vp = viewport()->geometry();
+        m_headingBar->setGeometry(vp.left(), vp.top() - HeadingHeight(), vp.width(), HeadingHeight());
+        m_headingBar->update();
+    }
+    updateScrollBars();
+}
+
+void ListBase::setInitialValue(const QString& headings) {
+    QStringList parts = headings.split(QLatin1Char('\t'));
+    if (parts.size() > 1 && parts.last().isEmpty()) {
+        parts.removeLast();
+    }
+    m_headings = parts;
+    if (m_headingBar) {
+        m_headingBar->update();
+    }
+}
+
+void ListBase::setHeading(int column, const QString& text) {
+    if (column < 0) {
+        return;
+    }
+    while (m_headings.size() <= column) {
+        m_headings.append(QString());
+    }
+    m_headings[column] = text;
+    if (m_headingBar) {
+        m_headingBar->update();
+    }
+}
+
+QString ListBase::Heading(int column) const {
+    return column >= 0 && column < m_headings.size() ? m_headings[column] : QString();
+}
+
+void ListBase::setColumnWidths(const QString& widths) {
+    m_columnWidthsText = widths;
+    m_columnWidths.clear();
+    if (!widths.trimmed().isEmpty()) {
+        for (const QString& part : widths.split(QLatin1Char(','))) {
+            m_columnWidths.push_back(std::max(0, part.trimmed().toInt()));
+        }
     }
     viewport()->update();
+    if (m_headingBar) {
+        m_headingBar->update();
+    }
+}
+
+std::vector<int> ListBase::columnEdges() const {
+    const int width = viewport()->width();
+    std::vector<int> edges(static_cast<size_t>(m_columnCount) + 1);
+    if (m_columnWidths.empty()) {
+        for (int column = 0; column <= m_columnCount; ++column) {
+            edges[static_cast<size_t>(column)] = width * column / m_columnCount;
+        }
+        return edges;
+    }
+    int left = 0;
+    for (int column = 0; column < m_columnCount; ++column) {
+        edges[static_cast<size_t>(column)] = left;
+        const int w = column < static_cast<int>(m_columnWidths.size())
+                          ? m_columnWidths[static_cast<size_t>(column)]
+                          : 0;
+        left = std::min(width, left + w);
+    }
+    edges[static_cast<size_t>(m_columnCount)] = left;
+    return edges;
+}
+
+int ListBase::ColumnWidth(int column) const {
+    if (column < 0 || column >= m_columnCount) {
+        return 0;
+    }
+    const std::vector<int> edges = columnEdges();
+    return edges[static_cast<size_t>(column) + 1] - edges[static_cast<size_t>(column)];
 }
 
 // ---- selection --------------------------------------------------------------------------
 
 int ListBase::ListIndex() const {
-    for (int i = 0; i < ListCount(); ++i) {
-        if (m_rows[i].selected) {
-            return i;
-        }
-    }
-    return -1;
+    syncSelection();
+    const auto it = std::find(m_selected.begin(), m_selected.end(), 1);
+    return it == m_selected.end() ? -1 : static_cast<int>(it - m_selected.begin());
 }
 
 void ListBase::setListIndex(int row) {
@@ -154,45 +399,38 @@ void ListBase::setListIndex(int row) {
 }
 
 bool ListBase::Selected(int row) const {
-    return validRow(row) && m_rows[row].selected;
+    syncSelection();
+    return validRow(row) && m_selected[static_cast<size_t>(row)] != 0;
 }
 
 void ListBase::setSelected(int row, bool selected) {
-    if (!validRow(row) || m_rows[row].selected == selected) {
+    if (!validRow(row) || Selected(row) == selected) {
         return;
     }
     const auto before = selectionState();
     if (selected && m_selectionType == 0) {
-        for (auto& r : m_rows) {
-            r.selected = false;
-        }
+        std::fill(m_selected.begin(), m_selected.end(), 0);
     }
-    m_rows[row].selected = selected;
+    m_selected[static_cast<size_t>(row)] = selected ? 1 : 0;
     selectionChanged(before);
 }
 
 int ListBase::SelCount() const {
-    return static_cast<int>(
-        std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.selected; }));
+    syncSelection();
+    return static_cast<int>(std::count(m_selected.begin(), m_selected.end(), 1));
 }
 
 std::vector<bool> ListBase::selectionState() const {
-    std::vector<bool> state;
-    state.reserve(m_rows.size());
-    for (const auto& r : m_rows) {
-        state.push_back(r.selected);
-    }
-    return state;
+    syncSelection();
+    return std::vector<bool>(m_selected.begin(), m_selected.end());
 }
 
 void ListBase::setSelectionTo(const std::vector<int>& rows) {
     const auto before = selectionState();
-    for (auto& r : m_rows) {
-        r.selected = false;
-    }
+    std::fill(m_selected.begin(), m_selected.end(), 0);
     for (int row : rows) {
         if (validRow(row)) {
-            m_rows[row].selected = true;
+            m_selected[static_cast<size_t>(row)] = 1;
         }
     }
     selectionChanged(before);
@@ -270,7 +508,7 @@ void ListBase::updateScrollBars() {
 
 void ListBase::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
+    placeHeading();
 }
 
 void ListBase::InvalidateCell(int row, int column) {
@@ -296,17 +534,20 @@ int ListBase::RowFromY(int y) const {
 }
 
 int ListBase::columnAt(int x) const {
-    const int width = viewport()->width();
-    if (width <= 0) {
-        return 0;
+    const std::vector<int> edges = columnEdges();
+    for (int column = 0; column < m_columnCount; ++column) {
+        if (x < edges[static_cast<size_t>(column) + 1]) {
+            return column;
+        }
     }
-    return std::clamp(x * m_columnCount / width, 0, m_columnCount - 1);
+    return m_columnCount - 1;
 }
 
 QRect ListBase::cellRect(int row, int column) const {
-    const int width = viewport()->width();
-    const int left = width * column / m_columnCount;
-    const int right = width * (column + 1) / m_columnCount;
+    const std::vector<int> edges = columnEdges();
+    column = std::clamp(column, 0, m_columnCount - 1);
+    const int left = edges[static_cast<size_t>(column)];
+    const int right = edges[static_cast<size_t>(column) + 1];
     return {left, row * m_rowHeight - verticalScrollBar()->value(), right - left, m_rowHeight};
 }
 
@@ -321,7 +562,7 @@ void ListBase::paintEvent(QPaintEvent* event) {
     for (int row = first; row <= last; ++row) {
         for (int column = 0; column < m_columnCount; ++column) {
             const QRect rect = cellRect(row, column);
-            if (!rect.intersects(dirty)) {
+            if (rect.width() <= 0 || !rect.intersects(dirty)) {
                 continue;
             }
             painter.save();
@@ -345,6 +586,12 @@ void ListBase::paintEvent(QPaintEvent* event) {
                 if (!Event_CellTextPaint(g, row, column, x, y)) {
                     paintDefaultText(g, row, column, x, y);
                 }
+            }
+            if (m_gridLinesVertical > 0) {
+                QPen pen(QColor(0xD3, 0xD3, 0xD3));
+                pen.setStyle(m_gridLinesVertical == 1 ? Qt::DotLine : Qt::SolidLine);
+                painter.setPen(pen);
+                painter.drawLine(rect.width() - 1, 0, rect.width() - 1, rect.height() - 1);
             }
             painter.restore();
         }
@@ -466,10 +713,23 @@ void ListBase::moveRowForReorder(int from, int to) {
     if (!validRow(from) || to < 0 || to == from) {
         return;
     }
-    Row row = std::move(m_rows[from]);
-    m_rows.erase(m_rows.begin() + from);
-    to = std::min(to, ListCount());
-    m_rows.insert(m_rows.begin() + to, std::move(row));
+    syncSelection();
+    to = std::min(to, ListCount() - 1);
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(ListCount()));
+    for (int i = 0; i < ListCount(); ++i) {
+        if (i != from) {
+            order.push_back(i);
+        }
+    }
+    order.insert(order.begin() + to, from);
+    m_store->reorder(order);
+    std::vector<char> selected;
+    selected.reserve(order.size());
+    for (int i : order) {
+        selected.push_back(m_selected[static_cast<size_t>(i)]);
+    }
+    m_selected = std::move(selected);
     viewport()->update();
 }
 

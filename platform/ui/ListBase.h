@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ListRows.h"
 #include "platform/PixelGraphics.h"
 
 #include <QAbstractScrollArea>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -14,6 +16,10 @@ namespace platform {
 // A list of rows of fixed height that its owner may draw itself, cell by cell, and whose
 // mouse, focus and drag notifications a subclass may answer. It serves the sidebar source
 // list and the plain lists of the windows (such as a documents list).
+//
+// The rows live in a ListRows store: the list's own by default, or one its window hands it
+// (setRows) for many rows kept as plain structs. A list may show a heading row, columns of
+// given widths, and sort its rows by one column.
 //
 // Notifications reach a subclass through the virtual Event_ handlers; their default
 // implementations pass them on to the callback of the same name that the owning window
@@ -34,7 +40,7 @@ public:
     void InsertRow(int row, const QString& text);
     void RemoveRow(int row);
     void DeleteAllRows();
-    int ListCount() const { return static_cast<int>(m_rows.size()); }
+    int ListCount() const { return m_store->count(); }
     int LastIndex() const { return ListCount() - 1; }
     QString List(int row) const { return Cell(row, 0); }
     QString Cell(int row, int column) const;
@@ -45,6 +51,38 @@ public:
     void setRowTag(int row, const QVariant& tag);
     int ColumnCount() const { return m_columnCount; }
     void setColumnCount(int count);
+
+    // The store of the rows: `rows` (not owned; it must outlive the list or be taken back),
+    // or the list's own rows again with nullptr. The selection is cleared.
+    void setRows(ListRows* rows);
+    ListRows& rows() { return *m_store; }
+    // The store's rows were replaced from outside (filled, cleared): the selection is
+    // cleared (with a Change notification when there was one) and the list is redrawn.
+    void RowsReset();
+
+    // Heading row: one text per column, shown above the rows while HasHeading is on.
+    void setHasHeading(bool on);
+    bool HasHeading() const { return m_hasHeading; }
+    // The headings as one text with a tab after each heading (or between them).
+    void setInitialValue(const QString& headings);
+    void setHeading(int column, const QString& text);
+    QString Heading(int column) const;
+    int HeadingHeight() const;
+
+    // Column widths in pixels as a comma-separated text ("0,0,200,9999"); a column of width
+    // 0 is hidden, and the widths are cut at the list's right edge. Empty: equal widths.
+    void setColumnWidths(const QString& widths);
+    QString ColumnWidths() const { return m_columnWidthsText; }
+    // The width in pixels a column has at the list's current width.
+    int ColumnWidth(int column) const;
+    void setColumnsResizable(bool on) { m_columnsResizable = on; }
+    bool ColumnsResizable() const { return m_columnsResizable; }
+
+    // Sorting: the sort column (-1 none) and an ascending sort of the rows by its text,
+    // letter case ignored; rows of equal text keep their order. The selection follows.
+    void setSortedColumn(int column) { m_sortedColumn = column; }
+    int SortedColumn() const { return m_sortedColumn; }
+    void Sort();
 
     // Selection: type 0 one row, 1 several rows. ListIndex is the first selected row, -1 none.
     int SelectionType() const { return m_selectionType; }
@@ -65,6 +103,10 @@ public:
     void setBorder(bool on);
     bool Border() const { return m_border; }
     void setGridLinesHorizontal(int style) { m_gridLinesHorizontal = style; }
+    // 0 none, 1 thin dotted, 2 thin solid.
+    void setGridLinesVertical(int style) { m_gridLinesVertical = style; }
+    int GridLinesHorizontal() const { return m_gridLinesHorizontal; }
+    int GridLinesVertical() const { return m_gridLinesVertical; }
     void setTextFont(const QString& name) { m_fontName = name; }
     void setTextSize(int size) { m_textSize = size; }
     QString TextFont() const { return m_fontName; }
@@ -151,12 +193,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct Row {
-        QStringList cells;
-        std::vector<QVariant> cellTags;
-        QVariant rowTag;
-        bool selected = false;
-    };
+    class HeadingBar;
     bool validRow(int row) const { return row >= 0 && row < ListCount(); }
     void handlePress(QMouseEvent* event);
     void selectByClick(int row, Qt::KeyboardModifiers modifiers);
@@ -168,8 +205,22 @@ private:
     void paintDefaultBackground(PixelGraphics& g, int row);
     void paintDefaultText(PixelGraphics& g, int row, int column, int x, int y);
     int columnAt(int x) const;
+    // The left edge of each column and the right edge of the last, at the current width.
+    std::vector<int> columnEdges() const;
+    void syncSelection() const;
+    void placeHeading();
 
-    std::vector<Row> m_rows;
+    std::unique_ptr<ListRows> m_ownRows;
+    ListRows* m_store = nullptr;
+    mutable std::vector<char> m_selected;
+    HeadingBar* m_headingBar = nullptr;
+    bool m_hasHeading = false;
+    QStringList m_headings;
+    QString m_columnWidthsText;
+    std::vector<int> m_columnWidths;
+    bool m_columnsResizable = false;
+    int m_sortedColumn = -1;
+    int m_gridLinesVertical = 0;
     bool m_open = false;
     int m_columnCount = 1;
     int m_selectionType = 0;

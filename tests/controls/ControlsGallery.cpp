@@ -1,9 +1,11 @@
 // The controls gallery: the sidebar source list, the action bar and the pill buttons placed
 // as the main window places them, with the program's pictures from the build's Resources
-// folder, to be looked at (or captured) on a real display.
+// folder, and on a second page the thumbnail grid filled with generated pictures, to be
+// looked at (or captured) on a real display.
 //
 //   controls_gallery                     shows the window until it is closed
 //   controls_gallery --capture out.png   writes a picture of the window and quits
+//   controls_gallery --page 1 ...        captures the thumbnail page (its own window)
 
 #include "app/mImages.h"
 #include "controls/ui/ActionBar.h"
@@ -11,11 +13,20 @@
 #include "controls/ui/PillButton.h"
 #include "platform/Folders.h"
 #include "platform/PixelGraphics.h"
+#include "viewer/ui/NvThumbnailCanvas.h"
+#include "viewer/ui/ViewerGridSettings.h"
+#include "viewer/ui/oThumbNail.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -94,6 +105,100 @@ void fillSidebar(NvSourceList* list) {
     list->setListIndex(5);
 }
 
+// Simple generated pictures of several shapes and sizes, one of them not a picture at all.
+QStringList writeGalleryPictures(const QString& folder) {
+    QStringList files;
+    const QStringList names = {"Harbour.png",   "Meadow.png", "Portrait of the family.png",  "Sunset.png",
+                               "Tower.png",     "Lake.png",   "Receipt scan 2024-03-17.png", "Garden.png",
+                               "Mountains.png", "Bridge.png", "Not a picture.png",           "Forest.png"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = folder + QLatin1Char('/') + names[i];
+        files << path;
+        if (i == 10) {
+            QFile junk(path);
+            if (junk.open(QIODevice::WriteOnly)) {
+                junk.write("not a picture");
+            }
+            continue;
+        }
+        const bool tall = i % 3 == 2;
+        QImage picture(tall ? 180 : 320, tall ? 320 : 200, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient sky(0, 0, 0, picture.height());
+        sky.setColorAt(0, QColor::fromHsv(i * 29 % 360, 120, 250));
+        sky.setColorAt(1, QColor::fromHsv(i * 61 % 360, 200, 120));
+        painter.fillRect(picture.rect(), sky);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 240, 200));
+        painter.drawEllipse(QPoint(picture.width() / 3, picture.height() / 3), 28, 28);
+        painter.setBrush(QColor::fromHsv(i * 43 % 360, 150, 70));
+        painter.drawRect(0, picture.height() * 2 / 3, picture.width(), picture.height() / 3);
+        painter.end();
+        picture.save(path);
+    }
+    return files;
+}
+
+void sendClick(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers, bool releaseIt = true) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     modifiers);
+    QCoreApplication::sendEvent(widget, &down);
+    if (releaseIt) {
+        QMouseEvent up(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       modifiers);
+        QCoreApplication::sendEvent(widget, &up);
+    }
+}
+
+// The thumbnail page (a window of its own): the grid with the viewer's settings beside its scroll bar, two
+// items selected and a rubber band held over two more.
+QWidget* thumbnailPage(const QString& folder) {
+    auto* page = new QWidget;
+    auto* grid = new NvThumbnailCanvas(page);
+    grid->setGeometry(10, 10, 600, 360);
+    applyViewerGridSettings(*grid);
+    auto* bar = new QScrollBar(Qt::Vertical, page);
+    bar->setGeometry(612, 10, 15, 360);
+    auto* status = new QLabel(page);
+    status->setGeometry(640, 10, 210, 40);
+    status->setWordWrap(true);
+    status->setTextFormat(Qt::PlainText);
+    grid->MaxScrollValueChanged = [bar](NvThumbnailCanvas*, int32_t max, int32_t step) {
+        bar->setRange(0, max);
+        bar->setPageStep(step);
+    };
+    grid->ScrollValueChanged = [bar](NvThumbnailCanvas*, int32_t value) {
+        const QSignalBlocker blocker(bar);
+        bar->setValue(value);
+    };
+    QObject::connect(bar, &QScrollBar::valueChanged, grid, [grid](int value) { grid->ScrollToRow(value); });
+    grid->ClickedThumbnail = [status](NvThumbnailCanvas*, NvThumbnailPtr item, bool, int32_t, int32_t) {
+        const auto* picture = dynamic_cast<oThumbNail*>(item.get());
+        status->setText(picture ? picture->Text() : QString());
+        return item != nullptr;
+    };
+    for (const QString& file : writeGalleryPictures(folder)) {
+        grid->AddThumbnail(std::make_shared<oThumbNail>(file, QFileInfo(file).fileName()));
+    }
+    // Once shown: select two pictures and hold a band over two more.
+    QTimer::singleShot(100, grid, [grid] {
+        grid->Update(false);
+        const auto centre = [grid](int index) {
+            return QPoint(grid->LeftInset() + index % grid->Columns() * (128 + grid->ColumnPadding()) + 64,
+                          grid->TopInset() + index / grid->Columns() * (128 + grid->RowPadding()) + 64);
+        };
+        sendClick(grid, centre(0), Qt::NoModifier);
+        sendClick(grid, centre(2), Qt::ControlModifier);
+        const QPoint from(grid->LeftInset() + 128 + 20, grid->TopInset() + 128 + 5);
+        sendClick(grid, from, Qt::ControlModifier, false);
+        const QPoint to = centre(7) + QPoint(-30, -20);
+        QMouseEvent drag(QEvent::MouseMove, to, grid->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::ControlModifier);
+        QCoreApplication::sendEvent(grid, &drag);
+    });
+    return page;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +206,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int captureAt = static_cast<int>(args.indexOf(QStringLiteral("--capture")));
     const QString capture = captureAt >= 0 ? args.value(captureAt + 1) : QString();
+    const int pageAt = static_cast<int>(args.indexOf(QStringLiteral("--page")));
+    const int startPage = pageAt >= 0 ? args.value(pageAt + 1).toInt() : 0;
+    QTemporaryDir pictures;
 
     platform::setApplicationFolder(QStringLiteral(KESTOVA_STAGE_DIR "/bin"));
 
@@ -197,10 +305,16 @@ int main(int argc, char** argv) {
     devices->AppendItem(shared, QStringLiteral("DEVICES"), -1, -1);
     devices->setListIndex(1);
 
+    std::unique_ptr<QWidget> thumbnails(thumbnailPage(pictures.path()));
+    thumbnails->setWindowTitle(QStringLiteral("Kestova thumbnails"));
+    thumbnails->setFixedSize(860, 410);
     window.show();
+    thumbnails->show();
+    QWidget* shown = startPage == 1 ? thumbnails.get() : &window;
+    shown->raise();
     if (!capture.isEmpty()) {
-        QTimer::singleShot(300, [&window, capture] {
-            const bool saved = window.grab().save(capture);
+        QTimer::singleShot(300, [shown, capture] {
+            const bool saved = shown->grab().save(capture);
             QApplication::exit(saved ? 0 : 1);
         });
     }

@@ -142,3 +142,86 @@ TEST_F(ListBaseTest, ArrowKeysMoveTheSelection) {
     EXPECT_EQ(list->ListIndex(), 1);
     EXPECT_EQ(changes, 4);
 }
+
+TEST_F(ListBaseTest, HeadingColumnWidthsAndSortingWithTheSelectionFollowing) {
+    list->setColumnCount(3);
+    list->setCell(0, 1, QStringLiteral("zulu"));
+    list->setCell(1, 1, QStringLiteral("Alpha"));
+    list->setCell(2, 1, QStringLiteral("mike"));
+    list->setColumnWidths(QStringLiteral("0,50,9999"));
+    EXPECT_EQ(list->ColumnWidth(0), 0);
+    EXPECT_EQ(list->ColumnWidth(1), 50);
+    EXPECT_EQ(list->ColumnWidth(2), list->viewport()->width() - 50) << "cut at the right edge";
+    EXPECT_EQ(list->cellRect(1, 2), QRect(50, 21, list->viewport()->width() - 50, 21));
+
+    list->setHasHeading(true);
+    list->setInitialValue(QStringLiteral("*\tName\tRest\t"));
+    EXPECT_EQ(list->Heading(1), "Name");
+    EXPECT_EQ(list->Heading(2), "Rest");
+    EXPECT_EQ(list->HeadingHeight(), 21);
+    QApplication::processEvents();
+    // The rows start below the heading: a click on the first row line selects row 0.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(list->ListIndex(), 0);
+
+    list->setSortedColumn(1);
+    list->Sort();
+    EXPECT_EQ(list->Cell(0, 1), "Alpha") << "letter case ignored";
+    EXPECT_EQ(list->Cell(2, 1), "zulu");
+    EXPECT_EQ(list->CellTag(2, 0).toString(), "disk-alpha.pdf") << "tags move with their rows";
+    EXPECT_EQ(list->ListIndex(), 2) << "the selection follows its row";
+}
+
+namespace {
+// A store of rows that makes its texts only when asked.
+class CountingRows : public platform::ListRows {
+public:
+    explicit CountingRows(int n) : keys(static_cast<size_t>(n)) {
+        for (int i = 0; i < n; ++i)
+            keys[static_cast<size_t>(i)] = n - i;
+    }
+    int count() const override { return static_cast<int>(keys.size()); }
+    QString cell(int row, int) const override {
+        ++reads;
+        return QString::number(keys[static_cast<size_t>(row)]).rightJustified(6, QLatin1Char('0'));
+    }
+    void setCell(int, int, const QString&) override {}
+    QVariant cellTag(int, int) const override { return {}; }
+    void setCellTag(int, int, const QVariant&) override {}
+    QVariant rowTag(int row) const override { return keys[static_cast<size_t>(row)]; }
+    void setRowTag(int, const QVariant&) override {}
+    void insertRow(int, const QString&) override {}
+    void removeRow(int row) override { keys.erase(keys.begin() + row); }
+    void clear() override { keys.clear(); }
+    void setColumnCount(int) override {}
+    void reorder(const std::vector<int>& order) override {
+        std::vector<int> next;
+        for (int i : order)
+            next.push_back(keys[static_cast<size_t>(i)]);
+        keys = next;
+    }
+    std::vector<int> keys;
+    mutable int reads = 0;
+};
+} // namespace
+
+TEST_F(ListBaseTest, RowsOfAStoreOfItsOwnAreShownSortedAndSelected) {
+    CountingRows rows(1000);
+    list->setRows(&rows);
+    EXPECT_EQ(list->ListCount(), 1000);
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->setSortedColumn(0);
+    list->Sort();
+    EXPECT_EQ(list->RowTag(0).toInt(), 1);
+    EXPECT_EQ(list->RowTag(999).toInt(), 1000);
+    click(1);
+    EXPECT_EQ(list->ListIndex(), 1);
+    rows.reads = 0;
+    list->grab();
+    EXPECT_LT(rows.reads, 50) << "only the visible rows are read";
+    rows.clear();
+    list->RowsReset();
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->setRows(nullptr);
+    EXPECT_EQ(list->ListCount(), 3) << "the list's own rows again";
+}

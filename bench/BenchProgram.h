@@ -1,0 +1,40 @@
+#pragma once
+
+// The program's folders as a benchmark needs them before a window opens: Documents and
+// Desktop, and an application folder with its window-position cache and the pictures, all
+// below `base`; the main screen of 1920 by 1200 and platform code "M".
+
+#include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseGlv.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+namespace benchprogram {
+
+// False when a folder or the cache file could not be made.
+inline bool prepareFolders(const QString& base) {
+    QDir().mkpath(base + QStringLiteral("/Documents"));
+    QDir().mkpath(base + QStringLiteral("/Desktop"));
+    platform::setDocumentsFolder(base + QStringLiteral("/Documents"));
+    platform::setDesktopFolder(base + QStringLiteral("/Desktop"));
+    const QString app = base + QStringLiteral("/app");
+    QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
+    QFile cache(app + QStringLiteral("/bin/SupportFiles/Kestova_Cache.v23"));
+    if (!cache.open(QIODevice::WriteOnly))
+        return false;
+    cache.close();
+    QFile::link(QStringLiteral(KESTOVA_STAGE_DIR "/Resources"), app + QStringLiteral("/Resources"));
+    platform::setApplicationFolder(app + QStringLiteral("/bin"));
+    mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
+    mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
+    mCodeBaseGlv::SETpMainScreenWidth(1920);
+    mCodeBaseGlv::SETpMainScreenHeight(1200);
+    mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
+    mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
+    return true;
+}
+
+} // namespace benchprogram

@@ -1,0 +1,164 @@
+// Pressing Replace on the real "Find and Replace" window against the store's find and
+// replace alone, on the same generated vault in the same run. Each run replaces a word
+// that every item holds, the next run puts it back, so every run rewrites every item.
+//
+// Run: scripts/bench FindReplace (or build/bench/bin/bench_findreplace_window [FILTER]).
+// Everything lives in a temporary folder; message boxes are recorded, and any box ends the
+// run. The grid view does not exist yet: its refresh after a run (registered under
+// mWindowLinks::kGridViewRefresh) is to be added to both figures when it does.
+
+#include "BenchReport.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
+#include "app/ui/Kestova.h"
+#include "common/Doubles.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "platform/FileDialogs.h"
+#include "platform/Folders.h"
+#include "platform/MessagePresenter.h"
+#include "settings/ui/wFindReplace.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 2000;
+constexpr int kRuns = 9;
+
+testsupport::RecordingPresenter* gPresenter = nullptr;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::exit(1);
+}
+
+void noBoxes() {
+    if (gPresenter && !gPresenter->boxes().empty())
+        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
+}
+
+// The application folder and the first-run vault, then `items` items of a few paragraphs.
+void makeVault(const QString& base, int items) {
+    QDir().mkpath(base + QStringLiteral("/Documents"));
+    QDir().mkpath(base + QStringLiteral("/Desktop"));
+    platform::setDocumentsFolder(base + QStringLiteral("/Documents"));
+    platform::setDesktopFolder(base + QStringLiteral("/Desktop"));
+    const QString app = base + QStringLiteral("/app/bin");
+    QDir().mkpath(app + QStringLiteral("/SupportFiles"));
+    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
+                     app + QStringLiteral("/SupportFiles/Kestova_DB")))
+        fail("cannot copy the starter datafile");
+    QFile cache(app + QStringLiteral("/SupportFiles/Kestova_Cache.v23"));
+    if (!cache.open(QIODevice::WriteOnly))
+        fail("cannot make the window-position cache");
+    cache.close();
+    platform::setApplicationFolder(app);
+    mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
+    mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
+    mCodeBaseGlv::SETpMainScreenWidth(1920);
+    mCodeBaseGlv::SETpMainScreenHeight(1200);
+    mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
+    mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
+    if (!mDataBase::fSetupNewDatabase() || !mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("first-run set-up failed");
+    gPresenter->clear(); // the first run's welcome
+
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl"
+                                        "\\red0\\green0\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ");
+    QString runs;
+    for (int p = 0; p < 12; ++p)
+        runs += QStringLiteral(
+            "A paragraph of the note with the word alpha in it, \\b bold\\b0  and plain. \\par ");
+    const QString body = mItemBody::fEncode((head + runs + QStringLiteral("}")).toUtf8());
+    AppState().pDB.transaction();
+    for (int i = 0; i < items; ++i) {
+        if (mDataBase::fInsertItem(1, 0, 1, QStringLiteral("Single"), QStringLiteral("Item %1").arg(i),
+                                   QString(), body) <= 0)
+            fail("cannot insert an item");
+    }
+    AppState().pDB.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    qputenv("HOME", work.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (work.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", work.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    Kestova app(argc, argv);
+    bench::init(argc, argv);
+    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
+    gPresenter = presenter.get();
+    platform::setPresenter(std::move(presenter));
+    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
+
+    const std::string name = "FindReplaceWindow";
+    if (!bench::selected(name))
+        return 0;
+    makeVault(work.path(), kItems);
+
+    // Each call swaps the word back and forth, so every run rewrites every item.
+    bool forward = true;
+    auto words = [&forward]() {
+        const auto pair = forward ? std::make_pair(QStringLiteral("alpha"), QStringLiteral("omega"))
+                                  : std::make_pair(QStringLiteral("omega"), QStringLiteral("alpha"));
+        forward = !forward;
+        return pair;
+    };
+
+    auto storeRun = [&] {
+        const auto [find, replacement] = words();
+        if (mDataBase::fUpdateItemFindReplace(find, replacement) != kItems)
+            fail("the store did not rewrite every item");
+    };
+    mWindowLinks::sOpen(mWindowLinks::kFindReplace);
+    wFindReplace* window = wFindReplace::instance();
+    QApplication::processEvents();
+    const QString expected = QStringLiteral("Records Updated: %1").arg(kItems);
+    auto windowRun = [&] {
+        const auto [find, replacement] = words();
+        window->txtFind->setText(find);
+        window->txtReplace->setText(replacement);
+        window->btnReplace->click();
+        if (window->sttInfo->text() != expected)
+            fail("the window shows " + window->sttInfo->text().toStdString());
+    };
+    // The two are timed in turns, so a change in the machine's load falls on both alike.
+    std::vector<double> storeTimes;
+    std::vector<double> windowTimes;
+    for (int i = 0; i < kRuns + 1; ++i) {
+        const bench::Figure s = bench::measure(storeRun, 1, 0);
+        const bench::Figure w = bench::measure(windowRun, 1, 0);
+        if (i == 0)
+            continue; // the warm-up
+        storeTimes.push_back(s.medianMs);
+        windowTimes.push_back(w.medianMs);
+    }
+    const bench::Figure store = bench::summarise(storeTimes);
+    const bench::Figure pressed = bench::summarise(windowTimes);
+    noBoxes();
+    bench::print(name, kItems, pressed, &store);
+    delete window;
+    AppState().pDB.close();
+    return 0;
+}

@@ -1,0 +1,266 @@
+// The grid view over generated vaults of 10,000 and 100,000 items (bodies of about 2 KB
+// stored), on Qt's offscreen platform with a real grid view window:
+//   GridViewOpen      from the accessor call until the item table and the list of all
+//                     documents are filled, against the same join read with the sqlite3 C API
+//                     into plain structs (bodies kept as bytes);
+//   GridViewRowChoice a row chosen in the item table (the item fetched and shown), against a
+//                     raw fetch of the same row;
+//   GridViewPageScroll the item table scrolled by one page and painted, against the same
+//                     scroll at 10,000 items;
+//   GridViewPeakMemory peak resident memory of a process that opens the grid view, against a
+//                     process that makes the raw read (each the median of 5 processes);
+//                     GridViewPeakMemoryGrowth the same peaks less each process's resident
+//                     memory before its work (its libraries, the application object).
+//
+// Run: build/bench/bin/bench_gridview [FILTER]
+// Everything lives in a temporary folder; message boxes are recorded, and any box ends the run.
+
+#include "BenchProgram.h"
+#include "BenchReport.h"
+#include "VaultGenerator.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
+#include "app/ui/Kestova.h"
+#include "common/Doubles.h"
+#include "gridview/ui/wGridView.h"
+#include "platform/FileDialogs.h"
+#include "platform/Folders.h"
+#include "platform/MessagePresenter.h"
+#include "platform/ui/ListBase.h"
+#include "store/mDataBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+testsupport::RecordingPresenter* gPresenter = nullptr;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
+void noBoxes() {
+    if (gPresenter && !gPresenter->boxes().empty())
+        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
+}
+
+// The program's folders as they are before a window opens: Documents, Desktop, the
+// application folder with its window-position cache, and the vault at `vaultPath`.
+void prepareProgram(const QString& base, const QString& vaultPath) {
+    if (!benchprogram::prepareFolders(base))
+        fail("cannot make the program's folders");
+    if (!mDataBase::fLogonToDatabase(QUrl::fromLocalFile(vaultPath).toString()))
+        fail("logon failed: " + vaultPath.toStdString());
+}
+
+std::string rawFetchByPk(sqlite3* db, int64_t pk) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM bas_vau_main WHERE vau_pk = ?", -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, pk);
+    std::string all;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < 11; ++c)
+            all += benchvault::text(s, c);
+    sqlite3_finalize(s);
+    return all;
+}
+
+wGridView* openGridView() {
+    wGridView* g = wGridView::instance();
+    return g;
+}
+
+void closeGridView() {
+    if (wGridView::exists())
+        delete wGridView::instance();
+}
+
+struct Memory {
+    double peakKb = 0;  // peak of the process
+    double startKb = 0; // resident before the work (the process with its libraries and set-up)
+};
+
+Memory peakOfChild(const QString& kind, const QString& vaultPath) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), kind, vaultPath});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        fail("the memory child failed: " + QString::fromUtf8(child.readAllStandardError()).toStdString());
+    const QStringList figures =
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+}
+
+// One measuring process: prints its peak resident memory in kB after the work.
+int memoryChild(const QString& kind, const QString& vaultPath, int argc, char** argv) {
+    if (kind == QLatin1String("raw")) {
+        sqlite3* db = nullptr;
+        benchvault::check(sqlite3_open_v2(vaultPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                          db, "open vault");
+        const long start = bench::residentKb();
+        const std::vector<benchvault::RawJoin> rows = benchvault::rawJoin(db);
+        std::printf("%ld %ld\n", bench::peakResidentKb(), start);
+        sqlite3_close(db);
+        return rows.empty() ? 1 : 0;
+    }
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    qputenv("HOME", work.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    Kestova app(argc, argv);
+    platform::setPresenter(std::make_unique<testsupport::RecordingPresenter>());
+    prepareProgram(work.path(), vaultPath);
+    const long start = bench::residentKb();
+    wGridView* g = openGridView();
+    QApplication::processEvents();
+    const int rows = g->lstView->ListCount();
+    std::printf("%ld %ld\n", bench::peakResidentKb(), start);
+    closeGridView();
+    AppState().pDB.close();
+    return rows > 0 ? 0 : 1;
+}
+
+void printMemory(const std::string& name, long long n, const std::vector<double>& gridKb,
+                 const std::vector<double>& rawKb) {
+    const bench::Figure g = bench::summarise(gridKb);
+    const bench::Figure r = bench::summarise(rawKb);
+    std::printf("%s %lld median %.0f MB spread %ld%% baseline %.0f MB ratio %.2f\n", name.c_str(), n,
+                g.medianMs / 1024.0, std::lround(g.spreadPct), r.medianMs / 1024.0,
+                r.medianMs > 0 ? g.medianMs / r.medianMs : 0.0);
+    std::fflush(stdout);
+}
+
+// Peak and growth (peak minus the resident memory before the work) of the two kinds.
+void printMemory(long long n, const std::vector<Memory>& grid, const std::vector<Memory>& raw) {
+    std::vector<double> gridPeak, rawPeak, gridGrowth, rawGrowth;
+    for (const Memory& m : grid) {
+        gridPeak.push_back(m.peakKb);
+        gridGrowth.push_back(m.peakKb - m.startKb);
+    }
+    for (const Memory& m : raw) {
+        rawPeak.push_back(m.peakKb);
+        rawGrowth.push_back(m.peakKb - m.startKb);
+    }
+    printMemory("GridViewPeakMemory", n, gridPeak, rawPeak);
+    printMemory("GridViewPeakMemoryGrowth", n, gridGrowth, rawGrowth);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--memory") {
+        int childArgc = 1;
+        return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), childArgc, argv);
+    }
+    bench::init(argc, argv);
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    qputenv("HOME", work.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", work.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    int appArgc = 1;
+    Kestova app(appArgc, argv);
+    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
+    gPresenter = presenter.get();
+    platform::setPresenter(std::move(presenter));
+    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
+
+    bench::Figure scroll10k;
+    bool programReady = false;
+    for (const int items : {10000, 100000}) {
+        const QString vaultPath = work.path() + QStringLiteral("/vault_%1.sqlite").arg(items);
+        benchvault::makeVault(vaultPath.toStdString(), items);
+        if (!programReady) {
+            prepareProgram(work.path(), vaultPath);
+            programReady = true;
+        } else if (!mDataBase::fLogonToDatabase(QUrl::fromLocalFile(vaultPath).toString())) {
+            fail("logon failed");
+        }
+        sqlite3* raw = nullptr;
+        benchvault::check(
+            sqlite3_open_v2(vaultPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), raw,
+            "open raw");
+
+        if (bench::selected("GridViewOpen")) {
+            const bench::Figure baseline = bench::measure([raw, items] {
+                const std::vector<benchvault::RawJoin> rows = benchvault::rawJoin(raw);
+                if (rows.size() != static_cast<size_t>(items))
+                    fail("raw join rows");
+            });
+            const bench::Figure open = bench::measure(
+                [items] {
+                    wGridView* g = openGridView();
+                    if (g->lstView->ListCount() != items)
+                        fail("the item table holds " + std::to_string(g->lstView->ListCount()) + " rows");
+                },
+                5, 1, [] { closeGridView(); });
+            bench::print("GridViewOpen", items, open, &baseline);
+            noBoxes();
+        }
+
+        if (bench::selected("GridViewRowChoice") || bench::selected("GridViewPageScroll")) {
+            closeGridView();
+            wGridView* g = openGridView();
+            QApplication::processEvents();
+            platform::ListBase* list = g->lstView;
+            int next = items / 2;
+            if (bench::selected("GridViewRowChoice")) {
+                int64_t chosenPk = 0;
+                const bench::Figure choice = bench::measure([&] {
+                    next = (next + 7919) % items;
+                    list->setListIndex(next);
+                    chosenPk = list->Cell(next, 0).toLongLong();
+                    if (g->GETpCurrentItemArray()[0].toLongLong() != chosenPk)
+                        fail("the chosen item is not shown");
+                });
+                const bench::Figure baseline = bench::measure([&] {
+                    if (rawFetchByPk(raw, chosenPk).empty())
+                        fail("raw fetch");
+                });
+                bench::print("GridViewRowChoice", items, choice, &baseline);
+            }
+            if (bench::selected("GridViewPageScroll")) {
+                QScrollBar* bar = list->verticalScrollBar();
+                const bench::Figure scroll = bench::measure([&] {
+                    int value = bar->value() + bar->pageStep();
+                    if (value > bar->maximum())
+                        value = 0;
+                    bar->setValue(value);
+                    list->viewport()->repaint();
+                });
+                if (items == 10000)
+                    scroll10k = scroll;
+                else
+                    bench::printAgainst("GridViewPageScroll", items, scroll, scroll10k);
+            }
+            noBoxes();
+            closeGridView();
+        }
+        sqlite3_close(raw);
+
+        if (bench::selected("GridViewPeakMemory")) {
+            std::vector<Memory> grid;
+            std::vector<Memory> rawMemory;
+            for (int run = 0; run < 5; ++run) {
+                grid.push_back(peakOfChild(QStringLiteral("grid"), vaultPath));
+                rawMemory.push_back(peakOfChild(QStringLiteral("raw"), vaultPath));
+            }
+            printMemory(items, grid, rawMemory);
+        }
+    }
+    AppState().pDB.close();
+    return 0;
+}

@@ -1,0 +1,320 @@
+#include "crypto/mEncryptionINT.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodebaseStd.h"
+#include "mainwindow/mDocumentTransfer.h"
+#include "platform/Blowfish.h"
+#include "platform/Folders.h"
+#include "platform/SafeFileName.h"
+#include "store/mItemBody.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <exception>
+
+namespace mEncryptionINT {
+
+namespace {
+
+const QString kFail = QStringLiteral("Fail");
+const QString kStringFailed = QStringLiteral("String Encryption Failed ...");
+const QString kReadProblem = QStringLiteral("Problem Opening File for READ ...");
+const QString kWriteProblem = QStringLiteral("Problem Opening File for WRITE ...");
+const QString kCorrupted = QStringLiteral("The File appears to be Corrupted ...");
+const QString kSecretRequired = QStringLiteral("A Shared Secret of 4-56 Characters is Required ...");
+const QString kUnsupported = QStringLiteral("You Attempted an Unsupported Operation ...");
+const QString kEncryptWarning = QStringLiteral("Encryption Warning: 1001") + QLatin1Char('\r') + kUnsupported;
+const QString kDecryptWarning = QStringLiteral("Decryption Warning: 1002") + QLatin1Char('\r') + kUnsupported;
+
+// A UTF-8 character takes at most 4 bytes: the trailer lies within the file's last 400.
+constexpr qint64 kTrailerMaxBytes = 4 * kTrailerLength;
+
+void warn(const QString& text) {
+    mCodebaseStd::sDisplayWarningMessage(text);
+}
+
+QString naming(const QString& text, const QString& name) {
+    return text + QLatin1Char('\r') + name;
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(bytes);
+    Q_UNUSED(decoded);
+    return !decoder.hasError();
+}
+
+// Reads up to `size` bytes into `buffer` (fewer only at the end of the file); -1 on error.
+qint64 readFully(QFile& file, char* buffer, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(buffer + done, size - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool writeAll(QSaveFile& out, const QByteArray& bytes) {
+    return out.write(bytes) == bytes.size();
+}
+
+// The Desktop path for a new file of `name`: the Desktop is created when it is missing, a
+// name already taken there (a file, a folder or a symbolic link) gives "name (2).ext".
+std::optional<QString> desktopTarget(const QString& name) {
+    const QString desktop = platform::desktopFolder();
+    if (!platform::isPlainFileName(name) || desktop.isEmpty() || !QDir().mkpath(desktop))
+        return std::nullopt;
+    return platform::fileInFolder(desktop, mDocumentTransfer::fFreeFileName(desktop, name));
+}
+
+// Where the trailer of an encrypted file starts: the byte offset of its last 100 UTF-8
+// characters, read from the file's tail; the trailer text goes to `trailer`. Nothing when
+// the file has fewer than 100 characters or its tail is not UTF-8.
+std::optional<qint64> findTrailer(QFile& in, QString* trailer) {
+    const qint64 size = in.size();
+    const qint64 tailSize = std::min(size, kTrailerMaxBytes);
+    QByteArray tail(tailSize, Qt::Uninitialized);
+    if (!in.seek(size - tailSize) || readFully(in, tail.data(), tailSize) != tailSize)
+        return std::nullopt;
+    qint64 pos = tailSize;
+    int characters = 0;
+    while (pos > 0 && characters < kTrailerLength) {
+        --pos;
+        if ((static_cast<unsigned char>(tail[pos]) & 0xC0) != 0x80)
+            ++characters;
+    }
+    if (characters < kTrailerLength)
+        return std::nullopt;
+    const QByteArray bytes = tail.mid(pos);
+    if (!isValidUtf8(bytes))
+        return std::nullopt;
+    *trailer = QString::fromUtf8(bytes);
+    return size - tailSize + pos;
+}
+
+} // namespace
+
+// ---- item texts ----
+
+QString fEncryptString(const QString& secret, const QString& text) {
+    // The cipher cannot fail, so no ciphertext (not even one whose Base64 spells "fail")
+    // is taken for a failure.
+    return kEncryptedHeader + QLatin1Char('\r') +
+           mCodebaseStd::fEncryptZoneBytes(text.toUtf8(), secret.toUtf8());
+}
+
+namespace {
+std::optional<QByteArray> decryptItemBytes(const QString& secret, const QString& text) {
+    QString body = text.mid(16);
+    body.remove(QLatin1Char('\r'));
+    body.remove(QLatin1Char('\n'));
+    return mCodebaseStd::fDecryptZoneBytes(body, secret.toUtf8());
+}
+} // namespace
+
+QString fDecryptString(const QString& secret, const QString& text) {
+    const auto plain = decryptItemBytes(secret, text);
+    if (!plain) {
+        warn(kStringFailed);
+        return kFail;
+    }
+    return QString::fromUtf8(*plain);
+}
+
+ItemDecryption fDecryptItemText(const QString& secret, const QString& text) {
+    using O = ItemDecryption::Outcome;
+    const auto plain = decryptItemBytes(secret, text);
+    if (!plain)
+        return {O::NotBase64, {}};
+    const QString head = QString::fromLatin1(plain->left(7));
+    if (!mItemBody::fIsRtfText(head) && !isValidUtf8(*plain))
+        return {O::WrongSecret, {}};
+    return {O::Decrypted, QString::fromUtf8(*plain)};
+}
+
+// ---- file format helpers ----
+
+qsizetype fCodePointCount(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ++n;
+    }
+    return n;
+}
+
+bool fIsEncryptableName(const QString& name) {
+    return fCodePointCount(name) < kTrailerLength && !name.contains(QChar(kTrailerPad));
+}
+
+QString fNameTrailer(const QString& name) {
+    const qsizetype pad = std::max<qsizetype>(0, kTrailerLength - fCodePointCount(name));
+    return name + QString(pad, QChar(kTrailerPad));
+}
+
+QString fEncryptedFileName(const QString& sourceName) {
+    const qsizetype dot = sourceName.indexOf(QLatin1Char('.'));
+    return (dot < 0 ? sourceName : sourceName.left(dot)) + kEncryptedExtension;
+}
+
+std::optional<QString> fNameFromTrailer(const QString& trailer) {
+    const qsizetype star = trailer.indexOf(QChar(kTrailerPad));
+    if (star < 0)
+        return std::nullopt;
+    return trailer.left(star);
+}
+
+// ---- files ----
+
+std::optional<QString> fEncryptFileAt(const QString& source, const QString& secret) {
+    if (source.isEmpty()) {
+        warn(kReadProblem);
+        return std::nullopt;
+    }
+    const QFileInfo info(source);
+    const QString name = info.fileName();
+    if (fCodePointCount(name) >= kTrailerLength) {
+        warn(
+            naming(QStringLiteral("The File Name is Too Long to Encrypt (99 Characters at Most) ..."), name));
+        return std::nullopt;
+    }
+    if (name.contains(QChar(kTrailerPad))) {
+        warn(naming(QStringLiteral("A File Name Holding \"*\" Cannot be Encrypted ..."), name));
+        return std::nullopt;
+    }
+    try {
+        QFile in(source);
+        if (!info.isFile() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            warn(naming(kReadProblem, name));
+            return std::nullopt;
+        }
+        const auto target = desktopTarget(fEncryptedFileName(name));
+        if (!target) {
+            warn(kWriteProblem);
+            return std::nullopt;
+        }
+        QSaveFile out(*target);
+        if (!out.open(QIODevice::WriteOnly)) {
+            warn(kEncryptWarning);
+            return std::nullopt;
+        }
+        platform::BlowfishOfb64Stream cipher(secret.toUtf8());
+        QByteArray buffer(kChunkBytes, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = readFully(in, buffer.data(), kChunkBytes);
+            if (n < 0) {
+                out.cancelWriting();
+                warn(kEncryptWarning);
+                return std::nullopt;
+            }
+            if (n == 0)
+                break;
+            const QByteArray chunk = n == kChunkBytes ? buffer : buffer.left(n);
+            if (!writeAll(out, cipher.process(chunk).toBase64())) {
+                out.cancelWriting();
+                warn(kEncryptWarning);
+                return std::nullopt;
+            }
+            if (n < kChunkBytes)
+                break;
+        }
+        if (!writeAll(out, fNameTrailer(name).toUtf8()) || !out.commit()) {
+            warn(kEncryptWarning);
+            return std::nullopt;
+        }
+        return *target;
+    } catch (const std::exception&) {
+        warn(kEncryptWarning);
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> fDecryptFileAt(const QString& source, const QString& secret) {
+    if (secret.size() < 4) {
+        mCodebaseStd::sDisplayInformationMessage(kSecretRequired);
+        return std::nullopt;
+    }
+    if (source.isEmpty()) {
+        warn(kReadProblem);
+        return std::nullopt;
+    }
+    try {
+        QFile in(source);
+        if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            warn(kDecryptWarning);
+            return std::nullopt;
+        }
+        QString trailer;
+        const auto bodySize = findTrailer(in, &trailer);
+        const auto name = bodySize ? fNameFromTrailer(trailer) : std::nullopt;
+        // A name that is empty, "." or "..", or holds "/", "\" or NUL names no file on the
+        // Desktop: nothing is written for it.
+        if (!name || !platform::isPlainFileName(*name) || *bodySize % 4 != 0) {
+            warn(kCorrupted);
+            return std::nullopt;
+        }
+        const auto target = desktopTarget(*name);
+        if (!target) {
+            warn(kDecryptWarning);
+            return std::nullopt;
+        }
+        QSaveFile out(*target);
+        if (!out.open(QIODevice::WriteOnly) || !in.seek(0)) {
+            warn(kDecryptWarning);
+            return std::nullopt;
+        }
+        platform::BlowfishOfb64Stream cipher(secret.toUtf8());
+        const qint64 step = kChunkBytes / 3 * 4;
+        QByteArray buffer(step, Qt::Uninitialized);
+        for (qint64 left = *bodySize; left > 0;) {
+            const qint64 want = std::min(step, left);
+            if (readFully(in, buffer.data(), want) != want) {
+                out.cancelWriting();
+                warn(kDecryptWarning);
+                return std::nullopt;
+            }
+            left -= want;
+            const QByteArray chunk = want == step ? buffer : buffer.left(want);
+            // Padding may close only the last group of the body.
+            const auto decoded =
+                QByteArray::fromBase64Encoding(chunk, QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded || (left > 0 && chunk.contains('='))) {
+                out.cancelWriting();
+                warn(kCorrupted);
+                return std::nullopt;
+            }
+            if (!writeAll(out, cipher.process(decoded.decoded))) {
+                out.cancelWriting();
+                warn(kDecryptWarning);
+                return std::nullopt;
+            }
+        }
+        if (!out.commit()) {
+            warn(kDecryptWarning);
+            return std::nullopt;
+        }
+        return *target;
+    } catch (const std::exception&) {
+        warn(kDecryptWarning);
+        return std::nullopt;
+    }
+}
+
+bool fEncryptFile(const QString& secret) {
+    return fEncryptFileAt(AppState().pfolFile, secret).has_value();
+}
+
+void fDecryptFile(const QString& secret) {
+    fDecryptFileAt(AppState().pfolFile, secret);
+}
+
+} // namespace mEncryptionINT

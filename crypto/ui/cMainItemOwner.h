@@ -1,0 +1,15 @@
+#pragma once
+
+#include "crypto/ui/ItemSheetOwner.h"
+
+// The main window as the owner of the item sheets: its text area txtData, its default
+// style (Arial 12) and its just-decrypted flag; encrypting locks its editor. Every call
+// reaches the main window through its accessor.
+class cMainItemOwner : public ItemSheetOwner {
+public:
+    QWidget* fWindow() const override;
+    platform::RichTextEdit* fTextArea() const override;
+    void sSetDefaultRTFSettings() override;
+    void SETpJustDecrypted(bool value) override;
+    bool fEncryptLocksEditor() const override { return true; }
+};

@@ -1,0 +1,70 @@
+#include "crypto/ui/wDecryptItem.h"
+
+#include "app/mCodebaseStd.h"
+#include "crypto/mEncryptionINT.h"
+#include "crypto/ui/cSharedSecretEntry.h"
+#include "platform/ui/RichTextEdit.h"
+#include "store/mItemBody.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+wDecryptItem* wDecryptItem::sOpenFor(std::unique_ptr<ItemSheetOwner> owner) {
+    return fOpenItemSheet<wDecryptItem>(std::move(owner));
+}
+
+wDecryptItem::wDecryptItem(std::unique_ptr<ItemSheetOwner> owner)
+    : cSheetWindow(fPatternOf(QStringLiteral("wDecryptItem")), owner->fWindow()), m_owner(std::move(owner)) {
+    setWindowTitle(QStringLiteral("Decrypt Item"));
+    setWindowModality(Qt::WindowModal);
+    setFormSize(QSize(514, 86), QSize(514, 86), QSize(514, 86));
+    _CreateControls0();
+}
+
+wDecryptItem::~wDecryptItem() = default;
+
+void wDecryptItem::_CreateControls0() {
+    edtSecret = cSharedSecretEntry::fNewSecretField(form());
+    const SecretForm f = fBuildSecretForm(edtSecret, QStringLiteral("Decrypt"), 46);
+    sttSharedSecret = f.caption;
+    pbDecrypt = f.defaultButton;
+    pbCancel = f.cancelButton;
+    connect(pbDecrypt, &QPushButton::clicked, this, &wDecryptItem::pbDecrypt_Action);
+    connect(pbCancel, &QPushButton::clicked, this, &wDecryptItem::pbCancel_Action);
+}
+
+void wDecryptItem::pbDecrypt_Action() {
+    using Outcome = mEncryptionINT::ItemDecryption::Outcome;
+    platform::RichTextEdit* area = m_owner->fTextArea();
+    if (!area)
+        return;
+    const QString text = area->toPlainText();
+    if (text.isEmpty())
+        return;
+    const mEncryptionINT::ItemDecryption result = mEncryptionINT::fDecryptItemText(edtSecret->text(), text);
+    switch (result.outcome) {
+    case Outcome::NotBase64:
+        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("String Encryption Failed ..."));
+        break;
+    case Outcome::WrongSecret:
+        // The encrypted text, the editor's state and the owner's flag stay as they were.
+        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("The Shared Secret appears to be Incorrect ..."));
+        break;
+    case Outcome::Decrypted:
+        if (mItemBody::fIsRtfText(result.text)) {
+            area->setRtf(result.text.toUtf8());
+        } else {
+            area->setPlainText(result.text);
+            m_owner->sSetDefaultRTFSettings();
+        }
+        area->setEnabled(true);
+        m_owner->SETpJustDecrypted(true);
+        break;
+    }
+    close();
+}
+
+void wDecryptItem::pbCancel_Action() {
+    close();
+}

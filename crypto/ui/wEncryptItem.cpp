@@ -1,0 +1,67 @@
+#include "crypto/ui/wEncryptItem.h"
+
+#include "crypto/mEncryptionINT.h"
+#include "crypto/ui/cSharedSecretEntry.h"
+#include "platform/ui/RichTextEdit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+wEncryptItem* wEncryptItem::sOpenFor(std::unique_ptr<ItemSheetOwner> owner) {
+    return fOpenItemSheet<wEncryptItem>(std::move(owner));
+}
+
+wEncryptItem::wEncryptItem(std::unique_ptr<ItemSheetOwner> owner)
+    : cSheetWindow(fPatternOf(QStringLiteral("wEncryptItem")), owner->fWindow()), m_owner(std::move(owner)) {
+    setWindowTitle(QStringLiteral("Encrypt Item"));
+    setWindowModality(Qt::WindowModal);
+    // The form declares 514 by 86, which would cut off the buttons; the sheet keeps its
+    // full height.
+    setFormSize(QSize(514, 150), QSize(514, 150), QSize(514, 150));
+    _CreateControls0();
+}
+
+wEncryptItem::~wEncryptItem() = default;
+
+void wEncryptItem::_CreateControls0() {
+    using platform::Lock;
+    const platform::Locks leftTop = Lock::Left | Lock::Top;
+    m_entry = new cSharedSecretEntry(form());
+    edtSecret = m_entry->edtSecret;
+    const SecretForm f = fBuildSecretForm(edtSecret, QStringLiteral("Encrypt"), 110);
+    sttSharedSecret = f.caption;
+    pbEncrypt = f.defaultButton;
+    pbCancel = f.cancelButton;
+    sttSharedSecret1 = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Confirm"));
+    place(sttSharedSecret1, QRect(20, 46, 80, 20), leftTop);
+    edtSecretConfirm = m_entry->edtSecretConfirm;
+    place(edtSecretConfirm, QRect(112, 46, 382, 21), leftTop);
+    sttInfo = m_entry->sttInfo;
+    place(sttInfo, QRect(112, 78, 382, 20), Lock::Left | Lock::Right | Lock::Top);
+    setTabOrder(edtSecret, edtSecretConfirm);
+    setTabOrder(edtSecretConfirm, pbEncrypt);
+    connect(pbEncrypt, &QPushButton::clicked, this, &wEncryptItem::pbEncrypt_Action);
+    connect(pbCancel, &QPushButton::clicked, this, &wEncryptItem::pbCancel_Action);
+}
+
+void wEncryptItem::pbEncrypt_Action() {
+    platform::RichTextEdit* area = m_owner->fTextArea();
+    if (!area)
+        return;
+    const QString rtf = QString::fromUtf8(area->toRtf());
+    if (rtf.isEmpty())
+        return;
+    if (!m_entry->fConfirmKeysMatch())
+        return;
+    area->setPlainText(mEncryptionINT::fEncryptString(m_entry->fSecret(), rtf));
+    if (m_owner->fEncryptLocksEditor()) {
+        m_owner->SETpJustDecrypted(true);
+        area->setEnabled(false);
+    }
+    close();
+}
+
+void wEncryptItem::pbCancel_Action() {
+    close();
+}

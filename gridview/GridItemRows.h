@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/ListRows.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// One row of the grid view's item lists, kept in its natural form: keys as numbers, the
+// category name once per category, and the body once, as bytes.
+struct GridItemRow {
+    int32_t itemPk = 0;
+    int32_t categoryPk = 0;
+    int32_t itemCategoryPk = 0;
+    QString category; // in capitals, shared by every row of the category
+    QString dateUpdated;
+    QString title;
+    // The "Contents" cell as UTF-8: the stored value itself when it is the encrypted form,
+    // otherwise the decoded body (the item's RTF source), or the text a Save wrote into it.
+    QByteArray body;
+};
+
+// The rows of an item list in the grid item row's seven cells: 0 item key, 1 category key,
+// 2 the item's category key, 3 category name, 4 last update, 5 title, 6 contents; the row
+// tag is the item key as text. Texts are made only when a cell is read.
+class GridItemRows : public platform::ListRows {
+public:
+    // Replaces the rows with the store's item/category join, one row per item whose
+    // category exists, in the store's order; `yield` runs every few hundred rows. False when
+    // the read failed (the rows are then empty).
+    bool fFillFromStore(const std::function<void()>& yield = {});
+
+    const GridItemRow& at(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    // The row holding the item key, -1 when none does.
+    int fRowOfItem(int32_t itemPk) const;
+    // The "Contents" cell of a stored body: the encrypted form unchanged, otherwise its
+    // Base64 decoding.
+    static QByteArray fContentsOf(QByteArrayView stored);
+
+    int count() const override { return static_cast<int>(m_rows.size()); }
+    QString cell(int row, int column) const override;
+    void setCell(int row, int column, const QString& text) override;
+    QVariant cellTag(int, int) const override { return {}; }
+    void setCellTag(int, int, const QVariant&) override {}
+    QVariant rowTag(int row) const override;
+    void setRowTag(int, const QVariant&) override {}
+    void insertRow(int row, const QString& text) override;
+    void removeRow(int row) override;
+    void clear() override;
+    void setColumnCount(int) override {}
+    void reorder(const std::vector<int>& order) override;
+
+private:
+    QString sharedCategory(QByteArrayView name);
+
+    std::vector<GridItemRow> m_rows;
+    QHash<QByteArray, QString> m_categories;
+};

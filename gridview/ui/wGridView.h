@@ -1,0 +1,184 @@
+#pragma once
+
+#include "app/ui/KestovaWindow.h"
+#include "app/ui/mMenu.h"
+
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class GridItemRows;
+class PillButton;
+class RoundedFrame;
+class mGridView;
+namespace platform {
+class ListBase;
+class RichTextEdit;
+class PixelGraphics;
+} // namespace platform
+
+// The grid view: every vault item in one table with its category, last update and title;
+// the shown item's title and styled body, edited and saved like the main window's; the
+// documents of the shown item; and a menu bar of its own. At most one exists.
+class wGridView : public KestovaWindow, public MenuCommandTarget {
+    Q_OBJECT
+public:
+    // The one grid view: created, opened and shown on the first call (and again after it
+    // closed).
+    static wGridView* instance();
+    static bool exists();
+
+    ~wGridView() override;
+
+    // Reloads the window from the vault after a change made elsewhere. A pending edit is
+    // saved first; when that save is refused the edit stays on screen with a message and
+    // only the lists are rebuilt. Otherwise the shown item is dropped (fields, originals
+    // and documents list cleared) before the lists are filled again.
+    void sRefresh();
+    // Gives the whole text of txtData the grid view's default style: plain, Verdana 14, black.
+    void sSetDefaultRTFSettings();
+    // Saves the shown item when it holds an unsaved edit; true when nothing is left unsaved.
+    // With the text just encrypted or decrypted in place nothing is saved (true).
+    bool fSavePendingEdit();
+
+    // The grid view's own just-decrypted flag: its item sheets set it after rewriting
+    // txtData in place; the next display of an item clears it. While set, a row choice and
+    // the close do not save; only the Save command does.
+    bool GETpJustDecrypted() const { return pJustDecrypted; }
+    void SETpJustDecrypted(bool v) { pJustDecrypted = v; }
+
+    // The six menu commands; true when handled.
+    bool _FileSave_Action();
+    bool _UtilitiesRevert_Action();
+    bool _EncryptionEncryptItem_Action();
+    bool _EncryptionDecryptItem_Action();
+    bool _UtilitiesViewer_Action();
+    bool _DataToolsGlobalFindandReplace_Action();
+    // Registers the six command handlers under their item names.
+    void AddMenuHandlers();
+
+    // The grid view's menu bar.
+    mGridView* menuBar() const { return m_menuBar; }
+
+    // The shown item (element i holds column i+1 of the vault item row; empty: none).
+    const std::array<QString, 11>& GETpCurrentItemArray() const { return pCurrentItemArray; }
+    int32_t GETpCategoryPk() const { return pCategoryPk; }
+    int32_t GETpListNumber() const { return pListNumber; }
+    QString GETpDropAction() const { return pDropAction; }
+    // The rows behind the item table.
+    const GridItemRows& itemRows() const { return *m_itemRows; }
+
+    // Controls, in creation order.
+    platform::ListBase* lstView = nullptr;
+    platform::RichTextEdit* txtData = nullptr;
+    RoundedFrame* rrSearch = nullptr;
+    PillButton* pilSearch = nullptr;
+    QLabel* canSearchImg = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    platform::ListBase* lstSelected = nullptr;
+    platform::ListBase* lstAllDocuments = nullptr;
+    PillButton* pilNewCat = nullptr;
+    QComboBox* popupCAT = nullptr;
+    QLabel* lnlCat = nullptr;
+    PillButton* pilUpdateItem = nullptr;
+    platform::ListBase* lstNewView = nullptr;
+    platform::ListBase* lstDocuments = nullptr;
+    RoundedFrame* rrSearchNew = nullptr;
+    PillButton* pilSearchNew = nullptr;
+    QLabel* canSearchImgNew = nullptr;
+    QLineEdit* edtSearchNew = nullptr;
+    QLabel* lblNewViewCount = nullptr;
+    PillButton* pilOut = nullptr;
+    std::array<QRadioButton*, 2> rbCopyMove{}; // index 0 "Move", 1 "Copy"
+    QLineEdit* txtTitle = nullptr;
+
+    // The form geometry (left, top, width, height in the 1000 by 600 form) and locks of a
+    // control by name; a control inside a rounded frame is given in form coordinates.
+    struct FormEntry {
+        const char* name;
+        QRect geometry;
+        platform::Locks locks;
+        const char* frame; // the rounded frame it lies in, or nullptr
+    };
+    static const std::vector<FormEntry>& fFormTable();
+
+protected:
+    void Event_Open() override;
+    bool Event_CancelClose() override;
+    void Event_Close() override;
+
+private:
+    template <class W> friend W* windowInstance();
+    wGridView();
+
+    void CreateControls();
+    void sBindHandlers();
+
+    // Item table.
+    void sPopulateItemsAndDocumentsLists();
+    // The item table and the hidden list of all documents, filled from the vault.
+    void sFillItemTableAndAllDocuments();
+    bool lstView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
+    bool lstSelected_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
+    bool lstNewView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
+
+    // Selection, display and save.
+    void lstView_Change();
+    void lstSelected_Change();
+    void sRowChosen(platform::ListBase* list, int32_t listNumber);
+    void sClearFields();
+    void sDisplaySelectedItem();
+    void sDrawItemAsRTF();
+    bool fLoadCurrentItem(int32_t key);
+    // True when the fields hold an edit that is not in the vault (letter case counts).
+    bool fHasUnsavedChange() const;
+    // The save of the Part's steps; true when the item was stored or nothing needed it.
+    bool sSave();
+    void sShowSaveError(int32_t result);
+    void sSetFieldsEnabled(bool on);
+    // The category of the shown item as it is saved: pCategoryPk when the popup held the
+    // item's category, otherwise the item's own.
+    int32_t fCategoryForSave() const;
+
+    // Category popup.
+    void popupCAT_Open();
+    void popupCAT_Change();
+
+    // Documents of the item.
+    void sBuildDocuments4Item(const QString& itemKey);
+    void lstDocuments_DoubleClick();
+    bool lstDocuments_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
+
+    // Where a follow-up connects the grid view's item sheets (see the commands).
+    void sOpenEncryptItemSheet();
+    void sOpenDecryptItemSheet();
+
+    // Properties (initial values as the window is created).
+    QString pWindowName = QStringLiteral("Grid View");
+    int32_t pNewCatPk4Item = 0;
+    int32_t pListNumber = 0;
+    int32_t pNewItemPk4Doc = 0;
+    QString pDropAction = QStringLiteral("MOVE");
+    QString pOriginalData;
+    QString pOriginalTitle;
+    std::array<QString, 11> pCurrentItemArray;
+    int32_t pCategoryPk = 0;
+    // True when the last row choice found the item's category in the popup.
+    bool m_categoryFromPopup = false;
+    bool pJustDecrypted = false;
+
+    mGridView* m_menuBar = nullptr;
+    std::unique_ptr<GridItemRows> m_itemRows;
+    // Set while a row choice puts the previous row back after a refused save.
+    bool m_restoringSelection = false;
+    // The rows chosen last in each list (to put back when an edit must stay).
+    int m_lastRowView = -1;
+    int m_lastRowSelected = -1;
+};

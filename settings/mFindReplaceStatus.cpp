@@ -1,0 +1,27 @@
+#include "settings/mFindReplaceStatus.h"
+
+namespace mFindReplaceStatus {
+
+bool fCanRun(const QString& findText, const QString& replacement) {
+    return !findText.isEmpty() && !replacement.isEmpty();
+}
+
+QString fStatusText(int32_t n) {
+    if (n < 0)
+        return QStringLiteral("Find and Replace Failed ...");
+    if (n == 0)
+        return QStringLiteral("No Match Found ...");
+    return QStringLiteral("Records Updated: ") + QString::number(n);
+}
+
+QString fFailureWarning() {
+    return QStringLiteral("Find and Replace Failed ...") + QLatin1Char('\r') +
+           QStringLiteral("The Vault Refused a Change: No Item Was Altered ...");
+}
+
+QString fUnsavedEditWarning() {
+    return QStringLiteral("Find and Replace Not Run ...") + QLatin1Char('\r') +
+           QStringLiteral("An Item Being Edited Could Not Be Saved ...");
+}
+
+} // namespace mFindReplaceStatus

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// What the find and replace window tells the user about a run.
+namespace mFindReplaceStatus {
+
+// A run needs a find text and a replacement, each at least one character (blanks count).
+bool fCanRun(const QString& findText, const QString& replacement);
+
+// The status line after a run that rewrote n items: "Records Updated: n"; "No Match Found
+// ..." when none held the text; a failure text when the run failed (n below 0).
+QString fStatusText(int32_t n);
+
+// The warning after a failed run, and the one when an open item editor could not save its
+// edit (the run is then not made).
+QString fFailureWarning();
+QString fUnsavedEditWarning();
+
+} // namespace mFindReplaceStatus

@@ -1,0 +1,167 @@
+#include "settings/ui/wFindReplace.h"
+
+#include "app/mCodeBaseExt.h"
+#include "app/mCodeBaseGlv.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "settings/mFindReplaceStatus.h"
+#include "store/mDataBase.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+using platform::Lock;
+constexpr platform::Locks kTopLeft = Lock::Left | Lock::Top;
+} // namespace
+
+wFindReplace* wFindReplace::instance() {
+    const bool fresh = !windowExists<wFindReplace>();
+    wFindReplace* window = windowInstance<wFindReplace>();
+    if (fresh)
+        window->show();
+    return window;
+}
+
+bool wFindReplace::exists() {
+    return windowExists<wFindReplace>();
+}
+
+wFindReplace::wFindReplace() : KestovaWindow(fPatternOf(QStringLiteral("wFindReplace"))) {
+    Layout();
+    CreateControls();
+}
+
+wFindReplace::~wFindReplace() = default;
+
+void wFindReplace::Layout() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Find and Replace"));
+    // Every control lies within the minimum size: the window keeps it.
+    setFormSize(QSize(457, 226), QSize(457, 226), QSize(457, 226));
+}
+
+void wFindReplace::CreateControls() {
+    _CreateControls0();
+}
+
+void wFindReplace::_CreateControls0() {
+    QWidget* f = form();
+    grpFR = new QGroupBox(f);
+    grpFR->setObjectName(QStringLiteral("grpFR"));
+    place(grpFR, QRect(20, 14, 417, 160), kTopLeft);
+
+    Line1 = new QFrame(f);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::NoFrame);
+    Line1->setAutoFillBackground(true);
+    QPalette grey = Line1->palette();
+    grey.setColor(QPalette::Window, QColor(204, 204, 204));
+    Line1->setPalette(grey);
+    place(Line1, QRect(20, 94, 417, 1), kTopLeft);
+
+    auto label = [&](const char* name, const QString& text, QRect geometry) {
+        auto* l = new QLabel(text, f);
+        l->setObjectName(QLatin1String(name));
+        l->setTextFormat(Qt::PlainText);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(p);
+        place(l, geometry, kTopLeft);
+        return l;
+    };
+    lblFind = label("lblFind", QStringLiteral("Find"), QRect(28, 27, 53, 20));
+    lblReplace = label("lblReplace", QStringLiteral("Replace"), QRect(28, 108, 53, 20));
+
+    auto field = [&](const char* name, QRect geometry) {
+        auto* e = new QLineEdit(f);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(99);
+        QFont font(QStringLiteral("Verdana"));
+        font.setPointSize(14);
+        e->setFont(font);
+        place(e, geometry, kTopLeft);
+        return e;
+    };
+    txtFind = field("txtFind", QRect(93, 26, 330, 26));
+    txtReplace = field("txtReplace", QRect(93, 108, 330, 26));
+
+    btnReplace = new QPushButton(QStringLiteral("Replace"), f);
+    btnReplace->setObjectName(QStringLiteral("btnReplace"));
+    btnReplace->setDefault(true);
+    btnReplace->setToolTip(QStringLiteral("Perform Find and Replace"));
+    place(btnReplace, QRect(357, 186, 80, 20), kTopLeft);
+
+    btnClose = new QPushButton(QStringLiteral("Close"), f);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setAutoDefault(false);
+    btnClose->setToolTip(QStringLiteral("Close"));
+    btnClose->setVisible(false);
+    place(btnClose, QRect(265, 186, 80, 20), kTopLeft);
+
+    sttInfo = new QLabel(f);
+    sttInfo->setObjectName(QStringLiteral("sttInfo"));
+    sttInfo->setTextFormat(Qt::PlainText);
+    QFont small = sttInfo->font();
+    small.setPointSize(11);
+    sttInfo->setFont(small);
+    QPalette red = sttInfo->palette();
+    red.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    sttInfo->setPalette(red);
+    place(sttInfo, QRect(20, 186, 233, 20), kTopLeft);
+
+    grpFR->lower();
+    setTabOrder(txtFind, txtReplace);
+    setTabOrder(txtReplace, btnClose);
+    setTabOrder(btnClose, btnReplace);
+
+    connect(btnReplace, &QPushButton::clicked, this, &wFindReplace::btnReplace_Action);
+    connect(btnClose, &QPushButton::clicked, this, &wFindReplace::btnClose_Action);
+}
+
+void wFindReplace::Event_Open() {
+    if (mCodeBaseGlv::isMac())
+        btnClose->setVisible(true);
+}
+
+void wFindReplace::Event_Close() {
+    if (windowSlot<wFindReplace>() == this)
+        windowSlot<wFindReplace>() = nullptr;
+}
+
+void wFindReplace::keyPressEvent(QKeyEvent* event) {
+    // Replace is the default button: Return and Enter press it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnReplace->click();
+        return;
+    }
+    KestovaWindow::keyPressEvent(event);
+}
+
+void wFindReplace::btnReplace_Action() {
+    const QString findText = txtFind->text();
+    const QString replacement = txtReplace->text();
+    if (!mFindReplaceStatus::fCanRun(findText, replacement))
+        return;
+    // The open editors store what they hold first: the run must not be undone by a later
+    // save of an old text, nor an edit lost by the reload afterwards.
+    if (!mWindowLinks::fRunHooks(mWindowLinks::kSavePendingEdits)) {
+        mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fUnsavedEditWarning());
+        return;
+    }
+    const int32_t n = mDataBase::fUpdateItemFindReplace(findText, replacement);
+    sttInfo->setText(mFindReplaceStatus::fStatusText(n));
+    if (n > 0)
+        mWindowLinks::fRunHooks(mWindowLinks::kReloadShownItems);
+    if (n < 0)
+        mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning());
+    mWindowLinks::sOpen(mWindowLinks::kGridViewRefresh);
+}
+
+void wFindReplace::btnClose_Action() {
+    close();
+}

@@ -1,0 +1,401 @@
+// The item text cipher and the file cipher, without windows.
+//
+// The known answers in fixtures/ were made with OpenSSL under the 16-byte secret
+// "Kestova-16-bytes" (hex 4b6573746f76612d31362d6279746573):
+//   openssl enc -bf-ofb -K <hex> -iv 0000000000000000 -provider legacy -provider default
+// item-encrypted.txt is "***ENCRYPTED***", CR and the Base64 of item-plain.rtf's ciphertext;
+// kat-source.v23Enc is the Base64 of kat-source.bin's ciphertext and the name padded with
+// "*" to 100 characters.
+#include "CryptoTestSupport.h"
+#include "app/KestovaState.h"
+#include "common/TestSupport.h"
+#include "crypto/mEncryptionINT.h"
+#include "platform/Blowfish.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cryptotest;
+
+using namespace mEncryptionINT;
+
+const QString kFixtures = QStringLiteral(KESTOVA_SOURCE_DIR "/tests/crypto/fixtures/");
+const QString kKatSecret = QStringLiteral("Kestova-16-bytes");
+
+QString desktop() {
+    return platform::desktopFolder();
+}
+
+// A folder for source files, beside the Desktop.
+QString sourceFolder() {
+    const QString dir = testsupport::tempDir() + QStringLiteral("/sources");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Every path under the test's temporary folder, with its size (or "link").
+QStringList tree() {
+    QStringList entries;
+    QDirIterator it(testsupport::tempDir(),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << info.filePath() + QLatin1Char(' ') +
+                       (info.isSymLink() ? QStringLiteral("link") : QString::number(info.size()));
+    }
+    entries.sort();
+    return entries;
+}
+
+QByteArray randomBytes(qsizetype n, quint32 seed) {
+    QByteArray bytes(n, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (qsizetype i = 0; i < n; ++i)
+        bytes[i] = char(gen.bounded(256));
+    return bytes;
+}
+
+// Secrets of every length class the windows let through, and the ones they do not.
+const QStringList kSecrets = {
+    QString(),
+    QStringLiteral("a"),
+    QStringLiteral("abc"),
+    QStringLiteral("abcd"),
+    QStringLiteral("Weak key"),
+    QStringLiteral("exactly 15 char"),
+    QStringLiteral("0123456789abcdefX"),
+    QString(32, QLatin1Char('k')),
+    QString(56, QLatin1Char('Z')),
+    QString(56, QChar(0x6771)), // 168 UTF-8 bytes: more than the 72 the cipher takes
+};
+
+class CipherTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::freshUserFolders();
+        testsupport::presenter().clear();
+    }
+};
+
+} // namespace
+
+// ---- item texts ----
+
+TEST_F(CipherTest, ItemTextKnownAnswer) {
+    const QString plain = QString::fromUtf8(readAll(kFixtures + QStringLiteral("item-plain.rtf")));
+    const QString expected = QString::fromLatin1(readAll(kFixtures + QStringLiteral("item-encrypted.txt")));
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(fEncryptString(kKatSecret, plain), expected);
+    EXPECT_EQ(fDecryptString(kKatSecret, expected), plain);
+    const ItemDecryption checked = fDecryptItemText(kKatSecret, expected);
+    EXPECT_EQ(checked.outcome, ItemDecryption::Outcome::Decrypted);
+    EXPECT_EQ(checked.text, plain);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(CipherTest, ItemTextsRoundTripForEverySecretLength) {
+    const QStringList texts = {QString(),
+                               QStringLiteral("x"),
+                               QStringLiteral("xyz"),
+                               QStringLiteral("wxyz"),
+                               QStringLiteral("Grüße, 東京 🙂"),
+                               QString(5000, QLatin1Char('L'))};
+    for (const QString& secret : kSecrets) {
+        for (const QString& text : texts) {
+            const QString encrypted = fEncryptString(secret, text);
+            const qsizetype n = text.toUtf8().size();
+            EXPECT_EQ(encrypted.size(), 16 + 4 * ((n + 2) / 3));
+            EXPECT_TRUE(encrypted.startsWith(QStringLiteral("***ENCRYPTED***\r")));
+            // One Base64 line, however long.
+            EXPECT_FALSE(encrypted.mid(16).contains(QLatin1Char('\n')));
+            EXPECT_FALSE(encrypted.mid(16).contains(QLatin1Char('\r')));
+            EXPECT_EQ(encrypted, fEncryptString(secret, text)); // no salt, no random vector
+            EXPECT_EQ(fDecryptString(secret, encrypted), text);
+            // The form as the editor gives it back: the CR became a line feed.
+            QString edited = encrypted;
+            edited[15] = QLatin1Char('\n');
+            EXPECT_EQ(fDecryptItemText(secret, edited).text, text);
+        }
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(CipherTest, ItemTextEdges) {
+    // The first 16 characters are skipped unseen; 16 or fewer leave nothing.
+    EXPECT_EQ(fDecryptString(QStringLiteral("key1"), QStringLiteral("***encrypted***\r")), QString());
+    EXPECT_EQ(fDecryptString(QStringLiteral("key1"), QStringLiteral("short")), QString());
+    const QString encrypted = fEncryptString(QStringLiteral("key1"), QStringLiteral("{\\rtf1\\ansi hello}"));
+    EXPECT_EQ(fDecryptString(QStringLiteral("key1"), QStringLiteral("no marker here!!") + encrypted.mid(16)),
+              QStringLiteral("{\\rtf1\\ansi hello}"));
+    // A wrong secret: text of the right length that means nothing, no message; the checked
+    // form refuses it.
+    const QString rtf = QString::fromUtf8(readAll(kFixtures + QStringLiteral("item-plain.rtf")));
+    const QString locked = fEncryptString(QStringLiteral("right secret"), rtf);
+    EXPECT_NE(fDecryptString(QStringLiteral("wrong secret"), locked), rtf);
+    EXPECT_EQ(fDecryptItemText(QStringLiteral("wrong secret"), locked).outcome,
+              ItemDecryption::Outcome::WrongSecret);
+    EXPECT_TRUE(boxTexts().isEmpty());
+    // Not Base64 at all: the sentinel after its warning.
+    EXPECT_EQ(fDecryptString(QStringLiteral("key1"), QStringLiteral("***ENCRYPTED***\r@@@@")),
+              QStringLiteral("Fail"));
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("String Encryption Failed ...")});
+    EXPECT_EQ(fDecryptItemText(QStringLiteral("key1"), QStringLiteral("***ENCRYPTED***\r@@@@")).outcome,
+              ItemDecryption::Outcome::NotBase64);
+}
+
+// ---- files ----
+
+TEST_F(CipherTest, FileKnownAnswer) {
+    const QString source = sourceFolder() + QStringLiteral("/kat-source.bin");
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("kat-source.bin"), source));
+    AppState().pfolFile = source;
+    EXPECT_TRUE(fEncryptFile(kKatSecret));
+    EXPECT_EQ(readAll(desktop() + QStringLiteral("/kat-source.v23Enc")),
+              readAll(kFixtures + QStringLiteral("kat-source.v23Enc")));
+
+    // The fixture decrypts to the source bytes under the name it carries.
+    QDir(desktop()).removeRecursively();
+    const QString encrypted = sourceFolder() + QStringLiteral("/kat.v23Enc");
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("kat-source.v23Enc"), encrypted));
+    AppState().pfolFile = encrypted;
+    fDecryptFile(kKatSecret);
+    EXPECT_EQ(readAll(desktop() + QStringLiteral("/kat-source.bin")),
+              readAll(kFixtures + QStringLiteral("kat-source.bin")));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(CipherTest, FilesRoundTripForEverySecretLength) {
+    struct Source {
+        QString name;
+        QByteArray bytes;
+    };
+    const std::vector<Source> sources = {
+        {QStringLiteral("few.txt"), QByteArrayLiteral("abcde")},
+        {QStringLiteral("binary.dat"), QByteArray("\xff\xfe\x00\xc3\x28\x80 not UTF-8", 16)},
+        {QStringLiteral("empty"), QByteArray()},
+        // Over one chunk, and not a multiple of 3.
+        {QStringLiteral("large.bin"), randomBytes(kChunkBytes * 2 + 7, 7)},
+    };
+    for (const QString& secret : kSecrets) {
+        if (secret.size() < 4)
+            continue; // the file functions refuse those (tested below)
+        for (const Source& s : sources) {
+            QDir(desktop()).removeRecursively();
+            const QString path = sourceFolder() + QLatin1Char('/') + s.name;
+            ASSERT_TRUE(writeFile(path, s.bytes));
+            AppState().pfolFile = path;
+            ASSERT_TRUE(fEncryptFile(secret));
+            const QString encrypted = desktop() + QLatin1Char('/') + fEncryptedFileName(s.name);
+            const QByteArray stored = readAll(encrypted);
+            EXPECT_EQ(stored.size(), 4 * ((s.bytes.size() + 2) / 3) + 100);
+            EXPECT_EQ(stored.right(100), fNameTrailer(s.name).toUtf8());
+            // The whole-file form, byte for byte.
+            EXPECT_EQ(stored.left(stored.size() - 100),
+                      platform::blowfishOfb64(secret.toUtf8(), s.bytes).toBase64());
+            QFile::remove(path);
+            AppState().pfolFile = encrypted;
+            fDecryptFile(secret);
+            EXPECT_EQ(readAll(desktop() + QLatin1Char('/') + s.name), s.bytes) << s.name.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(CipherTest, TrailerAndOutputNames) {
+    struct Case {
+        QString name;
+        QString encryptedName;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("report.pdf"), QStringLiteral("report.v23Enc")},
+        {QStringLiteral("archive.tar.gz"), QStringLiteral("archive.v23Enc")},
+        {QStringLiteral("a.b.c.d"), QStringLiteral("a.v23Enc")},
+        {QStringLiteral("notes"), QStringLiteral("notes.v23Enc")},
+        {QStringLiteral(".profile"), QStringLiteral(".v23Enc")},
+        {QString(99, QLatin1Char('n')), QString(99, QLatin1Char('n')) + QStringLiteral(".v23Enc")},
+        {QStringLiteral("Grüße aus Köln.txt"), QStringLiteral("Grüße aus Köln.v23Enc")},
+        {QStringLiteral("東京") + QString(97, QChar(0x00E9)),
+         QStringLiteral("東京") + QString(97, QChar(0x00E9)) + QStringLiteral(".v23Enc")},
+        // 99 code points that are 139 UTF-16 units (the name stays within 255 bytes).
+        {QString::fromUcs4(std::u32string(40, U'\U0001F642').data(), 40) + QString(59, QLatin1Char('x')),
+         QString::fromUcs4(std::u32string(40, U'\U0001F642').data(), 40) + QString(59, QLatin1Char('x')) +
+             QStringLiteral(".v23Enc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QDir(desktop()).removeRecursively();
+        EXPECT_EQ(fEncryptedFileName(c.name), c.encryptedName);
+        const QString trailer = fNameTrailer(c.name);
+        EXPECT_EQ(fCodePointCount(trailer), 100);
+        EXPECT_EQ(fNameFromTrailer(trailer), c.name);
+        const QString path = sourceFolder() + QLatin1Char('/') + c.name;
+        ASSERT_TRUE(writeFile(path, "payload"));
+        AppState().pfolFile = path;
+        ASSERT_TRUE(fEncryptFile(QStringLiteral("name test")));
+        ASSERT_EQ(desktopNames(), QStringList{c.encryptedName});
+        QFile::remove(path);
+        AppState().pfolFile = desktop() + QLatin1Char('/') + c.encryptedName;
+        fDecryptFile(QStringLiteral("name test"));
+        EXPECT_EQ(readAll(desktop() + QLatin1Char('/') + c.name), QByteArray("payload"));
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // 100 code points, or a "*", are refused by name before anything is written.
+    for (const QString& name : {QString(100, QLatin1Char('n')), QStringLiteral("star*name.txt")}) {
+        testsupport::presenter().clear();
+        QDir(desktop()).removeRecursively();
+        const QString path = sourceFolder() + QLatin1Char('/') + name;
+        ASSERT_TRUE(writeFile(path, "payload"));
+        AppState().pfolFile = path;
+        EXPECT_FALSE(fEncryptFile(QStringLiteral("name test")));
+        ASSERT_EQ(boxTexts().size(), 1);
+        EXPECT_TRUE(boxTexts()[0].endsWith(QLatin1Char('\r') + name));
+        EXPECT_FALSE(QFileInfo::exists(desktop()));
+    }
+}
+
+TEST_F(CipherTest, HostileOrDamagedTrailersWriteNothing) {
+    const QString body = QString::fromLatin1(platform::blowfishOfb64("hostile", "payload").toBase64());
+    const auto padded = [](const QString& name) {
+        return name + QString(100 - fCodePointCount(name), QLatin1Char('*'));
+    };
+    const QStringList files = {
+        body + padded(QStringLiteral("../x")),
+        body + padded(QStringLiteral("/abs/x")),
+        body + padded(QStringLiteral("a/b")),
+        body + padded(QStringLiteral("a\\b")),
+        body + padded(QStringLiteral("..")),
+        body + padded(QStringLiteral(".")),
+        body + padded(QString()),
+        body + padded(QStringLiteral("nul") + QChar(0) + QStringLiteral("name")),
+        body + QString(100, QLatin1Char('n')),                       // no "*"
+        QString(99, QLatin1Char('*')),                               // under 100 characters
+        QStringLiteral("@@@@") + body + padded(QStringLiteral("x")), // body not Base64
+    };
+    for (const QString& content : files) {
+        testsupport::presenter().clear();
+        const QString path = sourceFolder() + QStringLiteral("/hostile.v23Enc");
+        ASSERT_TRUE(writeFile(path, content.toUtf8()));
+        const QStringList before = tree();
+        AppState().pfolFile = path;
+        fDecryptFile(QStringLiteral("hostile"));
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The File appears to be Corrupted ...")});
+        EXPECT_EQ(tree(), before);
+        EXPECT_TRUE(desktopNames().isEmpty());
+    }
+}
+
+TEST_F(CipherTest, ExistingDesktopFilesAndLinksAreNeverReplaced) {
+    const QString victim = sourceFolder() + QStringLiteral("/victim");
+    ASSERT_TRUE(writeFile(victim, "victim"));
+    ASSERT_TRUE(writeFile(desktop() + QStringLiteral("/report.v23Enc"), "keep me"));
+    ASSERT_TRUE(QFile::link(victim, desktop() + QStringLiteral("/report.pdf")));
+    const QString source = sourceFolder() + QStringLiteral("/report.pdf");
+    ASSERT_TRUE(writeFile(source, "the report"));
+
+    AppState().pfolFile = source;
+    ASSERT_TRUE(fEncryptFile(QStringLiteral("no replace")));
+    EXPECT_EQ(readAll(desktop() + QStringLiteral("/report.v23Enc")), QByteArray("keep me"));
+    AppState().pfolFile = desktop() + QStringLiteral("/report (2).v23Enc");
+    fDecryptFile(QStringLiteral("no replace"));
+    EXPECT_TRUE(QFileInfo(desktop() + QStringLiteral("/report.pdf")).isSymLink());
+    EXPECT_EQ(readAll(victim), QByteArray("victim"));
+    EXPECT_EQ(readAll(desktop() + QStringLiteral("/report (2).pdf")), QByteArray("the report"));
+    // A dangling link is a taken name too.
+    ASSERT_TRUE(QFile::link(sourceFolder() + QStringLiteral("/nowhere"),
+                            desktop() + QStringLiteral("/report (3).pdf")));
+    fDecryptFile(QStringLiteral("no replace"));
+    EXPECT_FALSE(QFileInfo::exists(sourceFolder() + QStringLiteral("/nowhere")));
+    EXPECT_EQ(readAll(desktop() + QStringLiteral("/report (4).pdf")), QByteArray("the report"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(CipherTest, CiphertextSpellingFailIsStoredEncrypted) {
+    // Three plain bytes whose ciphertext is Base64 "fail" under this secret.
+    const QByteArray secret = "sentinel";
+    const QByteArray stream = platform::blowfishOfb64(secret, QByteArray(3, '\0'));
+    const QByteArray target = QByteArray::fromBase64("fail");
+    QByteArray plain(3, '\0');
+    for (int i = 0; i < 3; ++i)
+        plain[i] = char(stream[i] ^ target[i]);
+    const QString source = sourceFolder() + QStringLiteral("/tiny");
+    ASSERT_TRUE(writeFile(source, plain));
+    AppState().pfolFile = source;
+    ASSERT_TRUE(fEncryptFile(QString::fromLatin1(secret)));
+    const QByteArray stored = readAll(desktop() + QStringLiteral("/tiny.v23Enc"));
+    EXPECT_EQ(stored.left(4), QByteArray("fail"));
+    QFile::remove(source);
+    AppState().pfolFile = desktop() + QStringLiteral("/tiny.v23Enc");
+    fDecryptFile(QString::fromLatin1(secret));
+    EXPECT_EQ(readAll(desktop() + QStringLiteral("/tiny")), plain);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(CipherTest, RefusalsAndTheirMessages) {
+    const QString encrypted = sourceFolder() + QStringLiteral("/kat.v23Enc");
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("kat-source.v23Enc"), encrypted));
+    struct Case {
+        std::function<void()> run;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        // Secrets under 4 characters, before the file is touched.
+        {[&] {
+             AppState().pfolFile = encrypted;
+             fDecryptFile(QStringLiteral("abc"));
+         },
+         QStringLiteral("A Shared Secret of 4-56 Characters is Required ...")},
+        {[&] {
+             AppState().pfolFile = encrypted;
+             fDecryptFile(QString());
+         },
+         QStringLiteral("A Shared Secret of 4-56 Characters is Required ...")},
+        // No file in hand.
+        {[&] {
+             AppState().pfolFile.clear();
+             fEncryptFile(QStringLiteral("abcd"));
+         },
+         QStringLiteral("Problem Opening File for READ ...")},
+        {[&] {
+             AppState().pfolFile.clear();
+             fDecryptFile(QStringLiteral("abcd"));
+         },
+         QStringLiteral("Problem Opening File for READ ...")},
+        // A source that cannot be read is named.
+        {[&] {
+             AppState().pfolFile = sourceFolder() + QStringLiteral("/gone.txt");
+             fEncryptFile(QStringLiteral("abcd"));
+         },
+         QStringLiteral("Problem Opening File for READ ...\rgone.txt")},
+        {[&] {
+             AppState().pfolFile = sourceFolder() + QStringLiteral("/gone.v23Enc");
+             fDecryptFile(QStringLiteral("abcd"));
+         },
+         QStringLiteral("Decryption Warning: 1002\rYou Attempted an Unsupported Operation ...")},
+    };
+    for (const Case& c : cases) {
+        testsupport::presenter().clear();
+        const QStringList before = tree();
+        c.run();
+        EXPECT_EQ(boxTexts(), QStringList{c.message});
+        EXPECT_EQ(tree(), before);
+    }
+}
+
+TEST_F(CipherTest, AMissingDesktopIsCreated) {
+    QDir(desktop()).removeRecursively();
+    const QString source = sourceFolder() + QStringLiteral("/first.txt");
+    ASSERT_TRUE(writeFile(source, "first"));
+    AppState().pfolFile = source;
+    EXPECT_TRUE(fEncryptFile(QStringLiteral("abcd")));
+    EXPECT_EQ(desktopNames(), QStringList{QStringLiteral("first.v23Enc")});
+}

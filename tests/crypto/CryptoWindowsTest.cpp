@@ -1,0 +1,509 @@
+// The secret windows driven on the offscreen platform: the Shared Secret entry, the item
+// sheets in the real main window on a real vault, the Batch File Encryption window and the
+// Decrypt File window.
+#include "../mainwindow/MainWindowFixture.h"
+
+#include "CryptoTestSupport.h"
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "common/TestSupport.h"
+#include "crypto/mEncryptionINT.h"
+#include "crypto/ui/ItemSheetOwner.h"
+#include "crypto/ui/cSharedSecretEntry.h"
+#include "crypto/ui/wBatchFileEncryption.h"
+#include "crypto/ui/wDecryptFile.h"
+#include "crypto/ui/wDecryptItem.h"
+#include "crypto/ui/wEncryptItem.h"
+#include "mainwindow/ui/cDocumentsPane.h"
+#include "mainwindow/ui/cMainCommands.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "platform/Folders.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+using namespace cryptotest;
+
+template <class S> S* openSheet(QWidget* owner) {
+    S* found = nullptr;
+    for (S* s : owner->findChildren<S*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!s->fIsClosed())
+            found = s;
+    return found;
+}
+
+} // namespace
+
+// ---- the Shared Secret entry ----
+
+class SecretEntryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::presenter().clear();
+        entry = new cSharedSecretEntry(&form);
+    }
+    QWidget form;
+    cSharedSecretEntry* entry = nullptr;
+};
+
+TEST_F(SecretEntryTest, RatingAtTheBandEdges) {
+    EXPECT_TRUE(entry->sttInfo->text().isEmpty());
+    QTest::keyClicks(entry->edtSecretConfirm, QStringLiteral("abc"));
+    EXPECT_TRUE(entry->sttInfo->text().isEmpty()); // the confirmation never rates
+    const QString weakest = QStringLiteral("     Security Rating:  Weakest");
+    const QString weak = QStringLiteral("     Security Rating:  Weak     Encryption:  64 Bit");
+    const QString strong = QStringLiteral("     Security Rating:  Strong     Encryption:  128 Bit");
+    const QString veryStrong = QStringLiteral("     Security Rating:  Very Strong     Encryption:  192 Bit");
+    const QString excellent256 = QStringLiteral("     Security Rating:  Excellent     Encryption:  256 Bit");
+    const QString excellent384 = QStringLiteral("     Security Rating:  Excellent     Encryption:  384 Bit");
+    const std::vector<std::pair<int, QString>> table = {
+        {1, {}},
+        {3, {}},
+        {4, weakest},
+        {7, weakest},
+        {8, weak},
+        {15, weak},
+        {16, strong},
+        {23, strong},
+        {24, veryStrong},
+        {31, veryStrong},
+        {32, excellent256},
+        {47, excellent256},
+        {48, excellent384},
+        {56, excellent384},
+    };
+    for (const auto& [length, band] : table) {
+        entry->edtSecret->clear();
+        QTest::keyClicks(entry->edtSecret, QString(length, QLatin1Char('s')));
+        EXPECT_EQ(entry->sttInfo->text(), QStringLiteral("Key Length:  ") + QString::number(length) + band);
+    }
+    QTest::keyClick(entry->edtSecret, Qt::Key_X); // no 57th character
+    EXPECT_EQ(entry->edtSecret->text().size(), 56);
+    entry->edtSecret->clear();
+    EXPECT_EQ(entry->sttInfo->text(), QStringLiteral("Key Length:  0"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(SecretEntryTest, GateMessagesAndTheirPriority) {
+    const QString tooShort =
+        QStringLiteral("Please Input a Shared Secret of 4-56 Characters before Proceeding ...");
+    const QString mismatch = QStringLiteral("Shared Secret and Confirmation Must Match ...");
+    struct Case {
+        QString secret, confirm;
+        bool confirmFirst;
+        QString message; // empty: the gate opens
+    };
+    const std::vector<Case> cases = {
+        {QString(), QString(), false, tooShort},
+        {QStringLiteral("abc"), QStringLiteral("abc"), false, tooShort},
+        {QStringLiteral("abc"), QStringLiteral("xyz"), false, tooShort},
+        {QStringLiteral("abcd"), QString(), false, mismatch},
+        {QStringLiteral("abcd"), QStringLiteral("abce"), false, mismatch},
+        {QStringLiteral("Secret Key"), QStringLiteral("sECRET kEY"), false, QString()},
+        {QStringLiteral("Secret Key"), QStringLiteral("Secret Key"), true, QString()},
+    };
+    for (const Case& c : cases) {
+        testsupport::presenter().clear();
+        entry->edtSecret->clear();
+        entry->edtSecretConfirm->clear();
+        if (c.confirmFirst) {
+            QTest::keyClicks(entry->edtSecretConfirm, c.confirm);
+            QTest::keyClicks(entry->edtSecret, c.secret);
+        } else {
+            QTest::keyClicks(entry->edtSecret, c.secret);
+            QTest::keyClicks(entry->edtSecretConfirm, c.confirm);
+        }
+        EXPECT_EQ(entry->fConfirmKeysMatch(), c.message.isEmpty()) << c.secret.toStdString();
+        EXPECT_EQ(boxTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(testsupport::presenter().beepCount(), c.message.isEmpty() ? 0 : 1);
+        // The key is the secret field's text, in its own letter case.
+        EXPECT_EQ(entry->fSecret(), c.secret);
+    }
+    // A change in either field turns the flag at once.
+    QTest::keyClick(entry->edtSecretConfirm, Qt::Key_Z);
+    EXPECT_FALSE(entry->pKeysMatch);
+    QTest::keyClick(entry->edtSecret, Qt::Key_Z);
+    EXPECT_TRUE(entry->pKeysMatch);
+}
+
+// ---- the item sheets in the main window ----
+
+class ItemSheetsTest : public MainWindowTest {
+protected:
+    // Opens the main window on an item with bold and plain text, and returns the item key.
+    int32_t openOnStyledItem() {
+        const QByteArray rtf =
+            "{\\rtf1\\ansi\\ansicpg256{\\fonttbl\\f0 Arial;}{\\colortbl\\red0\\green0\\blue0;}"
+            "\\uc0 \\ql\\b\\i0\\ul0\\f0\\cf0\\fs24 Bold\\b0  plain text}";
+        const int32_t key =
+            addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Styled"), storedBody(rtf));
+        openWindow();
+        clickNode(QStringLiteral("Styled"));
+        return key;
+    }
+    void TearDown() override {
+        if (wDecryptFile::exists())
+            delete wDecryptFile::instance();
+        MainWindowTest::TearDown();
+    }
+    bool firstCharacterBold() const {
+        QTextCursor cursor(w->txtData->document());
+        cursor.setPosition(1);
+        return cursor.charFormat().fontWeight() == QFont::Bold;
+    }
+};
+
+TEST_F(ItemSheetsTest, EncryptSaveAndDecryptInTheMainWindow) {
+    const int32_t key = openOnStyledItem();
+    ASSERT_TRUE(firstCharacterBold());
+    const QString originalRtf = QString::fromUtf8(w->txtData->toRtf());
+
+    // Encryption menu -> the sheet, window-modal to the main window.
+    ASSERT_TRUE(w->commands()._EncryptionEncryptItem_Action());
+    auto* encrypt = openSheet<wEncryptItem>(w);
+    ASSERT_NE(encrypt, nullptr);
+    EXPECT_EQ(encrypt->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(encrypt->isVisible());
+    EXPECT_EQ(encrypt->size(), QSize(514, 150));
+    w->commands()._EncryptionEncryptItem_Action(); // asked again: the same sheet
+    EXPECT_EQ(w->findChildren<wEncryptItem*>().size(), 1);
+
+    // A confirmation that differs in letter case only; Return encrypts.
+    QTest::keyClicks(encrypt->edtSecret, QStringLiteral("Secret Key"));
+    QTest::keyClicks(encrypt->edtSecretConfirm, QStringLiteral("SECRET key"));
+    QTest::keyClick(encrypt->edtSecretConfirm, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(openSheet<wEncryptItem>(w), nullptr);
+    const QString shown = w->txtData->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("***ENCRYPTED***\n")));
+    EXPECT_FALSE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->GETpJustDecrypted());
+    EXPECT_EQ(mEncryptionINT::fDecryptItemText(QStringLiteral("Secret Key"), shown).text, originalRtf);
+    EXPECT_EQ(mEncryptionINT::fDecryptItemText(QStringLiteral("SECRET key"), shown).outcome,
+              mEncryptionINT::ItemDecryption::Outcome::WrongSecret);
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // File > Save stores the encrypted form (the RTF of the encrypted text).
+    ASSERT_TRUE(w->commands()._FileSave_Action());
+    const QString storedText = mItemBody::fBodyText(itemRow(key).value(10));
+    QTextDocument stored;
+    platform::readRtf(QStringView(storedText), &stored);
+    EXPECT_EQ(stored.toPlainText(), shown);
+    const QStringList savedRow = itemRow(key);
+
+    // A wrong secret: refused, the sheet closes, the text and its state stay, nothing saved.
+    w->SETpJustDecrypted(false);
+    w->txtData->setEnabled(false);
+    ASSERT_TRUE(w->commands()._EncryptionDecryptItem_Action());
+    auto* decrypt = openSheet<wDecryptItem>(w);
+    ASSERT_NE(decrypt, nullptr);
+    EXPECT_EQ(decrypt->windowModality(), Qt::WindowModal);
+    QTest::keyClicks(decrypt->edtSecret, QStringLiteral("wrong secret"));
+    QTest::mouseClick(decrypt->pbDecrypt, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The Shared Secret appears to be Incorrect ...")});
+    EXPECT_EQ(openSheet<wDecryptItem>(w), nullptr);
+    EXPECT_EQ(w->txtData->toPlainText(), shown);
+    EXPECT_FALSE(w->txtData->isEnabled());
+    EXPECT_FALSE(w->GETpJustDecrypted());
+    EXPECT_EQ(itemRow(key), savedRow);
+
+    // The right secret: the styled text is back, editable, and not saved automatically.
+    testsupport::presenter().clear();
+    w->commands()._EncryptionDecryptItem_Action();
+    decrypt = openSheet<wDecryptItem>(w);
+    ASSERT_NE(decrypt, nullptr);
+    EXPECT_TRUE(decrypt->edtSecret->text().isEmpty());
+    QTest::keyClicks(decrypt->edtSecret, QStringLiteral("Secret Key"));
+    QTest::keyClick(decrypt->edtSecret, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("Bold plain text"));
+    EXPECT_TRUE(firstCharacterBold());
+    EXPECT_TRUE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->GETpJustDecrypted());
+    EXPECT_EQ(itemRow(key), savedRow);
+}
+
+TEST_F(ItemSheetsTest, CancelEscapeAndTheGateLeaveTheItemAlone) {
+    openOnStyledItem();
+    const QString text = w->txtData->toPlainText();
+    w->commands()._EncryptionEncryptItem_Action();
+    auto* sheet = openSheet<wEncryptItem>(w);
+    ASSERT_NE(sheet, nullptr);
+    // The gate refuses: the sheet stays with what was typed.
+    QTest::keyClicks(sheet->edtSecret, QStringLiteral("abc"));
+    QTest::mouseClick(sheet->pbEncrypt, Qt::LeftButton);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "Please Input a Shared Secret of 4-56 Characters before Proceeding ...")});
+    EXPECT_EQ(openSheet<wEncryptItem>(w), sheet);
+    EXPECT_EQ(sheet->edtSecret->text(), QStringLiteral("abc"));
+    // Escape: closed, nothing changed, its place stored under "Encrypt File".
+    QTest::keyClick(sheet->edtSecret, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(openSheet<wEncryptItem>(w), nullptr);
+    EXPECT_EQ(w->txtData->toPlainText(), text);
+    EXPECT_TRUE(w->txtData->isEnabled());
+    EXPECT_FALSE(w->GETpJustDecrypted());
+    EXPECT_TRUE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Encrypt File")));
+}
+
+TEST_F(ItemSheetsTest, APlainTextResultTakesTheOwnersDefaultStyle) {
+    openOnStyledItem();
+    w->txtData->setPlainText(
+        mEncryptionINT::fEncryptString(QStringLiteral("plain key"), QStringLiteral("just text")));
+    w->commands()._EncryptionDecryptItem_Action();
+    auto* sheet = openSheet<wDecryptItem>(w);
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->edtSecret, QStringLiteral("plain key"));
+    QTest::mouseClick(sheet->pbDecrypt, Qt::LeftButton);
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("just text"));
+    QTextCursor cursor(w->txtData->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 12);
+}
+
+// ---- the Decrypt File window from the documents list ----
+
+TEST_F(ItemSheetsTest, DecryptFileWindowFromADocumentsDoubleClick) {
+    // An encrypted document attached to an item.
+    const QString source = testsupport::tempDir() + QStringLiteral("/plan.pdf");
+    ASSERT_TRUE(writeFile(source, "the plan, in full"));
+    AppState().pfolFile = source;
+    ASSERT_TRUE(mEncryptionINT::fEncryptFile(QStringLiteral("file secret")));
+    const QString document = mDataBase::fDocumentFile(QStringLiteral("plan.v23Enc")).value_or(QString());
+    ASSERT_FALSE(document.isEmpty());
+    QDir().mkpath(QFileInfo(document).absolutePath());
+    ASSERT_TRUE(QFile::rename(platform::desktopFolder() + QStringLiteral("/plan.v23Enc"), document));
+    const int32_t item =
+        addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("With file"), storedBody("x"));
+    addDocument(item, QStringLiteral("plan.v23Enc"), QStringLiteral("plan.v23Enc"));
+    openWindow();
+    clickNode(QStringLiteral("With file"));
+    ASSERT_EQ(w->lstDocuments->ListCount(), 1);
+
+    const QPoint at = w->lstDocuments->cellRect(0, 0).center();
+    QTest::mouseClick(w->lstDocuments->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->lstDocuments->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    ASSERT_TRUE(wDecryptFile::exists());
+    wDecryptFile* window = wDecryptFile::instance();
+    EXPECT_EQ(window->fFile(), document);
+    EXPECT_TRUE(window->sttFile->text().contains(QStringLiteral("plan")));
+    // Another document in hand meanwhile does not change the target.
+    AppState().pfolFile = source;
+    QTest::keyClicks(window->edtSecret, QStringLiteral("file secret"));
+    QTest::mouseClick(window->pbDecrypt, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(wDecryptFile::exists() && !wDecryptFile::instance()->fIsClosed());
+    EXPECT_EQ(readAll(platform::desktopFolder() + QStringLiteral("/plan.pdf")),
+              QByteArray("the plan, in full"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_TRUE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Decrypt File")));
+}
+
+TEST_F(ItemSheetsTest, DecryptFileWithAShortSecretWritesNothingAndCloses) {
+    const QString file = testsupport::tempDir() + QStringLiteral("/x.v23Enc");
+    ASSERT_TRUE(writeFile(file, QByteArray(100, '*')));
+    AppState().pfolFile = file;
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kDecryptFile));
+    wDecryptFile* window = wDecryptFile::instance();
+    QTest::keyClicks(window->edtSecret, QStringLiteral("abc"));
+    QTest::keyClick(window->edtSecret, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("A Shared Secret of 4-56 Characters is Required ...")});
+    EXPECT_TRUE(desktopNames().isEmpty());
+    EXPECT_TRUE(!wDecryptFile::exists() || wDecryptFile::instance()->fIsClosed());
+}
+
+// ---- the Batch File Encryption window ----
+
+class BatchWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::freshUserFolders();
+        testsupport::presenter().clear();
+        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kBatchFileEncryption));
+        window = wBatchFileEncryption::instance();
+    }
+    void TearDown() override {
+        testsupport::presenter().onShow = nullptr;
+        if (wBatchFileEncryption::exists())
+            delete wBatchFileEncryption::instance();
+    }
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = testsupport::tempDir() + QLatin1Char('/') + name;
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    }
+    // Drops the paths on the band; returns whether the band took the drop.
+    bool drop(const QStringList& paths, QPoint at = QPoint(200, 60)) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << (p.startsWith(QLatin1String("http")) ? QUrl(p) : QUrl::fromLocalFile(p));
+        data.setUrls(urls);
+        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the band's event handler: the application delivers drop events only
+        // while a platform drag is running.
+        static_cast<QObject*>(window->band)->event(&event);
+        return event.isAccepted();
+    }
+    // Lets the queued drop run to its end.
+    void waitForDrop() {
+        for (int i = 0; i < 50; ++i) {
+            QApplication::processEvents();
+            if (i >= 2 && (!wBatchFileEncryption::exists() || !window->fBusy()))
+                break;
+        }
+    }
+    void setSecret(const QString& secret, const QString& confirm) {
+        QTest::keyClicks(window->edtSecret, secret);
+        QTest::keyClicks(window->edtSecretConfirm, confirm);
+    }
+    wBatchFileEncryption* window = nullptr;
+};
+
+TEST_F(BatchWindowTest, FormAndPlace) {
+    EXPECT_EQ(window->size(), QSize(525, 245));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->band->acceptDrops());
+    EXPECT_EQ(window->band->geometry(), QRect(20, 0, 485, 129));
+    EXPECT_FALSE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Batch File Encryption")));
+}
+
+TEST_F(BatchWindowTest, ThreeFilesWithTheSecondUnreadable) {
+    const QString first = file(QStringLiteral("one.txt"), "first file");
+    const QString second = testsupport::tempDir() + QStringLiteral("/two.txt"); // not there
+    const QString third = file(QStringLiteral("three.doc"), "third file");
+    const QString folder = testsupport::tempDir() + QStringLiteral("/folder");
+    QDir().mkpath(folder);
+    setSecret(QStringLiteral("Batch Secret"), QStringLiteral("batch SECRET"));
+    // The secret is read once per drop: an edit while the second file's warning is up does
+    // not change the key of the third.
+    testsupport::presenter().onShow = [this](const platform::MessageBoxSpec&) {
+        window->edtSecret->setText(QStringLiteral("changed meanwhile"));
+        EXPECT_FALSE(drop({testsupport::tempDir() + QStringLiteral("/one.txt")})); // a second drop is refused
+    };
+    ASSERT_TRUE(drop({first, second, folder, QStringLiteral("https://example.com/x"), third}));
+    waitForDrop();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Problem Opening File for READ ...\rtwo.txt")});
+    EXPECT_EQ(desktopNames(), (QStringList{QStringLiteral("one.v23Enc"), QStringLiteral("three.v23Enc")}));
+    EXPECT_EQ(AppState().pfolFile, third);
+    // Both decrypt with the secret as it was typed when the drop began.
+    testsupport::presenter().onShow = nullptr;
+    for (const QString& name : {QStringLiteral("one.v23Enc"), QStringLiteral("three.v23Enc")}) {
+        const QString moved = testsupport::tempDir() + QLatin1Char('/') + name;
+        ASSERT_TRUE(QFile::rename(platform::desktopFolder() + QLatin1Char('/') + name, moved));
+        ASSERT_TRUE(mEncryptionINT::fDecryptFileAt(moved, QStringLiteral("Batch Secret")));
+    }
+    EXPECT_EQ(readAll(platform::desktopFolder() + QStringLiteral("/one.txt")), QByteArray("first file"));
+    EXPECT_EQ(readAll(platform::desktopFolder() + QStringLiteral("/three.doc")), QByteArray("third file"));
+}
+
+TEST_F(BatchWindowTest, TheGateRunsOncePerDrop) {
+    const QString a = file(QStringLiteral("a.txt"), "a");
+    const QString b = file(QStringLiteral("b.txt"), "b");
+    ASSERT_TRUE(drop({a, b}));
+    waitForDrop();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "Please Input a Shared Secret of 4-56 Characters before Proceeding ...")});
+    testsupport::presenter().clear();
+    setSecret(QStringLiteral("abcd"), QStringLiteral("abce"));
+    ASSERT_TRUE(drop({a, b}));
+    waitForDrop();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Shared Secret and Confirmation Must Match ...")});
+    EXPECT_TRUE(desktopNames().isEmpty());
+}
+
+TEST_F(BatchWindowTest, ClosingDuringADropEndsItCleanly) {
+    const QString a = testsupport::tempDir() + QStringLiteral("/missing.txt");
+    const QString b = file(QStringLiteral("b.txt"), "b");
+    setSecret(QStringLiteral("abcd"), QStringLiteral("abcd"));
+    testsupport::presenter().onShow = [this](const platform::MessageBoxSpec&) { window->close(); };
+    ASSERT_TRUE(drop({a, b}));
+    waitForDrop();
+    EXPECT_TRUE(desktopNames().isEmpty());
+    EXPECT_EQ(boxTexts().size(), 1);
+}
+
+// ---- a second owner: the sheets work on any editor through the owner interface ----
+
+namespace {
+// An editor window in the manner of the grid view: encrypting does not lock it, and its
+// default style is Verdana 14.
+struct GridLikeEditor {
+    QWidget window;
+    platform::RichTextEdit* text = new platform::RichTextEdit(&window);
+    bool justDecrypted = false;
+};
+
+class GridLikeOwner : public ItemSheetOwner {
+public:
+    explicit GridLikeOwner(GridLikeEditor& e) : m_e(e) {}
+    QWidget* fWindow() const override { return &m_e.window; }
+    platform::RichTextEdit* fTextArea() const override { return m_e.text; }
+    void sSetDefaultRTFSettings() override {
+        mItemBody::sApplyDefaultStyle(m_e.text->document(), mItemBody::kGridViewStyle);
+    }
+    void SETpJustDecrypted(bool value) override { m_e.justDecrypted = value; }
+    bool fEncryptLocksEditor() const override { return false; }
+
+private:
+    GridLikeEditor& m_e;
+};
+} // namespace
+
+TEST(ItemSheetOwnerTest, ASecondOwnerGetsItsOwnRules) {
+    testsupport::presenter().clear();
+    auto owned = std::make_unique<GridLikeEditor>();
+    GridLikeEditor& editor = *owned;
+    editor.window.show();
+    editor.text->setPlainText(QStringLiteral("grid text"));
+
+    auto* encrypt = wEncryptItem::sOpenFor(std::make_unique<GridLikeOwner>(editor));
+    EXPECT_EQ(encrypt->parentWidget(), &editor.window);
+    QTest::keyClicks(encrypt->edtSecret, QStringLiteral("grid key"));
+    QTest::keyClicks(encrypt->edtSecretConfirm, QStringLiteral("grid key"));
+    QTest::mouseClick(encrypt->pbEncrypt, Qt::LeftButton);
+    EXPECT_TRUE(mItemBody::fIsEncryptedText(editor.text->toPlainText()));
+    EXPECT_TRUE(editor.text->isEnabled()); // not locked, flag as it was
+    EXPECT_FALSE(editor.justDecrypted);
+
+    // A result that is not RTF takes this owner's default style.
+    editor.text->setPlainText(
+        mEncryptionINT::fEncryptString(QStringLiteral("grid key"), QStringLiteral("plain")));
+    auto* decrypt = wDecryptItem::sOpenFor(std::make_unique<GridLikeOwner>(editor));
+    QTest::keyClicks(decrypt->edtSecret, QStringLiteral("grid key"));
+    QTest::mouseClick(decrypt->pbDecrypt, Qt::LeftButton);
+    EXPECT_EQ(editor.text->toPlainText(), QStringLiteral("plain"));
+    QTextCursor cursor(editor.text->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 14);
+    EXPECT_TRUE(editor.justDecrypted);
+
+    // Closing the owner's window takes an open sheet with it.
+    QPointer<wDecryptItem> open = wDecryptItem::sOpenFor(std::make_unique<GridLikeOwner>(editor));
+    EXPECT_FALSE(open.isNull());
+    owned.reset();
+    EXPECT_TRUE(open.isNull());
+    EXPECT_TRUE(boxTexts().isEmpty());
+}

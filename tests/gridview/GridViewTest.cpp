@@ -1,0 +1,638 @@
+#include "../mainwindow/FileFixtures.h"
+#include "../mainwindow/MainWindowFixture.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "common/TestSupport.h"
+#include "controls/ui/RoundedFrame.h"
+#include "crypto/ui/wDecryptItem.h"
+#include "crypto/ui/wEncryptItem.h"
+#include "gridview/GridItemRows.h"
+#include "gridview/ui/mGridView.h"
+#include "gridview/ui/wGridView.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "platform/SystemOpener.h"
+#include "platform/ui/Anchoring.h"
+#include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+const QByteArray kRtfBody =
+    QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0"
+                      "\\blue0;}\\uc0 \\ql\\b\\i0\\ul0\\f0\\cf0\\fs24 Bold words}");
+const QString kEditKept = QStringLiteral("The Changes to this Item Have Not Been Saved ...");
+const QString kNotAccepted =
+    QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...");
+
+QByteArray rtfOf(const QString& words) {
+    return QByteArrayLiteral(
+               "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0"
+               "\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ") +
+           words.toUtf8() + "}";
+}
+
+} // namespace
+
+class GridViewTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        inbox = categoryKey(QStringLiteral("INBOX"));
+        work = categoryKey(QStringLiteral("Work"));
+    }
+    void TearDown() override {
+        if (wGridView::exists())
+            delete wGridView::instance();
+        for (const QString& name :
+             {mWindowLinks::kDecryptFile, mWindowLinks::kViewer, mWindowLinks::kFindReplace,
+              mWindowLinks::kEncryptItemGV, mWindowLinks::kDecryptItemGV})
+            mWindowLinks::SETpOpener(name, {});
+        platform::setSystemOpener({});
+        MainWindowTest::TearDown();
+    }
+
+    wGridView* openGrid() {
+        g = wGridView::instance();
+        QApplication::processEvents();
+        return g;
+    }
+    // The item table's row of a title, -1 when it is not listed.
+    int rowOf(const QString& title) const {
+        for (int row = 0; row < g->lstView->ListCount(); ++row)
+            if (g->lstView->Cell(row, 5) == title)
+                return row;
+        return -1;
+    }
+    void clickRow(platform::ListBase* list, int row, bool twice = false) {
+        ASSERT_GE(row, 0);
+        const QRect cell = list->cellRect(row, list->ColumnCount() > 1 ? 5 : 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        if (twice)
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+    }
+    void choose(const QString& title) { clickRow(g->lstView, rowOf(title)); }
+    void typeIntoBody(const QString& text) {
+        QTextCursor cursor(g->txtData->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+    }
+    static QString storedText(int32_t key) {
+        const QStringList row = itemRow(key);
+        return row.isEmpty() ? QString() : mItemBody::fBodyText(row[10]);
+    }
+    // Window links that record what they were asked to open.
+    QStringList recordOpeners(const QStringList& names) {
+        for (const QString& name : names)
+            mWindowLinks::SETpOpener(name, [this, name] { opened << name; });
+        return names;
+    }
+
+    wGridView* g = nullptr;
+    int32_t inbox = 0;
+    int32_t work = 0;
+    QStringList opened;
+};
+
+TEST_F(GridViewTest, FirstOpenWithoutCacheRowPlacesHeadsAndFocusesTheSearch) {
+    openGrid();
+    EXPECT_EQ(wGridView::instance(), g) << "one grid view";
+    EXPECT_EQ(g->geometry().topLeft(), QPoint(10, 50));
+    EXPECT_EQ(g->form()->size(), QSize(1000, 600));
+    EXPECT_EQ(g->windowTitle(), "Grid View");
+    const QStringList headings{"*", "*", "*", "Category", "Last Update", "Item", "Contents"};
+    for (platform::ListBase* list : {g->lstView, g->lstSelected, g->lstNewView}) {
+        QStringList shown;
+        for (int c = 0; c < 7; ++c)
+            shown << list->Heading(c);
+        EXPECT_EQ(shown, headings) << list->objectName().toStdString();
+        EXPECT_TRUE(list->HasHeading());
+    }
+    EXPECT_EQ(g->lstDocuments->Heading(0), "Documents");
+    EXPECT_EQ(g->lstView->ColumnWidth(0), 0);
+    EXPECT_EQ(g->lstView->ColumnWidth(3), 200);
+    EXPECT_EQ(g->lstView->ColumnWidth(6), 0);
+    EXPECT_GT(g->lstView->ColumnWidth(5), 100) << "the Item column fills the rest";
+    EXPECT_EQ(g->focusWidget(), g->edtSearch);
+    EXPECT_EQ(g->edtSearch->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(g->edtSearchNew->focusPolicy(), Qt::ClickFocus);
+    EXPECT_FALSE(g->txtTitle->isEnabled());
+    EXPECT_FALSE(g->txtData->isEnabled()) << "no item shown: nothing can be typed";
+    EXPECT_FALSE(g->lstAllDocuments->isVisible());
+    EXPECT_TRUE(g->rbCopyMove[0]->isChecked());
+    EXPECT_EQ(g->GETpDropAction(), "MOVE");
+    EXPECT_EQ(g->edtSearch->maxLength(), 20);
+    EXPECT_TRUE(mWindowLinks::fIsRegistered(mWindowLinks::kGridView));
+}
+
+TEST_F(GridViewTest, ListsOnlyItemsWhoseCategoryExistsByCategoryInCapitals) {
+    const int32_t lower = addCategory(QStringLiteral("zeta things"));
+    const int32_t a = addItem(lower, QStringLiteral("last"), storedBody(kRtfBody));
+    const int32_t b = addItem(work, QStringLiteral("middle"), storedBody(kRtfBody));
+    const int32_t c = addItem(inbox, QStringLiteral("first"), storedBody(kRtfBody));
+    const int32_t orphan = addItem(work, QStringLiteral("orphan"), storedBody(kRtfBody));
+    {
+        QSqlQuery q(AppState().pDB);
+        q.prepare(QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = 9999 WHERE vau_pk = ?"));
+        q.addBindValue(orphan);
+        ASSERT_TRUE(q.exec());
+    }
+    const int32_t doc1 = addDocument(b, QStringLiteral("b file.pdf"), QStringLiteral("b_file.pdf"));
+    addDocument(c, QStringLiteral("a file.pdf"), QStringLiteral("a_file.pdf"));
+    openGrid();
+    QStringList rows;
+    for (int row = 0; row < g->lstView->ListCount(); ++row)
+        rows << g->lstView->Cell(row, 3) + "|" + g->lstView->Cell(row, 5);
+    EXPECT_EQ(rows, QStringList({"INBOX|first", "WORK|middle", "ZETA THINGS|last"}));
+    EXPECT_EQ(g->lstView->Cell(2, 0), QString::number(a));
+    EXPECT_EQ(g->lstView->RowTag(2).toString(), QString::number(a));
+    EXPECT_EQ(g->lstView->Cell(2, 1), QString::number(lower));
+    EXPECT_EQ(g->lstView->Cell(2, 2), QString::number(lower));
+    EXPECT_EQ(g->lstView->Cell(2, 6).toUtf8(), kRtfBody) << "the decoded RTF source";
+    EXPECT_EQ(rowOf(QStringLiteral("orphan")), -1);
+    ASSERT_EQ(g->lstAllDocuments->ListCount(), 2);
+    EXPECT_EQ(g->lstAllDocuments->Cell(0, 0), "A FILE.PDF");
+    EXPECT_EQ(g->lstAllDocuments->Cell(1, 0), "B FILE.PDF");
+    EXPECT_EQ(g->lstAllDocuments->Cell(1, 1), QString::number(b));
+    EXPECT_EQ(g->lstAllDocuments->RowTag(1).toString(), QString::number(doc1));
+}
+
+TEST_F(GridViewTest, EachBodyFormIsShownAsTheFormSays) {
+    const QString encrypted = QStringLiteral("***encrypted***\rQUJDRA==");
+    const int32_t rtf = addItem(work, QStringLiteral("rich"), storedBody(kRtfBody));
+    const int32_t plain = addItem(work, QStringLiteral("plain"), storedBody("just words"));
+    const int32_t enc = addItem(work, QStringLiteral("locked"), encrypted);
+    const QString longText(5000, QLatin1Char('x'));
+    addItem(work, QStringLiteral("long"), storedBody(longText.toUtf8()));
+    openGrid();
+    EXPECT_EQ(g->itemRows().at(rowOf(QStringLiteral("locked"))).body, encrypted.toUtf8());
+    EXPECT_EQ(g->itemRows().at(rowOf(QStringLiteral("plain"))).body, "just words");
+
+    choose(QStringLiteral("rich"));
+    EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(rtf));
+    EXPECT_EQ(g->txtTitle->text(), "rich");
+    EXPECT_EQ(g->txtData->toPlainText(), "Bold words");
+    EXPECT_TRUE(QTextCursor(g->txtData->document()).charFormat().isValid());
+    QTextCursor at(g->txtData->document());
+    at.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(g->txtTitle->isEnabled());
+    EXPECT_TRUE(g->txtData->isEnabled());
+
+    struct Case {
+        const char* title;
+        int32_t key;
+        QString shown;
+    };
+    for (const Case& c :
+         {Case{"plain", plain, QStringLiteral("just words")},
+          Case{"locked", enc, QString(encrypted).replace(QLatin1Char('\r'), QLatin1Char('\n'))}}) {
+        choose(QString::fromLatin1(c.title));
+        EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(c.key));
+        EXPECT_EQ(g->txtData->toPlainText(), c.shown) << c.title;
+        QTextCursor cursor(g->txtData->document());
+        cursor.movePosition(QTextCursor::NextCharacter);
+        const QTextCharFormat f = cursor.charFormat();
+        EXPECT_EQ(f.fontFamilies().toStringList().value(0), "Verdana") << c.title;
+        EXPECT_EQ(f.fontPointSize(), 14) << c.title;
+        EXPECT_EQ(f.foreground().color(), QColor(Qt::black)) << c.title;
+        EXPECT_NE(f.fontWeight(), QFont::Bold);
+        EXPECT_TRUE(g->txtData->isEnabled()) << c.title;
+    }
+    // Merely showing a plain body is no change.
+    choose(QStringLiteral("rich"));
+    EXPECT_EQ(itemRow(plain)[1], "Virgin");
+
+    // A longer body is shown whole; the limit stops only typing.
+    choose(QStringLiteral("long"));
+    EXPECT_EQ(g->txtData->toPlainText().size(), 5000);
+    g->txtData->setFocus();
+    QTest::keyClick(g->txtData, Qt::Key_A);
+    EXPECT_EQ(g->txtData->toPlainText().size(), 5000);
+}
+
+TEST_F(GridViewTest, AnEditIsSavedOnRowChangeAndOnClose) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t b = addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    addDocument(a, QStringLiteral("x.pdf"), QStringLiteral("x.pdf"));
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    EXPECT_EQ(g->lstDocuments->ListCount(), 1);
+    typeIntoBody(QStringLiteral(" more"));
+    choose(QStringLiteral("beta"));
+    EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(b));
+    EXPECT_TRUE(storedText(a).contains("one more"));
+    EXPECT_EQ(itemRow(a)[6], "1");
+    EXPECT_EQ(itemRow(a)[7], "Single");
+    // A change of letter case alone is saved.
+    g->txtTitle->setText(QStringLiteral("BETA"));
+    choose(QStringLiteral("alpha"));
+    EXPECT_EQ(itemRow(b)[8], "BETA");
+    // The close saves, stores the place and ends the window.
+    typeIntoBody(QStringLiteral(" closing"));
+    EXPECT_TRUE(g->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(storedText(a).contains("one more closing"));
+    EXPECT_FALSE(wGridView::exists());
+    EXPECT_TRUE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Grid View")));
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+    // A new grid view starts afresh.
+    openGrid();
+    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
+    EXPECT_EQ(g->GETpDropAction(), "MOVE");
+}
+
+TEST_F(GridViewTest, RefusedSavesKeepTheEditWithAMessageAndTheCloseAsks) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openGrid();
+    for (const QString& title : {QStringLiteral(""), QStringLiteral("new item ...")}) {
+        testsupport::presenter().clear();
+        choose(QStringLiteral("alpha"));
+        g->txtTitle->setText(title);
+        choose(QStringLiteral("beta"));
+        EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(a)) << title.toStdString();
+        EXPECT_EQ(g->txtTitle->text(), title);
+        EXPECT_EQ(g->lstView->ListIndex(), rowOf(QStringLiteral("alpha"))) << "the row stays";
+        EXPECT_EQ(itemRow(a)[8], "alpha");
+        EXPECT_TRUE(boxTexts().value(0).startsWith(kEditKept));
+        g->txtTitle->setText(QStringLiteral("alpha"));
+    }
+    g->txtTitle->setText(QString());
+    testsupport::presenter().clear();
+    testsupport::presenter().answerNext(1); // Cancel
+    EXPECT_FALSE(g->close());
+    EXPECT_TRUE(wGridView::exists());
+    ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
+    EXPECT_EQ(testsupport::presenter().boxes()[0].buttons, QStringList({"Discard", "Cancel"}));
+    testsupport::presenter().answerNext(0); // Discard
+    EXPECT_TRUE(g->close());
+    EXPECT_FALSE(wGridView::exists());
+    EXPECT_EQ(itemRow(a)[8], "alpha");
+}
+
+TEST_F(GridViewTest, AConflictingUpdateGivesBothMessagesAndKeepsTheOtherChange) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    typeIntoBody(QStringLiteral(" mine"));
+    // Meanwhile the row changes through the store.
+    ASSERT_EQ(mDataBase::fUpdateItem(QStringLiteral("Virgin"), 0, 1, QStringLiteral("Single"),
+                                     QStringLiteral("alpha elsewhere"), QString(),
+                                     storedBody(rtfOf(QStringLiteral("theirs"))), work, a),
+              a);
+    testsupport::presenter().clear();
+    EXPECT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(boxTexts(),
+              QStringList({kNotAccepted, QStringLiteral("Error Updating Record: ") + QString::number(a) +
+                                             QStringLiteral("\rResult: -1")}));
+    EXPECT_EQ(itemRow(a)[8], "alpha elsewhere");
+    EXPECT_TRUE(storedText(a).contains("theirs"));
+    EXPECT_FALSE(g->txtData->isEnabled());
+    EXPECT_TRUE(g->txtData->toPlainText().contains("mine")) << "the edit stays on screen";
+}
+
+TEST_F(GridViewTest, ADecryptInOneWindowDoesNotSuppressSavesInTheOther) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t b = addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openWindow();
+    openGrid();
+    // The main window's text was just decrypted: the grid view still saves on a row change.
+    w->SETpJustDecrypted(true);
+    choose(QStringLiteral("alpha"));
+    typeIntoBody(QStringLiteral(" grid"));
+    choose(QStringLiteral("beta"));
+    EXPECT_TRUE(storedText(a).contains("one grid"));
+    EXPECT_TRUE(w->GETpJustDecrypted()) << "the grid view's display leaves the main window's flag";
+    w->SETpJustDecrypted(false);
+    // The grid view's text was just decrypted: the main window still saves.
+    g->SETpJustDecrypted(true);
+    clickNode(QStringLiteral("beta"));
+    w->txtData->textCursor().insertText(QStringLiteral("main "));
+    clickNode(QStringLiteral("alpha"));
+    EXPECT_TRUE(storedText(b).contains("main")) << storedText(b).toStdString();
+    EXPECT_TRUE(g->GETpJustDecrypted());
+    // And its own flag keeps the grid view's row change from saving.
+    typeIntoBody(QStringLiteral(" dropped"));
+    choose(QStringLiteral("alpha"));
+    EXPECT_FALSE(storedText(b).contains("dropped"));
+    EXPECT_FALSE(g->GETpJustDecrypted()) << "the display clears it";
+}
+
+TEST_F(GridViewTest, ARefreshDropsTheShownItemSoNoStoredBodyIsEmptied) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    addDocument(a, QStringLiteral("x.pdf"), QStringLiteral("x.pdf"));
+    openGrid();
+    const QString before = itemRow(a)[10];
+    choose(QStringLiteral("alpha"));
+    g->sRefresh();
+    EXPECT_TRUE(g->txtTitle->text().isEmpty());
+    EXPECT_TRUE(g->txtData->toPlainText().isEmpty());
+    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
+    EXPECT_EQ(g->lstDocuments->ListCount(), 0);
+    EXPECT_FALSE(g->txtData->isEnabled());
+    EXPECT_EQ(g->lstView->ListIndex(), -1);
+    EXPECT_EQ(g->focusWidget(), g->edtSearch);
+    choose(QStringLiteral("beta"));
+    EXPECT_FALSE(g->fHandleMenuCommand(QStringLiteral("EncryptionDecryptItem")));
+    choose(QStringLiteral("alpha"));
+    EXPECT_EQ(itemRow(a)[10], before);
+
+    // A pending edit is saved first; one that cannot be saved stays with the message.
+    typeIntoBody(QStringLiteral(" pending"));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGridViewRefresh));
+    EXPECT_TRUE(storedText(a).contains("one pending"));
+    choose(QStringLiteral("alpha"));
+    g->txtTitle->setText(QString());
+    testsupport::presenter().clear();
+    g->sRefresh();
+    EXPECT_TRUE(boxTexts().value(0).startsWith(kEditKept));
+    EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(a));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(false));
+    g->fHandleMenuCommand(QStringLiteral("UtilitiesRevert"));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
+}
+
+TEST_F(GridViewTest, AnItemWhoseCategoryThePopupLacksKeepsItsOwnCategory) {
+    addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    openGrid();
+    const int32_t later = addCategory(QStringLiteral("Later"));
+    const int32_t l = addItem(later, QStringLiteral("late item"), storedBody(rtfOf(QStringLiteral("late"))));
+    g->sRefresh();
+    choose(QStringLiteral("alpha"));
+    EXPECT_EQ(g->popupCAT->currentText(), "Work");
+    EXPECT_EQ(g->GETpCategoryPk(), work);
+    choose(QStringLiteral("late item"));
+    typeIntoBody(QStringLiteral(" edit"));
+    choose(QStringLiteral("alpha"));
+    EXPECT_TRUE(storedText(l).contains("late edit"));
+    EXPECT_EQ(itemRow(l)[2], QString::number(later));
+}
+
+TEST_F(GridViewTest, DocumentDoubleClickForMissingEncryptedAndOrdinaryFiles) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addDocument(a, QStringLiteral("missing.pdf"), QStringLiteral("missing.pdf"));
+    addDocument(a, QStringLiteral("report.pdf"), QStringLiteral("report.pdf"));
+    addDocument(a, QStringLiteral("secret.V23ENC"), QStringLiteral("secret.V23ENC"));
+    const QString report = mDataBase::fDocumentFile(QStringLiteral("report.pdf")).value();
+    const QString secret = mDataBase::fDocumentFile(QStringLiteral("secret.V23ENC")).value();
+    ASSERT_TRUE(filefixtures::writeFile(report, "pdf"));
+    ASSERT_TRUE(filefixtures::writeFile(secret, "enc"));
+    recordOpeners({mWindowLinks::kDecryptFile});
+    QList<QUrl> system;
+    platform::setSystemOpener([&system](const QUrl& url) {
+        system << url;
+        return true;
+    });
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    ASSERT_EQ(g->lstDocuments->ListCount(), 3);
+    AppState().pfolFile = QStringLiteral("before");
+    clickRow(g->lstDocuments, 0, true);
+    EXPECT_EQ(boxTexts(),
+              QStringList({"ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?"}));
+    EXPECT_EQ(AppState().pfolFile, "before");
+    clickRow(g->lstDocuments, 2, true);
+    EXPECT_EQ(opened, QStringList({mWindowLinks::kDecryptFile}));
+    EXPECT_EQ(AppState().pfolFile, secret);
+    EXPECT_TRUE(system.isEmpty());
+    clickRow(g->lstDocuments, 1, true);
+    EXPECT_EQ(system, QList<QUrl>({QUrl::fromLocalFile(report)}));
+    EXPECT_EQ(AppState().pfolFile, report);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(GridViewTest, TheMenuTableReachesItsHandlers) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    openGrid();
+    QStringList menus;
+    for (QAction* m : g->menuBar()->actions())
+        menus << m->objectName() + "=" + m->text();
+    EXPECT_EQ(menus, QStringList({"FileMenu=&File", "EditMenu=&Edit", "EncryptionMenu=Encryption",
+                                  "UtilitiesMenu=Utilities", "DataToolsMenu=Data Tools"}));
+    QStringList items;
+    for (QAction* m : g->menuBar()->actions())
+        for (QAction* it : m->menu()->actions())
+            items << it->objectName() + "=" + (it->isSeparator() ? "-" : it->text()) + "=" +
+                         it->shortcut().toString(QKeySequence::PortableText);
+    EXPECT_EQ(items,
+              QStringList(
+                  {"FileSave=Save=Ctrl+S", "EditUndo=&Undo=Ctrl+Z", "UntitledMenu1=-=", "EditCut=Cu&t=Ctrl+X",
+                   "EditCopy=&Copy=Ctrl+C", "EditPaste=&Paste=Ctrl+V",
+                   "EditClear=&Delete=", "UntitledMenu0=-=", "EditSelectAll=Select &All=Ctrl+A",
+                   "EncryptionEncryptItem=Encrypt Item=Ctrl+E", "EncryptionDecryptItem=Decrypt Item=Ctrl+D",
+                   "UtilitiesViewer=Viewer=Ctrl+H", "UntitledSeparator=-=", "UtilitiesRevert=Revert=",
+                   "DataToolsGlobalFindandReplace=Global Find and Replace=Ctrl+R"}));
+    QStringList handlers = g->fMenuHandlerNames();
+    handlers.sort();
+    EXPECT_EQ(handlers,
+              QStringList({"DataToolsGlobalFindandReplace", "EncryptionDecryptItem", "EncryptionEncryptItem",
+                           "FileSave", "UtilitiesRevert", "UtilitiesViewer"}));
+
+    recordOpeners({mWindowLinks::kViewer, mWindowLinks::kFindReplace, mWindowLinks::kEncryptItemGV,
+                   mWindowLinks::kDecryptItemGV});
+    const auto trigger = [this](const char* name) {
+        QAction* action = g->menuBar()->fItem(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        QApplication::processEvents();
+    };
+    trigger("UtilitiesViewer");
+    trigger("DataToolsGlobalFindandReplace");
+    trigger("EncryptionEncryptItem"); // an empty editor is encrypted
+    trigger("EncryptionDecryptItem"); // an empty editor is not
+    EXPECT_EQ(opened,
+              QStringList({mWindowLinks::kViewer, mWindowLinks::kFindReplace, mWindowLinks::kEncryptItemGV}));
+
+    // Save writes the body cell of the shown item's row; Revert restores the last loaded values.
+    choose(QStringLiteral("alpha"));
+    g->txtTitle->setText(QStringLiteral("alpha renamed"));
+    trigger("UtilitiesRevert");
+    EXPECT_EQ(g->txtTitle->text(), "alpha");
+    typeIntoBody(QStringLiteral(" saved"));
+    trigger("FileSave");
+    EXPECT_TRUE(storedText(a).contains("one saved"));
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 6), "one saved");
+    EXPECT_FALSE(g->txtData->isEnabled()) << "a save disables both fields";
+    // The marker in small letters counts: Decrypt opens its sheet, Encrypt declines.
+    opened.clear();
+    g->txtData->setPlainText(QStringLiteral("***encrypted***\rabc"));
+    trigger("EncryptionEncryptItem");
+    trigger("EncryptionDecryptItem");
+    EXPECT_EQ(opened, QStringList({mWindowLinks::kDecryptItemGV}));
+    // Edit items act on the focused text field.
+    g->edtSearch->setText(QStringLiteral("word"));
+    g->edtSearch->setFocus();
+    QApplication::setActiveWindow(g);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() == g->edtSearch) {
+        trigger("EditSelectAll");
+        EXPECT_EQ(g->edtSearch->selectedText(), "word");
+    }
+}
+
+TEST_F(GridViewTest, RowColoursOfTheStripedListsOnAGrabbedImage) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    addItem(work, QStringLiteral("gamma"), storedBody(rtfOf(QStringLiteral("three"))));
+    addDocument(a, QStringLiteral("a.pdf"), QStringLiteral("a.pdf"));
+    addDocument(a, QStringLiteral("b.pdf"), QStringLiteral("b.pdf"));
+    openGrid();
+    const auto colourAt = [](platform::ListBase* list, int row) {
+        const QImage image = list->viewport()->grab().toImage();
+        // Near the right edge, above the text line: only the row background is there.
+        return QColor(image.pixel(image.width() - 20, row * list->DefaultRowHeight() + 2)).name();
+    };
+    EXPECT_EQ(colourAt(g->lstView, 0), "#e6edf5");
+    EXPECT_EQ(colourAt(g->lstView, 1), "#ffffff");
+    EXPECT_EQ(colourAt(g->lstView, 2), "#e6edf5");
+    EXPECT_EQ(colourAt(g->lstView, 3), "#ffffff") << "rows below the last follow the rule";
+    EXPECT_EQ(colourAt(g->lstSelected, 0), "#e6e6e6");
+    EXPECT_EQ(colourAt(g->lstSelected, 1), "#ffffff");
+    choose(QStringLiteral("beta"));
+    choose(QStringLiteral("alpha"));
+    ASSERT_EQ(g->lstDocuments->ListCount(), 2);
+    EXPECT_EQ(colourAt(g->lstDocuments, 0), "#f6fff3");
+    EXPECT_EQ(colourAt(g->lstDocuments, 1), "#ffffff");
+    // The selection is drawn over the stripe.
+    EXPECT_NE(colourAt(g->lstView, 0), "#e6edf5");
+}
+
+TEST_F(GridViewTest, EveryControlStandsAtItsFormGeometryAtTwoSizes) {
+    openGrid();
+    const QSize design(1000, 600);
+    const auto formRect = [this](const char* name) {
+        QWidget* c = g->findChild<QWidget*>(QString::fromLatin1(name));
+        return c ? QRect(c->mapTo(g->form(), QPoint(0, 0)), c->size()) : QRect();
+    };
+    const auto designOf = [](const char* name) {
+        for (const wGridView::FormEntry& e : wGridView::fFormTable())
+            if (qstrcmp(e.name, name) == 0)
+                return e;
+        return wGridView::FormEntry{};
+    };
+    for (const QSize size : {QSize(1000, 600), QSize(1400, 900)}) {
+        g->resize(g->size() + size - g->form()->size());
+        QApplication::processEvents();
+        ASSERT_EQ(g->form()->size(), size);
+        ASSERT_EQ(wGridView::fFormTable().size(), 23u);
+        for (const wGridView::FormEntry& e : wGridView::fFormTable()) {
+            QRect expected = platform::Anchoring::geometryFor(e.geometry, e.locks, design, size);
+            if (e.frame) {
+                const wGridView::FormEntry f = designOf(e.frame);
+                const QRect frame = platform::Anchoring::geometryFor(f.geometry, f.locks, design, size);
+                expected = platform::Anchoring::geometryFor(e.geometry.translated(-f.geometry.topLeft()),
+                                                            e.locks, f.geometry.size(), frame.size())
+                               .translated(frame.topLeft());
+            }
+            EXPECT_EQ(formRect(e.name), expected) << e.name << " at " << size.width();
+        }
+    }
+    // Some by hand at 1400 by 900.
+    EXPECT_EQ(formRect("lstView"), QRect(20, 14, 972, 172));
+    EXPECT_EQ(formRect("lstSelected"), QRect(20, 203, 972, 384));
+    EXPECT_EQ(formRect("txtData"), QRect(20, 652, 972, 228));
+    EXPECT_EQ(formRect("pilSearch"), QRect(1269, 20, 100, 18));
+    EXPECT_EQ(formRect("edtSearchNew"), QRect(1038, 855, 222, 19));
+    EXPECT_EQ(formRect("popupCAT"), QRect(127, 598, 193, 20));
+    EXPECT_EQ(formRect("lstAllDocuments"), QRect(1435, -51, 55, 46));
+}
+
+TEST_F(GridViewTest, TheMainWindowClosesTheGridViewFirstAndStaysWhenItRefuses) {
+    addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    openWindow();
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGridView));
+    g = wGridView::instance();
+    choose(QStringLiteral("alpha"));
+    g->txtTitle->setText(QString());
+    testsupport::presenter().answerNext(1); // Cancel the discard
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(m_quitStatus.isEmpty());
+    EXPECT_TRUE(wGridView::exists());
+    g->txtTitle->setText(QStringLiteral("alpha"));
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(wGridView::exists());
+    EXPECT_EQ(m_quitStatus, QList<int>({0}));
+}
+
+TEST_F(GridViewTest, TheFindAndReplaceHooksWorkWithAndWithoutAnOpenGridView) {
+    EXPECT_FALSE(wGridView::exists());
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewClose), std::optional<bool>(true));
+    EXPECT_FALSE(mWindowLinks::fAsk(QStringLiteral("no such question")).has_value());
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    // A refresh opens a closed grid view, filled from the vault.
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGridViewRefresh));
+    ASSERT_TRUE(wGridView::exists());
+    g = wGridView::instance();
+    EXPECT_EQ(g->lstView->ListCount(), 1);
+    choose(QStringLiteral("alpha"));
+    typeIntoBody(QStringLiteral(" hooked"));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
+    EXPECT_TRUE(storedText(a).contains("one hooked"));
+    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewClose), std::optional<bool>(true));
+    EXPECT_FALSE(wGridView::exists());
+}
+
+TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
+    const int32_t key = addItem(inbox, QStringLiteral("Secret Plans"), storedBody("plain words"));
+    openWindow(); // the main window, whose own just-decrypted flag must stay out of it
+    openGrid();
+    choose(QStringLiteral("Secret Plans"));
+    ASSERT_EQ(g->txtData->toPlainText(), QStringLiteral("plain words"));
+    const auto sheetOf = [this]<class S>(S*) {
+        S* found = nullptr;
+        for (S* s : g->findChildren<S*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!s->fIsClosed())
+                found = s;
+        return found;
+    };
+
+    // Encrypt Item: a sheet of the grid view; the editor stays enabled and the flag unset.
+    ASSERT_TRUE(g->_EncryptionEncryptItem_Action());
+    auto* encrypt = sheetOf(static_cast<wEncryptItem*>(nullptr));
+    ASSERT_NE(encrypt, nullptr);
+    EXPECT_EQ(encrypt->windowModality(), Qt::WindowModal);
+    QTest::keyClicks(encrypt->edtSecret, QStringLiteral("grid secret"));
+    QTest::keyClicks(encrypt->edtSecretConfirm, QStringLiteral("grid secret"));
+    encrypt->pbEncrypt->click();
+    QApplication::processEvents();
+    const QString encrypted = g->txtData->toPlainText();
+    EXPECT_TRUE(mItemBody::fIsEncryptedText(encrypted));
+    EXPECT_TRUE(g->txtData->isEnabled());
+    EXPECT_FALSE(g->GETpJustDecrypted());
+    EXPECT_FALSE(w->GETpJustDecrypted());
+
+    // Saved like any edit: the stored body is the encrypted form.
+    ASSERT_TRUE(g->_FileSave_Action());
+    EXPECT_TRUE(storedText(key).contains(QStringLiteral("***ENCRYPTED***"))) << storedText(key).toStdString();
+
+    // Decrypt Item with the right secret: the text is back, in the grid view's style, and only
+    // the grid view's flag is set.
+    ASSERT_TRUE(g->_EncryptionDecryptItem_Action());
+    auto* decrypt = sheetOf(static_cast<wDecryptItem*>(nullptr));
+    ASSERT_NE(decrypt, nullptr);
+    QTest::keyClicks(decrypt->edtSecret, QStringLiteral("grid secret"));
+    decrypt->pbDecrypt->click();
+    QApplication::processEvents();
+    EXPECT_EQ(g->txtData->toPlainText(), QStringLiteral("plain words"));
+    EXPECT_TRUE(g->GETpJustDecrypted());
+    EXPECT_FALSE(w->GETpJustDecrypted());
+    QTextCursor cursor(g->txtData->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
+}

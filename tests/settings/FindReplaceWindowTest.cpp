@@ -1,0 +1,216 @@
+#include "mainwindow/MainWindowFixture.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseGlv.h"
+#include "common/TestSupport.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "platform/rtf/RtfVisibleText.h"
+#include "platform/ui/RichTextEdit.h"
+#include "settings/mFindReplaceStatus.h"
+#include "settings/ui/wFindReplace.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString kHead =
+    QStringLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0"
+                   "\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ");
+const QString kEncrypted = QStringLiteral("***ENCRYPTED***\r") + QStringLiteral("cGxhbiBQTEFO").repeated(3);
+
+QString rtfBody(const QString& runs) {
+    return mItemBody::fEncode((kHead + runs + QStringLiteral("}")).toUtf8());
+}
+
+class FindReplaceWindow : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        inbox = categoryKey(QStringLiteral("INBOX"));
+        mWindowLinks::SETpOpener(mWindowLinks::kGridViewRefresh, [this] { ++gridRefreshes; });
+    }
+    void TearDown() override {
+        mWindowLinks::SETpOpener(mWindowLinks::kGridViewRefresh, {});
+        if (wFindReplace::exists())
+            delete wFindReplace::instance();
+        MainWindowTest::TearDown();
+    }
+
+    wFindReplace* openFindReplace() {
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kFindReplace));
+        QApplication::processEvents();
+        return wFindReplace::instance();
+    }
+    // Types both texts into the fields and presses Return in the replacement field.
+    static void run(wFindReplace* f, const QString& find, const QString& replacement) {
+        f->txtFind->clear();
+        f->txtReplace->clear();
+        QTest::keyClicks(f->txtFind, find);
+        QTest::keyClicks(f->txtReplace, replacement);
+        QTest::keyClick(f->txtReplace, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The visible text of an item's stored body (the stored text itself when encrypted).
+    static QString visible(int32_t key) {
+        const QString stored = itemRow(key).value(10);
+        if (mItemBody::fIsEncryptedText(stored))
+            return stored;
+        return platform::rtfVisibleText(QString::fromUtf8(mItemBody::fDecode(stored))).text;
+    }
+    static QStringList rows(const std::vector<int32_t>& keys) {
+        QStringList all;
+        for (int32_t key : keys)
+            all << itemRow(key);
+        return all;
+    }
+
+    int32_t inbox = 0;
+    int gridRefreshes = 0;
+};
+
+TEST_F(FindReplaceWindow, CountsItemsAndChangesVisibleTextOnly) {
+    const int32_t five = addItem(inbox, QStringLiteral("Five"), rtfBody("plan plan PLAN plan Plan"));
+    const int32_t one = addItem(inbox, QStringLiteral("One"), rtfBody("The Plan and \\b next\\b0 "));
+    const int32_t secret = addItem(inbox, QStringLiteral("Secret"), kEncrypted);
+    const int32_t none = addItem(inbox, QStringLiteral("None"), rtfBody("nothing here"));
+    const QStringList before = rows({five, one, secret, none});
+
+    wFindReplace* f = openFindReplace();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Find and Replace"));
+    EXPECT_EQ(f->txtFind->maxLength(), 99);
+    EXPECT_EQ(f->txtReplace->maxLength(), 99);
+    EXPECT_TRUE(f->btnClose->isVisible()); // platform code "M"
+    EXPECT_TRUE(f->sttInfo->text().isEmpty());
+
+    // A replacement with RTF's own characters enters the text as typed.
+    run(f, QStringLiteral("plan"), QStringLiteral("\\{Goal}"));
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 2"));
+    EXPECT_EQ(visible(five), QStringLiteral("\\{Goal} \\{Goal} \\{Goal} \\{Goal} \\{Goal}"));
+    EXPECT_EQ(visible(one), QStringLiteral("The \\{Goal} and next"));
+    const QStringList after = rows({five, one, secret, none});
+    for (int i = 0; i < after.size(); ++i) {
+        if (i % 11 != 10) {
+            EXPECT_EQ(after[i], before[i]) << "column " << i % 11; // token and dates stay
+        }
+    }
+    EXPECT_EQ(itemRow(secret), before.mid(22, 11));
+    EXPECT_EQ(itemRow(none), before.mid(33, 11));
+    EXPECT_EQ(gridRefreshes, 1);
+
+    // Markup is not text; the texts are passed as typed, blanks included.
+    run(f, QStringLiteral("fs24"), QStringLiteral("x"));
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("No Match Found ..."));
+    run(f, QStringLiteral(" and"), QStringLiteral("+"));
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 1"));
+    EXPECT_EQ(visible(one), QStringLiteral("The \\{Goal}+ next"));
+    EXPECT_NE(
+        QString::fromUtf8(mItemBody::fDecode(itemRow(one).value(10))).indexOf(QStringLiteral("\\b next\\b0")),
+        -1);
+    EXPECT_EQ(gridRefreshes, 3);
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // The fields and the window stay for another run; the close button closes it.
+    EXPECT_EQ(f->txtFind->text(), QStringLiteral(" and"));
+    QTest::mouseClick(f->btnClose, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(wFindReplace::exists());
+}
+
+TEST_F(FindReplaceWindow, NothingRunsUnlessBothFieldsHoldText) {
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), rtfBody("plan"));
+    wFindReplace* f = openFindReplace();
+    run(f, QStringLiteral("zebra"), QStringLiteral("x"));
+    ASSERT_EQ(f->sttInfo->text(), QStringLiteral("No Match Found ..."));
+    const QStringList before = itemRow(key);
+    const QString cases[][2] = {{"plan", ""}, {"", "goal"}, {"", ""}};
+    for (const auto& c : cases) {
+        run(f, c[0], c[1]);
+        f->btnReplace->click();
+        EXPECT_EQ(f->sttInfo->text(), QStringLiteral("No Match Found ..."));
+    }
+    EXPECT_EQ(itemRow(key), before);
+    EXPECT_EQ(gridRefreshes, 1);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(FindReplaceWindow, ARefusedRowLeavesEveryBodyAndWarns) {
+    std::vector<int32_t> keys;
+    for (int i = 0; i < 4; ++i)
+        keys.push_back(
+            addItem(inbox, QStringLiteral("Item %1").arg(i), rtfBody(QStringLiteral("plan %1").arg(i))));
+    addItem(inbox, QStringLiteral("Other"), rtfBody("other"));
+    const QStringList before = rows(keys);
+    QSqlQuery trigger(AppState().pDB);
+    ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TRIGGER refuse_third BEFORE UPDATE ON bas_vau_main "
+                                            "WHEN NEW.vau_pk = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(keys[2])));
+    openWindow();
+    clickNode(QStringLiteral("Item 0"));
+    wFindReplace* f = openFindReplace();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    EXPECT_EQ(f->sttInfo->text(), mFindReplaceStatus::fStatusText(-1));
+    EXPECT_NE(f->sttInfo->text(), QStringLiteral("No Match Found ..."));
+    EXPECT_EQ(rows(keys), before);
+    EXPECT_EQ(boxTexts(), QStringList{mFindReplaceStatus::fFailureWarning()});
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("plan 0"));
+    EXPECT_EQ(gridRefreshes, 1);
+}
+
+TEST_F(FindReplaceWindow, TheMainWindowSavesItsEditFirstAndKeepsTheNewBodyAfter) {
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), rtfBody("the plan"));
+    openWindow();
+    clickNode(QStringLiteral("Note"));
+    // An edit not saved yet is saved before the run, and rewritten with the rest.
+    w->txtData->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->txtData, QStringLiteral(" and plan B"));
+    wFindReplace* f = openFindReplace();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 1"));
+    EXPECT_EQ(visible(key), QStringLiteral("the goal and goal B"));
+    // The main window shows the rewritten item with its token.
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("the goal and goal B"));
+    EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemUpdateToken], itemRow(key).value(1));
+
+    // A second run while it shows the item unchanged, then the window's own save.
+    run(f, QStringLiteral("goal B"), QStringLiteral("target"));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("the goal and target"));
+    w->txtData->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->txtData, QStringLiteral(" now"));
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(visible(key), QStringLiteral("the goal and target now"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(FindReplaceWindow, AnEditThatCannotBeSavedStopsTheRun) {
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), rtfBody("the plan"));
+    openWindow();
+    clickNode(QStringLiteral("Note"));
+    w->txtTitle->clear(); // a title is required: the save is refused
+    w->txtData->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->txtData, QStringLiteral(" edited"));
+    const QStringList before = itemRow(key);
+    wFindReplace* f = openFindReplace();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    EXPECT_EQ(boxTexts(), QStringList{mFindReplaceStatus::fUnsavedEditWarning()});
+    EXPECT_EQ(itemRow(key), before);
+    EXPECT_TRUE(f->sttInfo->text().isEmpty());
+    EXPECT_EQ(gridRefreshes, 0);
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("the plan edited"));
+}
+
+TEST_F(FindReplaceWindow, NoCloseButtonOffTheMac) {
+    mCodeBaseGlv::SETpPlatform(QStringLiteral("W"));
+    wFindReplace* f = openFindReplace();
+    EXPECT_FALSE(f->btnClose->isVisible());
+    EXPECT_EQ(f->btnReplace->toolTip(), QStringLiteral("Perform Find and Replace"));
+}
+
+} // namespace
