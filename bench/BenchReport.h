@@ -9,7 +9,7 @@
 //
 // N is the size the figure was measured at (items, documents, bytes ...). The spread is the
 // range of the timed runs (slowest minus fastest) over the median, in percent. A program
-// takes an optional first argument: only figures whose NAME contains it are measured.
+// takes an optional first argument: only figures whose "NAME N" contains it are measured.
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +40,12 @@ inline void init(int argc, char** argv) {
 
 inline bool selected(const std::string& name) {
     return filterText().empty() || name.find(filterText()) != std::string::npos;
+}
+
+// A figure at a size: the filter is matched against "NAME N", so that "Sidebar 100000" picks
+// one size of one figure.
+inline bool selected(const std::string& name, long long n) {
+    return selected(name + " " + std::to_string(n));
 }
 
 inline Figure summarise(std::vector<double> runs) {

@@ -1,12 +1,15 @@
-// The vault logon and the main window's sidebar build (categories and their items) over
-// generated vaults of 1,000, 10,000 and 100,000 items in 20 categories, on Qt's offscreen
-// platform with a real main window.
+// The main window over generated vaults of 1,000, 10,000 and 100,000 items in 20 categories
+// (styled RTF bodies of about 2 KB), shown on Qt's offscreen platform: start-up to the first
+// paint, the sidebar build, an item switch with every category open, and the save of a new
+// item.
 //
-// Run: build/bench/bench_mainwindow [--benchmark_filter=...]
+// Run: scripts/bench [FILTER]   (for example "MainSidebarBuild 100000")
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
 // are recorded, never shown, and any box ends the run.
 
 #include "BenchProgram.h"
+#include "BenchReport.h"
+#include "BenchVault.h"
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
@@ -21,95 +24,42 @@
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
+#include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include <QTest>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kCategories = 20;
+using bench::fail;
+using bench::kCategories;
 
 QTemporaryDir* gWork = nullptr;
 testsupport::RecordingPresenter* gPresenter = nullptr;
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
-void check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        fail(std::string(what) + ": " + sqlite3_errmsg(db));
-}
 
 void noBoxes() {
     if (gPresenter && !gPresenter->boxes().empty())
         fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
 }
 
-// A vault of `items` items spread over 20 categories, made from the starter datafile.
-QString makeVault(int items) {
-    const QString path = gWork->path() + QStringLiteral("/vault_%1.sqlite").arg(items);
-    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"), path))
-        fail("cannot copy the starter datafile");
-    sqlite3* db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open vault");
-    check(sqlite3_exec(db, "BEGIN; DELETE FROM bas_cat_main; DELETE FROM bas_vau_main;", nullptr, nullptr,
-                       nullptr),
-          db, "begin");
-    sqlite3_stmt* cat = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO bas_cat_main (cat_pk, cat_updguid, cat_category, cat_sortorder) "
-                             "VALUES (?, 'Virgin', ?, 0)",
-                             -1, &cat, nullptr),
-          db, "prepare category");
-    for (int c = 1; c <= kCategories; ++c) {
-        const std::string name = "Category " + std::to_string(c);
-        sqlite3_bind_int(cat, 1, c);
-        sqlite3_bind_text(cat, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        check(sqlite3_step(cat), db, "insert category");
-        sqlite3_reset(cat);
-    }
-    sqlite3_finalize(cat);
-    // A short stored body: the sidebar reads whole rows, but shows only the titles.
-    const std::string body(600, 'Q');
-    sqlite3_stmt* item = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO bas_vau_main (vau_updguid, vau_cat_pk, vau_crm_pk, "
-                             "vau_dateinserted, vau_dateupdated, vau_sticky, vau_user, vau_title, "
-                             "vau_metadata, vau_data) VALUES ('Virgin', ?, 0, '2026/01/02  03:04:05', "
-                             "'2026/01/02  03:04:05', 1, 'Single', ?, '', ?)",
-                             -1, &item, nullptr),
-          db, "prepare item");
-    for (int i = 0; i < items; ++i) {
-        const std::string title = "Item title number " + std::to_string(i);
-        sqlite3_bind_int(item, 1, 1 + i % kCategories);
-        sqlite3_bind_text(item, 2, title.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 3, body.c_str(), -1, SQLITE_STATIC);
-        check(sqlite3_step(item), db, "insert item");
-        sqlite3_reset(item);
-    }
-    sqlite3_finalize(item);
-    check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-    return path;
-}
-
 const QString& vault(int items) {
     static std::map<int, QString> made;
     auto it = made.find(items);
-    if (it == made.end())
-        it = made.emplace(items, makeVault(items)).first;
+    if (it == made.end()) {
+        const QString path = gWork->path() + QStringLiteral("/vault_%1.sqlite").arg(items);
+        bench::makeVault(path.toStdString(), items);
+        it = made.emplace(items, path).first;
+    }
     return it->second;
 }
 
@@ -118,10 +68,26 @@ void logon(const QString& path) {
         fail("logon failed: " + path.toStdString());
 }
 
+// Notes the first paint of any widget of the main window.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() &&
+            qobject_cast<wMain*>(static_cast<QWidget*>(o)->window()))
+            painted = true;
+        return false;
+    }
+};
+
 // The application folder, the special folders and the first-run vault, as the program has
-// them before its main window opens; then the main window itself.
-wMain* mainWindow() {
-    static wMain* window = [] {
+// them before its main window opens.
+void prepareApplication() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    {
         const QString base = gWork->path();
         const QString app = base + QStringLiteral("/app");
         QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
@@ -135,46 +101,203 @@ wMain* mainWindow() {
         logon(mGeneralSettings::GETpDBPath());
         gPresenter->clear(); // the first run's welcome
         wMain::setQuitHandler([](int) {});
-        wMain* w = wMain::instance();
-        QApplication::processEvents();
-        noBoxes();
-        return w;
-    }();
-    return window;
+    }
 }
 
-void VaultLogon(benchmark::State& state) {
-    const QString& path = vault(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        logon(path);
-    noBoxes();
+void closeWindow() {
+    if (wMain::exists())
+        delete wMain::instance();
+    QApplication::processEvents();
 }
 
-// The sidebar built afresh from the vault (what the window does when it opens and on Refresh).
-void SidebarBuild(benchmark::State& state) {
-    const int items = static_cast<int>(state.range(0));
-    wMain* w = mainWindow();
-    logon(vault(items));
-    for (auto _ : state) {
-        w->commands()._UtilitiesRefresh_Action();
+// Logs on to the vault of `items` items and opens the main window, once per size.
+wMain* windowOn(int items) {
+    static int shown = -1;
+    if (shown != items || !wMain::exists()) {
+        closeWindow();
+        logon(vault(items));
+        wMain::instance();
         QApplication::processEvents();
+        shown = items;
     }
     noBoxes();
-    // Every item has its node: the sections, the categories and the items.
+    return wMain::instance();
+}
+
+// From the logon to the first paint of the shown main window.
+bench::Figure startup(int items) {
+    prepareApplication();
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
+    const bench::Figure f = bench::measure(
+        [&] {
+            logon(vault(items));
+            wMain::instance();
+            while (!watch.painted)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        },
+        5, 1,
+        [&] {
+            closeWindow();
+            watch.painted = false;
+        });
+    qApp->removeEventFilter(&watch);
+    closeWindow();
+    noBoxes();
+    return f;
+}
+
+// What the sidebar shows, read through the sqlite3 C API into plain structs: the categories
+// of each section in the sidebar's order, and the keys and titles of each one's items.
+struct RawNode {
+    int64_t key;
+    std::string title;
+};
+struct RawCategory {
+    int64_t key;
+    std::string name;
+    std::vector<RawNode> items;
+};
+
+std::string text(sqlite3_stmt* s, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+size_t rawSidebar(sqlite3* db) {
+    static const char* sections[] = {
+        "SELECT cat_pk, cat_category FROM bas_cat_main WHERE cat_category = UPPER('Inbox') ORDER BY "
+        "UPPER(cat_category)",
+        "SELECT cat_pk, cat_category FROM bas_cat_main WHERE (cat_category LIKE '^%') ORDER BY "
+        "UPPER(cat_category)",
+        "SELECT cat_pk, cat_category FROM bas_cat_main WHERE (cat_category NOT LIKE '^%' and cat_category <> "
+        "UPPER('Inbox')) ORDER BY UPPER(cat_category)"};
+    std::vector<RawCategory> all;
+    sqlite3_stmt* items = nullptr;
+    bench::check(
+        sqlite3_prepare_v2(db,
+                           "SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY "
+                           "upper(vau_title)",
+                           -1, &items, nullptr),
+        db, "prepare items");
+    for (const char* sql : sections) {
+        sqlite3_stmt* cats = nullptr;
+        bench::check(sqlite3_prepare_v2(db, sql, -1, &cats, nullptr), db, "prepare categories");
+        while (sqlite3_step(cats) == SQLITE_ROW)
+            all.push_back({sqlite3_column_int64(cats, 0), text(cats, 1), {}});
+        sqlite3_finalize(cats);
+    }
+    size_t n = 0;
+    for (RawCategory& c : all) {
+        sqlite3_bind_int64(items, 1, c.key);
+        while (sqlite3_step(items) == SQLITE_ROW)
+            c.items.push_back({sqlite3_column_int64(items, 0), text(items, 1)});
+        sqlite3_reset(items);
+        n += c.items.size();
+    }
+    sqlite3_finalize(items);
+    return n;
+}
+
+void sidebarBuild(int items) {
+    const char* name = "MainSidebarBuild";
+    if (!bench::selected(name, items))
+        return;
+    wMain* w = windowOn(items);
+    const bench::Figure f = bench::measure([w] {
+        w->commands()._UtilitiesRefresh_Action();
+        QApplication::processEvents();
+    });
+    noBoxes();
+    // Every item has its node: the categories and the items.
     NvSourceListItemPtr mine = w->NvSL1->GetSection(QStringLiteral("MY CATEGORIES"));
     int nodes = 0;
     for (const auto& category : mine->Children)
         nodes += 1 + static_cast<int>(category->Children.size());
     if (nodes != kCategories + items)
         fail("the sidebar holds " + std::to_string(nodes) + " nodes");
-    state.counters["rows"] = w->NvSL1->ListCount();
-    state.SetItemsProcessed(state.iterations() * items);
+    sqlite3* db = nullptr;
+    bench::check(sqlite3_open(vault(items).toUtf8().constData(), &db), db, "open vault");
+    const bench::Figure raw = bench::measure([db, items] {
+        if (rawSidebar(db) != static_cast<size_t>(items))
+            fail("raw sidebar: wrong count");
+    });
+    sqlite3_close(db);
+    bench::print(name, items, f, &raw);
+}
+
+// Opens every section and every category in it.
+void openEverything(NvSourceList* list) {
+    for (const char* section : {"AWAITING ACTION", "SPECIAL CATEGORIES", "MY CATEGORIES"}) {
+        NvSourceListItemPtr node = list->GetSection(QString::fromLatin1(section));
+        if (!node)
+            fail("no section " + std::string(section));
+        node->setExpanded(true);
+        for (const auto& category : node->Children)
+            category->setExpanded(true);
+    }
+    list->Rebuild();
+}
+
+void clickRow(NvSourceList* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(row, 0).center());
+    QApplication::processEvents();
+}
+
+// A click on an item row of the sidebar shows that item; two items are clicked in turn.
+bench::Figure itemSwitch(int items) {
+    wMain* w = windowOn(items);
+    NvSourceList* list = w->NvSL1;
+    openEverything(list);
+    QApplication::processEvents();
+    std::vector<int> rows;
+    for (int row = 0; row < list->ListCount() && rows.size() < 2; ++row) {
+        NvSourceListItemPtr node = list->ItemAtRowNumber(row);
+        if (node && node->Level == 2)
+            rows.push_back(row);
+    }
+    if (rows.size() < 2)
+        fail("no items to switch between");
+    int turn = 0;
+    const bench::Figure f = bench::measure([&] { clickRow(list, rows[++turn % 2]); }, 9);
+    if (list->ListIndex() != rows[turn % 2])
+        fail("the click did not select the item");
+    noBoxes();
+    return f;
+}
+
+// A new item, titled afresh each time, saved into the first category.
+bench::Figure saveNew(int items) {
+    wMain* w = windowOn(items);
+    NvSourceList* list = w->NvSL1;
+    static int serial = 0;
+    const bench::Figure f = bench::measure(
+        [w] {
+            w->fHandleMenuCommand(QStringLiteral("FileSave"));
+            QApplication::processEvents();
+            if (w->pCurrentItemArray[mDataBase::kItemPk].isEmpty())
+                fail("the new item was not saved");
+        },
+        5, 1,
+        [&] {
+            NvSourceListItemPtr mine = list->GetSection(QStringLiteral("MY CATEGORIES"));
+            if (!mine || mine->Children.empty())
+                fail("no category to save into");
+            if (!mine->Expanded())
+                list->ExpandSection(QStringLiteral("MY CATEGORIES"));
+            const int categoryRow = list->RowNumberOfItem(mine->Children.front());
+            if (categoryRow < 0)
+                fail("the category is not shown");
+            clickRow(list, categoryRow);
+            w->fHandleMenuCommand(QStringLiteral("FileNew"));
+            w->txtTitle->setText(QStringLiteral("Bench new item %1").arg(++serial));
+            QTest::keyClicks(w->txtData, QStringLiteral("A new item's body."));
+        });
+    noBoxes();
+    return f;
 }
 
 } // namespace
-
-BENCHMARK(VaultLogon)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SidebarBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
@@ -186,16 +309,39 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", work.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     Kestova app(argc, argv);
+    bench::init(argc, argv);
     auto presenter = std::make_unique<testsupport::RecordingPresenter>();
     gPresenter = presenter.get();
     platform::setPresenter(std::move(presenter));
     platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
+    prepareApplication();
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (wMain::exists())
-        delete wMain::instance();
+    const int reference = bench::kSizes[0];
+    const bool startups = bench::selected("MainStartupFirstPaint", 0) ||
+                          bench::selected("MainStartupFirstPaint", bench::kSizes[2]);
+    if (startups) {
+        const bench::Figure empty = startup(0);
+        bench::print("MainStartupFirstPaint", 0, empty);
+        for (const int n : bench::kSizes)
+            if (bench::selected("MainStartupFirstPaint", n))
+                bench::printAgainst("MainStartupFirstPaint", n, startup(n), empty);
+    }
+    for (const int n : bench::kSizes)
+        sidebarBuild(n);
+    for (const char* name : {"MainItemSwitch", "MainSaveNewItem"}) {
+        const bool isSwitch = std::string(name) == "MainItemSwitch";
+        bool any = false;
+        for (const int n : bench::kSizes)
+            any = any || bench::selected(name, n);
+        if (!any)
+            continue;
+        const bench::Figure ref = isSwitch ? itemSwitch(reference) : saveNew(reference);
+        bench::print(name, reference, ref);
+        for (const int n : bench::kSizes)
+            if (n != reference && bench::selected(name, n))
+                bench::printAgainst(name, n, isSwitch ? itemSwitch(n) : saveNew(n), ref);
+    }
+    closeWindow();
     AppState().pDB.close();
     return 0;
 }

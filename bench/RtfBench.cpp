@@ -1,5 +1,9 @@
 // Writing and reading about 1 MB of styled text as RTF, against Qt's own HTML export and
-// import of the same document (toHtml / setHtml).
+// import of the same document (toHtml / setHtml), and the visible-text replace on it.
+//
+// Run: scripts/bench [FILTER]   (N is the number of characters of the document)
+
+#include "BenchReport.h"
 
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfVisibleText.h"
@@ -8,7 +12,6 @@
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -47,72 +50,44 @@ const QTextDocument& styledDocument() {
     return *doc;
 }
 
-void RtfWrite(benchmark::State& state) {
-    const QTextDocument& doc = styledDocument();
-    qsizetype bytes = 0;
-    for (auto _ : state) {
-        const QByteArray rtf = platform::writeRtf(doc);
-        bytes = rtf.size();
-        benchmark::DoNotOptimize(rtf.constData());
-    }
-    state.counters["output_bytes"] = double(bytes);
-    state.counters["characters"] = double(doc.characterCount());
-}
-
-void HtmlWrite(benchmark::State& state) {
-    const QTextDocument& doc = styledDocument();
-    qsizetype bytes = 0;
-    for (auto _ : state) {
-        const QString html = doc.toHtml();
-        bytes = html.toUtf8().size();
-        benchmark::DoNotOptimize(html.constData());
-    }
-    state.counters["output_bytes"] = double(bytes);
-}
-
-void RtfRead(benchmark::State& state) {
-    const QByteArray rtf = platform::writeRtf(styledDocument());
-    for (auto _ : state) {
-        QTextDocument doc;
-        platform::readRtf(rtf, &doc);
-        benchmark::DoNotOptimize(doc.characterCount());
-    }
-}
-
-void HtmlRead(benchmark::State& state) {
-    const QString html = styledDocument().toHtml();
-    for (auto _ : state) {
-        QTextDocument doc;
-        doc.setHtml(html);
-        benchmark::DoNotOptimize(doc.characterCount());
-    }
-}
-
-// The global find and replace on one large body: a word that occurs about 14,000 times.
-void RtfReplaceVisibleText(benchmark::State& state) {
-    const QString rtf = QString::fromLatin1(platform::writeRtf(styledDocument()));
-    int count = 0;
-    for (auto _ : state) {
-        const platform::RtfReplaceResult r = platform::replaceRtfVisibleText(rtf, u"NOTE", u"memo");
-        count = r.count;
-        benchmark::DoNotOptimize(r.rtf.constData());
-    }
-    state.counters["occurrences"] = count;
-}
-
-BENCHMARK(RtfWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(HtmlWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(RtfRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(HtmlRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(RtfReplaceVisibleText)->Unit(benchmark::kMillisecond);
+volatile qsizetype gSink = 0;
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::init(argc, argv);
+    const QTextDocument& doc = styledDocument();
+    const long long n = doc.characterCount();
+    if (bench::selected("RtfWrite", n)) {
+        const bench::Figure rtf = bench::measure([&] { gSink = platform::writeRtf(doc).size(); });
+        const bench::Figure html = bench::measure([&] { gSink = doc.toHtml().size(); });
+        bench::print("RtfWrite", n, rtf, &html);
+    }
+    if (bench::selected("RtfRead", n)) {
+        const QByteArray rtf = platform::writeRtf(doc);
+        const QString html = doc.toHtml();
+        const bench::Figure read = bench::measure([&] {
+            QTextDocument d;
+            platform::readRtf(rtf, &d);
+            gSink = d.characterCount();
+        });
+        const bench::Figure bare = bench::measure([&] {
+            QTextDocument d;
+            d.setHtml(html);
+            gSink = d.characterCount();
+        });
+        bench::print("RtfRead", n, read, &bare);
+    }
+    // The global find and replace on one large body: a word that occurs about 14,000 times.
+    if (bench::selected("RtfReplaceVisibleText", n)) {
+        const QString rtf = QString::fromLatin1(platform::writeRtf(doc));
+        const bench::Figure f = bench::measure([&] {
+            const platform::RtfReplaceResult r = platform::replaceRtfVisibleText(rtf, u"NOTE", u"memo");
+            gSink = r.count;
+        });
+        bench::print("RtfReplaceVisibleText", n, f);
+    }
     return 0;
 }

@@ -1,167 +1,174 @@
-// Vault store reads against raw sqlite3 reads of the same rows, on a generated vault of
-// 100,000 items in 20 categories with bodies of about 2 KB.
+// Vault store reads and the global find and replace against the same work done through the
+// sqlite3 C API into plain structs, on generated vaults of 1,000, 10,000 and 100,000 items.
 //
-// Run: build/bench/bench_store [--benchmark_filter=...]
-// The ratio to watch is each Store* time over its Raw* counterpart (same rows, same columns).
+// Run: scripts/bench [FILTER]   (for example "StoreFindReplace 100000")
 
-#include "VaultGenerator.h"
+#include "BenchReport.h"
+#include "BenchVault.h"
+
 #include "app/KestovaState.h"
 #include "store/mDataBase.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kItems = 100000;
-using benchvault::check;
-using benchvault::kCategories;
-using benchvault::kMatchEvery;
+QTemporaryDir* gWork = nullptr;
 
-// The generated vault, made once per run from the starter datafile's schema.
+// One generated vault, opened both by the store and by a bare sqlite3 connection.
 struct Vault {
-    QTemporaryDir dir;
     std::string path;
     sqlite3* raw = nullptr;
-
-    Vault() {
-        path = (dir.path() + QStringLiteral("/Kestova_DB")).toStdString();
-        benchvault::makeVault(path, kItems);
-        check(sqlite3_open(path.c_str(), &raw), raw, "open vault");
-        check(sqlite3_exec(raw, "PRAGMA cache_size = 20000;", nullptr, nullptr, nullptr), raw, "cache size");
-
-        if (!mDataBase::fLogonToDatabase(QString::fromStdString(path))) {
-            std::fprintf(stderr, "logon failed\n");
-            std::abort();
-        }
-    }
-    ~Vault() { sqlite3_close(raw); }
 };
 
-Vault& vault() {
-    static Vault v;
-    return v;
+const Vault& vault(int items) {
+    static std::map<int, Vault> made;
+    auto it = made.find(items);
+    if (it == made.end()) {
+        Vault v;
+        v.path = (gWork->path() + QStringLiteral("/vault_%1").arg(items)).toStdString();
+        bench::makeVault(v.path, items);
+        bench::check(sqlite3_open(v.path.c_str(), &v.raw), v.raw, "open vault");
+        it = made.emplace(items, v).first;
+    }
+    if (!mDataBase::fLogonToDatabase(QString::fromStdString(it->second.path)))
+        bench::fail("logon failed");
+    return it->second;
 }
 
-// Plain structs filled by the raw reads.
 struct RawItem {
     int64_t pk, cat, crm, sticky;
     std::string updguid, inserted, updated, user, title, metadata, data;
 };
-using benchvault::text;
+struct RawJoin {
+    int64_t pk, catPk, vauCatPk;
+    std::string category, updated, title, data;
+};
+
+std::string text(sqlite3_stmt* s, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    bench::check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+    return s;
+}
 
 // Reads every column of every row of a store record set, as the windows do.
 int64_t walk(std::optional<RecordSet>& rs) {
     int64_t bytes = 0;
-    for (rs->moveFirst(); !rs->atEnd(); rs->moveNext()) {
+    for (rs->moveFirst(); !rs->atEnd(); rs->moveNext())
         for (int32_t c = 1; c <= rs->fieldCount(); ++c)
             bytes += rs->text(c).size();
-    }
     return bytes;
 }
 
-void StoreItemsByCategory(benchmark::State& state) {
-    vault();
-    for (auto _ : state) {
-        int64_t bytes = 0;
-        for (int c = 1; c <= kCategories; ++c) {
-            auto rs = mDataBase::fFetchItemsByCategoryPk(c);
-            bytes += walk(rs);
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
-}
+volatile int64_t gSink = 0;
 
-void RawItemsByCategory(benchmark::State& state) {
-    sqlite3* db = vault().raw;
-    for (auto _ : state) {
-        int64_t bytes = 0;
-        for (int c = 1; c <= kCategories; ++c) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db,
-                               "SELECT * FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)",
-                               -1, &s, nullptr);
+void itemsByCategory(int n) {
+    const char* name = "StoreItemsByCategory";
+    if (!bench::selected(name, n))
+        return;
+    sqlite3* db = vault(n).raw;
+    const bench::Figure store = bench::measure([] {
+        for (int c = 1; c <= bench::kCategories; ++c) {
+            auto rs = mDataBase::fFetchItemsByCategoryPk(c);
+            gSink = gSink + walk(rs);
+        }
+    });
+    const bench::Figure raw = bench::measure([db] {
+        for (int c = 1; c <= bench::kCategories; ++c) {
+            sqlite3_stmt* s =
+                prepare(db, "SELECT * FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)");
             sqlite3_bind_int(s, 1, c);
             std::vector<RawItem> rows;
-            while (sqlite3_step(s) == SQLITE_ROW) {
+            while (sqlite3_step(s) == SQLITE_ROW)
                 rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 2),
                                 sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 6), text(s, 1),
                                 text(s, 4), text(s, 5), text(s, 7), text(s, 8), text(s, 9), text(s, 10)});
-            }
             sqlite3_finalize(s);
-            for (const RawItem& r : rows)
-                bytes += static_cast<int64_t>(r.data.size() + r.title.size());
+            gSink = gSink + static_cast<int64_t>(rows.size());
         }
-        benchmark::DoNotOptimize(bytes);
-    }
+    });
+    bench::print(name, n, store, &raw);
 }
 
-void StoreGridJoin(benchmark::State& state) {
-    vault();
-    for (auto _ : state) {
+void gridJoin(int n) {
+    const char* name = "StoreGridJoin";
+    if (!bench::selected(name, n))
+        return;
+    sqlite3* db = vault(n).raw;
+    const bench::Figure store = bench::measure([] {
         auto rs = mDataBase::fFetchItemsView1();
-        benchmark::DoNotOptimize(walk(rs));
-    }
-}
-
-void RawGridJoin(benchmark::State& state) {
-    sqlite3* db = vault().raw;
-    for (auto _ : state) {
-        std::vector<benchvault::RawJoin> rows = benchvault::rawJoin(db);
-        benchmark::DoNotOptimize(rows.data());
-    }
-}
-
-// The replacement equals the find word, so every run rewrites the same 1% of the items.
-void StoreFindReplace(benchmark::State& state) {
-    vault();
-    for (auto _ : state) {
-        const int32_t n =
-            mDataBase::fUpdateItemFindReplace(QStringLiteral("ZEBRAWORD"), QStringLiteral("zebraword"));
-        if (n != kItems / kMatchEvery)
-            state.SkipWithError("unexpected count");
-    }
-}
-
-// The reads the find and replace makes: every key and body.
-void RawFindReplaceReads(benchmark::State& state) {
-    sqlite3* db = vault().raw;
-    struct Body {
-        int64_t pk;
-        std::string data;
-    };
-    for (auto _ : state) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT vau_pk, vau_data FROM bas_vau_main", -1, &s, nullptr);
-        std::vector<Body> rows;
+        gSink = gSink + walk(rs);
+    });
+    const bench::Figure raw = bench::measure([db] {
+        sqlite3_stmt* s =
+            prepare(db, "SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, "
+                        "vau_data FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk");
+        std::vector<RawJoin> rows;
         while (sqlite3_step(s) == SQLITE_ROW)
-            rows.push_back({sqlite3_column_int64(s, 0), text(s, 1)});
+            rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
+                            sqlite3_column_int64(s, 2), text(s, 3), text(s, 4), text(s, 5), text(s, 6)});
         sqlite3_finalize(s);
-        benchmark::DoNotOptimize(rows.data());
-    }
+        gSink = gSink + static_cast<int64_t>(rows.size());
+    });
+    bench::print(name, n, store, &raw);
 }
 
-BENCHMARK(StoreItemsByCategory)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawItemsByCategory)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreGridJoin)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawGridJoin)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreFindReplace)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawFindReplaceReads)->Unit(benchmark::kMillisecond);
+// The replacement differs from the find word only in letter case, so every run rewrites the
+// same 1% of the items. The baseline streams every body, decodes it and searches it without
+// regard to case.
+void findReplace(int n) {
+    const char* name = "StoreFindReplace";
+    if (!bench::selected(name, n))
+        return;
+    sqlite3* db = vault(n).raw;
+    const int expected = (n + bench::kMatchEvery - 1) / bench::kMatchEvery;
+    int flip = 0;
+    const bench::Figure store = bench::measure([&] {
+        const QString word = ++flip % 2 ? QStringLiteral("ZEBRAWORD") : QStringLiteral("zebraword");
+        if (mDataBase::fUpdateItemFindReplace(QStringLiteral("zebraword"), word) != expected)
+            bench::fail("find and replace: unexpected count");
+    });
+    const bench::Figure raw = bench::measure([&] {
+        sqlite3_stmt* s = prepare(db, "SELECT vau_pk, vau_data FROM bas_vau_main ORDER BY vau_pk");
+        int found = 0;
+        const QString word = QStringLiteral("zebraword");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const QByteArray decoded =
+                QByteArray::fromBase64(QByteArray::fromRawData(p, sqlite3_column_bytes(s, 1)));
+            if (QString::fromUtf8(decoded).contains(word, Qt::CaseInsensitive))
+                ++found;
+        }
+        sqlite3_finalize(s);
+        if (found != expected)
+            bench::fail("raw find: unexpected count");
+    });
+    bench::print(name, n, store, &raw);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::init(argc, argv);
+    QTemporaryDir work;
+    gWork = &work;
+    for (const int n : bench::kSizes) {
+        itemsByCategory(n);
+        gridJoin(n);
+        findReplace(n);
+    }
+    AppState().pDB.close();
     return 0;
 }

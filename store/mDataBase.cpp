@@ -290,6 +290,14 @@ std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk) {
                   {key(categoryPk)});
 }
 
+std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk) {
+    return fFetch(
+        QStringLiteral("Fetch Items By Category PK: ") + QString::number(categoryPk),
+        QStringLiteral(
+            "SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)"),
+        {key(categoryPk)});
+}
+
 std::optional<RecordSet> fFetchItembyTitle(const QString& title) {
     return fFetch(QStringLiteral("Fetch Item By Title: ") + title,
                   QStringLiteral("SELECT * FROM bas_vau_main WHERE upper(vau_title) = ?"), {title.toUpper()});

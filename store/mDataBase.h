@@ -68,6 +68,8 @@ int32_t fCountRecords(const QString& table);
 // 9 vau_title, 10 vau_metadata, 11 vau_data.
 
 std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk); // ordered by upper(title)
+// What the sidebar shows of a category's items, in the same order: 1 vau_pk, 2 vau_title.
+std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk);
 // The items whose upper-cased title equals the title upper-cased.
 std::optional<RecordSet> fFetchItembyTitle(const QString& title);
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);

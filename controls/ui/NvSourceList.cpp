@@ -75,6 +75,20 @@ std::vector<NvSourceListItemPtr> NvSourceList::visibleNodes() const {
     return nodes;
 }
 
+const std::vector<NvSourceListItemPtr>& NvSourceList::shownNodes() {
+    if (!mShownKnown) {
+        mShown = visibleNodes();
+        mShownKnown = true;
+    }
+    return mShown;
+}
+
+void NvSourceList::treeChanged() {
+    mShownKnown = false;
+    mShown.clear();
+    mRowOfNode.clear();
+}
+
 int NvSourceList::SectionCount() {
     ResetErrors();
     return Root ? static_cast<int>(Root->Children.size()) : 0;
@@ -123,12 +137,13 @@ void NvSourceList::EndUpdate() {
 
 void NvSourceList::Rebuild() {
     mRowsBehind = false;
+    treeChanged();
     if (!Root) {
         return;
     }
     DeleteAllRows();
     if (SectionCount() > 0) {
-        for (const auto& node : visibleNodes()) {
+        for (const auto& node : shownNodes()) {
             AddRow(node->Name);
         }
     }
@@ -143,7 +158,7 @@ NvSourceListItemPtr NvSourceList::ItemAtRowNumber(int row) {
     if (SectionCount() == 0) {
         return nullptr;
     }
-    const auto nodes = visibleNodes();
+    const auto& nodes = shownNodes();
     return row < static_cast<int>(nodes.size()) ? nodes[row] : nullptr;
 }
 
@@ -156,13 +171,16 @@ int NvSourceList::RowNumberOfItem(const NvSourceListItemPtr& item) {
     if (SectionCount() == 0) {
         return -1;
     }
-    const auto nodes = visibleNodes();
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i] == item) {
-            return static_cast<int>(i);
+    const auto& nodes = shownNodes();
+    if (mRowOfNode.empty() && !nodes.empty()) {
+        mRowOfNode.reserve(nodes.size());
+        // The first row of a node shown twice, as a search from the top finds it.
+        for (size_t i = nodes.size(); i-- > 0;) {
+            mRowOfNode[nodes[i].get()] = static_cast<int>(i);
         }
     }
-    return -1;
+    const auto found = mRowOfNode.find(item.get());
+    return found == mRowOfNode.end() ? -1 : found->second;
 }
 
 // ---- building -----------------------------------------------------------------------------
@@ -185,6 +203,7 @@ void NvSourceList::AppendSection(const QString& name, bool collapsible, bool all
     node->Parent = Root;
     node->Section = true;
     Root->Children.push_back(node);
+    treeChanged();
     AddRow(name);
     mLastItemIndex = SectionCount() - 1;
 }
@@ -246,7 +265,51 @@ void NvSourceList::AppendItem(const NvSourceListItemPtr& item, const QString& se
         item->Children.clear();
     }
     newParent->Children.push_back(item);
+    treeChanged();
     mLastItemIndex = static_cast<int>(newParent->Children.size()) - 1;
+    if (mUpdateDepth > 0) {
+        mRowsBehind = true;
+        return;
+    }
+    Rebuild();
+}
+
+void NvSourceList::AppendItems(const std::vector<NvSourceListItemPtr>& items,
+                               const NvSourceListItemPtr& parent) {
+    ResetErrors();
+    const NvSourceListItemPtr section = parent ? parent->Parent.lock() : nullptr;
+    if (!parent || parent->Level != 1 || !section || !section->Section) {
+        setError(7, QStringLiteral("Invalid Level1Index parameter."));
+        return;
+    }
+    parent->Children.reserve(parent->Children.size() + items.size());
+    bool appended = false;
+    for (const NvSourceListItemPtr& item : items) {
+        ResetErrors();
+        if (!item) {
+            setError(5, QStringLiteral("Unable to append the passed item as item = nil."));
+            continue;
+        }
+        if (item->Name.isEmpty()) {
+            setError(8, QStringLiteral("Invalid item name."));
+            continue;
+        }
+        if (item->Icon.isNull()) {
+            setError(9, QStringLiteral("You must specify an icon for this item."));
+            continue;
+        }
+        item->Level = 2;
+        item->Parent = parent;
+        item->Section = false;
+        item->Collapsible = true;
+        item->Children.clear();
+        parent->Children.push_back(item);
+        mLastItemIndex = static_cast<int>(parent->Children.size()) - 1;
+        appended = true;
+    }
+    if (!appended)
+        return;
+    treeChanged();
     if (mUpdateDepth > 0) {
         mRowsBehind = true;
         return;

@@ -4,6 +4,7 @@
 #include "platform/ui/ListBase.h"
 
 #include <functional>
+#include <unordered_map>
 
 // The sidebar source list: headed sections with items nested up to three levels below them.
 // It keeps a tree of NvSourceListItem nodes under a hidden root and mirrors the visible nodes
@@ -52,6 +53,10 @@ public:
     NvSourceListItemPtr GetSection(const QString& name);
     void AppendItem(const NvSourceListItemPtr& item, const QString& sectionName, int Level1Index,
                     int Level2Index);
+    // Appends `items` in order below `parent`, an item of a section (level 1), as AppendItem
+    // with the parent's indexes does for each one, with the same checks and errors; the
+    // section is looked up once for all of them.
+    void AppendItems(const std::vector<NvSourceListItemPtr>& items, const NvSourceListItemPtr& parent);
     NvSourceListItemPtr ItemAtRowNumber(int row);
     void ExpandItemAtIndex(bool expandDescendants, const QString& sectionName, int Level1Index,
                            int Level2Index);
@@ -120,6 +125,11 @@ private:
     void setError(int code, const QString& message);
     void Initialise();
     std::vector<NvSourceListItemPtr> visibleNodes() const;
+    // The shown nodes in row order, as the last rebuild made them (made afresh when the tree
+    // changed since), and the row of each.
+    const std::vector<NvSourceListItemPtr>& shownNodes();
+    // The tree changed: the shown nodes and their rows are made again when next needed.
+    void treeChanged();
     NvSourceListItemPtr firstSectionNamed(const QString& name) const;
     void raise(const std::function<void(NvSourceList*, const NvSourceListItemPtr&)>& event,
                const NvSourceListItemPtr& item);
@@ -148,6 +158,9 @@ private:
     bool mRowsBehind = false;
     NvSourceListItemPtr mLastItemClicked;
     NvSourceListItemPtr mItemBeingDragged;
+    std::vector<NvSourceListItemPtr> mShown;
+    bool mShownKnown = false;
+    std::unordered_map<const NvSourceListItem*, int> mRowOfNode;
 };
 
 // The corners of the disclosure triangles for an offset, in the layout of a polygon fill

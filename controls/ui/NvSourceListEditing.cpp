@@ -142,6 +142,7 @@ void NvSourceList::InsertEmptySection(const QString& sectionName, int index, boo
     node->Parent = Root;
     node->Section = true;
     insertAt(Root->Children, index, node);
+    treeChanged();
     InsertRow(RowNumberOfItem(node), sectionName);
     mLastItemIndex = index;
 }
@@ -237,6 +238,7 @@ void NvSourceList::RemoveItem(const NvSourceListItemPtr& item) {
         return;
     }
     const int code = Root->RemoveChild(item);
+    treeChanged();
     if (code == 13) {
         setError(13, QStringLiteral("Unable to remove item as the source list is empty."));
     } else if (code == 14) {

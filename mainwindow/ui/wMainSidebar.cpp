@@ -39,24 +39,33 @@ void wMain::sBuildCategoriesAndItems() {
         if (!categories) {
             continue;
         }
+        const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
+        const QImage categoryIcon = section.categoryIcon().toImage();
+        const QImage itemIcon = section.itemIcon().toImage();
         for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
             const QString categoryTag = categories->text(1);
             NvSourceListItemPtr node = NvSourceListItem::create();
             node->Name = categories->text(3);
-            node->Icon = section.categoryIcon().toImage();
+            node->Icon = categoryIcon;
             node->Tag = categoryTag;
             NvSL1->AppendItem(node, section.name, -1, -1);
+            // The items go below the section's last category (the one just appended).
             const int32_t held = NvSL1->LastItemIndex();
-            auto items = mDataBase::fFetchItemsByCategoryPk(categories->integer(1));
+            auto items = mDataBase::fFetchItemTitlesByCategoryPk(categories->integer(1));
             if (items && items->recordCount() > 0) {
                 node->BadgeCount = items->recordCount();
+                std::vector<NvSourceListItemPtr> children;
+                children.reserve(static_cast<size_t>(items->recordCount()));
+                const QString tagHead = categoryTag + QLatin1Char('*');
                 for (items->moveFirst(); !items->atEnd(); items->moveNext()) {
                     NvSourceListItemPtr child = NvSourceListItem::create();
-                    child->Name = items->text(9);
-                    child->Icon = section.itemIcon().toImage();
-                    child->Tag = categoryTag + QLatin1Char('*') + items->text(1);
-                    NvSL1->AppendItem(child, section.name, held, -1);
-                    yieldToJobs();
+                    child->Name = items->text(2);
+                    child->Icon = itemIcon;
+                    child->Tag = tagHead + items->text(1);
+                    children.push_back(std::move(child));
+                }
+                if (held >= 0 && held < static_cast<int32_t>(sectionNode->Children.size())) {
+                    NvSL1->AppendItems(children, sectionNode->Children[held]);
                 }
             }
             yieldToJobs();

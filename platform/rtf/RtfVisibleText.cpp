@@ -37,6 +37,33 @@ private:
     RtfVisibleText& out_;
 };
 
+// Only the text, for the test whether a body holds a match at all.
+class TextOnlySink {
+public:
+    explicit TextOnlySink(QString& out) : out_(out) {}
+
+    void text(QStringView chunk, qsizetype, const State&) { out_.append(chunk); }
+    void character(char16_t c, qsizetype, qsizetype, const State&) {
+        if (c != 0)
+            out_.append(QChar(c));
+    }
+    void paragraph(qsizetype start, qsizetype end, const State& st) { character(u'\n', start, end, st); }
+    void alignment(const State&) {}
+
+private:
+    QString& out_;
+};
+
+QString visibleTextOnly(QStringView rtf) {
+    QString out;
+    out.reserve(rtf.size() / 2);
+    Tables tables;
+    TextOnlySink sink(out);
+    Interpreter<TextOnlySink> interpreter(rtf, sink, tables);
+    interpreter.run();
+    return out;
+}
+
 bool isWordChar(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-';
@@ -93,9 +120,15 @@ RtfReplaceResult replaceRtfVisibleText(QStringView rtf, QStringView find, QStrin
         result.rtf = rtf.toString();
         return result;
     }
+    // Most bodies hold no match: their text is tested before any position map is made.
+    if (!visibleTextOnly(rtf).contains(find, Qt::CaseInsensitive)) {
+        result.rtf = rtf.toString();
+        return result;
+    }
     const RtfVisibleText view = rtfVisibleText(rtf);
     const qsizetype len = find.size();
     QString out;
+    out.reserve(rtf.size() + 64);
     qsizetype copied = 0; // source copied to `out` so far
     qsizetype from = 0;
     while (true) {

@@ -42,3 +42,19 @@ TEST(Base64Lines, DecodingSkipsLineEndsOfAnyKind) {
     EXPECT_EQ(platform::fromBase64Lines("aGVs*bG8=", &ok), QByteArray("hello"));
     EXPECT_FALSE(ok);
 }
+
+// Whatever the shape of the text, decoding gives what Qt's strict decoding gives after the line
+// ends are taken out, and Qt's lenient decoding where the strict one refuses.
+TEST(Base64Lines, DecodingAgreesWithQtForEveryShape) {
+    const char* cases[] = {"",     "AA==",     "AAA=",     "AAAA",         "AA",          "AAA",       "A===",
+                           "AA=A", "=AAA",     "AB==",     "aGVsbG8=\r\n", "aG\nVsbG8=",  "aGVs bG8=", "Zm9v",
+                           "Zm9",  "Zm9vYg==", "Zm9vYmE=", "====",         "Zm9v\r\nYmFy"};
+    for (const char* text : cases) {
+        const QByteArray clean = QByteArray(text).replace("\r", "").replace("\n", "");
+        const auto strict = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors);
+        const QByteArray expected = strict ? *strict : QByteArray::fromBase64(clean);
+        bool ok = !strict;
+        EXPECT_EQ(platform::fromBase64Lines(text, &ok), expected) << text;
+        EXPECT_EQ(ok, bool(strict)) << text;
+    }
+}
