@@ -13,9 +13,9 @@ public:
     virtual ~KestovaState();
 
     // Public fields, read and written directly.
-    QSqlDatabase pDB;      // the one connection to the vault datafile
-    bool pDebug = false;   // debug boxes appear only while set; nothing sets it
-    QString pfolFile;      // the file handed to the file encryption and decryption code
+    QSqlDatabase pDB;    // the one connection to the vault datafile
+    bool pDebug = false; // debug boxes appear only while set; nothing sets it
+    QString pfolFile;    // the file handed to the file encryption and decryption code
 
     QColor GETpWindowColourE() const { return pWindowColourE; }
     QColor GETpWindowColourS() const { return pWindowColourS; }

@@ -37,7 +37,8 @@ public:
             db.setDatabaseName(QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded(QUrl::FullyEncoded)) +
                                QStringLiteral("?mode=rw"));
             // A file that is not a database opens without complaint until it is read.
-            m_open = db.open() && store::SqlStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master")).next();
+            m_open = db.open() &&
+                     store::SqlStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master")).next();
         }
     }
     ~CacheConnection() {
@@ -192,16 +193,18 @@ void SQL_s_Cache_UpdateWindowPosition(const QString& name, int32_t height, int32
         }
     }
     const bool written =
-        found ? store::SqlStatement::fRun(db,
-                                          QStringLiteral("UPDATE csh_win_main SET win_height = ?, win_width = ?, "
-                                                         "win_left = ?, win_top = ?, win_transp = ?, "
-                                                         "win_parameters = ? WHERE rowid = ?"),
-                                          {height, width, left, top, transparency,
-                                           parameters.isNull() ? QString(QLatin1String("")) : parameters, rowid})
-              : store::SqlStatement::fRun(db,
-                                          QStringLiteral("INSERT INTO csh_win_main (win_name, win_height, win_width, "
-                                                         "win_left, win_top, win_transp) VALUES (?, ?, ?, ?, ?, ?)"),
-                                          {name, height, width, left, top, transparency});
+        found ? store::SqlStatement::fRun(
+                    db,
+                    QStringLiteral("UPDATE csh_win_main SET win_height = ?, win_width = ?, "
+                                   "win_left = ?, win_top = ?, win_transp = ?, "
+                                   "win_parameters = ? WHERE rowid = ?"),
+                    {height, width, left, top, transparency,
+                     parameters.isNull() ? QString(QLatin1String("")) : parameters, rowid})
+              : store::SqlStatement::fRun(
+                    db,
+                    QStringLiteral("INSERT INTO csh_win_main (win_name, win_height, win_width, "
+                                   "win_left, win_top, win_transp) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {name, height, width, left, top, transparency});
     finish(written);
 }
 
@@ -224,9 +227,10 @@ std::optional<std::vector<WindowSettingsRow>> SQL_f_Cache_FetchAllWindowSettings
         if (!connection.isOpen())
             return std::nullopt;
         SQL_s_Cache_DeleteWindowRecord(QStringLiteral("Blank"));
-        store::SqlStatement query(connection.db(),
-                                  QStringLiteral("SELECT win_name,win_height,win_width,win_left,win_top,win_transp,"
-                                                 "win_parameters FROM csh_win_main ORDER BY win_name"));
+        store::SqlStatement query(
+            connection.db(),
+            QStringLiteral("SELECT win_name,win_height,win_width,win_left,win_top,win_transp,"
+                           "win_parameters FROM csh_win_main ORDER BY win_name"));
         std::vector<WindowSettingsRow> rows;
         while (query.next()) {
             WindowSettingsRow row;

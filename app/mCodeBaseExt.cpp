@@ -12,7 +12,9 @@
 namespace mCodeBaseExt {
 
 namespace {
-QString lineEnd() { return QStringLiteral("\n"); }
+QString lineEnd() {
+    return QStringLiteral("\n");
+}
 } // namespace
 
 void sDisplayInformationMessage(const QString& text) {
@@ -28,11 +30,19 @@ void sDisplayDebugMessage(const QString& text) {
 }
 
 // The badge routines of both modules are the same.
-void sDrawCautionIconDock() { mCodebaseStd::sDrawCautionIconDock(); }
-void sDrawNoteIconDock() { mCodebaseStd::sDrawNoteIconDock(); }
-void sResetDockIcon() { mCodebaseStd::sResetDockIcon(); }
+void sDrawCautionIconDock() {
+    mCodebaseStd::sDrawCautionIconDock();
+}
+void sDrawNoteIconDock() {
+    mCodebaseStd::sDrawNoteIconDock();
+}
+void sResetDockIcon() {
+    mCodebaseStd::sResetDockIcon();
+}
 
-QString fLogSeparator() { return QStringLiteral(" from Kestova Notes Vault >>> "); }
+QString fLogSeparator() {
+    return QStringLiteral(" from Kestova Notes Vault >>> ");
+}
 
 double fLeadingNumber(const QString& text) {
     // Reads the decimal number at the start of the text: optional sign, digits, fraction.
@@ -84,7 +94,9 @@ int32_t fGUIDForDateTime(const QDateTime& localTime) {
     return int32_t(uint32_t(uint64_t(secs) & 0xFFFFFFFFu));
 }
 
-int32_t fCreateGUID() { return fGUIDForDateTime(platform::now()); }
+int32_t fCreateGUID() {
+    return fGUIDForDateTime(platform::now());
+}
 
 QString fMakeStringNumber_6(const QString& text) {
     const qsizetype n = text.size();

@@ -1,7 +1,7 @@
 #include "app/mCodebaseStd.h"
 
-#include "app/mCodeBaseGlv.h"
 #include "app/mCodeBaseExt.h"
+#include "app/mCodeBaseGlv.h"
 #include "app/mProgramInfo.h"
 #include "platform/Blowfish.h"
 #include "platform/Clock.h"
@@ -38,8 +38,8 @@ void sDisplayWarningMessage(const QString& text) {
 }
 
 void sDisplayEditKeptMessage() {
-    sDisplayWarningMessage(QStringLiteral("The Changes to this Item Have Not Been Saved ...") + QLatin1Char('\r') +
-                           QStringLiteral("Please Correct and Save Them, or Revert ..."));
+    sDisplayWarningMessage(QStringLiteral("The Changes to this Item Have Not Been Saved ...") +
+                           QLatin1Char('\r') + QStringLiteral("Please Correct and Save Them, or Revert ..."));
 }
 
 bool fAskDiscardUnsavedEdit() {
@@ -97,7 +97,9 @@ QString fFirstTimeInstallText() {
            mProgramInfo::GETpSupportForumAddress();
 }
 
-void sFirstTimeInstallMessage() { mCodeBaseExt::sDisplayInformationMessage(fFirstTimeInstallText()); }
+void sFirstTimeInstallMessage() {
+    mCodeBaseExt::sDisplayInformationMessage(fFirstTimeInstallText());
+}
 
 QString fEncryptZoneBytes(const QByteArray& plain, const QByteArray& key) {
     // The cipher itself cannot fail; the sentinel stands only for a real failure, so a

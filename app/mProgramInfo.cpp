@@ -9,9 +9,13 @@ QString pProgramVersion;
 int versionNumbers[3] = {KESTOVA_VERSION_MAJOR, KESTOVA_VERSION_MINOR, KESTOVA_VERSION_PATCH};
 } // namespace
 
-QString GETpProgramName() { return QStringLiteral("Kestova"); }
+QString GETpProgramName() {
+    return QStringLiteral("Kestova");
+}
 
-QString GETpProgramBuild() { return QStringLiteral("13012013_1200"); }
+QString GETpProgramBuild() {
+    return QStringLiteral("13012013_1200");
+}
 
 QString GETpProgramVersion() {
     pProgramVersion = QString::number(versionNumbers[0]) + QLatin1Char('.') +
@@ -29,5 +33,7 @@ void SETpVersionNumbers(int major, int minor, int fix) {
 } // namespace mProgramInfo
 
 namespace mProgramInfo {
-QString GETpSupportForumAddress() { return QStringLiteral("https://forum.kestova.app"); }
+QString GETpSupportForumAddress() {
+    return QStringLiteral("https://forum.kestova.app");
+}
 } // namespace mProgramInfo

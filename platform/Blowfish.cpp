@@ -32,8 +32,8 @@ QByteArray BlowfishOfb64Stream::process(const QByteArray& chunk) {
     QByteArray out(chunk.size(), Qt::Uninitialized);
     if (!chunk.isEmpty())
         BF_ofb64_encrypt(reinterpret_cast<const unsigned char*>(chunk.constData()),
-                         reinterpret_cast<unsigned char*>(out.data()), long(chunk.size()), &d->key,
-                         d->ivec, &d->num);
+                         reinterpret_cast<unsigned char*>(out.data()), long(chunk.size()), &d->key, d->ivec,
+                         &d->num);
     return out;
 }
 

@@ -11,8 +11,12 @@ Seam<std::function<QDateTime()>>& clock() {
 }
 } // namespace
 
-QDateTime now() { return clock().get() ? clock().get()() : QDateTime::currentDateTime(); }
+QDateTime now() {
+    return clock().get() ? clock().get()() : QDateTime::currentDateTime();
+}
 
-void setClock(std::function<QDateTime()> c) { clock().install(std::move(c)); }
+void setClock(std::function<QDateTime()> c) {
+    clock().install(std::move(c));
+}
 
 } // namespace platform

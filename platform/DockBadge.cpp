@@ -69,7 +69,9 @@ void resetDockIcon() {
     s.badge = DockBadge::None;
 }
 
-DockBadge currentDockBadge() { return state().badge; }
+DockBadge currentDockBadge() {
+    return state().badge;
+}
 
 void setApplicationIcon(const QIcon& icon) {
     state().ownIcon = icon;

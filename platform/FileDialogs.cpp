@@ -16,7 +16,9 @@ public:
 
 } // namespace
 
-FileDialogProvider& fileDialogs() { return *interfaceSeam<FileDialogProvider, CancellingDialogs>().get(); }
+FileDialogProvider& fileDialogs() {
+    return *interfaceSeam<FileDialogProvider, CancellingDialogs>().get();
+}
 
 std::unique_ptr<FileDialogProvider> setFileDialogs(std::unique_ptr<FileDialogProvider> p) {
     return interfaceSeam<FileDialogProvider, CancellingDialogs>().install(std::move(p));

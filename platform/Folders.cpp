@@ -57,8 +57,14 @@ QString applicationFolder() {
     return QDir::currentPath();
 }
 
-void setDocumentsFolder(const QString& path) { docsOverride().install(path); }
-void setDesktopFolder(const QString& path) { desktopOverride().install(path); }
-void setApplicationFolder(const QString& path) { appOverride().install(path); }
+void setDocumentsFolder(const QString& path) {
+    docsOverride().install(path);
+}
+void setDesktopFolder(const QString& path) {
+    desktopOverride().install(path);
+}
+void setApplicationFolder(const QString& path) {
+    appOverride().install(path);
+}
 
 } // namespace platform

@@ -17,22 +17,22 @@ public:
     void beep() override {}
 };
 
-
 } // namespace
 
-MessagePresenter& presenter() { return *interfaceSeam<MessagePresenter, QuietPresenter>().get(); }
+MessagePresenter& presenter() {
+    return *interfaceSeam<MessagePresenter, QuietPresenter>().get();
+}
 
 std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter> p) {
     return interfaceSeam<MessagePresenter, QuietPresenter>().install(std::move(p));
 }
 
-int showMessage(const MessageBoxSpec& request) { return presenter().show(request); }
+int showMessage(const MessageBoxSpec& request) {
+    return presenter().show(request);
+}
 
-void beep() { presenter().beep(); }
-
-
-
-
-
+void beep() {
+    presenter().beep();
+}
 
 } // namespace platform

@@ -13,13 +13,13 @@ enum class MessageIcon { Note = 0, Caution = 1, Stop = 2 };
 // One modal message box or question. `caption` is the dialog's message (bold first line),
 // `text` its explanation beneath. Lines in `text` may be joined by CR, LF or CR LF.
 struct MessageBoxSpec {
-    QString title;          // window title; empty keeps the default
-    QString caption;        // the message
-    QString text;           // the explanation
+    QString title;   // window title; empty keeps the default
+    QString caption; // the message
+    QString text;    // the explanation
     MessageIcon icon = MessageIcon::Note;
-    QStringList buttons;    // empty: a single default "OK" button
-    int defaultButton = 0;  // index into buttons
-    int cancelButton = -1;  // index answered by Escape, -1 for none
+    QStringList buttons;   // empty: a single default "OK" button
+    int defaultButton = 0; // index into buttons
+    int cancelButton = -1; // index answered by Escape, -1 for none
 };
 
 // Everything the program shows in a modal message box goes through the one presenter,

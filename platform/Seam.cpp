@@ -12,7 +12,9 @@ std::vector<std::function<void()>>& resets() {
 } // namespace
 
 namespace detail {
-void registerSeamReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
+void registerSeamReset(std::function<void()> reset) {
+    resets().push_back(std::move(reset));
+}
 } // namespace detail
 
 void resetSeams() {

@@ -114,6 +114,4 @@ void setSpeechEngine(std::unique_ptr<SpeechEngine> engine) {
     current().install(engine ? std::make_unique<SpeechQueue>(std::move(engine)) : nullptr);
 }
 
-
-
 } // namespace platform

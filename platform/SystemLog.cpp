@@ -14,7 +14,9 @@ Seam<std::function<void(int, const QString&)>>& sink() {
 
 // The program logs at one fixed priority (1005); on syslog that is an informational
 // message of the user facility.
-int syslogPriority(int) { return LOG_USER | LOG_INFO; }
+int syslogPriority(int) {
+    return LOG_USER | LOG_INFO;
+}
 } // namespace
 
 void writeSystemLog(int priority, const QString& line) {
@@ -26,6 +28,8 @@ void writeSystemLog(int priority, const QString& line) {
     syslog(syslogPriority(priority), "%s", bytes.constData());
 }
 
-void setSystemLogSink(std::function<void(int, const QString&)> s) { sink().install(std::move(s)); }
+void setSystemLogSink(std::function<void(int, const QString&)> s) {
+    sink().install(std::move(s));
+}
 
 } // namespace platform

@@ -19,6 +19,8 @@ bool openWithSystem(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-void setSystemOpener(std::function<bool(const QUrl&)> o) { opener().install(std::move(o)); }
+void setSystemOpener(std::function<bool(const QUrl&)> o) {
+    opener().install(std::move(o));
+}
 
 } // namespace platform

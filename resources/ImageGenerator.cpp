@@ -454,7 +454,8 @@ int main(int argc, char** argv) {
         const QString file =
             folder + QLatin1Char('/') + QString::fromLatin1(entry.file.data(), qsizetype(entry.file.size()));
         if (img.isNull() || img.width() != entry.width || img.height() != entry.height) {
-            std::fprintf(stderr, "kestova_imagegen: no drawing of the right size for %s\n", entry.name.data());
+            std::fprintf(stderr, "kestova_imagegen: no drawing of the right size for %s\n",
+                         entry.name.data());
             return 1;
         }
         if (!img.save(file, nullptr, entry.file.ends_with(".jpg") ? 95 : -1)) {

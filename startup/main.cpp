@@ -1,5 +1,5 @@
-#include "app/ui/Kestova.h"
 #include "app/mFileTypes.h"
+#include "app/ui/Kestova.h"
 #include "startup/mStartup.h"
 
 int main(int argc, char** argv) {

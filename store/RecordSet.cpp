@@ -1,8 +1,7 @@
 #include "store/RecordSet.h"
 
-#include <QSqlRecord>
 #include "store/SqlStatement.h"
-
+#include <QSqlRecord>
 
 RecordSet::RecordSet(QSqlQuery& query) {
     const QSqlRecord record = query.record();

@@ -90,8 +90,9 @@ bool SqlStatement::bind(const QVariantList& values) {
             }
             default: {
                 const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(),
+                                         static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
                 break;
             }
             }
@@ -121,16 +122,30 @@ bool SqlStatement::run() {
     return ok();
 }
 
-int SqlStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+int SqlStatement::columnCount() const {
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
 QString SqlStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
-bool SqlStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-bool SqlStatement::isInteger(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER; }
-bool SqlStatement::isReal(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT; }
-bool SqlStatement::isBlob(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_BLOB; }
-int64_t SqlStatement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-double SqlStatement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+bool SqlStatement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+bool SqlStatement::isInteger(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
+}
+bool SqlStatement::isReal(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT;
+}
+bool SqlStatement::isBlob(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_BLOB;
+}
+int64_t SqlStatement::integer(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
+double SqlStatement::real(int column) const {
+    return sqlite3_column_double(m_stmt, column);
+}
 
 QByteArray SqlStatement::bytes(int column) const {
     if (isBlob(column))
@@ -140,6 +155,8 @@ QByteArray SqlStatement::bytes(int column) const {
     return text ? QByteArray(text, sqlite3_column_bytes(m_stmt, column)) : QByteArray();
 }
 
-int SqlStatement::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int SqlStatement::changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
 } // namespace store

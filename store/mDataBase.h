@@ -2,8 +2,8 @@
 
 #include "store/RecordSet.h"
 
-#include <QFileInfo>
 #include <QByteArrayView>
+#include <QFileInfo>
 #include <QString>
 #include <cstdint>
 #include <functional>

@@ -13,8 +13,9 @@ Kestova::Kestova(int& argc, char** argv) : QApplication(argc, argv) {
 Kestova::~Kestova() = default;
 
 QString Kestova::fUnhandledExceptionText(const QString& exceptionText) {
-    return QStringLiteral("Error: 1999") + QLatin1Char('\r') + QStringLiteral("An Unhandled Exception Occurred ...") +
-           QLatin1Char('\r') + exceptionText.toUpper();
+    return QStringLiteral("Error: 1999") + QLatin1Char('\r') +
+           QStringLiteral("An Unhandled Exception Occurred ...") + QLatin1Char('\r') +
+           exceptionText.toUpper();
 }
 
 bool Kestova::Event_UnhandledException(const QString& exceptionText) {
@@ -22,7 +23,9 @@ bool Kestova::Event_UnhandledException(const QString& exceptionText) {
     return false;
 }
 
-void Kestova::setFatalExit(std::function<void(int)> fatalExit) { m_fatalExit = std::move(fatalExit); }
+void Kestova::setFatalExit(std::function<void(int)> fatalExit) {
+    m_fatalExit = std::move(fatalExit);
+}
 
 void Kestova::handleEscaped(const QString& text) {
     if (!Event_UnhandledException(text)) {
@@ -57,4 +60,6 @@ void Kestova::guarded(const std::function<void()>& fn) {
     }
 }
 
-Kestova* App() { return static_cast<Kestova*>(QCoreApplication::instance()); }
+Kestova* App() {
+    return static_cast<Kestova*>(QCoreApplication::instance());
+}

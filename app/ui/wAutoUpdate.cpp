@@ -89,14 +89,15 @@ void wAutoUpdate::sFollow(cAutoUpdate* checker) {
         window->Associate(checker);
         window->stTitle()->setText(name);
     });
-    QObject::connect(checker, &cAutoUpdate::downloadProgress, checker, [checker](qint64 received, qint64 total) {
-        wAutoUpdate* window = instance();
-        // A window opened afresh (the user closed the earlier one while the download went on)
-        // takes this download, so that its Cancel stops it.
-        if (!window->Updater() && checker->isDownloading())
-            window->Associate(checker);
-        window->sShowProgress(received, total);
-    });
+    QObject::connect(checker, &cAutoUpdate::downloadProgress, checker,
+                     [checker](qint64 received, qint64 total) {
+                         wAutoUpdate* window = instance();
+                         // A window opened afresh (the user closed the earlier one while the download went
+                         // on) takes this download, so that its Cancel stops it.
+                         if (!window->Updater() && checker->isDownloading())
+                             window->Associate(checker);
+                         window->sShowProgress(received, total);
+                     });
     QObject::connect(checker, &cAutoUpdate::downloadFailed, checker, [](int code) {
         instance()->stTitle()->setText(QStringLiteral("Error: ") + QString::number(code));
     });

@@ -10,7 +10,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-
 // The download window "Downloading ...": the release's name, a progress bar, the progress in
 // megabytes and a Cancel button. It holds the checker whose download it shows. It has no
 // window name, so it keeps no place in the window-position cache and paints no gradient.

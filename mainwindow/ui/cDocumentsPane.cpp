@@ -9,8 +9,8 @@
 #include "mainwindow/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
-#include "platform/ui/ListBase.h"
 #include "platform/SystemOpener.h"
+#include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 
 #include <QDir>

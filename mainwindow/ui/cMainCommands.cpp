@@ -3,15 +3,15 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStdThreads.h"
-#include "app/ui/mCodebaseStdUpdate.h"
 #include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
-#include "app/ui/mMenu.h"
 #include "app/mProgramInfo.h"
+#include "app/ui/mCodebaseStdUpdate.h"
+#include "app/ui/mMenu.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
-#include "platform/ui/RichTextEdit.h"
 #include "platform/SystemOpener.h"
+#include "platform/ui/RichTextEdit.h"
 
 #include <QAction>
 #include <QSaveFile>

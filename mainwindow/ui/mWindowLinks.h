@@ -47,7 +47,6 @@ inline const QString kGridViewRefresh = QStringLiteral("wGridView.sRefresh");
 inline const QString kGridViewSavePending = QStringLiteral("wGridView.SavePending");
 inline const QString kGridViewClose = QStringLiteral("wGridView.Close");
 
-
 // Opens (creates on first use and shows, bringing it to the front) the window of that
 // name; returns false when no window of that name is registered yet.
 bool sOpen(const QString& windowName);

@@ -2,9 +2,9 @@
 // viewer kept in line with them.
 #include "mainwindow/ui/wMain.h"
 
-#include "app/ui/Kestova.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/ui/Kestova.h"
 #include "store/mDataBase.h"
 
 #include "app/mCodebaseStdThreads.h"

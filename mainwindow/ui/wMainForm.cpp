@@ -2,12 +2,12 @@
 // locks and settings, the single-instance accessor and the window's own events.
 #include "mainwindow/ui/wMain.h"
 
-#include "app/ui/Kestova.h"
-#include "app/ui/mCodeBaseExtWindow.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
+#include "app/ui/Kestova.h"
+#include "app/ui/mCodeBaseExtWindow.h"
 #include "controls/ui/ActionBar.h"
 #include "controls/ui/NvSourceList.h"
 #include "controls/ui/PillButton.h"
@@ -16,9 +16,9 @@
 #include "mainwindow/ui/cMainCommands.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "mainwindow/ui/tbMain.h"
-#include "platform/ui/ListBase.h"
 #include "platform/MessagePresenter.h"
 #include "platform/Seam.h"
+#include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // saving with the optimistic update check, new, delete, revert and the statistics.
 #include "mainwindow/ui/wMain.h"
 
-#include "app/ui/Kestova.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/ui/Kestova.h"
 #include "store/mDataBase.h"
 
 #include "platform/ui/ListBase.h"
@@ -29,9 +29,9 @@ int32_t leadingInt(const QString& text) {
 } // namespace
 
 void wMain::sShowSaveError(int32_t result) {
-    mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Error Updating Record: ") + pCurrentItemArray[mDataBase::kItemPk] +
-                                         QLatin1Char('\r') + QStringLiteral("Result: ") +
-                                         QString::number(result));
+    mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Error Updating Record: ") +
+                                         pCurrentItemArray[mDataBase::kItemPk] + QLatin1Char('\r') +
+                                         QStringLiteral("Result: ") + QString::number(result));
 }
 
 void wMain::sLogMessage(const QString& line) {
@@ -154,12 +154,16 @@ bool wMain::sSave() {
             return false;
         }
         result = mDataBase::fInsertItem(pCategoryPk, leadingInt(pCurrentItemArray[mDataBase::kItemCrmPk]), 1,
-                                        QStringLiteral("Single"), title, pCurrentItemArray[mDataBase::kItemMetadata], encoded);
+                                        QStringLiteral("Single"), title,
+                                        pCurrentItemArray[mDataBase::kItemMetadata], encoded);
     } else {
         sLogMessage(QStringLiteral("Save: Prepare for Update"));
-        result = mDataBase::fUpdateItem(pCurrentItemArray[mDataBase::kItemUpdateToken], leadingInt(pCurrentItemArray[mDataBase::kItemCrmPk]), 1,
-                                        QStringLiteral("Single"), title, pCurrentItemArray[mDataBase::kItemMetadata], encoded,
-                                        leadingInt(pCurrentItemArray[mDataBase::kItemCategoryPk]), leadingInt(pCurrentItemArray[mDataBase::kItemPk]));
+        result = mDataBase::fUpdateItem(pCurrentItemArray[mDataBase::kItemUpdateToken],
+                                        leadingInt(pCurrentItemArray[mDataBase::kItemCrmPk]), 1,
+                                        QStringLiteral("Single"), title,
+                                        pCurrentItemArray[mDataBase::kItemMetadata], encoded,
+                                        leadingInt(pCurrentItemArray[mDataBase::kItemCategoryPk]),
+                                        leadingInt(pCurrentItemArray[mDataBase::kItemPk]));
     }
     if (result > 0) {
         sLogMessage(QStringLiteral("Saved: Record ID - ") + QString::number(result));

@@ -2,10 +2,10 @@
 // items, and what a click or double click on a node does.
 #include "mainwindow/ui/wMain.h"
 
-#include "app/ui/Kestova.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
+#include "app/ui/Kestova.h"
 #include "controls/ui/NvSourceList.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "store/mDataBase.h"
@@ -138,7 +138,8 @@ void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
     }
     NvSL1->ExpandItemAtRow(row);
     // The stored body, or the text on screen when this window encrypted it in place.
-    if (pCurrentItemArray[mDataBase::kItemData].left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0 ||
+    if (pCurrentItemArray[mDataBase::kItemData].left(12).compare(QStringLiteral("***ENCRYPTED"),
+                                                                 Qt::CaseInsensitive) == 0 ||
         fItemPlainText().left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0) {
         mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
     }

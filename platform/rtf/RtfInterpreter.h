@@ -521,8 +521,7 @@ private:
         const qsizetype start = i;
         while (i < n) {
             const char16_t c = src_[i].unicode();
-            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0 ||
-                isSeparator(c))
+            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0 || isSeparator(c))
                 break;
             ++i;
         }

@@ -53,7 +53,9 @@ int QtMessagePresenter::show(const MessageBoxSpec& request) {
     return request.cancelButton >= 0 ? request.cancelButton : request.defaultButton;
 }
 
-void QtMessagePresenter::beep() { QApplication::beep(); }
+void QtMessagePresenter::beep() {
+    QApplication::beep();
+}
 
 QString QtFileDialogs::openFile(QWidget* parent, const QString& title, const QString& folder,
                                 const QString& filter) {

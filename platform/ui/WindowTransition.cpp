@@ -26,9 +26,7 @@ public:
         m_anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
-    void wait(double seconds) override {
-        waitWithoutUserInput(seconds);
-    }
+    void wait(double seconds) override { waitWithoutUserInput(seconds); }
 
     void release() override {
         if (m_anim)
@@ -58,14 +56,17 @@ public:
     std::unique_ptr<WindowTransition> newTransition(const TransitionRequest&) override { return nullptr; }
 };
 
-
 } // namespace
 
 // Tests never wait for a fade they do not look at: the reset installs the instant backend.
 using TransitionSeam = Seam<std::unique_ptr<TransitionBackend>>;
-TransitionSeam& seam() { return interfaceSeam<TransitionBackend, FadeBackend, InstantBackend>(); }
+TransitionSeam& seam() {
+    return interfaceSeam<TransitionBackend, FadeBackend, InstantBackend>();
+}
 
-TransitionBackend& transitionBackend() { return *seam().get(); }
+TransitionBackend& transitionBackend() {
+    return *seam().get();
+}
 
 std::unique_ptr<TransitionBackend> setTransitionBackend(std::unique_ptr<TransitionBackend> backend) {
     return seam().install(std::move(backend));

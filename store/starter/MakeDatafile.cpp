@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
     std::remove(temp.c_str());
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot create %s: %s\n", temp.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
+    if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        std::fprintf(stderr, "cannot create %s: %s\n", temp.c_str(),
+                     db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return 1;
     }

@@ -1,8 +1,8 @@
 #include "store/ui/wSystemSetup.h"
 
-#include "app/ui/Kestova.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/ui/Kestova.h"
 #include "app/ui/mMenu.h"
 #include "controls/ui/ActionBar.h"
 #include "controls/ui/PillButton.h"
@@ -24,7 +24,6 @@ namespace {
 using platform::Lock;
 
 const QString kCategories = QStringLiteral("Categories");
-
 
 } // namespace
 

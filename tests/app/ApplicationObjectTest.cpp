@@ -1,5 +1,5 @@
-#include "app/ui/Kestova.h"
 #include "app/mProgramInfo.h"
+#include "app/ui/Kestova.h"
 #include "common/TestSupport.h"
 
 #include <QTimer>

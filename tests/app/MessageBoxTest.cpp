@@ -20,12 +20,12 @@ struct BoxCase {
 };
 
 const BoxCase kBoxes[] = {
-    {"Std information", mCodebaseStd::sDisplayInformationMessage, false, "INFORMATION:",
-     platform::MessageIcon::Note, platform::DockBadge::Note},
+    {"Std information", mCodebaseStd::sDisplayInformationMessage, false,
+     "INFORMATION:", platform::MessageIcon::Note, platform::DockBadge::Note},
     {"Std warning", mCodebaseStd::sDisplayWarningMessage, false, "WARNING:", platform::MessageIcon::Caution,
      platform::DockBadge::Caution},
-    {"Ext information", mCodeBaseExt::sDisplayInformationMessage, true, "INFORMATION:",
-     platform::MessageIcon::Note, platform::DockBadge::Note},
+    {"Ext information", mCodeBaseExt::sDisplayInformationMessage, true,
+     "INFORMATION:", platform::MessageIcon::Note, platform::DockBadge::Note},
     {"Ext warning", mCodeBaseExt::sDisplayWarningMessage, true, "WARNING:", platform::MessageIcon::Caution,
      platform::DockBadge::Caution},
     {"Ext debug", mCodeBaseExt::sDisplayDebugMessage, true, "DEBUG / TEST:", platform::MessageIcon::Caution,
@@ -41,7 +41,9 @@ TEST(MessageBoxes, CaptionIconBeepAndBadgeOfEachBox) {
             auto& rec = testsupport::presenter();
             rec.clear();
             platform::DockBadge badgeWhileUp = platform::DockBadge::None;
-            rec.onShow = [&](const platform::MessageBoxSpec&) { badgeWhileUp = platform::currentDockBadge(); };
+            rec.onShow = [&](const platform::MessageBoxSpec&) {
+                badgeWhileUp = platform::currentDockBadge();
+            };
             c.show(QStringLiteral("line one\rline two"));
             rec.onShow = nullptr;
 
@@ -55,7 +57,8 @@ TEST(MessageBoxes, CaptionIconBeepAndBadgeOfEachBox) {
             EXPECT_EQ(box.icon, c.icon);
             const bool mac = QString::fromLatin1(platformCode) == QStringLiteral("M");
             EXPECT_EQ(badgeWhileUp, mac ? c.badge : platform::DockBadge::None);
-            EXPECT_EQ(platform::currentDockBadge(), platform::DockBadge::None) << "the icon is reset afterwards";
+            EXPECT_EQ(platform::currentDockBadge(), platform::DockBadge::None)
+                << "the icon is reset afterwards";
         }
     }
 }
@@ -96,9 +99,9 @@ TEST(SystemLog, ThresholdAndWarningBox) {
         bool written;
         bool box;
     } cases[] = {
-        {"90", 90, true, false},  {"90", 91, false, false}, {"90", 10, true, true},  {"90", 11, true, false},
-        {"\"99\"", 1, false, false}, {"\"99\"", 0, true, true}, {"\"99\"", -5, true, true}, {"99 levels", 99, true, false},
-        {"abc", 1, false, false},
+        {"90", 90, true, false},    {"90", 91, false, false},       {"90", 10, true, true},
+        {"90", 11, true, false},    {"\"99\"", 1, false, false},    {"\"99\"", 0, true, true},
+        {"\"99\"", -5, true, true}, {"99 levels", 99, true, false}, {"abc", 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.threshold) + " / " + std::to_string(c.level));
@@ -111,8 +114,8 @@ TEST(SystemLog, ThresholdAndWarningBox) {
         EXPECT_EQ(written, c.written);
         if (written) {
             EXPECT_EQ(testsupport::systemLog().last(), QStringLiteral("Level: %1 - Kestova").arg(c.level) +
-                                                            mCodeBaseExt::fLogSeparator() +
-                                                            QStringLiteral("the message"));
+                                                           mCodeBaseExt::fLogSeparator() +
+                                                           QStringLiteral("the message"));
         }
         const auto boxes = testsupport::presenter().boxes();
         EXPECT_EQ(boxes.size(), c.box ? 1u : 0u);

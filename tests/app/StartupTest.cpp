@@ -1,12 +1,12 @@
-#include "app/ui/Kestova.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
-#include "startup/mStartup.h"
+#include "app/ui/Kestova.h"
 #include "app/ui/wAbout.h"
 #include "common/TestSupport.h"
 #include "mainwindow/ui/wMain.h"
 #include "platform/Folders.h"
 #include "platform/SystemOpener.h"
+#include "startup/mStartup.h"
 #include "store/mDataBase.h"
 
 #include <QDir>

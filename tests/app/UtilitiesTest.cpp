@@ -43,16 +43,19 @@ TEST(UpdateToken, SecondsSince1904CutTo32Bits) {
 
 TEST(FixStringLength, CutsFillsAndKeeps) {
     const QString seven = QStringLiteral("abcdefg");
-    EXPECT_EQ(mCodebaseStd::fFixStringLength(seven, 100, QStringLiteral("*")), seven + QString(93, QLatin1Char('*')));
+    EXPECT_EQ(mCodebaseStd::fFixStringLength(seven, 100, QStringLiteral("*")),
+              seven + QString(93, QLatin1Char('*')));
     const QString hundred(100, QLatin1Char('n'));
     EXPECT_EQ(mCodebaseStd::fFixStringLength(hundred, 100, QStringLiteral("*")), hundred);
     const QString long120 = QString(100, QLatin1Char('a')) + QString(20, QLatin1Char('b'));
-    EXPECT_EQ(mCodebaseStd::fFixStringLength(long120, 100, QStringLiteral("*")), QString(100, QLatin1Char('a')));
+    EXPECT_EQ(mCodebaseStd::fFixStringLength(long120, 100, QStringLiteral("*")),
+              QString(100, QLatin1Char('a')));
     EXPECT_EQ(mCodebaseStd::fFixStringLength(seven, 100, QString()), seven);
     EXPECT_EQ(mCodebaseStd::fFixStringLength(QStringLiteral("ab"), 4, QStringLiteral("xy")),
               QStringLiteral("abxyxy"));
     EXPECT_EQ(mCodebaseStd::fFixStringLength(QStringLiteral("é€"), 3, QStringLiteral("*")),
-              QStringLiteral("é€*")) << "counts characters, not bytes";
+              QStringLiteral("é€*"))
+        << "counts characters, not bytes";
 }
 
 TEST(LeadingZeros, ToSixCharacters) {
@@ -70,10 +73,10 @@ TEST(NumericKeyFilter, TableOfKeys) {
         bool reject;
         int beeps;
     } cases[] = {
-        {8, "12", false, 0},  {9, "", false, 0},   {13, "1", false, 0},  {28, "", false, 0},
-        {29, "", false, 0},   {127, "", false, 0}, {48, "", false, 0},   {57, "9", false, 0},
-        {46, "3", false, 0},  {46, "3.1", true, 1}, {45, "", false, 0},  {45, "5", true, 0},
-        {30, "", true, 0},    {31, "", true, 0},   {3, "", true, 0},     {'a', "", true, 0},
+        {8, "12", false, 0}, {9, "", false, 0},    {13, "1", false, 0}, {28, "", false, 0},
+        {29, "", false, 0},  {127, "", false, 0},  {48, "", false, 0},  {57, "9", false, 0},
+        {46, "3", false, 0}, {46, "3.1", true, 1}, {45, "", false, 0},  {45, "5", true, 0},
+        {30, "", true, 0},   {31, "", true, 0},    {3, "", true, 0},    {'a', "", true, 0},
         {' ', "1", true, 0},
     };
     for (const auto& c : cases) {
@@ -90,9 +93,10 @@ TEST(NumericKeyFilter, QtKeysMapToTheFilterCodes) {
         const char* text;
         int code;
     } cases[] = {
-        {Qt::Key_Backspace, "", 8}, {Qt::Key_Tab, "\t", 9}, {Qt::Key_Return, "\r", 13}, {Qt::Key_Enter, "\r", 3},
-        {Qt::Key_Left, "", 28},     {Qt::Key_Right, "", 29}, {Qt::Key_Up, "", 30},      {Qt::Key_Down, "", 31},
-        {Qt::Key_Delete, "", 127},  {Qt::Key_5, "5", 53},    {Qt::Key_Period, ".", 46}, {Qt::Key_A, "a", 97},
+        {Qt::Key_Backspace, "", 8}, {Qt::Key_Tab, "\t", 9},    {Qt::Key_Return, "\r", 13},
+        {Qt::Key_Enter, "\r", 3},   {Qt::Key_Left, "", 28},    {Qt::Key_Right, "", 29},
+        {Qt::Key_Up, "", 30},       {Qt::Key_Down, "", 31},    {Qt::Key_Delete, "", 127},
+        {Qt::Key_5, "5", 53},       {Qt::Key_Period, ".", 46}, {Qt::Key_A, "a", 97},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mCodeBaseExt::fKeyCodeFromQt(c.qtKey, QString::fromLatin1(c.text)), c.code) << c.qtKey;
@@ -101,7 +105,8 @@ TEST(NumericKeyFilter, QtKeysMapToTheFilterCodes) {
 TEST(SQLFriendlyDecode, ReplacementsInOrderIgnoringCase) {
     EXPECT_EQ(mCodeBaseExt::fSQLFriendlyDecode(QStringLiteral("OhEx27Brien")), QStringLiteral("O'Brien"));
     EXPECT_EQ(mCodeBaseExt::fSQLFriendlyDecode(QStringLiteral("aHEX3Bb")), QStringLiteral("a;b"));
-    EXPECT_EQ(mCodeBaseExt::fSQLFriendlyDecode(QStringLiteral("say hex22hi\"")), QStringLiteral("say \"hi\""));
+    EXPECT_EQ(mCodeBaseExt::fSQLFriendlyDecode(QStringLiteral("say hex22hi\"")),
+              QStringLiteral("say \"hi\""));
     EXPECT_EQ(mCodeBaseExt::fSQLFriendlyDecode(QStringLiteral("hEEx27x")), QStringLiteral("'x"));
     // "hEx2" + "7" only forms after an earlier replacement: decoding runs once per sequence.
     EXPECT_EQ(mCodeBaseExt::fSQLFriendlyDecode(QStringLiteral("hEhEx22x27")), QStringLiteral("hE\"x27"));
@@ -121,9 +126,10 @@ TEST(FirstTimeMessage, ByteForByte) {
     ASSERT_EQ(rec.boxes().size(), 1u);
     EXPECT_EQ(rec.beepCount(), 1);
     EXPECT_EQ(rec.boxes()[0].caption, QStringLiteral("INFORMATION:"));
-    EXPECT_EQ(rec.boxes()[0].text,
-              QStringLiteral("FIRST TIME SETUP ...\r\rThank-you for choosing Kestova\r\rYour Software has been "
-                             "Configured to use the Starter Datafile that has been setup in the Kestova Folder "
-                             "within your Documents Folder.\r\rPlease Note the Following:\r\rAlways Implement a "
-                             "Backup Strategy.\r\rSupport Forum:  https://forum.kestova.app"));
+    EXPECT_EQ(
+        rec.boxes()[0].text,
+        QStringLiteral("FIRST TIME SETUP ...\r\rThank-you for choosing Kestova\r\rYour Software has been "
+                       "Configured to use the Starter Datafile that has been setup in the Kestova Folder "
+                       "within your Documents Folder.\r\rPlease Note the Following:\r\rAlways Implement a "
+                       "Backup Strategy.\r\rSupport Forum:  https://forum.kestova.app"));
 }

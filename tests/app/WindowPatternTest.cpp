@@ -1,7 +1,7 @@
 #include "app/KestovaState.h"
-#include "app/ui/KestovaWindow.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/ui/KestovaWindow.h"
 #include "common/TestSupport.h"
 #include "platform/Folders.h"
 

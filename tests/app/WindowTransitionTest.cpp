@@ -1,7 +1,7 @@
-#include "app/ui/mCodeBaseExtWindow.h"
-#include "app/mCodeBaseGlv.h"
-#include "common/TestSupport.h"
 #include "platform/ui/WindowTransition.h"
+#include "app/mCodeBaseGlv.h"
+#include "app/ui/mCodeBaseExtWindow.h"
+#include "common/TestSupport.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ struct Recorded {
 class RecordingBackend : public platform::TransitionBackend {
 public:
     explicit RecordingBackend(Recorded& r) : m_r(r) {}
-    std::unique_ptr<platform::WindowTransition> newTransition(const platform::TransitionRequest& req) override {
+    std::unique_ptr<platform::WindowTransition>
+    newTransition(const platform::TransitionRequest& req) override {
         m_r.requests.push_back(req);
         if (m_r.refuse)
             return nullptr;
@@ -61,8 +62,8 @@ TEST_F(WindowTransition, NamesMapToTheServerCodes) {
     };
     for (const auto& c : cases) {
         rec = Recorded{};
-        mCodeBaseExt::sFXWindowTransition(QString::fromLatin1(c.effect), QString::fromLatin1(c.direction), 1, 0,
-                                          &window);
+        mCodeBaseExt::sFXWindowTransition(QString::fromLatin1(c.effect), QString::fromLatin1(c.direction), 1,
+                                          0, &window);
         ASSERT_EQ(rec.requests.size(), 1u) << c.effect;
         EXPECT_EQ(rec.requests[0].type, c.type) << c.effect;
         EXPECT_EQ(rec.requests[0].option, c.option) << c.direction;

@@ -29,8 +29,9 @@ TEST(ZoneCipher, RoundTripsAndLengths) {
 
 TEST(ZoneCipher, KnownAnswer) {
     // Base64 of the `openssl enc -bf-ofb` ciphertext of "hello world" under a 16-byte key.
-    EXPECT_EQ(mCodebaseStd::fEncryptZoneText(QStringLiteral("hello world"), QStringLiteral("0123456789abcdef")),
-              QString::fromLatin1(QByteArray::fromHex("9f763cd5bc4cca1ab91faa").toBase64()));
+    EXPECT_EQ(
+        mCodebaseStd::fEncryptZoneText(QStringLiteral("hello world"), QStringLiteral("0123456789abcdef")),
+        QString::fromLatin1(QByteArray::fromHex("9f763cd5bc4cca1ab91faa").toBase64()));
 }
 
 TEST(ZoneCipher, DecryptionWhosePlainTextIsFailReturnsTheZoneTextWithAWarning) {

@@ -34,7 +34,9 @@ void RecordingPresenter::clear() {
     m_script.clear();
 }
 
-void RecordingPresenter::beep() { m_entries.push_back({true, {}}); }
+void RecordingPresenter::beep() {
+    m_entries.push_back({true, {}});
+}
 
 QStringList ScriptedFileDialogs::next() {
     if (m_script.empty())
@@ -67,7 +69,6 @@ QString ScriptedFileDialogs::saveFile(QWidget*, const QString& title, const QStr
     return next().value(0);
 }
 
-
 void RecordingSpeechEngine::speak(const QString& text) {
     if (m_busy)
         ++m_interruptions;
@@ -82,6 +83,5 @@ void RecordingSpeechEngine::finishCurrent(bool spoken) {
     if (finished)
         finished(spoken);
 }
-
 
 } // namespace testsupport

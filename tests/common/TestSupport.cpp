@@ -54,9 +54,15 @@ class ResetListener : public testing::EmptyTestEventListener {
 };
 } // namespace
 
-RecordingPresenter& presenter() { return *gPresenter; }
-ScriptedFileDialogs& fileDialogs() { return *gDialogs; }
-const QStringList& systemLog() { return gLog; }
+RecordingPresenter& presenter() {
+    return *gPresenter;
+}
+ScriptedFileDialogs& fileDialogs() {
+    return *gDialogs;
+}
+const QStringList& systemLog() {
+    return gLog;
+}
 
 QString tempDir() {
     if (!gTestDir)
@@ -64,7 +70,9 @@ QString tempDir() {
     return gTestDir->path();
 }
 
-QString homeDir() { return gHome; }
+QString homeDir() {
+    return gHome;
+}
 
 void freshUserFolders() {
     const QString base = tempDir();

@@ -6,8 +6,8 @@
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
 #include "platform/Folders.h"
-#include "store/mItemBody.h"
 #include "store/mDataBase.h"
+#include "store/mItemBody.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,9 +20,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>

@@ -2,12 +2,12 @@
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
 #include "common/TestSupport.h"
+#include "common/VaultFixture.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Folders.h"
-#include "platform/ui/ListBase.h"
 #include "platform/SystemOpener.h"
-#include "common/VaultFixture.h"
+#include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 
 #include <QDir>

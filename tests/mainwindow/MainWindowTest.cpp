@@ -756,7 +756,8 @@ TEST_F(MainWindowTest, AnItemThatIsOnlyViewedIsNeverChanged) {
     const QByteArray bodies[] = {
         "{\\rtf1\\ansi\\uc0 \\qc\\b x\\u8229 y\\b0 z}",
         "{\\rtf1\\ansi\\uc1 \\i a\\u8232?b\\par\\qr c}",
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\\pard\\plain\\f0\\fs20 Other {\\b program}\\par}",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\\pard\\plain\\f0\\fs20 Other {\\b "
+        "program}\\par}",
     };
     const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
     QList<int32_t> keys;
