@@ -4,8 +4,8 @@
 //
 // Run: scripts/bench FindReplace (or build/bench/bin/bench_findreplace_window [FILTER]).
 // Everything lives in a temporary folder; message boxes are recorded, and any box ends the
-// run. The grid view does not exist yet: its refresh after a run (registered under
-// mWindowLinks::kGridViewRefresh) is to be added to both figures when it does.
+// run. The grid view is open in both: the window refreshes it after each run, and the
+// baseline is the store's find and replace followed by the grid view's refresh.
 
 #include "BenchReport.h"
 
@@ -15,6 +15,7 @@
 #include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
 #include "common/Doubles.h"
+#include "gridview/ui/wGridView.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
@@ -130,7 +131,10 @@ int main(int argc, char** argv) {
         const auto [find, replacement] = words();
         if (mDataBase::fUpdateItemFindReplace(find, replacement) != kItems)
             fail("the store did not rewrite every item");
+        wGridView::instance()->sRefresh();
     };
+    wGridView::instance();
+    QApplication::processEvents();
     mWindowLinks::sOpen(mWindowLinks::kFindReplace);
     wFindReplace* window = wFindReplace::instance();
     QApplication::processEvents();
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     noBoxes();
     bench::print(name, kItems, pressed, &store);
     delete window;
+    delete wGridView::instance();
     AppState().pDB.close();
     return 0;
 }

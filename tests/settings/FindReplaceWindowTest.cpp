@@ -3,8 +3,10 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
 #include "common/TestSupport.h"
+#include "gridview/ui/wGridView.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "platform/rtf/RtfVisibleText.h"
+#include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
 #include "settings/mFindReplaceStatus.h"
 #include "settings/ui/wFindReplace.h"
@@ -214,3 +216,41 @@ TEST_F(FindReplaceWindow, NoCloseButtonOffTheMac) {
 }
 
 } // namespace
+
+TEST_F(FindReplaceWindow, TheGridViewSavesItsEditFirstAndIsRefreshedAfter) {
+    mWindowLinks::SETpOpener(mWindowLinks::kGridViewRefresh, {}); // the grid view's own refresh
+    const int32_t edited = addItem(inbox, QStringLiteral("Edited"), rtfBody("the plan"));
+    const int32_t other = addItem(inbox, QStringLiteral("Other"), rtfBody("another plan"));
+    wGridView* g = wGridView::instance();
+    QApplication::processEvents();
+    int row = -1;
+    for (int r = 0; r < g->lstView->ListCount(); ++r)
+        if (g->lstView->Cell(r, 5) == QStringLiteral("Edited"))
+            row = r;
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(g->lstView->viewport(), Qt::LeftButton, {}, g->lstView->cellRect(row, 5).center());
+    QApplication::processEvents();
+    ASSERT_EQ(g->txtData->toPlainText(), QStringLiteral("the plan"));
+    g->txtData->moveCursor(QTextCursor::End);
+    QTest::keyClicks(g->txtData, QStringLiteral(" and plan B"));
+
+    wFindReplace* f = openFindReplace();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 2"));
+    // The grid view's pending edit was saved before the run and rewritten with the rest.
+    EXPECT_EQ(visible(edited), QStringLiteral("the goal and goal B"));
+    EXPECT_EQ(visible(other), QStringLiteral("another goal"));
+    // Refreshed: no item shown, both fields disabled; choosing a row again empties no body.
+    EXPECT_TRUE(g->txtData->toPlainText().isEmpty());
+    EXPECT_FALSE(g->txtData->isEnabled());
+    for (int r = 0; r < g->lstView->ListCount(); ++r)
+        if (g->lstView->Cell(r, 5) == QStringLiteral("Other"))
+            QTest::mouseClick(g->lstView->viewport(), Qt::LeftButton, {},
+                              g->lstView->cellRect(r, 5).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g->txtData->toPlainText(), QStringLiteral("another goal"));
+    EXPECT_EQ(visible(edited), QStringLiteral("the goal and goal B"));
+    EXPECT_EQ(visible(other), QStringLiteral("another goal"));
+    delete g;
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
