@@ -6,11 +6,13 @@
 
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
+#include "common/Doubles.h"
 #include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <memory>
 
 namespace benchprogram {
 
@@ -35,6 +37,27 @@ inline bool prepareFolders(const QString& base) {
     mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
     mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
     return true;
+}
+
+// Points HOME and the XDG folders into `folder` and selects Qt's offscreen platform, so a
+// benchmark never touches the real home folder and needs no screen. Call it before the
+// application object is made.
+inline void isolateRun(const QString& folder) {
+    qputenv("HOME", folder.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (folder + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", folder.toUtf8());
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+}
+
+// Records every message box (no box is ever shown) and cancels every file dialog; returns
+// the recorder, which the program keeps.
+inline testsupport::RecordingPresenter* installDoubles() {
+    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
+    testsupport::RecordingPresenter* recorder = presenter.get();
+    platform::setPresenter(std::move(presenter));
+    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
+    return recorder;
 }
 
 } // namespace benchprogram

@@ -7,6 +7,7 @@
 // run. The grid view is open in both: the window refreshes it after each run, and the
 // baseline is the store's find and replace followed by the grid view's refresh.
 
+#include "BenchProgram.h"
 #include "BenchReport.h"
 
 #include "app/KestovaState.h"
@@ -101,17 +102,10 @@ void makeVault(const QString& base, int items) {
 
 int main(int argc, char** argv) {
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    qputenv("HOME", work.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (work.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", work.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    benchprogram::isolateRun(work.path());
     Kestova app(argc, argv);
     bench::init(argc, argv);
-    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
-    gPresenter = presenter.get();
-    platform::setPresenter(std::move(presenter));
-    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
+    gPresenter = benchprogram::installDoubles();
 
     const std::string name = "FindReplaceWindow";
     if (!bench::selected(name))

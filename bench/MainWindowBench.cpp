@@ -302,18 +302,10 @@ bench::Figure saveNew(int items) {
 int main(int argc, char** argv) {
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
     gWork = &work;
-    // Never the real home folder, and no screen needed.
-    qputenv("HOME", work.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (work.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", work.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    benchprogram::isolateRun(work.path());
     Kestova app(argc, argv);
     bench::init(argc, argv);
-    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
-    gPresenter = presenter.get();
-    platform::setPresenter(std::move(presenter));
-    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
+    gPresenter = benchprogram::installDoubles();
     prepareApplication();
 
     const int reference = bench::kSizes[0];
