@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -20,8 +21,9 @@
 
 namespace {
 
-const QByteArray kRtf = "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red255\\green0\\blue0;}"
-                        "\\uc0 \\ql\\b\\i0\\ul0\\f0\\cf0\\fs24 Bold red}";
+const QByteArray kRtf =
+    "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red255\\green0\\blue0;}"
+    "\\uc0 \\ql\\b\\i0\\ul0\\f0\\cf0\\fs24 Bold red}";
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -93,7 +95,9 @@ protected:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
-    QString documentFile(const QString& diskName) { return mDataBase::fDocumentFile(diskName).value_or(QString()); }
+    QString documentFile(const QString& diskName) {
+        return mDataBase::fDocumentFile(diskName).value_or(QString());
+    }
 
     QList<QUrl> opened;
 };
@@ -132,8 +136,8 @@ TEST_F(TabView, TabsFitTheWidthByTheirEstimateAndTheFirstItemAlwaysKeepsItsTab) 
         EXPECT_EQ(view->form()->minimumWidth(), c.minimumWidth) << where;
         EXPECT_EQ(view->GETpIntMaxValue(), c.tabs - 1) << where;
         // A tab left out has no widgets; every tab kept has its text and its list.
-        EXPECT_EQ(view->findChildren<wTabView::txtTab*>().size(), c.tabs) << where;
-        EXPECT_EQ(view->findChildren<wTabView::lstTab*>().size(), c.tabs) << where;
+        EXPECT_EQ(view->findChildren<txtTab*>().size(), c.tabs) << where;
+        EXPECT_EQ(view->findChildren<lstTab*>().size(), c.tabs) << where;
         for (int k = 0; k < c.tabs; ++k)
             EXPECT_EQ(view->txt1(k)->toPlainText(), QStringLiteral("body %1").arg(k)) << where;
         EXPECT_EQ(view->txt1(c.tabs), nullptr);
@@ -166,7 +170,7 @@ TEST_F(TabView, EachBodyFormIsShownWholeAndOnlyTheEncryptedFormIsDisabled) {
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->tp1()->count(), 6);
 
-    const wTabView::txtTab* rtf = view->txt1(0);
+    const txtTab* rtf = view->txt1(0);
     EXPECT_EQ(rtf->toPlainText(), QStringLiteral("Bold red"));
     const QTextCharFormat styled = rtf->document()->begin().begin().fragment().charFormat();
     EXPECT_EQ(styled.fontWeight(), QFont::Bold);
@@ -182,7 +186,7 @@ TEST_F(TabView, EachBodyFormIsShownWholeAndOnlyTheEncryptedFormIsDisabled) {
     EXPECT_EQ(view->txt1(4)->toPlainText(), QStringLiteral("***ENCRYPTED***\nQUJD"));
     EXPECT_TRUE(view->txt1(4)->isEnabled());
     // The text limit does not cut a body shown...
-    wTabView::txtTab* longArea = view->txt1(5);
+    txtTab* longArea = view->txt1(5);
     EXPECT_EQ(longArea->toPlainText(), longText);
     EXPECT_EQ(longArea->LimitText(), 3999);
     for (int k = 0; k < 6; ++k)
@@ -253,9 +257,9 @@ TEST_F(TabView, DocumentsAreSortedAndADoubleClickOpensTheFileOrTheDecryptFileWin
 
     wTabView* view = openFor(category);
     ASSERT_NE(view, nullptr);
-    wTabView::lstTab* list = view->lst1(0);
-    EXPECT_EQ(listRows(list), (QStringList{"../../outside.txt", "Alpha.txt", "beta.pdf", "gone.txt", odd,
-                                           "secret.V23ENC"}));
+    lstTab* list = view->lst1(0);
+    EXPECT_EQ(listRows(list),
+              (QStringList{"../../outside.txt", "Alpha.txt", "beta.pdf", "gone.txt", odd, "secret.V23ENC"}));
     EXPECT_EQ(listRows(view->lst1(1)), QStringList{QStringLiteral("zeta.txt")});
     EXPECT_EQ(list->CellTag(2, 0).toString(), QStringLiteral("beta.pdf"));
     EXPECT_EQ(list->Cell(2, 1), QString::number(item));

@@ -35,7 +35,7 @@ QString fCaption(const QString& title) {
 
 // ---- the text area of a tab -------------------------------------------------------------
 
-wTabView::txtTab::txtTab(QWidget* parent) : QTextEdit(parent) {
+txtTab::txtTab(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setAcceptRichText(true);
     setFont(KestovaWindow::fNamedFont(QStringLiteral("Monaco"), 14));
@@ -59,13 +59,13 @@ wTabView::txtTab::txtTab(QWidget* parent) : QTextEdit(parent) {
     sUseEditMenuAsContextMenu(this);
 }
 
-int wTabView::txtTab::fRoomLeft() const {
+int txtTab::fRoomLeft() const {
     const int length = static_cast<int>(document()->characterCount()) - 1;
     const int selected = static_cast<int>(textCursor().selectedText().size());
     return pLimitText - (length - selected);
 }
 
-void wTabView::txtTab::keyPressEvent(QKeyEvent* event) {
+void txtTab::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     if (!isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint() && fRoomLeft() < typed.size()) {
         event->accept();
@@ -74,7 +74,7 @@ void wTabView::txtTab::keyPressEvent(QKeyEvent* event) {
     QTextEdit::keyPressEvent(event);
 }
 
-void wTabView::txtTab::insertFromMimeData(const QMimeData* source) {
+void txtTab::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly() || !source)
         return;
     const int room = fRoomLeft();
@@ -84,7 +84,7 @@ void wTabView::txtTab::insertFromMimeData(const QMimeData* source) {
 
 // ---- the document list of a tab ---------------------------------------------------------
 
-wTabView::lstTab::lstTab(QWidget* parent) : platform::ListBase(parent) {
+lstTab::lstTab(QWidget* parent) : platform::ListBase(parent) {
     // One column shown; the second holds the item key.
     setColumnCount(2);
     setColumnWidths(QStringLiteral("9999,0"));
@@ -103,7 +103,7 @@ wTabView::lstTab::lstTab(QWidget* parent) : platform::ListBase(parent) {
     setFocusPolicy(Qt::ClickFocus);
 }
 
-bool wTabView::lstTab::Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int) {
+bool lstTab::Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int) {
     // A selected row keeps the list's own selection look.
     if (Selected(row))
         return false;
@@ -141,14 +141,16 @@ wTabView::wTabView() : KestovaWindow(fPatternOf(QStringLiteral("wTabView"))) {
     connect(m_tp1, &QTabWidget::currentChanged, this, [this](int) { tp1_Change(); });
 }
 
-wTabView::txtTab* wTabView::txt1(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < m_txt1.size() ? m_txt1[static_cast<size_t>(index)].data()
-                                                                     : nullptr;
+txtTab* wTabView::txt1(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_txt1.size()
+               ? m_txt1[static_cast<size_t>(index)].data()
+               : nullptr;
 }
 
-wTabView::lstTab* wTabView::lst1(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < m_lst1.size() ? m_lst1[static_cast<size_t>(index)].data()
-                                                                     : nullptr;
+lstTab* wTabView::lst1(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_lst1.size()
+               ? m_lst1[static_cast<size_t>(index)].data()
+               : nullptr;
 }
 
 void wTabView::sCreateMembers(int index) {

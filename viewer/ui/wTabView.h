@@ -10,6 +10,38 @@
 
 class QTabWidget;
 
+// The text area of a tab: read-only styled text. Its text limit stops typing (when the
+// area is made editable) at that many characters; a text set from code is never cut.
+class txtTab : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit txtTab(QWidget* parent);
+
+    int LimitText() const { return pLimitText; }
+    void setLimitText(int limit) { pLimitText = limit; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Characters that typing may still add in place of the selection.
+    int fRoomLeft() const;
+    int pLimitText = 3999;
+};
+
+// The document list of a tab: column 0 shows the view name and holds the disk name in
+// its cell tag; the hidden column 1 holds the item key; the row tag is the document key.
+// Rows are striped, the first one tinted with the application's alternate-row colour.
+class lstTab : public platform::ListBase {
+    Q_OBJECT
+public:
+    explicit lstTab(QWidget* parent);
+
+protected:
+    bool Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column) override;
+};
+
 // The "Tab View": the items of one category side by side, one tab per item with the item's
 // body as read-only text and the list of its documents, as many tabs as fit across the
 // window. A new window opens for every request, for the main window's current category at
@@ -23,36 +55,6 @@ class QTabWidget;
 class wTabView : public KestovaWindow {
     Q_OBJECT
 public:
-    // The text area of a tab: read-only styled text. Its text limit stops typing (when the
-    // area is made editable) at that many characters; a text set from code is never cut.
-    class txtTab : public QTextEdit {
-    public:
-        explicit txtTab(QWidget* parent);
-
-        int LimitText() const { return pLimitText; }
-        void setLimitText(int limit) { pLimitText = limit; }
-
-    protected:
-        void keyPressEvent(QKeyEvent* event) override;
-        void insertFromMimeData(const QMimeData* source) override;
-
-    private:
-        // Characters that typing may still add in place of the selection.
-        int fRoomLeft() const;
-        int pLimitText = 3999;
-    };
-
-    // The document list of a tab: column 0 shows the view name and holds the disk name in
-    // its cell tag; the hidden column 1 holds the item key; the row tag is the document key.
-    // Rows are striped, the first one tinted with the application's alternate-row colour.
-    class lstTab : public platform::ListBase {
-    public:
-        explicit lstTab(QWidget* parent);
-
-    protected:
-        bool Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column) override;
-    };
-
     // Opens a new tab view (the window reads the main window's current category as it opens).
     static wTabView* sOpenNew();
 
