@@ -339,3 +339,29 @@ TEST_F(TabView, TwoTabViewsKeepTheirCategoriesWhenTheMainWindowMovesOn) {
     EXPECT_EQ(captions(second), QStringList{QStringLiteral("Bread")});
     EXPECT_EQ(second->txt1(0)->toPlainText(), QStringLiteral("flour"));
 }
+
+TEST_F(TabView, ATabViewClosedWhileItBuildsStopsAndGoesAway) {
+    const int32_t category = addCategory(QStringLiteral("Busy"));
+    for (int i = 0; i < 3; ++i) {
+        const int32_t item = addItem(category, QStringLiteral("Item %1").arg(i), storedBody("text"));
+        for (int d = 0; d < 20; ++d)
+            addDocument(item, QStringLiteral("doc%1.txt").arg(d), QStringLiteral("doc%1.txt").arg(d));
+    }
+    int closed = 0;
+    QTimer::singleShot(0, [&closed] {
+        for (wTabView* view : views())
+            closed += view->close() ? 1 : 0;
+    });
+    w->pCategoryPk = category;
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTabView));
+    EXPECT_EQ(closed, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(views().isEmpty());
+    // The next request builds a whole new window.
+    wTabView* view = openTabView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->tp1()->count(), 3);
+    EXPECT_EQ(view->lst1(2)->ListCount(), 20);
+    EXPECT_TRUE(view->isVisible());
+}

@@ -117,9 +117,19 @@ bool lstTab::Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int)
 wTabView* wTabView::sOpenNew() {
     auto* window = new wTabView();
     window->show();
+    if (window->m_closed)
+        return nullptr;
     window->raise();
     window->activateWindow();
     return window;
+}
+
+void wTabView::setVisible(bool visible) {
+    KestovaWindow::setVisible(visible);
+    if (visible && m_closed) {
+        QWidget::setVisible(false);
+        deleteLater();
+    }
 }
 
 wTabView::wTabView() : KestovaWindow(fPatternOf(QStringLiteral("wTabView"))) {
@@ -175,7 +185,11 @@ void wTabView::Event_Open() {
     // The place was restored from the cache before this (the window pattern); live resizing
     // is what Qt windows always do.
     m_categoryPk = wMain::exists() ? wMain::instance()->pCategoryPk : 0;
+    // The building lets the event loop run: a close meanwhile stops it, and the window goes
+    // away only once the building has returned (setVisible).
+    setAttribute(Qt::WA_DeleteOnClose, false);
     sSetupandPopulateTabs();
+    setAttribute(Qt::WA_DeleteOnClose, true);
 }
 
 void wTabView::Event_Close() {

@@ -67,6 +67,10 @@ public:
     // The category the window shows (read once, as it opened).
     int32_t GETpCategoryPk() const { return m_categoryPk; }
 
+    // Shows the window; a window closed while it was building its tabs is not shown but
+    // goes away.
+    void setVisible(bool visible) override;
+
 protected:
     void Event_Open() override;
     void Event_Close() override;
