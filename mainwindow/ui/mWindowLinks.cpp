@@ -12,6 +12,7 @@
 #include "platform/Seam.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
+#include "viewer/ui/wViewer.h"
 
 // The settings windows.
 #include "settings/ui/wFindReplace.h"
@@ -52,6 +53,12 @@ QHash<QString, std::function<void()>> builtIn() {
     table.insert(kEncryptItemGV, [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     table.insert(kDecryptItemGV, [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+    // The viewer: shown (opened when closed), and closed when open.
+    table.insert(kViewer, showWindow<wViewer>);
+    table.insert(kViewerClose, [] {
+        if (wViewer::exists())
+            wViewer::instance()->close();
+    });
 
     // The settings windows.
     table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
