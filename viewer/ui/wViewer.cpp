@@ -368,9 +368,22 @@ void wViewer::canNv_ScrollValueChanged(int32_t value) {
 }
 
 void wViewer::canNv_MaxScrollValueChanged(int32_t maximum, int32_t pageStep) {
+    // While a rebuild adds pictures the grid is not redrawn, and neither is its bar: the bar
+    // takes the grid's last maximum when the rebuild ends (a repaint of the bar on every
+    // step would cost more than the step).
+    if (m_rebuilding) {
+        m_pendingBar = {maximum, pageStep};
+        return;
+    }
     const QSignalBlocker block(MyScrollBar);
     MyScrollBar->setMaximum(maximum);
     MyScrollBar->setPageStep(pageStep);
+}
+
+void wViewer::sEndRebuilding() {
+    m_rebuilding = false;
+    if (const auto pending = std::exchange(m_pendingBar, std::nullopt))
+        canNv_MaxScrollValueChanged(pending->first, pending->second);
 }
 
 void wViewer::MyScrollBar_ValueChanged(int value) {

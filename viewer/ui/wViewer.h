@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class NvThumbnailCanvas;
@@ -109,6 +111,11 @@ private:
     void canNv_MaxScrollValueChanged(int32_t maximum, int32_t pageStep);
     void MyScrollBar_ValueChanged(int value);
     void ZoomSlider_ValueChanged(int value);
+
+    // A rebuild is adding documents; the grid's maximum scroll value waiting for its end.
+    void sEndRebuilding();
+    bool m_rebuilding = false;
+    std::optional<std::pair<int32_t, int32_t>> m_pendingBar;
 
     QString pPhotoText;
     std::array<int32_t, ViewerDocuments::kKindCount> pCounts{};

@@ -45,11 +45,13 @@ void wViewer::sEmptyViews() {
 void wViewer::sClearLists() {
     // The viewer of an item without documents: nothing in any page, and every caption says so.
     sEmptyViews();
+    sEndRebuilding();
     pCounts.fill(0);
     sUpdateTabCounts();
 }
 
 int wViewer::fBeginRebuild() {
+    m_rebuilding = true;
     sEmptyViews();
     pCounts.fill(0);
     canNv->CellSize(ZoomSlider->value());
@@ -81,6 +83,7 @@ void wViewer::sAddDocument(int row) {
 }
 
 void wViewer::sFinishRebuild() {
+    sEndRebuilding();
     canNv->Update(false);
     sUpdateTabCounts();
 }
