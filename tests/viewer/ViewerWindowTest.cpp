@@ -362,6 +362,8 @@ TEST_F(ViewerTest, ClosingDuringARebuildNeitherFailsNorReopensTheViewer) {
 TEST_F(ViewerTest, ThumbnailsForThePicturesAndTheSelectedImageByClickAndArrowKeys) {
     itemWith(QStringLiteral("Pictures"), {"a red.png", "b green.jpg", "c blue.gif", "d notes.pdf"}, true,
              {kRed, kGreen, kBlue});
+    const int32_t hostile = addItem(inbox, QStringLiteral("Hostile"), storedBody("body"));
+    addDocument(hostile, QStringLiteral("escape.png"), QStringLiteral("../escape.png"));
     openWindow();
     openViewer();
     clickNode(QStringLiteral("Pictures"));
@@ -387,6 +389,20 @@ TEST_F(ViewerTest, ThumbnailsForThePicturesAndTheSelectedImageByClickAndArrowKey
     // A double click anywhere on the grid opens the picture last selected alone.
     QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(mDataBase::fDocumentFile("a red.png").value())}));
+
+    // A picture whose disk name could leave the documents folder: a grey cell with no file,
+    // and its double click opens nothing.
+    clickNode(QStringLiteral("Hostile"));
+    finishRebuilds();
+    ASSERT_EQ(thumbnails(), QStringList({"../escape.png"}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<oThumbNail>(v->canNv->Thumbnail(0))->File().isEmpty());
+    QTest::mouseClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
+    EXPECT_EQ(v->GETpPhotoText(), QStringLiteral("../escape.png"));
+    opened.clear();
+    QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
+    EXPECT_TRUE(opened.isEmpty());
+    clickNode(QStringLiteral("Pictures"));
+    finishRebuilds();
 
     // Dragging the selection: one entry per thumbnail, in window coordinates, plain pictures.
     v->canNv->SelectAll();
