@@ -14,6 +14,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 
 namespace mDataBase {
 
@@ -291,11 +293,41 @@ std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk) {
 }
 
 std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk) {
-    return fFetch(
-        QStringLiteral("Fetch Items By Category PK: ") + QString::number(categoryPk),
-        QStringLiteral(
-            "SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)"),
-        {key(categoryPk)});
+    return fFetch(QStringLiteral("Fetch Items By Category PK: ") + QString::number(categoryPk),
+                  QStringLiteral("SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY "
+                                 "upper(vau_title), vau_pk"),
+                  {key(categoryPk)});
+}
+
+std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk) {
+    return fFetch(QStringLiteral("Fetch Item Title By Pk: ") + QString::number(itemPk),
+                  QStringLiteral("SELECT vau_pk, vau_cat_pk, vau_title FROM bas_vau_main WHERE vau_pk = ?"),
+                  {key(itemPk)});
+}
+
+namespace {
+// A title as SQLite's upper() makes it (ASCII letters only), in UTF-8.
+QByteArray sqlUpper(const QString& title) {
+    QByteArray bytes = title.toUtf8();
+    for (char& c : bytes) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return bytes;
+}
+} // namespace
+
+bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& otherTitle, int64_t otherPk) {
+    const QByteArray a = sqlUpper(title);
+    const QByteArray b = sqlUpper(otherTitle);
+    // Text in the binary collation: bytes compared unsigned, a title that begins the other first.
+    const int order =
+        std::memcmp(a.constData(), b.constData(), static_cast<size_t>(std::min(a.size(), b.size())));
+    if (order != 0)
+        return order < 0;
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return itemPk < otherPk;
 }
 
 std::optional<RecordSet> fFetchItembyTitle(const QString& title) {

@@ -70,6 +70,8 @@ public:
                     int Level2Index, int Level3Index);
     void RemoveItem(const NvSourceListItemPtr& item);
     void Clear();
+    // Forgets the last clicked node, as if it had left the list (a fresh build shows new nodes).
+    void ForgetLastClick() { mLastItemClicked.reset(); }
 
     // Row of a shown node, -1 when it is not shown.
     int RowNumberOfItem(const NvSourceListItemPtr& item);

@@ -132,6 +132,7 @@ bool wMain::sSave() {
     const bool titleChanged = title != pOriginalTitle;
     const QString encoded = fEncodeItemBody(body);
     const bool isInsert = pCurrentItemArray[mDataBase::kItemPk].isEmpty();
+    const int32_t shownCategoryPk = isInsert ? 0 : leadingInt(pCurrentItemArray[mDataBase::kItemCategoryPk]);
     int32_t result = -1;
     if (isInsert) {
         sLogMessage(QStringLiteral("Save: Prepare to Insert"));
@@ -176,7 +177,12 @@ bool wMain::sSave() {
     }
     sShowStatistics();
     if (isInsert || titleChanged) {
-        sBuildCategoriesAndItems();
+        // One item changed: only its row moves. After a failure the sidebar is read again.
+        if (result > 0) {
+            sShowSavedItemRow(result, shownCategoryPk);
+        } else {
+            sBuildCategoriesAndItems();
+        }
     }
     return result > 0;
 }

@@ -10,6 +10,9 @@
 #include "mainwindow/ui/mWindowLinks.h"
 #include "store/mDataBase.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 struct Section {
@@ -19,21 +22,38 @@ struct Section {
     const QPixmap& (*itemIcon)();
 };
 
-} // namespace
-
-void wMain::sBuildCategoriesAndItems() {
-    NvSL1->Style = 2;
-    NvSL1->Clear();
-    // The rows are built once, by the collapse at the end, not at every appended node.
-    const NvSourceList::UpdateBatch batch(*NvSL1);
-    const Section sections[3] = {
+// The three sections in display order; the last one is shown collapsed.
+const std::array<Section, 3>& sections() {
+    static const std::array<Section, 3> all = {{
         {QStringLiteral("AWAITING ACTION"), QStringLiteral("AWAITING"), &mImages::inbox, &mImages::inbox},
         {QStringLiteral("SPECIAL CATEGORIES"), QStringLiteral("SPECIAL"), &mImages::folder2,
          &mImages::documents},
         {QStringLiteral("MY CATEGORIES"), QStringLiteral("NOTSPECIAL"), &mImages::folder,
          &mImages::documents},
-    };
-    for (const Section& section : sections) {
+    }};
+    return all;
+}
+
+const QString& collapsedSection() {
+    return sections()[2].name;
+}
+
+// The item key of an item node's tag "category*item"; -1 when the tag holds none.
+int64_t itemKeyOf(const NvSourceListItemPtr& node) {
+    const QString tag = node->Tag.toString();
+    const int star = tag.indexOf(QLatin1Char('*'));
+    return star < 0 ? -1 : mCodeBaseExt::fLeadingNumber(tag.mid(star + 1));
+}
+
+} // namespace
+
+void wMain::sBuildCategoriesAndItems() {
+    NvSL1->Style = 2;
+    NvSL1->Clear();
+    m_mixedCategories.clear();
+    // The rows are built once, by the collapse at the end, not at every appended node.
+    const NvSourceList::UpdateBatch batch(*NvSL1);
+    for (const Section& section : sections()) {
         NvSL1->AppendSection(section.name, true, false);
         auto categories = mDataBase::fFetchCategories(section.kind);
         if (!categories) {
@@ -65,13 +85,108 @@ void wMain::sBuildCategoriesAndItems() {
                     children.push_back(std::move(child));
                 }
                 if (held >= 0 && held < static_cast<int32_t>(sectionNode->Children.size())) {
-                    NvSL1->AppendItems(children, sectionNode->Children[held]);
+                    const NvSourceListItemPtr& holder = sectionNode->Children[held];
+                    if (holder != node) {
+                        m_mixedCategories.insert(holder.get());
+                    }
+                    NvSL1->AppendItems(children, holder);
                 }
             }
             yieldToJobs();
         }
     }
-    NvSL1->CollapseSection(QStringLiteral("MY CATEGORIES"));
+    NvSL1->CollapseSection(collapsedSection());
+}
+
+NvSourceListItemPtr wMain::fCategoryNode(int32_t categoryPk) const {
+    const QString tag = QString::number(categoryPk);
+    for (const Section& section : sections()) {
+        const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
+        for (const NvSourceListItemPtr& category :
+             sectionNode ? sectionNode->Children : std::vector<NvSourceListItemPtr>{}) {
+            if (category->Tag.toString() == tag) {
+                return category;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool wMain::fPlaceItemRow(int32_t itemPk, int32_t previousCategoryPk, int32_t categoryPk,
+                          const QString& title) {
+    const NvSourceListItemPtr target = fCategoryNode(categoryPk);
+    const NvSourceListItemPtr targetSection = target ? target->Parent.lock() : nullptr;
+    // A category that also shows the items of a category the list refused is not in title order.
+    if (!targetSection || title.isEmpty() || m_mixedCategories.contains(target.get())) {
+        return false;
+    }
+    NvSourceListItemPtr node;
+    if (previousCategoryPk != 0) {
+        const NvSourceListItemPtr source = fCategoryNode(previousCategoryPk);
+        if (!source || m_mixedCategories.contains(source.get())) {
+            return false;
+        }
+        const auto found =
+            std::find_if(source->Children.begin(), source->Children.end(),
+                         [itemPk](const NvSourceListItemPtr& child) { return itemKeyOf(child) == itemPk; });
+        if (found == source->Children.end()) {
+            return false;
+        }
+        node = *found;
+        source->Children.erase(found);
+        if (source != target) {
+            --source->BadgeCount;
+        }
+    }
+    if (!node || previousCategoryPk != categoryPk) {
+        ++target->BadgeCount;
+    }
+    if (!node) {
+        node = NvSourceListItem::create();
+    }
+    for (const Section& section : sections()) {
+        if (section.name == targetSection->Name) {
+            node->Icon = section.itemIcon().toImage();
+        }
+    }
+    // As AppendItems places an item below its category.
+    node->Name = title;
+    node->Tag = QString::number(categoryPk) + QLatin1Char('*') + QString::number(itemPk);
+    node->Level = 2;
+    node->Parent = target;
+    node->Section = false;
+    node->Collapsible = true;
+    const auto place = std::partition_point(
+        target->Children.begin(), target->Children.end(), [&](const NvSourceListItemPtr& child) {
+            return mDataBase::fItemTitleSortsBefore(child->Name, itemKeyOf(child), title, itemPk);
+        });
+    target->Children.insert(place, node);
+    return true;
+}
+
+void wMain::sShowSavedItemRow(int32_t itemPk, int32_t previousCategoryPk) {
+    const auto stored = mDataBase::fFetchItemTitleByPk(itemPk);
+    if (!stored || stored->recordCount() == 0 ||
+        !fPlaceItemRow(itemPk, previousCategoryPk, static_cast<int32_t>(stored->integer(2)),
+                       stored->text(3))) {
+        // What the sidebar holds cannot show the change: it is read again.
+        sBuildCategoriesAndItems();
+        return;
+    }
+    // As a rebuild leaves the list: the first two sections open, every category closed,
+    // nothing selected and the rows from the top.
+    for (const Section& section : sections()) {
+        const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
+        if (!sectionNode) {
+            continue;
+        }
+        sectionNode->setExpanded(section.name != collapsedSection());
+        for (const NvSourceListItemPtr& category : sectionNode->Children) {
+            category->setExpanded(false);
+        }
+    }
+    NvSL1->ForgetLastClick();
+    NvSL1->Rebuild();
 }
 
 void wMain::sCategorySelected(const QString& name, int32_t key) {
