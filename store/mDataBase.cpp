@@ -299,6 +299,10 @@ std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk) {
                   {key(categoryPk)});
 }
 
+std::optional<RecordSet> fCountItemsByCategory() {
+    return fSelect(QStringLiteral("SELECT vau_cat_pk, count(*) FROM bas_vau_main GROUP BY vau_cat_pk"), {});
+}
+
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk) {
     return fFetch(QStringLiteral("Fetch Item Title By Pk: ") + QString::number(itemPk),
                   QStringLiteral("SELECT vau_pk, vau_cat_pk, vau_title FROM bas_vau_main WHERE vau_pk = ?"),

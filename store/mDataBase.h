@@ -75,6 +75,8 @@ std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk);
 // titles as SQLite's upper() makes them (ASCII letters only) compared byte by byte in UTF-8,
 // then the keys.
 bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& otherTitle, int64_t otherPk);
+// The number of items of every category key that has any: 1 vau_cat_pk, 2 the count.
+std::optional<RecordSet> fCountItemsByCategory();
 // The item's place in the sidebar: 1 vau_pk, 2 vau_cat_pk, 3 vau_title.
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
 // The items whose upper-cased title equals the title upper-cased.

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -126,6 +129,8 @@ private:
     void NvSL1_Open(NvSourceList* list);
     void NvSL1_SelectedItem(NvSourceList* list, const NvSourceListItemPtr& item);
     void NvSL1_DoubleClickedItem(NvSourceList* list, const NvSourceListItemPtr& item);
+    // A category's items, read when the list first needs them.
+    void NvSL1_BuildChildren(NvSourceList* list, const NvSourceListItemPtr& item);
     // Selects the sidebar row of the item on screen (none when it has no row shown).
     void sSelectShownItemRow();
     // The category node with this key in any section, or none.
@@ -191,6 +196,8 @@ private:
 
     // Category nodes that also hold the items of a category the sidebar refused (a nameless one).
     std::unordered_set<const NvSourceListItem*> m_mixedCategories;
+    // The categories (key and tag) whose items each category node shows, in order.
+    std::unordered_map<const NvSourceListItem*, std::vector<std::pair<int32_t, QString>>> m_itemSources;
 
     // Set once the window has closed: nothing touches its controls afterwards.
     bool m_closed = false;

@@ -147,6 +147,37 @@ TEST_P(SidebarRowTest, TheSavedItemsRowIsWhereARebuildPutsIt) {
     EXPECT_EQ(placed, picture(list));
 }
 
+TEST_F(MainWindowTest, ACategorysItemsAreReadWhenItIsFirstOpenedOrHandedOut) {
+    const int32_t box = addCategory(QStringLiteral("Box"));
+    addItem(box, QStringLiteral("beta"), storedBody("text"));
+    addItem(box, QStringLiteral("Alpha"), storedBody("text"));
+    addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Call"), storedBody("text"));
+    openWindow();
+    NvSourceList* list = w->NvSL1;
+    // The badges are there; the items are not read yet.
+    const NvSourceListItemPtr boxNode = categoryNamed(list, QStringLiteral("Box"));
+    ASSERT_TRUE(boxNode);
+    EXPECT_EQ(boxNode->BadgeCount, 2);
+    EXPECT_EQ(boxNode->PendingChildren, 2);
+    EXPECT_TRUE(boxNode->Children.empty());
+    EXPECT_EQ(boxNode->NumberOfChildren(), 2);
+
+    // Opened, it shows them in order, as read then.
+    list->ExpandSection(QStringLiteral("MY CATEGORIES"));
+    const int row = list->RowNumberOfItem(boxNode);
+    list->ExpandItemAtRow(row);
+    EXPECT_EQ(list->List(row + 1), QStringLiteral("Alpha"));
+    EXPECT_EQ(list->List(row + 2), QStringLiteral("beta"));
+    EXPECT_EQ(boxNode->PendingChildren, 0);
+    EXPECT_EQ(boxNode->Children.size(), 2u);
+
+    // The inbox, closed, is read when its row hands it out.
+    const NvSourceListItemPtr inbox = list->ItemAtRowNumber(1);
+    ASSERT_EQ(inbox->Children.size(), 1u);
+    EXPECT_EQ(inbox->Children[0]->Name, QStringLiteral("Call"));
+    EXPECT_TRUE(inbox->Children[0]->Tag.toString().startsWith(inbox->Tag.toString() + QLatin1Char('*')));
+}
+
 const RowCase kRowCases[] = {
     {"NewItemIntoAnEmptyCategory", {}, Action::Insert, {}, QStringLiteral("Solo")},
     {"NewItemIntoTheMiddle",
