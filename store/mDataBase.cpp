@@ -205,6 +205,7 @@ bool fLogonToDatabase(const QString& path) {
         mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Database Logon: ") + lineEnd() + file.fileName());
 
     // A fresh connection object replaces any earlier one under the vault's name.
+    sForgetItemTitles();
     AppState().pDB.close();
     AppState().pDB = QSqlDatabase();
     if (QSqlDatabase::contains(fConnectionName()))
@@ -404,18 +405,22 @@ std::optional<RecordSet> fFetchItemsView3(const QString& searchText) {
 int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body) {
     const QString now = mCodebaseStd::fGetLongDateDisplay();
-    return fInsert(
+    ItemTitleWrite write;
+    const int32_t itemPk = fInsert(
         QStringLiteral("INSERT INTO bas_vau_main (vau_updguid, vau_cat_pk, vau_crm_pk, vau_dateinserted, "
                        "vau_dateupdated, vau_sticky, vau_user, vau_title, vau_metadata, vau_data) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {QStringLiteral("Virgin"), key(categoryPk), key(crmPk), now, now, key(sticky), user, title, metadata,
          body});
+    write.done(&title, itemPk > 0);
+    return itemPk;
 }
 
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body, int32_t categoryPk,
                     int32_t itemPk) {
-    return fOptimisticUpdate(
+    ItemTitleWrite write;
+    const int32_t result = fOptimisticUpdate(
         {.table = QStringLiteral("bas_vau_main"),
          .keyColumn = QStringLiteral("vau_pk"),
          .tokenColumn = QStringLiteral("vau_updguid"),
@@ -429,6 +434,8 @@ int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const Q
                      {QStringLiteral("vau_data"), body},
                      {QStringLiteral("vau_cat_pk"), key(categoryPk)},
                      {QStringLiteral("vau_dateupdated"), mCodebaseStd::fGetLongDateDisplay()}}});
+    write.done(&title, result > 0);
+    return result;
 }
 
 int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk) {
@@ -446,7 +453,10 @@ int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int3
 }
 
 bool fDeleteItemByPk(int32_t itemPk) {
-    return fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
+    ItemTitleWrite write;
+    const bool deleted = fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
+    write.done(nullptr, deleted);
+    return deleted;
 }
 
 // ---- Categories ----
@@ -547,9 +557,12 @@ int32_t fMove(const QString& label, const QString& sql, int64_t target, int64_t 
 } // namespace
 
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
-    return fMove(QStringLiteral("Category Change Failed:"),
-                 QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ? WHERE vau_pk = ?"), categoryPk,
-                 itemPk);
+    ItemTitleWrite write;
+    const int32_t code =
+        fMove(QStringLiteral("Category Change Failed:"),
+              QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ? WHERE vau_pk = ?"), categoryPk, itemPk);
+    write.done(nullptr, code == 0);
+    return code;
 }
 
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk) {

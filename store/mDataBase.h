@@ -81,6 +81,10 @@ std::optional<RecordSet> fCountItemsByCategory();
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
 // The items whose upper-cased title equals the title upper-cased.
 std::optional<RecordSet> fFetchItembyTitle(const QString& title);
+// Whether fFetchItembyTitle would find any item, answered without reading every title at each
+// call: the titles are read once and then followed through the store's own item writes.
+// Nothing when the check could not be made.
+std::optional<bool> fItemTitleExists(const QString& title);
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 

@@ -136,8 +136,8 @@ bool wMain::sSave() {
     int32_t result = -1;
     if (isInsert) {
         sLogMessage(QStringLiteral("Save: Prepare to Insert"));
-        const auto sameTitle = mDataBase::fFetchItembyTitle(title);
-        if (sameTitle && sameTitle->recordCount() > 0) {
+        const std::optional<bool> sameTitle = mDataBase::fItemTitleExists(title);
+        if (sameTitle && *sameTitle) {
             sLogMessage(QStringLiteral("Not Saved: Record Exists"));
             mCodebaseStd::sDisplayWarningMessage(
                 QStringLiteral("A Record with this Title Already Exists ..."));
