@@ -133,8 +133,10 @@ NvSourceListItemPtr wMain::fCategoryNode(int32_t categoryPk) const {
     const QString tag = QString::number(categoryPk);
     for (const Section& section : sections()) {
         const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
-        for (const NvSourceListItemPtr& category :
-             sectionNode ? sectionNode->Children : std::vector<NvSourceListItemPtr>{}) {
+        if (!sectionNode) {
+            continue;
+        }
+        for (const NvSourceListItemPtr& category : sectionNode->Children) {
             if (category->Tag.toString() == tag) {
                 return category;
             }
