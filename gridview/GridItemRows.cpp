@@ -55,6 +55,18 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
     return ok;
 }
 
+void GridItemRows::fAppendJoinRow(const RecordSet& join, bool categoryInCapitals) {
+    GridItemRow row;
+    row.itemPk = join.integer(1);
+    row.categoryPk = join.integer(2);
+    row.itemCategoryPk = join.integer(3);
+    row.category = categoryInCapitals ? join.text(4).toUpper() : join.text(4);
+    row.dateUpdated = join.text(5);
+    row.title = join.text(6);
+    row.body = fContentsOf(join.text(7).toUtf8());
+    m_rows.push_back(std::move(row));
+}
+
 int GridItemRows::fRowOfItem(int32_t itemPk) const {
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].itemPk == itemPk)

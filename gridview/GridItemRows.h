@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class RecordSet;
+
 // One row of the grid view's item lists, kept in its natural form: keys as numbers, the
 // category name once per category, and the body once, as bytes.
 struct GridItemRow {
@@ -34,6 +36,12 @@ public:
     bool fFillFromStore(const std::function<void()>& yield = {});
 
     const GridItemRow& at(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    // Adds a row at the end.
+    void append(GridItemRow row) { m_rows.push_back(std::move(row)); }
+    // Adds the current row of a record set of the store's item/category join (fields 1 to 7:
+    // vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data), the
+    // category name in capitals or as stored.
+    void fAppendJoinRow(const RecordSet& join, bool categoryInCapitals);
     // The row holding the item key, -1 when none does.
     int fRowOfItem(int32_t itemPk) const;
     // The "Contents" cell of a stored body: the encrypted form unchanged, otherwise its
