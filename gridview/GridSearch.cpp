@@ -39,7 +39,8 @@ bool asciiContains(QByteArrayView hay, const QByteArray& needle) {
         const auto* a = static_cast<const unsigned char*>(std::memchr(p, upper, span));
         const unsigned char* at = a;
         if (lower != upper) {
-            const auto* b = static_cast<const unsigned char*>(std::memchr(p, lower, a ? size_t(a - p) : span));
+            const auto* b =
+                static_cast<const unsigned char*>(std::memchr(p, lower, a ? size_t(a - p) : span));
             if (b)
                 at = b;
         }
@@ -88,7 +89,8 @@ int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results,
     int sinceYield = 0;
     for (int i = 0; i < table.count(); ++i) {
         const GridItemRow& row = table.at(i);
-        if ((key.fFoundIn(row.title) || key.fFoundIn(QByteArrayView(row.body))) && !listed.contains(row.itemPk)) {
+        if ((key.fFoundIn(row.title) || key.fFoundIn(QByteArrayView(row.body))) &&
+            !listed.contains(row.itemPk)) {
             listed.insert(row.itemPk);
             results.append(row);
             ++added;

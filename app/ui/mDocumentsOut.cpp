@@ -62,9 +62,10 @@ int fTakeOut(platform::ListBase& list, const Options& options, bool& busy) {
     if (options.afterLoop)
         options.afterLoop();
     if (!transferred.isEmpty()) {
-        QString text = options.copy
-                           ? QStringLiteral("The Selected File(s) have been Copied to Your Desktop ...")
-                           : QStringLiteral("The Selected File(s) have been Removed and Placed on Your Desktop ...");
+        QString text =
+            options.copy
+                ? QStringLiteral("The Selected File(s) have been Copied to Your Desktop ...")
+                : QStringLiteral("The Selected File(s) have been Removed and Placed on Your Desktop ...");
         // When some of the selected files stayed, the message names those that went.
         if (transferred.size() < selected)
             text += QChar(13) + transferred.join(QChar(13));

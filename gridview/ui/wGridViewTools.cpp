@@ -114,9 +114,15 @@ void wGridView::sPerformSearch() {
     m_listedKeys.clear();
     lstSelected->RowsReset();
     m_lastRowSelected = -1;
-    // No item is shown afterwards, so nothing typed into the emptied fields can be saved over it.
+    // No item is shown afterwards, so nothing typed into the emptied fields can be saved over it;
+    // the table's row goes with it, so that choosing it again shows it again.
     sClearFields();
     sSetFieldsEnabled(false);
+    {
+        const QScopedValueRollback<bool> keep(m_restoringSelection, true);
+        lstView->setListIndex(-1);
+    }
+    m_lastRowView = -1;
 
     // Table pass: the item table in its current order.
     mGridSearch::fTablePass(*m_itemRows, key, *m_selectedRows, m_listedKeys, yieldToJobs);
