@@ -16,6 +16,43 @@ int32_t keyOf(const QString& text) {
 
 } // namespace
 
+void GridShortText::set(const QString& text) {
+    m_long.clear();
+    m_size = 0;
+    if (text.size() <= kInline) {
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                m_inline[static_cast<size_t>(i)] = static_cast<char>(text.at(i).unicode());
+            m_size = static_cast<uint8_t>(text.size());
+            return;
+        }
+    }
+    m_long = text;
+}
+
+void GridShortText::setUtf8(QByteArrayView utf8) {
+    m_long.clear();
+    m_size = 0;
+    if (utf8.size() <= kInline) {
+        bool ascii = true;
+        for (char c : utf8)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+            std::copy(utf8.begin(), utf8.end(), m_inline.begin());
+            m_size = static_cast<uint8_t>(utf8.size());
+            return;
+        }
+    }
+    m_long = QString::fromUtf8(utf8);
+}
+
+QString GridShortText::toString() const {
+    return m_size > 0 || m_long.isNull() ? QString::fromLatin1(m_inline.data(), m_size) : m_long;
+}
+
 QByteArray GridItemRows::fContentsOf(QByteArrayView stored) {
     static constexpr QByteArrayView marker("***ENCRYPTED");
     if (stored.size() >= marker.size() && qstrnicmp(stored.data(), marker.data(), marker.size()) == 0)
@@ -40,7 +77,7 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
         row.categoryPk = static_cast<int32_t>(record.categoryPk);
         row.itemCategoryPk = static_cast<int32_t>(record.itemCategoryPk);
         row.category = sharedCategory(record.category);
-        row.dateUpdated = QString::fromUtf8(record.dateUpdated);
+        row.dateUpdated.setUtf8(record.dateUpdated);
         row.title = QString::fromUtf8(record.title);
         row.body = fContentsOf(record.data);
         m_rows.push_back(std::move(row));
@@ -86,7 +123,7 @@ QString GridItemRows::cell(int row, int column) const {
     case 3:
         return r.category;
     case 4:
-        return r.dateUpdated;
+        return r.dateUpdated.toString();
     case 5:
         return r.title;
     case 6:
@@ -139,9 +176,39 @@ void GridItemRows::removeRow(int row) {
     m_rows.erase(m_rows.begin() + row);
 }
 
+namespace {
+
+// The text and its header (the reference count, just before the text).
+void prefetchText(const void* data) {
+    if (data) {
+        __builtin_prefetch(data, 1);
+        __builtin_prefetch(static_cast<const char*>(data) - 16, 1);
+    }
+}
+
+constexpr int kPrefetchAhead = 24;
+
+void prefetchRow(const GridItemRow& r) {
+    prefetchText(r.title.constData());
+    prefetchText(r.body.constData());
+}
+
+} // namespace
+
+void GridItemRows::prefetch(int row) const {
+    if (row >= 0 && row < count())
+        prefetchRow(m_rows[static_cast<size_t>(row)]);
+}
+
 void GridItemRows::clear() {
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    // The texts are let go row by row, each fetched ahead of its turn.
+    std::vector<GridItemRow> rows;
+    rows.swap(m_rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kPrefetchAhead < rows.size())
+            prefetchRow(rows[i + kPrefetchAhead]);
+        rows[i] = GridItemRow();
+    }
 }
 
 void GridItemRows::reorder(const std::vector<int>& order) {

@@ -5,11 +5,35 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 class RecordSet;
+
+// A short text (a Date text) kept inside its row, so that copying or dropping a row does not
+// reach for a text elsewhere in memory; a longer text, or one beyond ASCII, is kept as a QString.
+class GridShortText {
+public:
+    GridShortText() = default;
+    GridShortText(const QString& text) { set(text); } // NOLINT: a text is assigned as it is
+    GridShortText& operator=(const QString& text) {
+        set(text);
+        return *this;
+    }
+    // From UTF-8 bytes.
+    void setUtf8(QByteArrayView utf8);
+    QString toString() const;
+
+private:
+    void set(const QString& text);
+
+    static constexpr int kInline = 23;
+    std::array<char, kInline> m_inline{};
+    uint8_t m_size = 0;
+    QString m_long;
+};
 
 // One row of the grid view's item lists, kept in its natural form: keys as numbers, the
 // category name once per category, and the body once, as bytes.
@@ -18,7 +42,7 @@ struct GridItemRow {
     int32_t categoryPk = 0;
     int32_t itemCategoryPk = 0;
     QString category; // in capitals, shared by every row of the category
-    QString dateUpdated;
+    GridShortText dateUpdated;
     QString title;
     // The "Contents" cell as UTF-8: the stored value itself when it is the encrypted form,
     // otherwise the decoded body (the item's RTF source), or the text a Save wrote into it.
@@ -38,6 +62,10 @@ public:
     const GridItemRow& at(int row) const { return m_rows[static_cast<size_t>(row)]; }
     // Adds a row at the end.
     void append(GridItemRow row) { m_rows.push_back(std::move(row)); }
+    void reserve(int rows) { m_rows.reserve(static_cast<size_t>(rows)); }
+    // Asks the processor for the texts of a row that will be read soon (the texts lie apart
+    // in memory, so a pass over many rows otherwise waits for each in turn).
+    void prefetch(int row) const;
     // Adds the current row of a record set of the store's item/category join (fields 1 to 7:
     // vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data), the
     // category name in capitals or as stored.

@@ -56,6 +56,24 @@ bool asciiContains(QByteArrayView hay, const QByteArray& needle) {
     return false;
 }
 
+// The same test on UTF-16 text: a character beyond ASCII never equals an ASCII key character.
+bool asciiContains(QStringView hay, const QByteArray& needle) {
+    const qsizetype m = needle.size();
+    if (m == 0)
+        return true;
+    const qsizetype n = hay.size();
+    const char16_t* h = hay.utf16();
+    const auto* k = reinterpret_cast<const unsigned char*>(needle.constData());
+    for (qsizetype at = 0; at + m <= n; ++at) {
+        qsizetype i = 0;
+        while (i < m && h[at + i] < 0x80 && kUpper[h[at + i]] == k[i])
+            ++i;
+        if (i == m)
+            return true;
+    }
+    return false;
+}
+
 bool isAscii(const QString& text) {
     for (QChar c : text)
         if (c.unicode() >= 0x80)
@@ -74,6 +92,8 @@ Key::Key(const QString& key) : m_key(key), m_ascii(isAscii(key)) {
 }
 
 bool Key::fFoundIn(const QString& text) const {
+    if (m_ascii)
+        return asciiContains(QStringView(text), m_asciiUpper);
     return text.contains(m_key, Qt::CaseInsensitive);
 }
 
@@ -87,7 +107,10 @@ int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results,
                const std::function<void()>& yield) {
     int added = 0;
     int sinceYield = 0;
+    results.reserve(results.count() + table.count());
+    listed.reserve(listed.size() + table.count());
     for (int i = 0; i < table.count(); ++i) {
+        table.prefetch(i + 24);
         const GridItemRow& row = table.at(i);
         if ((key.fFoundIn(row.title) || key.fFoundIn(QByteArrayView(row.body))) &&
             !listed.contains(row.itemPk)) {
