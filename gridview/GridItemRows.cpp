@@ -5,6 +5,7 @@
 #include "store/mDataBase.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +69,80 @@ QString GridItemRows::sharedCategory(QByteArrayView name) {
     return *it;
 }
 
+GridItemRows::~GridItemRows() {
+    sBeforeChange();
+    sLeaveSource();
+}
+
+void GridItemRows::sBeforeChange() {
+    // Each borrower copies its rows and leaves the list.
+    while (!m_borrowers.empty())
+        m_borrowers.back()->sOwnAllRows();
+}
+
+void GridItemRows::sLeaveSource() {
+    if (m_source) {
+        auto& list = m_source->m_borrowers;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        m_source = nullptr;
+    }
+}
+
+void GridItemRows::sOwnAllRows() {
+    if (!m_mixed)
+        return;
+    std::vector<GridItemRow> rows;
+    rows.reserve(m_index.size());
+    for (int i = 0; i < count(); ++i)
+        rows.push_back(at(i));
+    m_rows = std::move(rows);
+    m_index.clear();
+    m_mixed = false;
+    sLeaveSource();
+}
+
+void GridItemRows::append(GridItemRow row) {
+    sBeforeChange();
+    if (m_mixed)
+        m_index.push_back(static_cast<int32_t>(m_rows.size()));
+    m_rows.push_back(std::move(row));
+}
+
+void GridItemRows::appendBorrowed(const GridItemRows& source, int row) {
+    if (&source == this || source.m_mixed || (m_source && m_source != &source)) {
+        // Only plain rows are borrowed, and from one store at a time.
+        append(source.at(row));
+        return;
+    }
+    sBeforeChange();
+    if (!m_mixed) {
+        m_mixed = true;
+        m_index.reserve(m_rows.size() + static_cast<size_t>(source.count()));
+        m_index.resize(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_index[i] = static_cast<int32_t>(i);
+    }
+    if (!m_source) {
+        m_source = &source;
+        source.m_borrowers.push_back(this);
+    }
+    m_index.push_back(-row - 1);
+}
+
+void GridItemRows::reserve(int rows) {
+    if (m_mixed)
+        m_index.reserve(static_cast<size_t>(rows));
+    else
+        m_rows.reserve(static_cast<size_t>(rows));
+}
+
+void GridItemRows::fCopyFrom(const GridItemRows& other) {
+    clear();
+    m_rows.reserve(static_cast<size_t>(other.count()));
+    for (int i = 0; i < other.count(); ++i)
+        m_rows.push_back(other.at(i));
+}
+
 bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
     clear();
     int sinceYield = 0;
@@ -93,6 +168,7 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
 }
 
 void GridItemRows::fAppendJoinRow(const RecordSet& join, bool categoryInCapitals) {
+    sBeforeChange();
     GridItemRow row;
     row.itemPk = join.integer(1);
     row.categoryPk = join.integer(2);
@@ -101,18 +177,18 @@ void GridItemRows::fAppendJoinRow(const RecordSet& join, bool categoryInCapitals
     row.dateUpdated = join.text(5);
     row.title = join.text(6);
     row.body = fContentsOf(join.text(7).toUtf8());
-    m_rows.push_back(std::move(row));
+    append(std::move(row));
 }
 
 int GridItemRows::fRowOfItem(int32_t itemPk) const {
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].itemPk == itemPk)
-            return static_cast<int>(i);
+    for (int i = 0; i < count(); ++i)
+        if (at(i).itemPk == itemPk)
+            return i;
     return -1;
 }
 
 QString GridItemRows::cell(int row, int column) const {
-    const GridItemRow& r = m_rows[static_cast<size_t>(row)];
+    const GridItemRow& r = at(row);
     switch (column) {
     case 0:
         return QString::number(r.itemPk);
@@ -134,6 +210,8 @@ QString GridItemRows::cell(int row, int column) const {
 }
 
 void GridItemRows::setCell(int row, int column, const QString& text) {
+    sBeforeChange();
+    sOwnAllRows(); // a borrowed row is the source's: this store takes copies first
     GridItemRow& r = m_rows[static_cast<size_t>(row)];
     switch (column) {
     case 0:
@@ -163,17 +241,27 @@ void GridItemRows::setCell(int row, int column, const QString& text) {
 }
 
 QVariant GridItemRows::rowTag(int row) const {
-    return QString::number(m_rows[static_cast<size_t>(row)].itemPk);
+    return QString::number(at(row).itemPk);
 }
 
 void GridItemRows::insertRow(int row, const QString& text) {
+    sBeforeChange();
     GridItemRow r;
     r.itemPk = keyOf(text);
-    m_rows.insert(m_rows.begin() + row, std::move(r));
+    if (m_mixed) {
+        m_index.insert(m_index.begin() + row, static_cast<int32_t>(m_rows.size()));
+        m_rows.push_back(std::move(r));
+    } else {
+        m_rows.insert(m_rows.begin() + row, std::move(r));
+    }
 }
 
 void GridItemRows::removeRow(int row) {
-    m_rows.erase(m_rows.begin() + row);
+    sBeforeChange();
+    if (m_mixed)
+        m_index.erase(m_index.begin() + row); // its own row, if any, goes with the next clear
+    else
+        m_rows.erase(m_rows.begin() + row);
 }
 
 namespace {
@@ -197,21 +285,34 @@ void prefetchRow(const GridItemRow& r) {
 
 void GridItemRows::prefetch(int row) const {
     if (row >= 0 && row < count())
-        prefetchRow(m_rows[static_cast<size_t>(row)]);
+        prefetchRow(at(row));
 }
 
 void GridItemRows::clear() {
-    // The texts are let go row by row, each fetched ahead of its turn.
-    std::vector<GridItemRow> rows;
-    rows.swap(m_rows);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i + kPrefetchAhead < rows.size())
-            prefetchRow(rows[i + kPrefetchAhead]);
-        rows[i] = GridItemRow();
+    sBeforeChange();
+    sLeaveSource();
+    m_mixed = false;
+    m_index.clear();
+    // The texts are let go row by row, each fetched ahead of its turn; the room stays for the
+    // next rows.
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (i + kPrefetchAhead < m_rows.size())
+            prefetchRow(m_rows[i + kPrefetchAhead]);
+        m_rows[i] = GridItemRow();
     }
+    m_rows.clear();
 }
 
 void GridItemRows::reorder(const std::vector<int>& order) {
+    sBeforeChange();
+    if (m_mixed) {
+        std::vector<int32_t> index;
+        index.reserve(order.size());
+        for (int from : order)
+            index.push_back(m_index[static_cast<size_t>(from)]);
+        m_index = std::move(index);
+        return;
+    }
     std::vector<GridItemRow> rows;
     rows.reserve(order.size());
     for (int from : order)

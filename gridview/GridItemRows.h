@@ -54,15 +54,30 @@ struct GridItemRow {
 // tag is the item key as text. Texts are made only when a cell is read.
 class GridItemRows : public platform::ListRows {
 public:
+    GridItemRows() = default;
+    ~GridItemRows() override;
+    GridItemRows(const GridItemRows&) = delete;
+    GridItemRows& operator=(const GridItemRows&) = delete;
+
     // Replaces the rows with the store's item/category join, one row per item whose
     // category exists, in the store's order; `yield` runs every few hundred rows. False when
     // the read failed (the rows are then empty).
     bool fFillFromStore(const std::function<void()>& yield = {});
+    // Replaces the rows with copies of the rows of `other`.
+    void fCopyFrom(const GridItemRows& other);
 
-    const GridItemRow& at(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    const GridItemRow& at(int row) const {
+        if (!m_mixed)
+            return m_rows[static_cast<size_t>(row)];
+        const int32_t where = m_index[static_cast<size_t>(row)];
+        return where >= 0 ? m_rows[static_cast<size_t>(where)] : m_source->at(-where - 1);
+    }
     // Adds a row at the end.
-    void append(GridItemRow row) { m_rows.push_back(std::move(row)); }
-    void reserve(int rows) { m_rows.reserve(static_cast<size_t>(rows)); }
+    void append(GridItemRow row);
+    // Adds row `row` of `source` at the end without copying it: the row is read from
+    // `source` until either store changes, and copied then.
+    void appendBorrowed(const GridItemRows& source, int row);
+    void reserve(int rows);
     // Asks the processor for the texts of a row that will be read soon (the texts lie apart
     // in memory, so a pass over many rows otherwise waits for each in turn).
     void prefetch(int row) const;
@@ -76,7 +91,7 @@ public:
     // Base64 decoding.
     static QByteArray fContentsOf(QByteArrayView stored);
 
-    int count() const override { return static_cast<int>(m_rows.size()); }
+    int count() const override { return static_cast<int>(m_mixed ? m_index.size() : m_rows.size()); }
     QString cell(int row, int column) const override;
     void setCell(int row, int column, const QString& text) override;
     QVariant cellTag(int, int) const override { return {}; }
@@ -85,13 +100,26 @@ public:
     void setRowTag(int, const QVariant&) override {}
     void insertRow(int row, const QString& text) override;
     void removeRow(int row) override;
+    // Empties the store; its room stays for the next rows.
     void clear() override;
     void setColumnCount(int) override {}
     void reorder(const std::vector<int>& order) override;
 
 private:
     QString sharedCategory(QByteArrayView name);
+    // Before this store's rows change: every store borrowing from it takes its own copies.
+    void sBeforeChange();
+    // Copies every borrowed row into this store, in row order, and lets go of the source.
+    void sOwnAllRows();
+    // Lets go of the source.
+    void sLeaveSource();
 
     std::vector<GridItemRow> m_rows;
+    // With borrowed rows (m_mixed): for each row, its place in m_rows (0 or more) or the
+    // source's row r as -r - 1. Without (plain), row i is m_rows[i].
+    bool m_mixed = false;
+    std::vector<int32_t> m_index;
+    const GridItemRows* m_source = nullptr;
+    mutable std::vector<GridItemRows*> m_borrowers;
     QHash<QByteArray, QString> m_categories;
 };

@@ -107,7 +107,6 @@ int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results,
                const std::function<void()>& yield) {
     int added = 0;
     int sinceYield = 0;
-    results.reserve(results.count() + table.count());
     listed.reserve(listed.size() + table.count());
     for (int i = 0; i < table.count(); ++i) {
         table.prefetch(i + 24);
@@ -115,7 +114,7 @@ int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results,
         if ((key.fFoundIn(row.title) || key.fFoundIn(QByteArrayView(row.body))) &&
             !listed.contains(row.itemPk)) {
             listed.insert(row.itemPk);
-            results.append(row);
+            results.appendBorrowed(table, i);
             ++added;
         }
         if (yield && ++sinceYield == kRowsPerYield) {

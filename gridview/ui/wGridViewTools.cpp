@@ -175,7 +175,7 @@ void wGridView::sPerformSearchNew() {
 
 void wGridView::lstNewView_Open() {
     // Every item with its category: the rows the item table was just filled with.
-    *m_newViewRows = *m_itemRows;
+    m_newViewRows->fCopyFrom(*m_itemRows);
     lstNewView->RowsReset();
     lstNewView->setSortedColumn(3);
     lstNewView->Sort();
