@@ -1,6 +1,8 @@
 #include "gridview/GridSearch.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(GridSearch, TheKeyTestIgnoresLetterCaseInTextsAndUtf8Bytes) {
     struct Case {
@@ -49,4 +51,55 @@ TEST(GridSearch, TheTablePassListsEachItemOnceInTableOrder) {
     ASSERT_EQ(results.count(), 1);
     EXPECT_EQ(results.at(0).itemPk, 3);
     EXPECT_EQ(listed, (QSet<int32_t>{1, 3}));
+}
+
+// The results list reads the table's rows in place, yet behaves as a list of copies.
+TEST(GridSearch, BorrowedRowsStayAsTheyWereWhenEitherListChanges) {
+    auto table = std::make_unique<GridItemRows>();
+    for (int32_t key : {1, 2, 3}) {
+        GridItemRow r;
+        r.itemPk = key;
+        r.title = QStringLiteral("title %1").arg(key);
+        r.dateUpdated = QStringLiteral("2026/01/02  03:04:05");
+        table->append(r);
+    }
+    GridItemRows results;
+    results.appendBorrowed(*table, 2);
+    results.appendBorrowed(*table, 0);
+    GridItemRow own;
+    own.itemPk = 9;
+    own.title = QStringLiteral("own");
+    results.append(own);
+    const auto titles = [&results] {
+        QStringList t;
+        for (int i = 0; i < results.count(); ++i)
+            t << results.cell(i, 5) + QLatin1Char('/') + results.cell(i, 0);
+        return t;
+    };
+    EXPECT_EQ(titles(), QStringList({"title 3/3", "title 1/1", "own/9"}));
+    EXPECT_EQ(results.cell(0, 4), "2026/01/02  03:04:05");
+
+    // A sort of the results, then a change in the results: the table keeps its rows.
+    results.reorder({2, 0, 1});
+    EXPECT_EQ(titles(), QStringList({"own/9", "title 3/3", "title 1/1"}));
+    results.setCell(1, 5, QStringLiteral("renamed"));
+    EXPECT_EQ(table->cell(2, 5), "title 3");
+    EXPECT_EQ(titles(), QStringList({"own/9", "renamed/3", "title 1/1"}));
+
+    // A change in the table, and the table going: the results keep what they showed.
+    results.clear();
+    results.appendBorrowed(*table, 1);
+    table->setCell(1, 5, QStringLiteral("changed"));
+    EXPECT_EQ(titles(), QStringList({"title 2/2"}));
+    results.clear();
+    results.appendBorrowed(*table, 0);
+    table->reorder({2, 1, 0});
+    EXPECT_EQ(titles(), QStringList({"title 1/1"}));
+    results.clear();
+    results.appendBorrowed(*table, 0);
+    table.reset();
+    EXPECT_EQ(titles(), QStringList({"title 3/3"}));
+    EXPECT_EQ(results.fRowOfItem(3), 0);
+    results.removeRow(0);
+    EXPECT_EQ(results.count(), 0);
 }

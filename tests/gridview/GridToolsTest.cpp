@@ -258,6 +258,16 @@ TEST_F(GridToolsTest, TheCategoryMoveSavesFirstAndKeepsListAndVaultInStep) {
     g->pilNewCat_ButtonAction();
     EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
     EXPECT_EQ(boxTexts(), QStringList{"This Category No Longer Exists ...\rNothing Has Been Moved ..."});
+
+    // An item chosen in the results list: that list's row follows, the table's stays.
+    search(QStringLiteral("alpha"));
+    ASSERT_EQ(g->lstSelected->ListCount(), 1);
+    clickRow(g->lstSelected, 0);
+    chooseCategory(QStringLiteral("Work"));
+    g->pilNewCat_ButtonAction();
+    EXPECT_EQ(itemRow(a)[2], QString::number(work));
+    EXPECT_EQ(g->lstSelected->Cell(0, 3), "WORK");
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 3), "IDEAS");
 }
 
 TEST_F(GridToolsTest, TheDocumentMoveNeedsAChosenTargetThatStillExists) {
