@@ -224,6 +224,8 @@ private:
     // The item keys in the results list.
     QSet<int32_t> m_listedKeys;
     bool m_outBusy = false;
+    // True while a search or a document move works through its rows.
+    bool m_inLoop = false;
     // Set while a row choice puts the previous row back after a refused save.
     bool m_restoringSelection = false;
     // The rows chosen last in each list (to put back when an edit must stay).

@@ -399,8 +399,8 @@ void wGridView::Event_Open() {
 }
 
 bool wGridView::Event_CancelClose() {
-    // Out works through its rows: the window stays until it is done.
-    if (m_outBusy)
+    // Out, a search or a document move works through its rows: the window stays until it is done.
+    if (m_outBusy || m_inLoop)
         return true;
     if (fSavePendingEdit())
         return false;

@@ -109,6 +109,7 @@ void wGridView::sPerformSearch() {
         return;
     }
     const mGridSearch::Key key(edtSearch->text().toUpper());
+    const QScopedValueRollback<bool> inLoop(m_inLoop, true);
 
     m_selectedRows->clear();
     m_listedKeys.clear();
@@ -247,6 +248,7 @@ void wGridView::pilUpdateItem_ButtonAction() {
                                                  QChar(13) + QStringLiteral("Nothing Has Been Moved ..."));
             return;
         }
+        const QScopedValueRollback<bool> inLoop(m_inLoop, true);
         QSet<QString> moved;
         for (int row = 0; row < lstDocuments->ListCount(); ++row) {
             const QString documentKey = lstDocuments->RowTag(row).toString();
