@@ -13,6 +13,7 @@
 #include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 #include "viewer/ui/wTabView.h"
+#include "viewer/ui/wViewer.h"
 
 // The settings windows.
 #include "settings/ui/wFindReplace.h"
@@ -55,6 +56,12 @@ QHash<QString, std::function<void()>> builtIn() {
     table.insert(kEncryptItemGV, [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     table.insert(kDecryptItemGV, [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+    // The viewer: shown (opened when closed), and closed when open.
+    table.insert(kViewer, showWindow<wViewer>);
+    table.insert(kViewerClose, [] {
+        if (wViewer::exists())
+            wViewer::instance()->close();
+    });
 
     // The settings windows.
     table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
