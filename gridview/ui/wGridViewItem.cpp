@@ -32,20 +32,6 @@ void yieldToJobs() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// A striped row: `even` on rows 0, 2, 4 ..., white on the others; a selected row is drawn
-// in the selection colour over it.
-bool paintStripe(const platform::ListBase* list, platform::PixelGraphics& g, int row, const QColor& even) {
-    g.setForeColor(row % 2 == 0 ? even : QColor(Qt::white));
-    g.FillRect(0, 0, g.Width(), g.Height());
-    if (list->Selected(row)) {
-        g.setForeColor(list->isActiveLook() && list->hasFocus()
-                           ? list->palette().color(QPalette::Active, QPalette::Highlight)
-                           : QColor(0xD4, 0xD4, 0xD4));
-        g.FillRect(0, 0, g.Width(), g.Height());
-    }
-    return true;
-}
-
 } // namespace
 
 // ---- item table -----------------------------------------------------------------------------
@@ -95,15 +81,18 @@ void wGridView::sRefresh() {
 }
 
 bool wGridView::lstView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int) {
-    return paintStripe(lstView, g, row, AppState().GETpAltRowColour());
+    lstView->paintStripedBackground(g, row, AppState().GETpAltRowColour());
+    return true;
 }
 
 bool wGridView::lstSelected_CellBackgroundPaint(platform::PixelGraphics& g, int row, int) {
-    return paintStripe(lstSelected, g, row, QColor(230, 230, 230));
+    lstSelected->paintStripedBackground(g, row, QColor(230, 230, 230));
+    return true;
 }
 
 bool wGridView::lstDocuments_CellBackgroundPaint(platform::PixelGraphics& g, int row, int) {
-    return paintStripe(lstDocuments, g, row, QColor(0xF6, 0xFF, 0xF3));
+    lstDocuments->paintStripedBackground(g, row, QColor(0xF6, 0xFF, 0xF3));
+    return true;
 }
 
 // ---- row choice, display and save -------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/MessagePresenter.h"
 #include "platform/Seam.h"
 #include "platform/ui/ListBase.h"
+#include "platform/ui/LockedPage.h"
 #include "platform/ui/RichTextEdit.h"
 
 #include <QApplication>
@@ -80,36 +81,6 @@ QFrame* ruleLine(QWidget* parent, const QString& name) {
     l->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: #B3B3B3; border: none; }").arg(name));
     return l;
 }
-
-// A page of a tab panel whose controls stand at their form places: each is placed, whenever
-// the page moves or changes size, at its form rectangle less the page's place on the form.
-class FormPlacedPage : public QWidget {
-public:
-    FormPlacedPage(QWidget* parent, QWidget* form) : QWidget(parent), m_form(form) {}
-    void add(QWidget* control, QRect formRect) {
-        m_controls.push_back({control, formRect});
-        placeControls();
-    }
-
-protected:
-    void moveEvent(QMoveEvent* event) override {
-        QWidget::moveEvent(event);
-        placeControls();
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        placeControls();
-    }
-
-private:
-    void placeControls() {
-        const QPoint origin = mapTo(m_form, QPoint(0, 0));
-        for (const auto& [control, formRect] : m_controls)
-            control->setGeometry(formRect.translated(-origin));
-    }
-    QWidget* m_form;
-    std::vector<std::pair<QWidget*, QRect>> m_controls;
-};
 
 QLabel* plainLabel(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
@@ -372,16 +343,16 @@ void wMain::_CreateControls1() {
     place(tp2, {11, 318, 301, 84}, L | B);
     const QString tabs[4] = {QStringLiteral("Messages"), QStringLiteral("Statistics"),
                              QStringLiteral("Version"), QStringLiteral("Credits")};
-    FormPlacedPage* pages[4];
+    platform::LockedPage* pages[4];
     for (int i = 0; i < 4; ++i) {
-        pages[i] = new FormPlacedPage(tp2, f);
+        pages[i] = new platform::LockedPage(tp2, f, f->size());
         tp2->addTab(pages[i], tabs[i]);
     }
     const auto pageLabel = [&](int page, const QString& name) {
         QLabel* label = plainLabel(pages[page], name);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        pages[page]->add(label, {20, 346, 284, 54});
+        pages[page]->add(label, {20, 346, 284, 54}, platform::Lock::Left | platform::Lock::Top);
         return label;
     };
     lblCredits = pageLabel(3, QStringLiteral("lblCredits"));
@@ -395,7 +366,7 @@ void wMain::_CreateControls1() {
     lstMessages->setDefaultRowHeight(18);
     lstMessages->setTextFont(QStringLiteral("SmallSystem"));
     lstMessages->setSelectionType(0);
-    pages[0]->add(lstMessages, {20, 345, 284, 54});
+    pages[0]->add(lstMessages, {20, 345, 284, 54}, platform::Lock::Left | platform::Lock::Top);
     tp2->setCurrentIndex(0);
     tp2->setVisible(false);
 
