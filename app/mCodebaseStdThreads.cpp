@@ -110,6 +110,9 @@ void sUpdateViewer() {
 }
 
 void sClearViewer() {
+    // The viewer of an item without documents: a rebuild still under way (of the item shown
+    // before) stops at its next step, so it adds nothing more and writes no stale counts.
+    ++gRebuildGeneration;
     if (ViewerRebuildTarget* viewer = ViewerRebuildTarget::fOpenViewer())
         viewer->sClearLists();
 }

@@ -14,7 +14,8 @@ class ViewerRebuildTarget {
 public:
     virtual ~ViewerRebuildTarget();
 
-    // Removes every thumbnail and all rows of the four document lists.
+    // Removes every thumbnail and all rows of the four document lists, and sets the
+    // per-kind counters and the tab captions to zero.
     virtual void sClearLists() = 0;
     // Starts a rebuild: empties the viewer, resets the per-kind counters and reads the cell
     // size; returns the number of documents to add.
@@ -63,8 +64,8 @@ QString fNoSpeechEngineText();
 // Starts a rebuild of the open viewer (superseding one under way); nothing when the viewer
 // is not open.
 void sUpdateViewer();
-// Empties the open viewer's thumbnail grid and its four document lists; nothing when the
-// viewer is not open.
+// Empties the open viewer's thumbnail grid and its four document lists and zeroes its
+// counts; a rebuild under way stops. Nothing else when the viewer is not open.
 void sClearViewer();
 // True while a viewer rebuild is under way.
 bool fViewerRebuildRunning();

@@ -1,7 +1,8 @@
 // The main window over generated vaults of 1,000, 10,000 and 100,000 items in 20 categories
 // (styled RTF bodies of about 2 KB), shown on Qt's offscreen platform: start-up to the first
-// paint, the sidebar build, an item switch with every category open, and the save of a new
-// item.
+// paint, the sidebar build (the refresh alone, which reads the categories and their counts,
+// and the refresh with every category's items built), an item switch with every category
+// open, and the save of a new item.
 //
 // Run: scripts/bench [FILTER]   (for example "MainSidebarBuild 100000")
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
@@ -164,7 +165,8 @@ std::string text(sqlite3_stmt* s, int col) {
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
-size_t rawSidebar(sqlite3* db) {
+// The categories of each section in the sidebar's order, and the item count of each.
+std::vector<RawCategory> rawCategories(sqlite3* db, std::vector<std::pair<int64_t, int64_t>>& counts) {
     static const char* sections[] = {
         "SELECT cat_pk, cat_category FROM bas_cat_main WHERE cat_category = UPPER('Inbox') ORDER BY "
         "UPPER(cat_category)",
@@ -173,13 +175,6 @@ size_t rawSidebar(sqlite3* db) {
         "SELECT cat_pk, cat_category FROM bas_cat_main WHERE (cat_category NOT LIKE '^%' and cat_category <> "
         "UPPER('Inbox')) ORDER BY UPPER(cat_category)"};
     std::vector<RawCategory> all;
-    sqlite3_stmt* items = nullptr;
-    bench::check(
-        sqlite3_prepare_v2(db,
-                           "SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY "
-                           "upper(vau_title)",
-                           -1, &items, nullptr),
-        db, "prepare items");
     for (const char* sql : sections) {
         sqlite3_stmt* cats = nullptr;
         bench::check(sqlite3_prepare_v2(db, sql, -1, &cats, nullptr), db, "prepare categories");
@@ -187,6 +182,28 @@ size_t rawSidebar(sqlite3* db) {
             all.push_back({sqlite3_column_int64(cats, 0), text(cats, 1), {}});
         sqlite3_finalize(cats);
     }
+    sqlite3_stmt* count = nullptr;
+    bench::check(sqlite3_prepare_v2(db, "SELECT vau_cat_pk, count(*) FROM bas_vau_main GROUP BY vau_cat_pk",
+                                    -1, &count, nullptr),
+                 db, "prepare count");
+    counts.clear();
+    while (sqlite3_step(count) == SQLITE_ROW)
+        counts.emplace_back(sqlite3_column_int64(count, 0), sqlite3_column_int64(count, 1));
+    sqlite3_finalize(count);
+    return all;
+}
+
+// rawCategories, then the keys and titles of every category's items.
+size_t rawSidebar(sqlite3* db) {
+    std::vector<std::pair<int64_t, int64_t>> counts;
+    std::vector<RawCategory> all = rawCategories(db, counts);
+    sqlite3_stmt* items = nullptr;
+    bench::check(
+        sqlite3_prepare_v2(db,
+                           "SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY "
+                           "upper(vau_title), vau_pk",
+                           -1, &items, nullptr),
+        db, "prepare items");
     size_t n = 0;
     for (RawCategory& c : all) {
         sqlite3_bind_int64(items, 1, c.key);
@@ -199,6 +216,41 @@ size_t rawSidebar(sqlite3* db) {
     return n;
 }
 
+// Builds the items of every category.
+void buildEverything(NvSourceList* list) {
+    for (const char* section : {"AWAITING ACTION", "SPECIAL CATEGORIES", "MY CATEGORIES"})
+        list->BuildPendingChildren(list->GetSection(QString::fromLatin1(section)));
+}
+
+// The refresh as the user waits for it: the categories and their badges.
+void sidebarRefresh(int items) {
+    const char* name = "MainSidebarRefresh";
+    if (!bench::selected(name, items))
+        return;
+    wMain* w = windowOn(items);
+    const bench::Figure f = bench::measure([w] {
+        w->commands()._UtilitiesRefresh_Action();
+        QApplication::processEvents();
+    });
+    noBoxes();
+    NvSourceListItemPtr mine = w->NvSL1->GetSection(QStringLiteral("MY CATEGORIES"));
+    int badges = 0;
+    for (const auto& category : mine->Children)
+        badges += category->BadgeCount;
+    if (badges != items)
+        fail("the badges count " + std::to_string(badges) + " items");
+    sqlite3* db = nullptr;
+    bench::check(sqlite3_open(vault(items).toUtf8().constData(), &db), db, "open vault");
+    const bench::Figure raw = bench::measure([db] {
+        std::vector<std::pair<int64_t, int64_t>> counts;
+        if (rawCategories(db, counts).size() != kCategories)
+            fail("raw categories: wrong count");
+    });
+    sqlite3_close(db);
+    bench::print(name, items, f, &raw);
+}
+
+// The refresh and the items of every category built: all the sidebar can show.
 void sidebarBuild(int items) {
     const char* name = "MainSidebarBuild";
     if (!bench::selected(name, items))
@@ -206,6 +258,7 @@ void sidebarBuild(int items) {
     wMain* w = windowOn(items);
     const bench::Figure f = bench::measure([w] {
         w->commands()._UtilitiesRefresh_Action();
+        buildEverything(w->NvSL1);
         QApplication::processEvents();
     });
     noBoxes();
@@ -318,6 +371,8 @@ int main(int argc, char** argv) {
             if (bench::selected("MainStartupFirstPaint", n))
                 bench::printAgainst("MainStartupFirstPaint", n, startup(n), empty);
     }
+    for (const int n : bench::kSizes)
+        sidebarRefresh(n);
     for (const int n : bench::kSizes)
         sidebarBuild(n);
     for (const char* name : {"MainItemSwitch", "MainSaveNewItem"}) {

@@ -11,7 +11,7 @@ NvSourceListItemPtr NvSourceListItem::create(const QString& name) {
 }
 
 int NvSourceListItem::NumberOfChildren() const {
-    int count = 0;
+    int count = PendingChildren;
     for (const auto& child : Children) {
         count += 1 + child->NumberOfChildren();
     }

@@ -33,6 +33,10 @@ public:
     QImage ButtonHoverImage;
     bool ButtonActive = true;
     bool AllowChildDragReordering = true;
+    // Children not built yet: the list has its owner build them (its event BuildChildren)
+    // before they are first shown and before it hands the node out by row. They count among
+    // NumberOfChildren; their badges count nothing.
+    int PendingChildren = 0;
 
     // Writing stores the value when the node is collapsible, True otherwise.
     bool Expanded() const { return mExpanded; }

@@ -14,6 +14,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 
 namespace mDataBase {
 
@@ -203,6 +205,7 @@ bool fLogonToDatabase(const QString& path) {
         mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Database Logon: ") + lineEnd() + file.fileName());
 
     // A fresh connection object replaces any earlier one under the vault's name.
+    sForgetItemTitles();
     AppState().pDB.close();
     AppState().pDB = QSqlDatabase();
     if (QSqlDatabase::contains(fConnectionName()))
@@ -291,11 +294,45 @@ std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk) {
 }
 
 std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk) {
-    return fFetch(
-        QStringLiteral("Fetch Items By Category PK: ") + QString::number(categoryPk),
-        QStringLiteral(
-            "SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY upper(vau_title)"),
-        {key(categoryPk)});
+    return fFetch(QStringLiteral("Fetch Items By Category PK: ") + QString::number(categoryPk),
+                  QStringLiteral("SELECT vau_pk, vau_title FROM bas_vau_main WHERE vau_cat_pk = ? ORDER BY "
+                                 "upper(vau_title), vau_pk"),
+                  {key(categoryPk)});
+}
+
+std::optional<RecordSet> fCountItemsByCategory() {
+    return fSelect(QStringLiteral("SELECT vau_cat_pk, count(*) FROM bas_vau_main GROUP BY vau_cat_pk"), {});
+}
+
+std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk) {
+    return fFetch(QStringLiteral("Fetch Item Title By Pk: ") + QString::number(itemPk),
+                  QStringLiteral("SELECT vau_pk, vau_cat_pk, vau_title FROM bas_vau_main WHERE vau_pk = ?"),
+                  {key(itemPk)});
+}
+
+namespace {
+// A title as SQLite's upper() makes it (ASCII letters only), in UTF-8.
+QByteArray sqlUpper(const QString& title) {
+    QByteArray bytes = title.toUtf8();
+    for (char& c : bytes) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return bytes;
+}
+} // namespace
+
+bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& otherTitle, int64_t otherPk) {
+    const QByteArray a = sqlUpper(title);
+    const QByteArray b = sqlUpper(otherTitle);
+    // Text in the binary collation: bytes compared unsigned, a title that begins the other first.
+    const int order =
+        std::memcmp(a.constData(), b.constData(), static_cast<size_t>(std::min(a.size(), b.size())));
+    if (order != 0)
+        return order < 0;
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return itemPk < otherPk;
 }
 
 std::optional<RecordSet> fFetchItembyTitle(const QString& title) {
@@ -368,18 +405,22 @@ std::optional<RecordSet> fFetchItemsView3(const QString& searchText) {
 int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body) {
     const QString now = mCodebaseStd::fGetLongDateDisplay();
-    return fInsert(
+    ItemTitleWrite write;
+    const int32_t itemPk = fInsert(
         QStringLiteral("INSERT INTO bas_vau_main (vau_updguid, vau_cat_pk, vau_crm_pk, vau_dateinserted, "
                        "vau_dateupdated, vau_sticky, vau_user, vau_title, vau_metadata, vau_data) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {QStringLiteral("Virgin"), key(categoryPk), key(crmPk), now, now, key(sticky), user, title, metadata,
          body});
+    write.done(&title, itemPk > 0);
+    return itemPk;
 }
 
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body, int32_t categoryPk,
                     int32_t itemPk) {
-    return fOptimisticUpdate(
+    ItemTitleWrite write;
+    const int32_t result = fOptimisticUpdate(
         {.table = QStringLiteral("bas_vau_main"),
          .keyColumn = QStringLiteral("vau_pk"),
          .tokenColumn = QStringLiteral("vau_updguid"),
@@ -393,6 +434,8 @@ int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const Q
                      {QStringLiteral("vau_data"), body},
                      {QStringLiteral("vau_cat_pk"), key(categoryPk)},
                      {QStringLiteral("vau_dateupdated"), mCodebaseStd::fGetLongDateDisplay()}}});
+    write.done(&title, result > 0);
+    return result;
 }
 
 int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk) {
@@ -410,7 +453,10 @@ int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int3
 }
 
 bool fDeleteItemByPk(int32_t itemPk) {
-    return fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
+    ItemTitleWrite write;
+    const bool deleted = fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
+    write.done(nullptr, deleted);
+    return deleted;
 }
 
 // ---- Categories ----
@@ -511,9 +557,12 @@ int32_t fMove(const QString& label, const QString& sql, int64_t target, int64_t 
 } // namespace
 
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
-    return fMove(QStringLiteral("Category Change Failed:"),
-                 QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ? WHERE vau_pk = ?"), categoryPk,
-                 itemPk);
+    ItemTitleWrite write;
+    const int32_t code =
+        fMove(QStringLiteral("Category Change Failed:"),
+              QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ? WHERE vau_pk = ?"), categoryPk, itemPk);
+    write.done(nullptr, code == 0);
+    return code;
 }
 
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk) {

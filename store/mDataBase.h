@@ -68,10 +68,23 @@ int32_t fCountRecords(const QString& table);
 // 9 vau_title, 10 vau_metadata, 11 vau_data.
 
 std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk); // ordered by upper(title)
-// What the sidebar shows of a category's items, in the same order: 1 vau_pk, 2 vau_title.
+// What the sidebar shows of a category's items, in the same order (items whose titles differ
+// only in letter case by key): 1 vau_pk, 2 vau_title.
 std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk);
+// Whether the item (title, key) comes before the other in fFetchItemTitlesByCategoryPk: the
+// titles as SQLite's upper() makes them (ASCII letters only) compared byte by byte in UTF-8,
+// then the keys.
+bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& otherTitle, int64_t otherPk);
+// The number of items of every category key that has any: 1 vau_cat_pk, 2 the count.
+std::optional<RecordSet> fCountItemsByCategory();
+// The item's place in the sidebar: 1 vau_pk, 2 vau_cat_pk, 3 vau_title.
+std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
 // The items whose upper-cased title equals the title upper-cased.
 std::optional<RecordSet> fFetchItembyTitle(const QString& title);
+// Whether fFetchItembyTitle would find any item, answered without reading every title at each
+// call: the titles are read once and then followed through the store's own item writes.
+// Nothing when the check could not be made.
+std::optional<bool> fItemTitleExists(const QString& title);
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 

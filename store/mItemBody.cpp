@@ -34,8 +34,9 @@ QString fBodyText(const QString& stored, Kind* kind) {
         return stored;
     }
     QString text = QString::fromUtf8(fDecode(stored));
+    // An encrypted text stored like any other body (Base64) is the encrypted form too.
     if (kind)
-        *kind = fIsRtfText(text) ? Kind::Rtf : Kind::PlainText;
+        *kind = fIsEncryptedText(text) ? Kind::Encrypted : fIsRtfText(text) ? Kind::Rtf : Kind::PlainText;
     return text;
 }
 

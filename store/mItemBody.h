@@ -8,8 +8,9 @@ class QTextDocument;
 
 // The stored form of an item body (`vau_data`): the RTF of the item text as Base64 in lines
 // of 76 characters joined by CR LF. A stored value that begins with "***ENCRYPTED" is the
-// encrypted-item text itself and is stored verbatim; a decoded text that does not begin with
-// "{\rtf1\" is plain text, shown in the default style.
+// encrypted-item text itself, stored verbatim; a Base64 value whose decoded text begins so is
+// the encrypted form as well. Any other decoded text that does not begin with "{\rtf1\" is
+// plain text, shown in the default style.
 namespace mItemBody {
 
 enum class Kind { Encrypted, Rtf, PlainText };

@@ -75,8 +75,61 @@ std::vector<NvSourceListItemPtr> NvSourceList::visibleNodes() const {
     return nodes;
 }
 
+void NvSourceList::buildChildren(const NvSourceListItemPtr& node) {
+    if (!node || node->PendingChildren == 0) {
+        return;
+    }
+    node->PendingChildren = 0;
+    if (!BuildChildren) {
+        return;
+    }
+    const int code = mErrorCode;
+    const QString message = mErrorMessage;
+    const int lastIndex = mLastItemIndex;
+    const bool behind = mRowsBehind;
+    // Appending in a batch leaves the rows alone: the caller makes them.
+    ++mUpdateDepth;
+    BuildChildren(this, node);
+    --mUpdateDepth;
+    mRowsBehind = behind;
+    mLastItemIndex = lastIndex;
+    mErrorCode = code;
+    mErrorMessage = message;
+    treeChanged();
+}
+
+void NvSourceList::buildShownChildren() {
+    const std::function<void(const NvSourceListItemPtr&, int)> walk = [&](const NvSourceListItemPtr& node,
+                                                                          int depth) {
+        if (depth >= 3 || !node->Expanded()) {
+            return;
+        }
+        buildChildren(node);
+        for (size_t i = 0; i < node->Children.size(); ++i) {
+            walk(node->Children[i], depth + 1);
+        }
+    };
+    for (size_t i = 0; Root && i < Root->Children.size(); ++i) {
+        walk(Root->Children[i], 0);
+    }
+}
+
+void NvSourceList::BuildPendingChildren(const NvSourceListItemPtr& item) {
+    if (!item) {
+        return;
+    }
+    buildChildren(item);
+    for (size_t i = 0; i < item->Children.size(); ++i) {
+        const NvSourceListItemPtr& child = item->Children[i];
+        if (child->PendingChildren > 0 || !child->Children.empty()) {
+            BuildPendingChildren(child);
+        }
+    }
+}
+
 const std::vector<NvSourceListItemPtr>& NvSourceList::shownNodes() {
     if (!mShownKnown) {
+        buildShownChildren();
         mShown = visibleNodes();
         mShownKnown = true;
     }
@@ -150,6 +203,12 @@ void NvSourceList::Rebuild() {
 }
 
 NvSourceListItemPtr NvSourceList::ItemAtRowNumber(int row) {
+    const NvSourceListItemPtr node = nodeAtRow(row);
+    BuildPendingChildren(node);
+    return node;
+}
+
+NvSourceListItemPtr NvSourceList::nodeAtRow(int row) {
     ResetErrors();
     if (row < 0 || row >= ListCount()) {
         setError(2, QStringLiteral("ItemAtRowNumber: invalid row number"));
@@ -327,7 +386,7 @@ void NvSourceList::Clear() {
 // ---- expanding and collapsing -------------------------------------------------------------
 
 void NvSourceList::ExpandItemAtRow(int row) {
-    const NvSourceListItemPtr node = ItemAtRowNumber(row);
+    const NvSourceListItemPtr node = nodeAtRow(row);
     if (node) {
         node->setExpanded(true);
     }
@@ -336,7 +395,7 @@ void NvSourceList::ExpandItemAtRow(int row) {
 }
 
 void NvSourceList::CollapseItemAtRow(int row) {
-    const NvSourceListItemPtr node = ItemAtRowNumber(row);
+    const NvSourceListItemPtr node = nodeAtRow(row);
     if (node) {
         node->setExpanded(false);
     }

@@ -57,7 +57,10 @@ public:
     // with the parent's indexes does for each one, with the same checks and errors; the
     // section is looked up once for all of them.
     void AppendItems(const std::vector<NvSourceListItemPtr>& items, const NvSourceListItemPtr& parent);
+    // The node shown at a row, with all its children built (see PendingChildren).
     NvSourceListItemPtr ItemAtRowNumber(int row);
+    // Builds the pending children of `item` and of all its descendants.
+    void BuildPendingChildren(const NvSourceListItemPtr& item);
     void ExpandItemAtIndex(bool expandDescendants, const QString& sectionName, int Level1Index,
                            int Level2Index);
     void CollapseItemAtIndex(bool collapseDescendants, const QString& sectionName, int Level1Index,
@@ -70,6 +73,8 @@ public:
                     int Level2Index, int Level3Index);
     void RemoveItem(const NvSourceListItemPtr& item);
     void Clear();
+    // Forgets the last clicked node, as if it had left the list (a fresh build shows new nodes).
+    void ForgetLastClick() { mLastItemClicked.reset(); }
 
     // Row of a shown node, -1 when it is not shown.
     int RowNumberOfItem(const NvSourceListItemPtr& item);
@@ -102,6 +107,9 @@ public:
     std::function<void(NvSourceList*)> MouseEnter;
     std::function<void(NvSourceList*)> MouseExit;
     std::function<void(NvSourceList*, const NvSourceListItemPtr& item)> ContextualClickedItem;
+    // A node with PendingChildren needs them: the handler appends them (AppendItems). Raised
+    // once per node (its PendingChildren is 0 from then on); the rows are made afterwards.
+    std::function<void(NvSourceList*, const NvSourceListItemPtr& item)> BuildChildren;
 
 protected:
     void Event_Open() override;
@@ -131,6 +139,13 @@ private:
     // The tree changed: the shown nodes and their rows are made again when next needed.
     void treeChanged();
     NvSourceListItemPtr firstSectionNamed(const QString& name) const;
+    // The node shown at a row as it is (the list's own drawing and mouse handling).
+    NvSourceListItemPtr nodeAtRow(int row);
+    // Raises BuildChildren for a node with pending children; the list's error, last index and
+    // rows are left as they were.
+    void buildChildren(const NvSourceListItemPtr& node);
+    // Builds the pending children of every node that the next rows show open.
+    void buildShownChildren();
     void raise(const std::function<void(NvSourceList*, const NvSourceListItemPtr&)>& event,
                const NvSourceListItemPtr& item);
 

@@ -58,14 +58,14 @@ NvSourceListItemPtr NvSourceList::ItemUnderMouse() {
     if (row > ListCount() - 1) {
         return nullptr;
     }
-    return ItemAtRowNumber(row);
+    return nodeAtRow(row);
 }
 
 bool NvSourceList::Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column) {
     g.setForeColor(isActiveLook() && isEnabled() ? 0xD1D7DFu : 0xEDEDEDu);
     g.FillRect(0, 0, g.Width(), g.Height());
     if (Selected(row)) {
-        const NvSourceListItemPtr node = ItemAtRowNumber(row);
+        const NvSourceListItemPtr node = nodeAtRow(row);
         if (node && !node->Section) {
             HighlightRow(g);
         }
@@ -79,7 +79,7 @@ bool NvSourceList::Event_CellBackgroundPaint(platform::PixelGraphics& g, int row
 }
 
 bool NvSourceList::Event_CellTextPaint(platform::PixelGraphics& g, int row, int column, int x, int y) {
-    const NvSourceListItemPtr node = ItemAtRowNumber(row);
+    const NvSourceListItemPtr node = nodeAtRow(row);
     if (!node) {
         setError(2, QStringLiteral("CellTextPaint: item = nil."));
         return true;

@@ -20,7 +20,7 @@ void NvSourceList::toggleRow(const NvSourceListItemPtr& node, int row) {
 }
 
 bool NvSourceList::Event_CellClick(int row, int, int x, int y) {
-    const NvSourceListItemPtr node = ItemAtRowNumber(row);
+    const NvSourceListItemPtr node = nodeAtRow(row);
     if (!node) {
         return false;
     }
@@ -148,7 +148,7 @@ void NvSourceList::Event_DoubleClick() {
 }
 
 bool NvSourceList::Event_DragRow(int row) {
-    mItemBeingDragged = ItemAtRowNumber(row);
+    mItemBeingDragged = nodeAtRow(row);
     raise(DraggingItem, mItemBeingDragged);
     return true;
 }
@@ -164,7 +164,7 @@ bool NvSourceList::Event_DragReorderRows(int newPosition, int) {
         return true;
     }
     const NvSourceListItemPtr t =
-        newPosition >= 0 && newPosition < ListCount() ? ItemAtRowNumber(newPosition) : nullptr;
+        newPosition >= 0 && newPosition < ListCount() ? nodeAtRow(newPosition) : nullptr;
     if (!t || t == d || t->MySection() != section || t->Parent.lock() != parent || t->Level != d->Level) {
         return true;
     }

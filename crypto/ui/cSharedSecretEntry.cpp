@@ -3,6 +3,7 @@
 #include "app/mCodeBaseExt.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -44,11 +45,18 @@ QLineEdit* cSharedSecretEntry::fNewSecretField(QWidget* form) {
     return field;
 }
 
-QLabel* cSharedSecretEntry::fNewCaption(QWidget* form, const QString& text) {
+QLabel* cSharedSecretEntry::fNewCaption(QWidget* form, const QString& text, int width) {
     auto* caption = new QLabel(form);
     caption->setTextFormat(Qt::PlainText);
     caption->setText(text);
-    caption->setFont(smallSystemFont());
+    QFont font = smallSystemFont();
+    // Some desktops' small font is wider than the caption's place: never cut the caption.
+    constexpr qreal kSmallestPointSize = 6.0;
+    while (width > 0 && font.pointSizeF() > kSmallestPointSize &&
+           QFontMetrics(font).horizontalAdvance(text) > width) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    caption->setFont(font);
     caption->setTextInteractionFlags(Qt::NoTextInteraction);
     QPalette pal = caption->palette();
     pal.setColor(QPalette::WindowText, Qt::black);

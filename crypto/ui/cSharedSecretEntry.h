@@ -47,8 +47,10 @@ public:
     // A masked secret field as every secret window has it: at most 56 characters, no
     // context menu, black on white, the tab key moving the focus on.
     static QLineEdit* fNewSecretField(QWidget* form);
-    // A caption beside a field ("Shared Secret", "Confirm"): small system font, black.
-    static QLabel* fNewCaption(QWidget* form, const QString& text);
+    // A caption beside a field ("Shared Secret", "Confirm"): small system font, black. The
+    // captions beside the secret fields are 80 pixels wide: pass that width and a font too
+    // wide for the text there is made smaller until the whole caption shows.
+    static QLabel* fNewCaption(QWidget* form, const QString& text, int width = 0);
 
 private:
     void sUpdateMatch();

@@ -24,7 +24,7 @@ cSheetWindow::SecretForm cSheetWindow::fBuildSecretForm(QLineEdit* secretField, 
         return b;
     };
     SecretForm f;
-    f.caption = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Shared Secret"));
+    f.caption = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Shared Secret"), 80);
     place(f.caption, QRect(20, 14, 80, 20), leftTop);
     place(secretField, QRect(112, 14, 382, 21), leftTop);
     f.cancelButton = button(QStringLiteral("Cancel"));

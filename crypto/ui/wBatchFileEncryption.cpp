@@ -93,11 +93,11 @@ void wBatchFileEncryption::_CreateControls0() {
     can3 = picture(mImages::Kestova_128(), QRect(371, 0, 134, 129));
 
     m_entry = new cSharedSecretEntry(form());
-    sttSharedSecret = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Shared Secret"));
+    sttSharedSecret = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Shared Secret"), 80);
     place(sttSharedSecret, QRect(20, 141, 80, 20), leftTop);
     edtSecret = m_entry->edtSecret;
     place(edtSecret, QRect(112, 141, 386, 21), leftTop);
-    sttConfirm = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Confirm"));
+    sttConfirm = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Confirm"), 80);
     place(sttConfirm, QRect(20, 173, 80, 20), leftTop);
     edtSecretConfirm = m_entry->edtSecretConfirm;
     place(edtSecretConfirm, QRect(112, 173, 386, 21), leftTop);

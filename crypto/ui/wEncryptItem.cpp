@@ -33,7 +33,7 @@ void wEncryptItem::_CreateControls0() {
     sttSharedSecret = f.caption;
     pbEncrypt = f.defaultButton;
     pbCancel = f.cancelButton;
-    sttSharedSecret1 = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Confirm"));
+    sttSharedSecret1 = cSharedSecretEntry::fNewCaption(form(), QStringLiteral("Confirm"), 80);
     place(sttSharedSecret1, QRect(20, 46, 80, 20), leftTop);
     edtSecretConfirm = m_entry->edtSecretConfirm;
     place(edtSecretConfirm, QRect(112, 46, 382, 21), leftTop);

@@ -187,7 +187,7 @@ void cDocumentsPane::lstDocuments_DoubleClick() {
     sOpenDocument(m_list);
 }
 
-void cDocumentsPane::sOpenDocument(const platform::ListBase& list) {
+void cDocumentsPane::sOpenDocument(const platform::ListBase& list, EncryptedDocuments encrypted) {
     const int row = list.ListIndex();
     if (row < 0)
         return;
@@ -198,7 +198,7 @@ void cDocumentsPane::sOpenDocument(const platform::ListBase& list) {
         return;
     }
     AppState().pfolFile = file;
-    if (mDataBase::fIsEncryptedDocument(diskName)) {
+    if (encrypted == EncryptedDocuments::ToDecryptFile && mDataBase::fIsEncryptedDocument(diskName)) {
         mWindowLinks::sOpen(mWindowLinks::kDecryptFile);
     } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
         // No application is installed for it, or none takes its type.

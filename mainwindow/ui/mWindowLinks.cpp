@@ -12,6 +12,8 @@
 #include "platform/Seam.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
+#include "viewer/ui/wTabView.h"
+#include "viewer/ui/wViewer.h"
 
 // The settings windows.
 #include "settings/ui/wFindReplace.h"
@@ -48,10 +50,18 @@ QHash<QString, std::function<void()>> builtIn() {
     });
     table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
     table.insert(kGridView, showWindow<wGridView>);
+    // A new tab view on every request.
+    table.insert(kTabView, [] { wTabView::sOpenNew(); });
     // The item sheets of the grid view's editor.
     table.insert(kEncryptItemGV, [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     table.insert(kDecryptItemGV, [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+    // The viewer: shown (opened when closed), and closed when open.
+    table.insert(kViewer, showWindow<wViewer>);
+    table.insert(kViewerClose, [] {
+        if (wViewer::exists())
+            wViewer::instance()->close();
+    });
 
     // The settings windows.
     table.insert(kGeneralSettings, showWindow<wGeneralSettings>);

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -87,6 +91,12 @@ public:
     // current update token (the same items are left alone).
     void sReloadShownItem();
 
+    // After a save of one item: its row in the sidebar placed as a rebuild would show it (by
+    // its stored title and category; the badges follow), and the list left as a rebuild leaves
+    // it, without reading the other items. previousCategoryPk is the category it was shown in
+    // before (0 for a new item). What the sidebar cannot show this way is rebuilt.
+    void sShowSavedItemRow(int32_t itemPk, int32_t previousCategoryPk);
+
     // The Revert command: title and text back to the values last shown; true (handled).
     bool _UtilitiesRevert_Action();
 
@@ -119,8 +129,15 @@ private:
     void NvSL1_Open(NvSourceList* list);
     void NvSL1_SelectedItem(NvSourceList* list, const NvSourceListItemPtr& item);
     void NvSL1_DoubleClickedItem(NvSourceList* list, const NvSourceListItemPtr& item);
+    // A category's items, read when the list first needs them.
+    void NvSL1_BuildChildren(NvSourceList* list, const NvSourceListItemPtr& item);
     // Selects the sidebar row of the item on screen (none when it has no row shown).
     void sSelectShownItemRow();
+    // The category node with this key in any section, or none.
+    NvSourceListItemPtr fCategoryNode(int32_t categoryPk) const;
+    // Moves or adds the item's node to its place below its category; false when the sidebar
+    // does not hold what that needs.
+    bool fPlaceItemRow(int32_t itemPk, int32_t previousCategoryPk, int32_t categoryPk, const QString& title);
 
     // Item display and saving.
     void sClearFields();
@@ -176,6 +193,11 @@ private:
     std::unique_ptr<cDocumentsPane> m_documentsPane;
     cFormatBar* m_formatBar = nullptr;
     cMainCommands* m_commands = nullptr;
+
+    // Category nodes that also hold the items of a category the sidebar refused (a nameless one).
+    std::unordered_set<const NvSourceListItem*> m_mixedCategories;
+    // The categories (key and tag) whose items each category node shows, in order.
+    std::unordered_map<const NvSourceListItem*, std::vector<std::pair<int32_t, QString>>> m_itemSources;
 
     // Set once the window has closed: nothing touches its controls afterwards.
     bool m_closed = false;

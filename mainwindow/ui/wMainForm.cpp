@@ -360,6 +360,9 @@ void wMain::_CreateControls1() {
         NvSL1_DoubleClickedItem(list, item);
     };
     NvSL1->Open = [this](NvSourceList* list) { NvSL1_Open(list); };
+    NvSL1->BuildChildren = [this](NvSourceList* list, const NvSourceListItemPtr& item) {
+        NvSL1_BuildChildren(list, item);
+    };
     place(NvSL1, {0, -1, 324, 314}, L | T | B);
 
     tp2 = new QTabWidget(f);

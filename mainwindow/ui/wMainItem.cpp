@@ -132,11 +132,12 @@ bool wMain::sSave() {
     const bool titleChanged = title != pOriginalTitle;
     const QString encoded = fEncodeItemBody(body);
     const bool isInsert = pCurrentItemArray[mDataBase::kItemPk].isEmpty();
+    const int32_t shownCategoryPk = isInsert ? 0 : leadingInt(pCurrentItemArray[mDataBase::kItemCategoryPk]);
     int32_t result = -1;
     if (isInsert) {
         sLogMessage(QStringLiteral("Save: Prepare to Insert"));
-        const auto sameTitle = mDataBase::fFetchItembyTitle(title);
-        if (sameTitle && sameTitle->recordCount() > 0) {
+        const std::optional<bool> sameTitle = mDataBase::fItemTitleExists(title);
+        if (sameTitle && *sameTitle) {
             sLogMessage(QStringLiteral("Not Saved: Record Exists"));
             mCodebaseStd::sDisplayWarningMessage(
                 QStringLiteral("A Record with this Title Already Exists ..."));
@@ -176,7 +177,12 @@ bool wMain::sSave() {
     }
     sShowStatistics();
     if (isInsert || titleChanged) {
-        sBuildCategoriesAndItems();
+        // One item changed: only its row moves. After a failure the sidebar is read again.
+        if (result > 0) {
+            sShowSavedItemRow(result, shownCategoryPk);
+        } else {
+            sBuildCategoriesAndItems();
+        }
     }
     return result > 0;
 }

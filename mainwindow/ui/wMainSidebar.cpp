@@ -10,6 +10,9 @@
 #include "mainwindow/ui/mWindowLinks.h"
 #include "store/mDataBase.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 struct Section {
@@ -19,21 +22,47 @@ struct Section {
     const QPixmap& (*itemIcon)();
 };
 
-} // namespace
-
-void wMain::sBuildCategoriesAndItems() {
-    NvSL1->Style = 2;
-    NvSL1->Clear();
-    // The rows are built once, by the collapse at the end, not at every appended node.
-    const NvSourceList::UpdateBatch batch(*NvSL1);
-    const Section sections[3] = {
+// The three sections in display order; the last one is shown collapsed.
+const std::array<Section, 3>& sections() {
+    static const std::array<Section, 3> all = {{
         {QStringLiteral("AWAITING ACTION"), QStringLiteral("AWAITING"), &mImages::inbox, &mImages::inbox},
         {QStringLiteral("SPECIAL CATEGORIES"), QStringLiteral("SPECIAL"), &mImages::folder2,
          &mImages::documents},
         {QStringLiteral("MY CATEGORIES"), QStringLiteral("NOTSPECIAL"), &mImages::folder,
          &mImages::documents},
-    };
-    for (const Section& section : sections) {
+    }};
+    return all;
+}
+
+const QString& collapsedSection() {
+    return sections()[2].name;
+}
+
+// The item key of an item node's tag "category*item"; -1 when the tag holds none.
+int64_t itemKeyOf(const NvSourceListItemPtr& node) {
+    const QString tag = node->Tag.toString();
+    const int star = tag.indexOf(QLatin1Char('*'));
+    return star < 0 ? -1 : mCodeBaseExt::fLeadingNumber(tag.mid(star + 1));
+}
+
+} // namespace
+
+void wMain::sBuildCategoriesAndItems() {
+    NvSL1->Style = 2;
+    NvSL1->Clear();
+    m_mixedCategories.clear();
+    m_itemSources.clear();
+    // The rows are built once, by the collapse at the end, not at every appended node.
+    const NvSourceList::UpdateBatch batch(*NvSL1);
+    // The badges come from one count of every category's items; the items themselves are
+    // read when their category is first opened or handed out by row (NvSL1_BuildChildren).
+    std::unordered_map<int64_t, int64_t> counts;
+    if (auto counted = mDataBase::fCountItemsByCategory()) {
+        for (counted->moveFirst(); !counted->atEnd(); counted->moveNext()) {
+            counts[counted->integer(1)] = counted->integer(2);
+        }
+    }
+    for (const Section& section : sections()) {
         NvSL1->AppendSection(section.name, true, false);
         auto categories = mDataBase::fFetchCategories(section.kind);
         if (!categories) {
@@ -41,7 +70,6 @@ void wMain::sBuildCategoriesAndItems() {
         }
         const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
         const QImage categoryIcon = section.categoryIcon().toImage();
-        const QImage itemIcon = section.itemIcon().toImage();
         for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
             const QString categoryTag = categories->text(1);
             NvSourceListItemPtr node = NvSourceListItem::create();
@@ -51,27 +79,163 @@ void wMain::sBuildCategoriesAndItems() {
             NvSL1->AppendItem(node, section.name, -1, -1);
             // The items go below the section's last category (the one just appended).
             const int32_t held = NvSL1->LastItemIndex();
-            auto items = mDataBase::fFetchItemTitlesByCategoryPk(categories->integer(1));
-            if (items && items->recordCount() > 0) {
-                node->BadgeCount = items->recordCount();
-                std::vector<NvSourceListItemPtr> children;
-                children.reserve(static_cast<size_t>(items->recordCount()));
-                const QString tagHead = categoryTag + QLatin1Char('*');
-                for (items->moveFirst(); !items->atEnd(); items->moveNext()) {
-                    NvSourceListItemPtr child = NvSourceListItem::create();
-                    child->Name = items->text(2);
-                    child->Icon = itemIcon;
-                    child->Tag = tagHead + items->text(1);
-                    children.push_back(std::move(child));
-                }
+            const auto count = counts.find(categories->integer(1));
+            if (count != counts.end() && count->second > 0) {
+                node->BadgeCount = static_cast<int>(count->second);
                 if (held >= 0 && held < static_cast<int32_t>(sectionNode->Children.size())) {
-                    NvSL1->AppendItems(children, sectionNode->Children[held]);
+                    const NvSourceListItemPtr& holder = sectionNode->Children[held];
+                    if (holder != node) {
+                        m_mixedCategories.insert(holder.get());
+                    }
+                    holder->PendingChildren += node->BadgeCount;
+                    m_itemSources[holder.get()].emplace_back(static_cast<int32_t>(categories->integer(1)),
+                                                             categoryTag);
                 }
             }
             yieldToJobs();
         }
     }
-    NvSL1->CollapseSection(QStringLiteral("MY CATEGORIES"));
+    NvSL1->CollapseSection(collapsedSection());
+}
+
+void wMain::NvSL1_BuildChildren(NvSourceList*, const NvSourceListItemPtr& node) {
+    const auto sources = m_itemSources.find(node.get());
+    const NvSourceListItemPtr sectionNode = node->Parent.lock();
+    if (sources == m_itemSources.end() || !sectionNode) {
+        return;
+    }
+    QImage itemIcon;
+    for (const Section& section : sections()) {
+        if (section.name == sectionNode->Name) {
+            itemIcon = section.itemIcon().toImage();
+        }
+    }
+    for (const auto& [categoryPk, categoryTag] : sources->second) {
+        auto items = mDataBase::fFetchItemTitlesByCategoryPk(categoryPk);
+        if (!items || items->recordCount() == 0) {
+            continue;
+        }
+        std::vector<NvSourceListItemPtr> children;
+        children.reserve(static_cast<size_t>(items->recordCount()));
+        const QString tagHead = categoryTag + QLatin1Char('*');
+        for (items->moveFirst(); !items->atEnd(); items->moveNext()) {
+            NvSourceListItemPtr child = NvSourceListItem::create();
+            child->Name = items->text(2);
+            child->Icon = itemIcon;
+            child->Tag = tagHead + items->text(1);
+            children.push_back(std::move(child));
+        }
+        NvSL1->AppendItems(children, node);
+    }
+}
+
+NvSourceListItemPtr wMain::fCategoryNode(int32_t categoryPk) const {
+    const QString tag = QString::number(categoryPk);
+    for (const Section& section : sections()) {
+        const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
+        if (!sectionNode) {
+            continue;
+        }
+        for (const NvSourceListItemPtr& category : sectionNode->Children) {
+            if (category->Tag.toString() == tag) {
+                return category;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool wMain::fPlaceItemRow(int32_t itemPk, int32_t previousCategoryPk, int32_t categoryPk,
+                          const QString& title) {
+    const NvSourceListItemPtr target = fCategoryNode(categoryPk);
+    const NvSourceListItemPtr targetSection = target ? target->Parent.lock() : nullptr;
+    // A category that also shows the items of a category the list refused is not in title order.
+    if (!targetSection || title.isEmpty() || m_mixedCategories.contains(target.get())) {
+        return false;
+    }
+    NvSourceListItemPtr node;
+    NvSourceListItemPtr source;
+    if (previousCategoryPk != 0) {
+        source = fCategoryNode(previousCategoryPk);
+        if (!source || m_mixedCategories.contains(source.get())) {
+            return false;
+        }
+    }
+    // A category whose items are not built yet only counts them.
+    if (source && source->PendingChildren > 0) {
+        if (source != target) {
+            --source->PendingChildren;
+            --source->BadgeCount;
+        }
+    } else if (source) {
+        const auto found =
+            std::find_if(source->Children.begin(), source->Children.end(),
+                         [itemPk](const NvSourceListItemPtr& child) { return itemKeyOf(child) == itemPk; });
+        if (found == source->Children.end()) {
+            return false;
+        }
+        node = *found;
+        source->Children.erase(found);
+        if (source != target) {
+            --source->BadgeCount;
+        }
+    }
+    const bool arrives = source != target;
+    if (arrives) {
+        ++target->BadgeCount;
+    }
+    if (target->PendingChildren > 0) {
+        if (arrives) {
+            ++target->PendingChildren;
+        }
+        return true;
+    }
+    if (!node) {
+        node = NvSourceListItem::create();
+    }
+    for (const Section& section : sections()) {
+        if (section.name == targetSection->Name) {
+            node->Icon = section.itemIcon().toImage();
+        }
+    }
+    // As AppendItems places an item below its category.
+    node->Name = title;
+    node->Tag = QString::number(categoryPk) + QLatin1Char('*') + QString::number(itemPk);
+    node->Level = 2;
+    node->Parent = target;
+    node->Section = false;
+    node->Collapsible = true;
+    const auto place = std::partition_point(
+        target->Children.begin(), target->Children.end(), [&](const NvSourceListItemPtr& child) {
+            return mDataBase::fItemTitleSortsBefore(child->Name, itemKeyOf(child), title, itemPk);
+        });
+    target->Children.insert(place, node);
+    return true;
+}
+
+void wMain::sShowSavedItemRow(int32_t itemPk, int32_t previousCategoryPk) {
+    const auto stored = mDataBase::fFetchItemTitleByPk(itemPk);
+    if (!stored || stored->recordCount() == 0 ||
+        !fPlaceItemRow(itemPk, previousCategoryPk, static_cast<int32_t>(stored->integer(2)),
+                       stored->text(3))) {
+        // What the sidebar holds cannot show the change: it is read again.
+        sBuildCategoriesAndItems();
+        return;
+    }
+    // As a rebuild leaves the list: the first two sections open, every category closed,
+    // nothing selected and the rows from the top.
+    for (const Section& section : sections()) {
+        const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
+        if (!sectionNode) {
+            continue;
+        }
+        sectionNode->setExpanded(section.name != collapsedSection());
+        for (const NvSourceListItemPtr& category : sectionNode->Children) {
+            category->setExpanded(false);
+        }
+    }
+    NvSL1->ForgetLastClick();
+    NvSL1->Rebuild();
 }
 
 void wMain::sCategorySelected(const QString& name, int32_t key) {
@@ -113,19 +277,27 @@ void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
 }
 
 void wMain::sSelectShownItemRow() {
-    // The row whose tag is "category*item" of the item on screen; none for a new item.
+    // The first row whose tag is "category*item" of the item on screen; none for a new item.
+    // Item rows show only below open categories of open sections, whose items are built.
     const QString key = pCurrentItemArray[0];
     int shown = -1;
-    for (int row = 0; !key.isEmpty() && row < NvSL1->ListCount(); ++row) {
-        const NvSourceListItemPtr node = NvSL1->ItemAtRowNumber(row);
-        if (!node || node->Section || node->Level == 1) {
+    for (const Section& section : sections()) {
+        const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
+        if (key.isEmpty() || !sectionNode || !sectionNode->Expanded()) {
             continue;
         }
-        const QString tag = node->Tag.toString();
-        const int star = tag.indexOf(QLatin1Char('*'));
-        if (star >= 0 && QStringView(tag).sliced(star + 1) == key) {
-            shown = row;
-            break;
+        for (const NvSourceListItemPtr& category : sectionNode->Children) {
+            for (size_t i = 0; category->Expanded() && shown < 0 && i < category->Children.size(); ++i) {
+                const QString tag = category->Children[i]->Tag.toString();
+                const int star = tag.indexOf(QLatin1Char('*'));
+                if (star >= 0 && QStringView(tag).sliced(star + 1) == key) {
+                    shown = NvSL1->RowNumberOfItem(category->Children[i]);
+                }
+            }
+            if (shown >= 0) {
+                NvSL1->setListIndex(shown);
+                return;
+            }
         }
     }
     NvSL1->setListIndex(shown);

@@ -599,16 +599,20 @@ void ListBase::paintEvent(QPaintEvent* event) {
 }
 
 void ListBase::paintDefaultBackground(PixelGraphics& g, int row) {
-    if (Selected(row)) {
-        g.setForeColor(isActiveLook() && hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight)
-                                                    : QColor(0xD4, 0xD4, 0xD4));
-    } else {
-        g.setForeColor(QColor(Qt::white));
-    }
-    g.FillRect(0, 0, g.Width(), g.Height());
+    paintStripedBackground(g, row, QColor(Qt::white));
     if (m_gridLinesHorizontal > 0 && validRow(row)) {
         g.setForeColor(0xD3D3D3u);
         g.DrawLine(0, g.Height() - 1, g.Width() - 1, g.Height() - 1);
+    }
+}
+
+void ListBase::paintStripedBackground(PixelGraphics& g, int row, const QColor& even) const {
+    g.setForeColor(row % 2 == 0 ? even : QColor(Qt::white));
+    g.FillRect(0, 0, g.Width(), g.Height());
+    if (Selected(row)) {
+        g.setForeColor(isActiveLook() && hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight)
+                                                    : QColor(0xD4, 0xD4, 0xD4));
+        g.FillRect(0, 0, g.Width(), g.Height());
     }
 }
 

@@ -121,6 +121,11 @@ public:
     // Files dropped on the list reach DropObject.
     void setAcceptFileDrop(bool on);
 
+    // Paints a striped row background: `even` on rows 0, 2, 4 ..., white on the others, and a
+    // selected row in the selection colour over its stripe. For CellBackgroundPaint handlers
+    // (answer true after it).
+    void paintStripedBackground(PixelGraphics& g, int row, const QColor& even) const;
+
     // Asks for the repaint of one cell; a row of -1 repaints every row, a row beyond the last
     // row nothing.
     void InvalidateCell(int row, int column);

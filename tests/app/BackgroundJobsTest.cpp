@@ -187,6 +187,23 @@ TEST(ViewerRebuild, ClearingEmptiesTheOpenViewerAndCanBeRepeated) {
     viewer.close();
 }
 
+TEST(ViewerRebuild, ClearingStopsARebuildUnderWay) {
+    FakeViewer viewer(5);
+    mCodebaseStd::sUpdateViewer();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(viewer.log.contains(QStringLiteral("add 0")));
+    ASSERT_FALSE(viewer.log.contains(QStringLiteral("finish")));
+    // The next item has no documents: the old rebuild adds nothing more and never finishes.
+    mCodebaseStd::sClearViewer();
+    const QStringList atClear = viewer.log;
+    runRebuildsToTheEnd();
+    EXPECT_EQ(viewer.log, atClear);
+    EXPECT_EQ(viewer.log.last(), QStringLiteral("clear"));
+    EXPECT_TRUE(viewer.rows.isEmpty());
+    viewer.close();
+}
+
 TEST_F(Speaking, AnEngineFailingOnATextIsReportedAndTheWaitingTextsAreDropped) {
     mCodebaseStd::sSpeakText(QStringLiteral("one"));
     mCodebaseStd::sSpeakText(QStringLiteral("two"));

@@ -385,3 +385,53 @@ TEST_F(SourceListModel, RowsWaitForTheEndOfTheOutermostBatch) {
     }
     EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "TWO", "T", "E"}));
 }
+
+TEST_F(SourceListModel, PendingChildrenAreBuiltOnceWhenShownOrHandedOutByRow) {
+    QStringList raised;
+    list->BuildChildren = [&](NvSourceList* l, const NvSourceListItemPtr& node) {
+        raised << node->Name;
+        std::vector<NvSourceListItemPtr> children{item(node->Name + QStringLiteral("-1")),
+                                                  item(node->Name + QStringLiteral("-2"))};
+        l->AppendItems(children, node);
+    };
+    const NvSourceListItemPtr c = item(QStringLiteral("C"));
+    const NvSourceListItemPtr d = item(QStringLiteral("D"));
+    c->PendingChildren = 2;
+    d->PendingChildren = 2;
+    list->AppendItem(c, QStringLiteral("ONE"), -1, -1);
+    list->AppendItem(d, QStringLiteral("TWO"), -1, -1);
+    // Closed, the nodes show as nodes with children and build nothing.
+    EXPECT_EQ(rowNames(*list), (QStringList{"ONE", "A", "A1", "A1x", "A2", "B", "C", "TWO", "D"}));
+    EXPECT_EQ(c->NumberOfChildren(), 2);
+    EXPECT_TRUE(raised.isEmpty());
+
+    // Opening one builds its children before its rows are made, once.
+    list->ExpandItemAtRow(6);
+    EXPECT_EQ(raised, QStringList{"C"});
+    EXPECT_EQ(rowNames(*list),
+              (QStringList{"ONE", "A", "A1", "A1x", "A2", "B", "C", "C-1", "C-2", "TWO", "D"}));
+    EXPECT_EQ(c->PendingChildren, 0);
+    EXPECT_EQ(c->Children.at(0)->Level, 2);
+    // What the building did is not reported: the last append's index stands.
+    EXPECT_EQ(list->ErrorCode(), 0);
+    EXPECT_EQ(list->LastItemIndex(), 0);
+    list->CollapseItemAtRow(6);
+    list->ExpandItemAtRow(6);
+    EXPECT_EQ(raised, QStringList{"C"});
+
+    // A node handed out by row comes with its children, and the rows stay as they were.
+    const NvSourceListItemPtr shown = list->ItemAtRowNumber(10);
+    EXPECT_EQ(shown, d);
+    EXPECT_EQ(raised, (QStringList{"C", "D"}));
+    EXPECT_EQ(d->Children.size(), 2u);
+    EXPECT_EQ(rowNames(*list),
+              (QStringList{"ONE", "A", "A1", "A1x", "A2", "B", "C", "C-1", "C-2", "TWO", "D"}));
+
+    // A section handed out by row has every pending node below it built.
+    const NvSourceListItemPtr e = item(QStringLiteral("E"));
+    e->PendingChildren = 1;
+    list->AppendItem(e, QStringLiteral("TWO"), -1, -1);
+    list->ItemAtRowNumber(9);
+    EXPECT_EQ(raised, (QStringList{"C", "D", "E"}));
+    EXPECT_EQ(list->ErrorCode(), 0);
+}

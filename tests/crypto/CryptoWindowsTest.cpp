@@ -325,6 +325,11 @@ TEST_F(ItemSheetsTest, DecryptFileWithAShortSecretWritesNothingAndCloses) {
     AppState().pfolFile = file;
     ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kDecryptFile));
     wDecryptFile* window = wDecryptFile::instance();
+    for (QLabel* caption : window->findChildren<QLabel*>()) {
+        if (caption->text() == QStringLiteral("Shared Secret")) {
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width());
+        }
+    }
     QTest::keyClicks(window->edtSecret, QStringLiteral("abc"));
     QTest::keyClick(window->edtSecret, Qt::Key_Return);
     QApplication::processEvents();
@@ -386,6 +391,12 @@ TEST_F(BatchWindowTest, FormAndPlace) {
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->band->acceptDrops());
     EXPECT_EQ(window->band->geometry(), QRect(20, 0, 485, 129));
+    // The captions beside the secret fields show whole with this desktop's small font.
+    for (QLabel* caption : {window->sttSharedSecret, window->sttConfirm}) {
+        EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width())
+            << caption->text().toStdString();
+        EXPECT_EQ(caption->width(), 80);
+    }
     EXPECT_FALSE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Batch File Encryption")));
 }
 

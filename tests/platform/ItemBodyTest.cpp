@@ -28,7 +28,10 @@ TEST(ItemBody, Classification) {
         {"***ENCRYPTED***\rQUJD", mItemBody::Kind::Encrypted},
         {"***encrypted", mItemBody::Kind::Encrypted},
         {"***ENCRYPTE", mItemBody::Kind::PlainText},
-        {stored("***ENCRYPTED***\rabc"), mItemBody::Kind::PlainText}, // only the stored form counts
+        {stored("***ENCRYPTED***\rabc"), mItemBody::Kind::Encrypted}, // stored as Base64 too
+        {stored("***encrypted"), mItemBody::Kind::Encrypted},
+        {stored("***ENCRYPTE"), mItemBody::Kind::PlainText},
+        {stored(" ***ENCRYPTED"), mItemBody::Kind::PlainText},
         {stored(kRtf), mItemBody::Kind::Rtf},
         {stored("{\\RTF1\\ansi x}"), mItemBody::Kind::Rtf},
         {stored("{\\rtf1 x}"), mItemBody::Kind::PlainText},
@@ -38,6 +41,19 @@ TEST(ItemBody, Classification) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(mItemBody::fClassify(c.stored), c.kind) << c.stored.toStdString();
+}
+
+TEST(ItemBody, TheEncryptedFormStoredAsBase64IsShownAsItIsAndNeverReplacedIn) {
+    const QString value = stored("***ENCRYPTED***\rQUJD");
+    mItemBody::Kind kind;
+    EXPECT_EQ(mItemBody::fBodyText(value, &kind), QStringLiteral("***ENCRYPTED***\rQUJD"));
+    EXPECT_EQ(kind, mItemBody::Kind::Encrypted);
+    QTextDocument doc;
+    EXPECT_EQ(mItemBody::fLoadIntoDocument(value, &doc), mItemBody::Kind::Encrypted);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("***ENCRYPTED***\nQUJD"));
+    int count = -1;
+    EXPECT_TRUE(mItemBody::fReplaceInBody(value, "QUJD", "x", &count).isNull());
+    EXPECT_EQ(count, 0);
 }
 
 TEST(ItemBody, EncodeAndDecode) {

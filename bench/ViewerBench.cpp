@@ -1,0 +1,184 @@
+// The viewer's rebuild for an item of 2,000 documents, half of them pictures (small PNG files
+// in the documents folder), on Qt's offscreen platform with the real main window and viewer:
+//   ViewerRebuild      the whole rebuild as the program runs it, one document per turn of the
+//                      event loop (from the request until the captions are written), against
+//                      the same steps called back to back (begin, the 2,000 sAddDocument
+//                      calls, finish) without the event loop;
+//   ViewerTimerGap     the longest wait of a 5 ms timer running during the rebuilds above
+//                      (the longest time between two of its firings), in ms; the goal is
+//                      at most 20 ms.
+//
+// Run: build/bench/bin/bench_viewer [FILTER]
+// Everything lives in a temporary folder; message boxes are recorded, and any box ends the run.
+
+#include "BenchProgram.h"
+#include "BenchReport.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodebaseStdThreads.h"
+#include "app/mGeneralSettings.h"
+#include "app/ui/Kestova.h"
+#include "mainwindow/ui/wMain.h"
+#include "platform/ui/ListBase.h"
+#include "store/mDataBase.h"
+#include "viewer/ui/NvThumbnailCanvas.h"
+#include "viewer/ui/wViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kDocuments = 2000;
+testsupport::RecordingPresenter* gPresenter = nullptr;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
+void noBoxes() {
+    if (gPresenter && !gPresenter->boxes().empty())
+        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
+}
+
+// The first run's vault in `base`, logged on, and the main window open.
+void prepareProgram(const QString& base) {
+    const QString app = base + QStringLiteral("/app");
+    QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
+    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
+                     app + QStringLiteral("/bin/SupportFiles/Kestova_DB")))
+        fail("cannot copy the starter datafile");
+    if (!benchprogram::prepareFolders(base))
+        fail("cannot make the program's folders");
+    if (!mDataBase::fSetupNewDatabase())
+        fail("first-run set-up failed");
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("logon failed");
+    gPresenter->clear(); // the first run's welcome
+    wMain::setQuitHandler([](int) {});
+    wMain::instance()->show();
+    QApplication::processEvents();
+}
+
+// The main window's documents list as it is for an item of 2,000 documents: every other one
+// a picture (with its file), the rest PDF, HTML, encrypted and other documents.
+void fillDocuments() {
+    static const char* others[] = {"pdf", "html", "v23Enc", "txt"};
+    platform::ListBase* list = wMain::instance()->lstDocuments;
+    list->DeleteAllRows();
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int i = 0; i < kDocuments; ++i) {
+        const QString disk =
+            i % 2 == 0 ? QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0'))
+                       : QStringLiteral("d%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(others[(i / 2) % 4]);
+        list->AddRow(disk);
+        list->setCellTag(list->LastIndex(), 0, disk);
+        list->setRowTag(list->LastIndex(), QString::number(i + 1));
+        if (i % 2 == 0) {
+            const QString file = mDataBase::fDocumentFile(disk).value_or(QString());
+            QDir().mkpath(mDataBase::fDocumentSubFolder(disk).value_or(QString()));
+            picture.fill(QColor::fromHsv((i * 7) % 360, 200, 220));
+            if (file.isEmpty() || !picture.save(file, "PNG"))
+                fail("cannot write a picture");
+        }
+    }
+}
+
+void checkViewer(wViewer* viewer) {
+    if (viewer->canNv->ThumbnailCount() != kDocuments / 2 ||
+        viewer->tpViewer->tabText(0) != QStringLiteral("Images [1000]") ||
+        viewer->tpViewer->tabText(4) != QStringLiteral("Other [250]"))
+        fail("the rebuild did not show every document once");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    benchprogram::isolateRun(work.path());
+    Kestova app(argc, argv);
+    bench::init(argc, argv);
+    gPresenter = benchprogram::installDoubles();
+    prepareProgram(work.path());
+    fillDocuments();
+    wViewer* viewer = wViewer::instance();
+    QApplication::processEvents();
+    while (mCodebaseStd::fViewerRebuildRunning())
+        QApplication::processEvents();
+    noBoxes();
+
+    if (bench::selected("ViewerRebuild", kDocuments) || bench::selected("ViewerTimerGap", kDocuments)) {
+        // The same steps, back to back.
+        const bench::Figure direct = bench::measure([viewer] {
+            const int count = viewer->fBeginRebuild();
+            for (int row = 0; row < count; ++row)
+                viewer->sAddDocument(row);
+            viewer->sFinishRebuild();
+            checkViewer(viewer);
+        });
+
+        // The program's rebuild, with a 5 ms timer running beside it.
+        QElapsedTimer clock;
+        qint64 last = -1;
+        qint64 longestGapNs = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (last >= 0)
+                longestGapNs = std::max(longestGapNs, now - last);
+            last = now;
+        });
+        const bench::Figure whole = bench::measure(
+            [&] {
+                mCodebaseStd::sUpdateViewer();
+                while (mCodebaseStd::fViewerRebuildRunning())
+                    QApplication::processEvents(QEventLoop::AllEvents);
+                checkViewer(viewer);
+            },
+            5, 1,
+            [&] {
+                ticker.stop();
+                clock.start();
+                last = -1;
+                ticker.start();
+            });
+        ticker.stop();
+        noBoxes();
+        // For reading the figures: 2,000 turns of the same event loop that do nothing.
+        const bench::Figure turns = bench::measure([] {
+            int left = kDocuments;
+            std::function<void()> step;
+            step = [&] {
+                if (--left > 0)
+                    QTimer::singleShot(0, qApp, step);
+            };
+            QTimer::singleShot(0, qApp, step);
+            while (left > 0)
+                QApplication::processEvents(QEventLoop::AllEvents);
+        });
+        bench::print("ViewerRebuild", kDocuments, whole, &direct);
+        bench::print("ViewerEmptyTurns", kDocuments, turns);
+        std::printf("ViewerTimerGap %d longest %.2f ms (goal at most 20 ms)\n", kDocuments,
+                    static_cast<double>(longestGapNs) / 1e6);
+        std::fflush(stdout);
+    }
+    viewer->close();
+    delete wMain::instance();
+    AppState().pDB.close();
+    return 0;
+}

@@ -1,0 +1,367 @@
+#include "../mainwindow/MainWindowFixture.h"
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "app/ui/mMenu.h"
+#include "crypto/ui/wDecryptFile.h"
+#include "mainwindow/ui/mWindowLinks.h"
+#include "platform/SystemOpener.h"
+#include "store/mDataBase.h"
+#include "viewer/ui/wTabView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kRtf =
+    "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red255\\green0\\blue0;}"
+    "\\uc0 \\ql\\b\\i0\\ul0\\f0\\cf0\\fs24 Bold red}";
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The real main window and vault, with tab views opened through the window links.
+class TabView : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        platform::setSystemOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        openWindow();
+    }
+    void TearDown() override {
+        for (wTabView* view : views())
+            delete view;
+        if (wDecryptFile::exists())
+            delete wDecryptFile::instance();
+        platform::setSystemOpener({});
+        MainWindowTest::TearDown();
+    }
+
+    static QList<wTabView*> views() {
+        QList<wTabView*> list;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<wTabView*>(widget))
+                list << view;
+        return list;
+    }
+    // Asks the window links for a tab view (as the menus do) and returns the new window.
+    static wTabView* openTabView() {
+        const QList<wTabView*> before = views();
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTabView));
+        QApplication::processEvents();
+        for (wTabView* view : views())
+            if (!before.contains(view))
+                return view;
+        ADD_FAILURE() << "no new tab view";
+        return nullptr;
+    }
+    // A tab view of a category, opened at a width (the place the cache keeps).
+    wTabView* openFor(int32_t categoryPk, int width = 400) {
+        mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(QStringLiteral("Tab View"), 270, width, 10, 50, 100,
+                                                       QString());
+        w->pCategoryPk = categoryPk;
+        return openTabView();
+    }
+    static QStringList captions(const wTabView* view) {
+        QStringList list;
+        for (int k = 0; k < view->tp1()->count(); ++k)
+            list << view->tp1()->tabText(k);
+        return list;
+    }
+    static QStringList listRows(const platform::ListBase* list) {
+        QStringList rows;
+        for (int row = 0; row < list->ListCount(); ++row)
+            rows << list->List(row);
+        return rows;
+    }
+    static void doubleClickRow(platform::ListBase* list, int row) {
+        const QPoint at = list->cellRect(row, 0).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    QString documentFile(const QString& diskName) {
+        return mDataBase::fDocumentFile(diskName).value_or(QString());
+    }
+
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+TEST_F(TabView, TabsFitTheWidthByTheirEstimateAndTheFirstItemAlwaysKeepsItsTab) {
+    const struct {
+        QList<int> titleLengths;
+        int width;
+        int tabs;
+        int minimumWidth;
+    } cases[] = {
+        {{10, 12}, 400, 2, 254},
+        // The third tab does not fit; the second stays (estimate 220 over the two).
+        {{20, 10, 30}, 400, 2, 300},
+        // The second tab (278 under 360) stays; only the third is left out.
+        {{20, 20, 25}, 400, 2, 358},
+        {{50}, 400, 1, 80},
+        {{90, 2}, 400, 1, 400},
+        {{10, 12, 30, 40}, 800, 4, 706},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const int32_t category = addCategory(QStringLiteral("Fit %1").arg(++n));
+        QStringList titles;
+        for (int i = 0; i < c.titleLengths.size(); ++i) {
+            titles << QString(QChar(u'A' + i)) + QString(c.titleLengths[i] - 1, QLatin1Char('x'));
+            ASSERT_GT(addItem(category, titles.last(), storedBody("body " + QByteArray::number(i))), 0);
+        }
+        wTabView* view = openFor(category, c.width);
+        ASSERT_NE(view, nullptr);
+        const std::string where = "case " + std::to_string(n);
+        EXPECT_EQ(view->form()->width(), c.width) << where;
+        EXPECT_EQ(captions(view), titles.mid(0, c.tabs)) << where;
+        EXPECT_EQ(view->form()->minimumWidth(), c.minimumWidth) << where;
+        EXPECT_EQ(view->GETpIntMaxValue(), c.tabs - 1) << where;
+        // A tab left out has no widgets; every tab kept has its text and its list.
+        EXPECT_EQ(view->findChildren<txtTab*>().size(), c.tabs) << where;
+        EXPECT_EQ(view->findChildren<lstTab*>().size(), c.tabs) << where;
+        for (int k = 0; k < c.tabs; ++k)
+            EXPECT_EQ(view->txt1(k)->toPlainText(), QStringLiteral("body %1").arg(k)) << where;
+        EXPECT_EQ(view->txt1(c.tabs), nullptr);
+        view->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(TabView, ACategoryWithoutItemsKeepsTheFormsSingleEmptyTab) {
+    wTabView* view = openFor(addCategory(QStringLiteral("Empty")));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(captions(view), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(view->txt1(0)->toPlainText().isEmpty());
+    EXPECT_FALSE(view->txt1(0)->isEnabled());
+    EXPECT_EQ(view->lst1(0)->ListCount(), 0);
+    EXPECT_EQ(view->form()->minimumWidth(), 80);
+}
+
+TEST_F(TabView, EachBodyFormIsShownWholeAndOnlyTheEncryptedFormIsDisabled) {
+    const int32_t category = addCategory(QStringLiteral("Bodies"));
+    const QString longText(5000, QLatin1Char('w'));
+    const QByteArray encryptedRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ***ENCRYPTED***\\par QUJD}";
+    addItem(category, "A rtf", storedBody(kRtf));
+    addItem(category, "B plain", storedBody("plain & <b>words</b>"));
+    addItem(category, "C stored", QStringLiteral("***ENCRYPTED***\rQUJD"));
+    addItem(category, "D base64", storedBody("***encrypted***\rQUJD"));
+    addItem(category, "E rtf of encrypted", storedBody(encryptedRtf));
+    addItem(category, "F long", storedBody(longText.toUtf8()));
+    wTabView* view = openFor(category, 1000);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tp1()->count(), 6);
+
+    const txtTab* rtf = view->txt1(0);
+    EXPECT_EQ(rtf->toPlainText(), QStringLiteral("Bold red"));
+    const QTextCharFormat styled = rtf->document()->begin().begin().fragment().charFormat();
+    EXPECT_EQ(styled.fontWeight(), QFont::Bold);
+    EXPECT_EQ(styled.foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(rtf->isEnabled());
+
+    EXPECT_EQ(view->txt1(1)->toPlainText(), QStringLiteral("plain & <b>words</b>"));
+    EXPECT_TRUE(view->txt1(1)->isEnabled());
+    EXPECT_EQ(view->txt1(2)->toPlainText(), QStringLiteral("***ENCRYPTED***\nQUJD"));
+    EXPECT_FALSE(view->txt1(2)->isEnabled());
+    EXPECT_EQ(view->txt1(3)->toPlainText(), QStringLiteral("***encrypted***\nQUJD"));
+    EXPECT_FALSE(view->txt1(3)->isEnabled());
+    EXPECT_EQ(view->txt1(4)->toPlainText(), QStringLiteral("***ENCRYPTED***\nQUJD"));
+    EXPECT_TRUE(view->txt1(4)->isEnabled());
+    // The text limit does not cut a body shown...
+    txtTab* longArea = view->txt1(5);
+    EXPECT_EQ(longArea->toPlainText(), longText);
+    EXPECT_EQ(longArea->LimitText(), 3999);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(view->txt1(k)->isReadOnly());
+    // ...it only stops typing.
+    longArea->setReadOnly(false);
+    longArea->setPlainText(QString(3997, QLatin1Char('w')));
+    longArea->moveCursor(QTextCursor::End);
+    QTest::keyClicks(longArea, QStringLiteral("xyz"));
+    EXPECT_EQ(longArea->toPlainText().size(), 3999);
+    EXPECT_TRUE(longArea->toPlainText().endsWith(QStringLiteral("xy")));
+}
+
+TEST_F(TabView, ATabChangeShowsThatTabsMembersAndPutsTheFocusInItsText) {
+    const int32_t category = addCategory(QStringLiteral("Focus"));
+    addItem(category, "One", storedBody("first"));
+    addItem(category, "Two", storedBody("second"));
+    addItem(category, "Three & more", storedBody("third"));
+    wTabView* view = openFor(category);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    // Titles are shown as they are ("&" is no shortcut mark).
+    EXPECT_EQ(view->tp1()->tabBar()->tabText(1), QStringLiteral("Three && more"));
+    EXPECT_EQ(QApplication::focusWidget(), view->txt1(0));
+    for (int k : {2, 1, 0}) {
+        view->tp1()->setCurrentIndex(k);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), view->txt1(k)) << k;
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(view->txt1(j)->isVisible(), j == k) << k << " " << j;
+            EXPECT_EQ(view->lst1(j)->isVisible(), j == k) << k << " " << j;
+        }
+    }
+
+    // A contextual click on the text pops up the Edit menu, whose commands act on the text.
+    QMenu* edit = EditMenu();
+    ASSERT_NE(edit, nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, edit, [&] {
+        shown = edit->isVisible();
+        edit->actions().last()->trigger(); // Select All
+        edit->close();
+    });
+    emit view->txt1(0)->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(view->txt1(0)->textCursor().selectedText(), QStringLiteral("first"));
+}
+
+TEST_F(TabView, DocumentsAreSortedAndADoubleClickOpensTheFileOrTheDecryptFileWindow) {
+    const int32_t category = addCategory(QStringLiteral("Papers"));
+    const int32_t item = addItem(category, "Report", storedBody("text"));
+    const int32_t other = addItem(category, "Second", storedBody("more"));
+    const QString odd = QStringLiteral("report #1 50% done?.txt");
+    addDocument(item, QStringLiteral("beta.pdf"), QStringLiteral("beta.pdf"));
+    addDocument(item, QStringLiteral("secret.V23ENC"), QStringLiteral("secret.V23ENC"));
+    addDocument(item, odd, odd);
+    addDocument(item, QStringLiteral("Alpha.txt"), QStringLiteral("Alpha.txt"));
+    addDocument(item, QStringLiteral("gone.txt"), QStringLiteral("gone.txt"));
+    addDocument(item, QStringLiteral("../../outside.txt"), QStringLiteral("../../outside.txt"));
+    addDocument(other, QStringLiteral("zeta.txt"), QStringLiteral("zeta.txt"));
+    for (const QString& disk : {QStringLiteral("beta.pdf"), QStringLiteral("secret.V23ENC"), odd,
+                                QStringLiteral("Alpha.txt"), QStringLiteral("zeta.txt")})
+        writeFile(documentFile(disk), "content");
+    ASSERT_TRUE(documentFile(odd).endsWith(QStringLiteral("/r/") + odd));
+    const QString outside = QFileInfo(documentFile(QStringLiteral("zeta.txt"))).absolutePath() +
+                            QStringLiteral("/../../outside.txt");
+    writeFile(outside, "outside");
+
+    wTabView* view = openFor(category);
+    ASSERT_NE(view, nullptr);
+    lstTab* list = view->lst1(0);
+    EXPECT_EQ(listRows(list),
+              (QStringList{"../../outside.txt", "Alpha.txt", "beta.pdf", "gone.txt", odd, "secret.V23ENC"}));
+    EXPECT_EQ(listRows(view->lst1(1)), QStringList{QStringLiteral("zeta.txt")});
+    EXPECT_EQ(list->CellTag(2, 0).toString(), QStringLiteral("beta.pdf"));
+    EXPECT_EQ(list->Cell(2, 1), QString::number(item));
+    EXPECT_GT(list->RowTag(2).toString().toInt(), 0);
+
+    // The rows are striped, the first tinted.
+    const QImage shown = list->viewport()->grab().toImage();
+    const int x = list->viewport()->width() - 12;
+    EXPECT_EQ(shown.pixelColor(x, list->cellRect(0, 0).center().y()), AppState().GETpAltRowColour());
+    EXPECT_EQ(shown.pixelColor(x, list->cellRect(1, 0).center().y()), QColor(255, 255, 255));
+
+    // A double click with no row selected does nothing.
+    list->setListIndex(-1);
+    list->DoubleClick(list);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+
+    // A document opens with the system, a name with "#", "%", "?" and blanks included.
+    doubleClickRow(list, 4);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(documentFile(odd))});
+    EXPECT_EQ(AppState().pfolFile, documentFile(odd));
+
+    // An encrypted document (its extension in any letter case) goes to Decrypt File.
+    doubleClickRow(list, 5);
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_TRUE(wDecryptFile::exists());
+    EXPECT_TRUE(wDecryptFile::instance()->isVisible());
+    EXPECT_EQ(wDecryptFile::instance()->fFile(), documentFile(QStringLiteral("secret.V23ENC")));
+    EXPECT_EQ(AppState().pfolFile, documentFile(QStringLiteral("secret.V23ENC")));
+
+    // A missing file, and a name that would leave the documents folder: the warning, and
+    // the file in hand stays.
+    for (int row : {3, 0}) {
+        testsupport::presenter().clear();
+        doubleClickRow(list, row);
+        ASSERT_EQ(testsupport::presenter().boxes().size(), 1u) << row;
+        EXPECT_EQ(testsupport::presenter().boxes()[0].text,
+                  QStringLiteral("ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?"));
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(AppState().pfolFile, documentFile(QStringLiteral("secret.V23ENC")));
+    }
+}
+
+TEST_F(TabView, TwoTabViewsKeepTheirCategoriesWhenTheMainWindowMovesOn) {
+    const int32_t garden = addCategory(QStringLiteral("Garden"));
+    const int32_t kitchen = addCategory(QStringLiteral("Kitchen"));
+    addCategory(QStringLiteral("Office"));
+    addItem(garden, "Roses", storedBody("red"));
+    addItem(garden, "Tulips", storedBody("yellow"));
+    addItem(kitchen, "Bread", storedBody("flour"));
+    AppState().SETpDirtyWindow(true);
+    activate();
+
+    // With no category chosen the command opens nothing.
+    w->pCategoryPk = 0;
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("ActionsTabView")));
+    EXPECT_TRUE(views().isEmpty());
+
+    clickNode(QStringLiteral("Garden"));
+    ASSERT_EQ(w->pCategoryPk, garden);
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("ActionsTabView")));
+    ASSERT_EQ(views().size(), 1);
+    wTabView* first = views().first();
+    clickNode(QStringLiteral("Kitchen"));
+    ASSERT_EQ(w->pCategoryPk, kitchen);
+    wTabView* second = openTabView();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+
+    clickNode(QStringLiteral("Office"));
+    addItem(garden, "Asters", storedBody("blue"));
+    QApplication::processEvents();
+    EXPECT_EQ(first->GETpCategoryPk(), garden);
+    EXPECT_EQ(captions(first), (QStringList{"Roses", "Tulips"}));
+    EXPECT_EQ(first->txt1(1)->toPlainText(), QStringLiteral("yellow"));
+    EXPECT_EQ(second->GETpCategoryPk(), kitchen);
+    EXPECT_EQ(captions(second), QStringList{QStringLiteral("Bread")});
+    EXPECT_EQ(second->txt1(0)->toPlainText(), QStringLiteral("flour"));
+}
+
+TEST_F(TabView, ATabViewClosedWhileItBuildsStopsAndGoesAway) {
+    const int32_t category = addCategory(QStringLiteral("Busy"));
+    for (int i = 0; i < 3; ++i) {
+        const int32_t item = addItem(category, QStringLiteral("Item %1").arg(i), storedBody("text"));
+        for (int d = 0; d < 20; ++d)
+            addDocument(item, QStringLiteral("doc%1.txt").arg(d), QStringLiteral("doc%1.txt").arg(d));
+    }
+    int closed = 0;
+    QTimer::singleShot(0, [&closed] {
+        for (wTabView* view : views())
+            closed += view->close() ? 1 : 0;
+    });
+    w->pCategoryPk = category;
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTabView));
+    EXPECT_EQ(closed, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(views().isEmpty());
+    // The next request builds a whole new window.
+    wTabView* view = openTabView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->tp1()->count(), 3);
+    EXPECT_EQ(view->lst1(2)->ListCount(), 20);
+    EXPECT_TRUE(view->isVisible());
+}

@@ -1,0 +1,292 @@
+#include "viewer/ui/wTabView.h"
+
+#include "app/KestovaState.h"
+#include "app/ui/mMenu.h"
+#include "mainwindow/ui/cDocumentsPane.h"
+#include "mainwindow/ui/wMain.h"
+#include "platform/Wait.h"
+#include "platform/rtf/RtfReader.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+#include "viewer/TabWidthEstimate.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextCursor>
+
+namespace {
+
+using platform::Lock;
+
+// The places of the members of the control arrays on the form (window coordinates).
+const QRect kTextPlace(30, 42, 340, 118);
+const QRect kListPlace(30, 166, 340, 74);
+const platform::Locks kTextLocks = Lock::Left | Lock::Top | Lock::Right | Lock::Bottom;
+const platform::Locks kListLocks = Lock::Left | Lock::Right | Lock::Bottom;
+
+// A tab caption shows the title as it is: "&" would otherwise mark a shortcut.
+QString fCaption(const QString& title) {
+    return QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+// ---- the text area of a tab -------------------------------------------------------------
+
+txtTab::txtTab(QWidget* parent) : QTextEdit(parent) {
+    setReadOnly(true);
+    setAcceptRichText(true);
+    setFont(KestovaWindow::fNamedFont(QStringLiteral("Monaco"), 14));
+    document()->setDefaultFont(font());
+    QPalette p = palette();
+    p.setColor(QPalette::Text, QColor(51, 51, 51));
+    p.setColor(QPalette::Base, QColor(Qt::white));
+    // The selection stays visible while the area has no focus.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+    setPalette(p);
+    setFrameShape(QFrame::StyledPanel);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    setAlignment(Qt::AlignLeft);
+    setFocusPolicy(Qt::ClickFocus);
+    setEnabled(false);
+    // A contextual click pops up the Edit menu; the area handles the click as usual.
+    sUseEditMenuAsContextMenu(this);
+}
+
+int txtTab::fRoomLeft() const {
+    const int length = static_cast<int>(document()->characterCount()) - 1;
+    const int selected = static_cast<int>(textCursor().selectedText().size());
+    return pLimitText - (length - selected);
+}
+
+void txtTab::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    if (!isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint() && fRoomLeft() < typed.size()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void txtTab::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly() || !source)
+        return;
+    const int room = fRoomLeft();
+    if (room > 0)
+        textCursor().insertText(source->text().left(room));
+}
+
+// ---- the document list of a tab ---------------------------------------------------------
+
+lstTab::lstTab(QWidget* parent) : platform::ListBase(parent) {
+    // One column shown; the second holds the item key.
+    setColumnCount(2);
+    setColumnWidths(QStringLiteral("9999,0"));
+    setHasHeading(false);
+    setSelectionType(0);
+    setEnableDrag(false);
+    setEnableDragReorder(false);
+    setColumnsResizable(false);
+    setGridLinesHorizontal(0);
+    setGridLinesVertical(2);
+    setDefaultRowHeight(24);
+    setScrollBarVertical(true);
+    setAutoHideScrollbars(true);
+    setBorder(true);
+    setEnabled(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+bool lstTab::Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int) {
+    // A selected row keeps the list's own selection look.
+    if (Selected(row))
+        return false;
+    g.setForeColor(row % 2 == 1 ? QColor(255, 255, 255) : AppState().GETpAltRowColour());
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+}
+
+// ---- the window -------------------------------------------------------------------------
+
+wTabView* wTabView::sOpenNew() {
+    auto* window = new wTabView();
+    window->show();
+    if (window->m_closed)
+        return nullptr;
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void wTabView::setVisible(bool visible) {
+    KestovaWindow::setVisible(visible);
+    if (visible && m_closed) {
+        QWidget::setVisible(false);
+        deleteLater();
+    }
+}
+
+wTabView::wTabView() : KestovaWindow(fPatternOf(QStringLiteral("wTabView"))) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tab View"));
+    setFormSize(QSize(400, 270), QSize(400, 270), QSize(32000, 32000));
+
+    m_tp1 = new QTabWidget(form());
+    m_tp1->setObjectName(QStringLiteral("tp1"));
+    m_tp1->setFont(fSmallSystemFont());
+    m_tp1->setElideMode(Qt::ElideNone);
+    m_tp1->setFocusPolicy(Qt::ClickFocus);
+    m_tp1->tabBar()->setFocusPolicy(Qt::ClickFocus);
+    m_tp1->addTab(new QWidget(m_tp1), QStringLiteral("1"));
+    m_tp1->setCurrentIndex(0);
+    place(m_tp1, QRect(20, 7, 360, 243), Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
+    sCreateMembers(0);
+
+    connect(m_tp1, &QTabWidget::currentChanged, this, [this](int) { tp1_Change(); });
+}
+
+txtTab* wTabView::txt1(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_txt1.size()
+               ? m_txt1[static_cast<size_t>(index)].data()
+               : nullptr;
+}
+
+lstTab* wTabView::lst1(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_lst1.size()
+               ? m_lst1[static_cast<size_t>(index)].data()
+               : nullptr;
+}
+
+void wTabView::sCreateMembers(int index) {
+    auto* area = new txtTab(form());
+    area->setObjectName(QStringLiteral("txt1_%1").arg(index));
+    place(area, kTextPlace, kTextLocks);
+    auto* list = new lstTab(form());
+    list->setObjectName(QStringLiteral("lst1_%1").arg(index));
+    place(list, kListPlace, kListLocks);
+    list->DoubleClick = [this, list](platform::ListBase*) { lst1_DoubleClick(list); };
+    // The members lie over the tab panel; only those of the current tab are shown.
+    const bool current = index == m_tp1->currentIndex();
+    area->setVisible(current);
+    list->setVisible(current);
+    area->raise();
+    list->raise();
+    m_txt1.emplace_back(area);
+    m_lst1.emplace_back(list);
+}
+
+void wTabView::Event_Open() {
+    // The place was restored from the cache before this (the window pattern); live resizing
+    // is what Qt windows always do.
+    m_categoryPk = wMain::exists() ? wMain::instance()->pCategoryPk : 0;
+    // The building lets the event loop run: a close meanwhile stops it, and the window goes
+    // away only once the building has returned (setVisible).
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    sSetupandPopulateTabs();
+    setAttribute(Qt::WA_DeleteOnClose, true);
+}
+
+void wTabView::Event_Close() {
+    // A build still under way stops at its next step.
+    m_closed = true;
+}
+
+bool wTabView::fYield() {
+    const QPointer<wTabView> self(this);
+    platform::yieldWithoutUserInput();
+    return self && !m_closed;
+}
+
+void wTabView::sSetupandPopulateTabs() {
+    // The width after the place was restored: the form's, as the cache keeps it.
+    const int width = this->width() - barsSize().width();
+    TabWidthEstimate estimate(width);
+    const std::optional<RecordSet> items = mDataBase::fFetchItemsByCategoryPk(m_categoryPk);
+    if (items && items->recordCount() >= 1) {
+        RecordSet rs = *items;
+        rs.moveFirst();
+        // The first item, on the form's first tab; it always keeps its tab.
+        m_tp1->setTabText(0, fCaption(rs.text(9)));
+        sShowBody(txt1(0), rs.text(11));
+        estimate.sFirst(rs.text(9));
+        if (!sFillDocuments(lst1(0), rs.integer(1)))
+            return;
+        rs.moveNext();
+        // Each further item while its tab fits; the first that does not fit ends the row.
+        for (int k = 1; !rs.atEnd(); ++k, rs.moveNext()) {
+            const QString title = rs.text(9);
+            if (!estimate.fTryNext(title))
+                break;
+            m_tp1->addTab(new QWidget(m_tp1), fCaption(title));
+            sCreateMembers(k);
+            sShowBody(txt1(k), rs.text(11));
+            if (!sFillDocuments(lst1(k), rs.integer(1)))
+                return;
+            pIntMaxValue = k;
+            if (!fYield())
+                return;
+        }
+    }
+    form()->setMinimumWidth(estimate.fMinimumWidth());
+    if (txt1(0))
+        txt1(0)->setFocus(Qt::OtherFocusReason);
+    m_tp1->update();
+}
+
+void wTabView::sShowBody(txtTab* area, const QString& stored) {
+    mItemBody::Kind kind = mItemBody::Kind::PlainText;
+    const QString text = mItemBody::fBodyText(stored, &kind);
+    area->document()->setDefaultFont(area->font());
+    if (kind == mItemBody::Kind::Rtf)
+        platform::readRtf(QStringView(text), area->document());
+    else
+        area->setPlainText(text);
+    area->setTextCursor(QTextCursor(area->document()));
+    area->setEnabled(kind != mItemBody::Kind::Encrypted);
+    area->setLimitText(3999);
+}
+
+bool wTabView::sFillDocuments(lstTab* list, int32_t itemPk) {
+    list->DeleteAllRows();
+    const std::optional<RecordSet> documents = mDataBase::fFetchDocumentsByItem(itemPk);
+    if (documents && documents->recordCount() >= 1) {
+        RecordSet rs = *documents;
+        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+            list->AddRow(rs.text(5));
+            const int row = list->LastIndex();
+            list->setCellTag(row, 0, rs.text(6));
+            list->setCell(row, 1, rs.text(3));
+            list->setRowTag(row, rs.text(1));
+            if (!fYield())
+                return false;
+        }
+    }
+    list->setSortedColumn(0);
+    list->Sort();
+    return true;
+}
+
+void wTabView::tp1_Change() {
+    const int current = m_tp1->currentIndex();
+    for (size_t k = 0; k < m_txt1.size(); ++k) {
+        const bool shown = static_cast<int>(k) == current;
+        if (m_txt1[k])
+            m_txt1[k]->setVisible(shown);
+        if (m_lst1[k])
+            m_lst1[k]->setVisible(shown);
+    }
+    if (txtTab* area = txt1(current))
+        area->setFocus(Qt::TabFocusReason);
+}
+
+void wTabView::lst1_DoubleClick(lstTab* list) {
+    // The main window's documents list opens its documents the same way; a double click
+    // with no row selected does nothing.
+    cDocumentsPane::sOpenDocument(*list);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/ui/KestovaWindow.h"
+#include "platform/ui/ListBase.h"
+
+#include <QPointer>
+#include <QTextEdit>
+#include <cstdint>
+#include <vector>
+
+class QTabWidget;
+
+// The text area of a tab: read-only styled text. Its text limit stops typing (when the
+// area is made editable) at that many characters; a text set from code is never cut.
+class txtTab : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit txtTab(QWidget* parent);
+
+    int LimitText() const { return pLimitText; }
+    void setLimitText(int limit) { pLimitText = limit; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Characters that typing may still add in place of the selection.
+    int fRoomLeft() const;
+    int pLimitText = 3999;
+};
+
+// The document list of a tab: column 0 shows the view name and holds the disk name in
+// its cell tag; the hidden column 1 holds the item key; the row tag is the document key.
+// Rows are striped, the first one tinted with the application's alternate-row colour.
+class lstTab : public platform::ListBase {
+    Q_OBJECT
+public:
+    explicit lstTab(QWidget* parent);
+
+protected:
+    bool Event_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column) override;
+};
+
+// The "Tab View": the items of one category side by side, one tab per item with the item's
+// body as read-only text and the list of its documents, as many tabs as fit across the
+// window. A new window opens for every request, for the main window's current category at
+// that moment; the window is a snapshot from then on: it never refreshes and never writes
+// to the vault. A double click on a document opens it (an encrypted one in the Decrypt File
+// window).
+//
+// The text areas and the document lists form two control arrays, txt1 and lst1: member k of
+// each belongs to tab k. They lie on the form over the tab panel, and only the members of
+// the current tab are shown.
+class wTabView : public KestovaWindow {
+    Q_OBJECT
+public:
+    // Opens a new tab view (the window reads the main window's current category as it opens).
+    static wTabView* sOpenNew();
+
+    // The controls: the tab panel and member `index` of each control array (nullptr when
+    // there is no such member).
+    QTabWidget* tp1() const { return m_tp1; }
+    txtTab* txt1(int index) const;
+    lstTab* lst1(int index) const;
+    int32_t GETpIntMaxValue() const { return pIntMaxValue; }
+    // The category the window shows (read once, as it opened).
+    int32_t GETpCategoryPk() const { return m_categoryPk; }
+
+    // Shows the window; a window closed while it was building its tabs is not shown but
+    // goes away.
+    void setVisible(bool visible) override;
+
+protected:
+    void Event_Open() override;
+    void Event_Close() override;
+
+private:
+    wTabView();
+
+    void sSetupandPopulateTabs();
+    // Creates member `index` of both control arrays at their place on the form.
+    void sCreateMembers(int index);
+    // The body of an item: RTF as styled text, anything else as plain text; the encrypted
+    // form is shown as it is, disabled.
+    void sShowBody(txtTab* area, const QString& stored);
+    // Fills a list with the documents of an item, sorted on their shown name. False when the
+    // window was closed while the rows were added.
+    bool sFillDocuments(lstTab* list, int32_t itemPk);
+    // Lets the event loop run (no user input meanwhile); false when the window closed.
+    bool fYield();
+
+    void tp1_Change();
+    void lst1_DoubleClick(lstTab* list);
+
+    QTabWidget* m_tp1 = nullptr;
+    std::vector<QPointer<txtTab>> m_txt1;
+    std::vector<QPointer<lstTab>> m_lst1;
+    int32_t pIntMaxValue = 0;
+    int32_t m_categoryPk = 0;
+    bool m_closed = false;
+};

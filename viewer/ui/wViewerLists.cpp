@@ -1,0 +1,89 @@
+// The viewer's rebuild: the documents of the main window's current item, one per step,
+// sorted by kind into the thumbnail grid and the four lists.
+#include "viewer/ui/wViewer.h"
+
+#include "app/mCodebaseStd.h"
+#include "app/mGeneralSettings.h"
+#include "mainwindow/ui/wMain.h"
+#include "platform/ui/ListBase.h"
+#include "store/mDataBase.h"
+#include "viewer/ui/NvThumbnailCanvas.h"
+#include "viewer/ui/oThumbNail.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <memory>
+
+namespace {
+
+using Kind = ViewerDocuments::Kind;
+
+// The main window's documents list, when there is a main window.
+platform::ListBase* mainDocuments() {
+    return wMain::exists() ? wMain::instance()->lstDocuments : nullptr;
+}
+
+} // namespace
+
+void wViewer::sSetupLists() {
+    // A rebuild job does the work in steps; it supersedes one under way.
+    mCodebaseStd::sUpdateViewer();
+}
+
+void wViewer::sEmptyViews() {
+    canNv->Clear();
+    canNv->ScrollToRow(0);
+    {
+        const QSignalBlocker block(MyScrollBar);
+        MyScrollBar->setValue(0);
+    }
+    for (platform::ListBase* list : {lstPDF, lstHTML, lstEncrypted, lstOther})
+        list->DeleteAllRows();
+}
+
+void wViewer::sClearLists() {
+    // The viewer of an item without documents: nothing in any page, and every caption says so.
+    sEmptyViews();
+    sEndRebuilding();
+    pCounts.fill(0);
+    sUpdateTabCounts();
+}
+
+int wViewer::fBeginRebuild() {
+    m_rebuilding = true;
+    sEmptyViews();
+    pCounts.fill(0);
+    canNv->CellSize(ZoomSlider->value());
+    const platform::ListBase* documents = mainDocuments();
+    return documents ? documents->ListCount() : 0;
+}
+
+void wViewer::sAddDocument(int row) {
+    // The main window's list is read anew: it may have changed since the rebuild began.
+    const platform::ListBase* documents = mainDocuments();
+    if (!documents || row < 0 || row >= documents->ListCount())
+        return;
+    const QString diskName = documents->CellTag(row, 0).toString();
+    const Kind kind = ViewerDocuments::fKindOf(diskName);
+    ++pCounts[static_cast<size_t>(kind)];
+    if (kind == Kind::Picture) {
+        // A name that could leave the documents folder gets no file: it shows as a grey cell.
+        const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
+        canNv->AddThumbnail(std::make_shared<oThumbNail>(file, diskName));
+        return;
+    }
+    platform::ListBase* list = fListOf(kind);
+    list->AddRow(diskName.left(1));
+    const int added = list->LastIndex();
+    list->setCell(added, 1, diskName);
+    // The disk name for opening the document, the shown path for the info label.
+    list->setCellTag(added, 0, diskName);
+    list->setRowTag(added, ViewerDocuments::fShownPath(mGeneralSettings::GETpDocumentsPath(), diskName));
+}
+
+void wViewer::sFinishRebuild() {
+    sEndRebuilding();
+    canNv->Update(false);
+    sUpdateTabCounts();
+}
