@@ -172,6 +172,7 @@ int rowOfItem(NvSourceList* list, int key) {
     NvSourceListItemPtr mine = list->GetSection(QStringLiteral("MY CATEGORIES"));
     if (!mine)
         fail("no section MY CATEGORIES");
+    list->BuildPendingChildren(mine);
     mine->setExpanded(true);
     for (const auto& category : mine->Children)
         category->setExpanded(true);
