@@ -2,7 +2,7 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodebaseStd.h"
-#include "mainwindow/mDocumentTransfer.h"
+#include "app/mDocumentTransfer.h"
 #include "platform/Blowfish.h"
 #include "platform/Folders.h"
 #include "platform/SafeFileName.h"

@@ -5,9 +5,35 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+class RecordSet;
+
+// A short text (a Date text) kept inside its row, so that copying or dropping a row does not
+// reach for a text elsewhere in memory; a longer text, or one beyond ASCII, is kept as a QString.
+class GridShortText {
+public:
+    GridShortText() = default;
+    GridShortText(const QString& text) { set(text); } // NOLINT: a text is assigned as it is
+    GridShortText& operator=(const QString& text) {
+        set(text);
+        return *this;
+    }
+    // From UTF-8 bytes.
+    void setUtf8(QByteArrayView utf8);
+    QString toString() const;
+
+private:
+    void set(const QString& text);
+
+    static constexpr int kInline = 23;
+    std::array<char, kInline> m_inline{};
+    uint8_t m_size = 0;
+    QString m_long;
+};
 
 // One row of the grid view's item lists, kept in its natural form: keys as numbers, the
 // category name once per category, and the body once, as bytes.
@@ -16,7 +42,7 @@ struct GridItemRow {
     int32_t categoryPk = 0;
     int32_t itemCategoryPk = 0;
     QString category; // in capitals, shared by every row of the category
-    QString dateUpdated;
+    GridShortText dateUpdated;
     QString title;
     // The "Contents" cell as UTF-8: the stored value itself when it is the encrypted form,
     // otherwise the decoded body (the item's RTF source), or the text a Save wrote into it.
@@ -28,19 +54,44 @@ struct GridItemRow {
 // tag is the item key as text. Texts are made only when a cell is read.
 class GridItemRows : public platform::ListRows {
 public:
+    GridItemRows() = default;
+    ~GridItemRows() override;
+    GridItemRows(const GridItemRows&) = delete;
+    GridItemRows& operator=(const GridItemRows&) = delete;
+
     // Replaces the rows with the store's item/category join, one row per item whose
     // category exists, in the store's order; `yield` runs every few hundred rows. False when
     // the read failed (the rows are then empty).
     bool fFillFromStore(const std::function<void()>& yield = {});
+    // Replaces the rows with copies of the rows of `other`.
+    void fCopyFrom(const GridItemRows& other);
 
-    const GridItemRow& at(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    const GridItemRow& at(int row) const {
+        if (!m_mixed)
+            return m_rows[static_cast<size_t>(row)];
+        const int32_t where = m_index[static_cast<size_t>(row)];
+        return where >= 0 ? m_rows[static_cast<size_t>(where)] : m_source->at(-where - 1);
+    }
+    // Adds a row at the end.
+    void append(GridItemRow row);
+    // Adds row `row` of `source` at the end without copying it: the row is read from
+    // `source` until either store changes, and copied then.
+    void appendBorrowed(const GridItemRows& source, int row);
+    void reserve(int rows);
+    // Asks the processor for the texts of a row that will be read soon (the texts lie apart
+    // in memory, so a pass over many rows otherwise waits for each in turn).
+    void prefetch(int row) const;
+    // Adds the current row of a record set of the store's item/category join (fields 1 to 7:
+    // vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data), the
+    // category name in capitals or as stored.
+    void fAppendJoinRow(const RecordSet& join, bool categoryInCapitals);
     // The row holding the item key, -1 when none does.
     int fRowOfItem(int32_t itemPk) const;
     // The "Contents" cell of a stored body: the encrypted form unchanged, otherwise its
     // Base64 decoding.
     static QByteArray fContentsOf(QByteArrayView stored);
 
-    int count() const override { return static_cast<int>(m_rows.size()); }
+    int count() const override { return static_cast<int>(m_mixed ? m_index.size() : m_rows.size()); }
     QString cell(int row, int column) const override;
     void setCell(int row, int column, const QString& text) override;
     QVariant cellTag(int, int) const override { return {}; }
@@ -49,13 +100,26 @@ public:
     void setRowTag(int, const QVariant&) override {}
     void insertRow(int row, const QString& text) override;
     void removeRow(int row) override;
+    // Empties the store; its room stays for the next rows.
     void clear() override;
     void setColumnCount(int) override {}
     void reorder(const std::vector<int>& order) override;
 
 private:
     QString sharedCategory(QByteArrayView name);
+    // Before this store's rows change: every store borrowing from it takes its own copies.
+    void sBeforeChange();
+    // Copies every borrowed row into this store, in row order, and lets go of the source.
+    void sOwnAllRows();
+    // Lets go of the source.
+    void sLeaveSource();
 
     std::vector<GridItemRow> m_rows;
+    // With borrowed rows (m_mixed): for each row, its place in m_rows (0 or more) or the
+    // source's row r as -r - 1. Without (plain), row i is m_rows[i].
+    bool m_mixed = false;
+    std::vector<int32_t> m_index;
+    const GridItemRows* m_source = nullptr;
+    mutable std::vector<GridItemRows*> m_borrowers;
     QHash<QByteArray, QString> m_categories;
 };

@@ -337,7 +337,7 @@ bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& 
 
 std::optional<RecordSet> fFetchItembyTitle(const QString& title) {
     return fFetch(QStringLiteral("Fetch Item By Title: ") + title,
-                  QStringLiteral("SELECT * FROM bas_vau_main WHERE upper(vau_title) = ?"), {title.toUpper()});
+                  QStringLiteral("SELECT * FROM bas_vau_main WHERE upper(vau_title) = upper(?)"), {title});
 }
 
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk) {

@@ -79,7 +79,8 @@ bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& 
 std::optional<RecordSet> fCountItemsByCategory();
 // The item's place in the sidebar: 1 vau_pk, 2 vau_cat_pk, 3 vau_title.
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
-// The items whose upper-cased title equals the title upper-cased.
+// The items whose title equals the title, ASCII letter case ignored (SQLite's upper() on both
+// sides, so a title with other letters still finds itself).
 std::optional<RecordSet> fFetchItembyTitle(const QString& title);
 // Whether fFetchItembyTitle would find any item, answered without reading every title at each
 // call: the titles are read once and then followed through the store's own item writes.

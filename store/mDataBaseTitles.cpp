@@ -90,12 +90,11 @@ std::optional<bool> fItemTitleExists(const QString& title) {
         set = readTitles(db);
     if (!set)
         return query();
-    // The query binds the title in capitals as UTF-8 (QString::toUpper, not only ASCII).
-    if (!set->hashes.contains(upperHash(title.toUpper().toUtf8())))
+    // Both sides go through SQLite's upper() (ASCII letters only), as the title fetch does.
+    if (!set->hashes.contains(upperHash(title.toUtf8())))
         return false;
     const std::optional<RecordSet> found = internal::fSelect(
-        QStringLiteral("SELECT vau_pk FROM bas_vau_main WHERE upper(vau_title) = ? LIMIT 1"),
-        {title.toUpper()});
+        QStringLiteral("SELECT vau_pk FROM bas_vau_main WHERE upper(vau_title) = upper(?) LIMIT 1"), {title});
     return found ? std::optional<bool>(found->recordCount() > 0) : std::nullopt;
 }
 

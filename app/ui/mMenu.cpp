@@ -290,11 +290,14 @@ QMenu* EditMenu() {
     return mMenu::instance()->fMenu(QStringLiteral("EditMenu"));
 }
 
-void sUseEditMenuAsContextMenu(QWidget* field) {
+void sUseEditMenuAsContextMenu(QWidget* field, std::function<QMenu*()> editMenu) {
+    if (!editMenu)
+        editMenu = EditMenu;
     field->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(field, &QWidget::customContextMenuRequested, field, [field](const QPoint& pos) {
-        field->setFocus(Qt::MouseFocusReason);
-        if (QMenu* menu = EditMenu())
-            menu->exec(field->mapToGlobal(pos));
-    });
+    QObject::connect(field, &QWidget::customContextMenuRequested, field,
+                     [field, editMenu](const QPoint& pos) {
+                         field->setFocus(Qt::MouseFocusReason);
+                         if (QMenu* menu = editMenu())
+                             menu->exec(field->mapToGlobal(pos));
+                     });
 }

@@ -96,5 +96,6 @@ private:
 // The Edit menu of the application's menu bar, for text fields to pop up as their
 // contextual menu.
 QMenu* EditMenu();
-// Makes `field` pop up the Edit menu on a contextual click at the mouse position.
-void sUseEditMenuAsContextMenu(QWidget* field);
+// Makes `field` pop up the Edit menu on a contextual click at the mouse position: the
+// application's, or the one `editMenu` gives (a window with a menu bar of its own).
+void sUseEditMenuAsContextMenu(QWidget* field, std::function<QMenu*()> editMenu = {});

@@ -4,6 +4,7 @@
 #include "app/ui/mMenu.h"
 
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class GridItemRows;
+class RecordSet;
 class PillButton;
 class RoundedFrame;
 class mGridView;
@@ -53,6 +55,38 @@ public:
     // the close do not save; only the Save command does.
     bool GETpJustDecrypted() const { return pJustDecrypted; }
     void SETpJustDecrypted(bool v) { pJustDecrypted = v; }
+
+    // The results search: the item table's titles and contents and the documents' names
+    // searched for the text of edtSearch into lstSelected; the window title gives the counts.
+    void sPerformSearch();
+    // True when the candidate's item is already in the results list: kind 1 the item of row
+    // `row` of lstView, kind 2 the item of the record's current row; false for other kinds.
+    bool fAlreadyInResultsList(int32_t kind, int32_t row, const RecordSet* record) const;
+    // The target search: the items whose title or stored body match the text of edtSearchNew
+    // (a LIKE pattern) into lstNewView, with their count in lblNewViewCount.
+    void sPerformSearchNew();
+
+    // Control events.
+    void pilSearch_ButtonAction();
+    // Return (13) or Enter (3) runs the search; the field still receives every key.
+    bool edtSearch_KeyDown(int32_t key);
+    void pilSearchNew_ButtonAction();
+    bool edtSearchNew_KeyDown(int32_t key);
+    // Moves the shown item to the category of the popup.
+    void pilNewCat_ButtonAction();
+    // Fills the target list with every item (as the window opens).
+    void lstNewView_Open();
+    void lstNewView_Change();
+    // Moves the selected documents to the item chosen in the target list.
+    void pilUpdateItem_ButtonAction();
+    void rbCopyMove_Action();
+    // Copies or moves the selected documents out to the Desktop.
+    void pilOut_ButtonAction();
+    // True while Out works through its rows.
+    bool isOutBusy() const { return m_outBusy; }
+
+    int32_t GETpNewCatPk4Item() const { return pNewCatPk4Item; }
+    int32_t GETpNewItemPk4Doc() const { return pNewItemPk4Doc; }
 
     // The six menu commands; true when handled.
     bool _FileSave_Action();
@@ -110,6 +144,7 @@ public:
     static const std::vector<FormEntry>& fFormTable();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Event_Open() override;
     bool Event_CancelClose() override;
     void Event_Close() override;
@@ -147,6 +182,13 @@ private:
     // item's category, otherwise the item's own.
     int32_t fCategoryForSave() const;
 
+    // The list the shown item was chosen from (nullptr when none) and the row there holding
+    // item key `key` (-1 when none does).
+    platform::ListBase* fChosenList() const;
+    int fRowOfItemIn(platform::ListBase* list, int32_t key) const;
+    // The key of the shown item, 0 when none is shown.
+    int32_t fShownItemKey() const;
+
     // Category popup.
     void popupCAT_Open();
     void popupCAT_Change();
@@ -176,6 +218,14 @@ private:
 
     mGridView* m_menuBar = nullptr;
     std::unique_ptr<GridItemRows> m_itemRows;
+    // The rows of the results list and of the target list.
+    std::unique_ptr<GridItemRows> m_selectedRows;
+    std::unique_ptr<GridItemRows> m_newViewRows;
+    // The item keys in the results list.
+    QSet<int32_t> m_listedKeys;
+    bool m_outBusy = false;
+    // True while a search or a document move works through its rows.
+    bool m_inLoop = false;
     // Set while a row choice puts the previous row back after a refused save.
     bool m_restoringSelection = false;
     // The rows chosen last in each list (to put back when an edit must stay).

@@ -169,7 +169,8 @@ bool wGridView::exists() {
 }
 
 wGridView::wGridView()
-    : KestovaWindow(fPatternOf(QStringLiteral("wGridView"))), m_itemRows(std::make_unique<GridItemRows>()) {
+    : KestovaWindow(fPatternOf(QStringLiteral("wGridView"))), m_itemRows(std::make_unique<GridItemRows>()),
+      m_selectedRows(std::make_unique<GridItemRows>()), m_newViewRows(std::make_unique<GridItemRows>()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("wGridView"));
     // The menu bar is installed before the form settings.
@@ -186,8 +187,9 @@ wGridView::wGridView()
 
 wGridView::~wGridView() {
     // The lists must not read the item rows while they go.
-    if (lstView)
-        lstView->setRows(nullptr);
+    for (platform::ListBase* list : {lstView, lstSelected, lstNewView})
+        if (list)
+            list->setRows(nullptr);
 }
 
 void wGridView::CreateControls() {
@@ -258,6 +260,7 @@ void wGridView::CreateControls() {
     lstSelected->setSelectionType(1);
     lstSelected->setGridLinesVertical(2);
     lstSelected->setEnableDragReorder(true);
+    lstSelected->setRows(m_selectedRows.get());
     placeByName(lstSelected, "lstSelected");
 
     lstAllDocuments = gridList(f, QStringLiteral("lstAllDocuments"), 2, QStringLiteral("55,0"));
@@ -290,6 +293,7 @@ void wGridView::CreateControls() {
     lstNewView->setSelectionType(1);
     lstNewView->setGridLinesVertical(2);
     lstNewView->setEnableDragReorder(true);
+    lstNewView->setRows(m_newViewRows.get());
     placeByName(lstNewView, "lstNewView");
 
     lstDocuments = gridList(f, QStringLiteral("lstDocuments"), 1, QString());
@@ -362,10 +366,21 @@ void wGridView::sBindHandlers() {
         return lstDocuments_CellBackgroundPaint(g, row, column);
     };
     lstDocuments->DoubleClick = [this](ListBase*) { lstDocuments_DoubleClick(); };
-    for (int index : {0, 1}) {
-        connect(rbCopyMove[static_cast<size_t>(index)], &QRadioButton::clicked, this, [this, index] {
-            pDropAction = index == 1 ? QStringLiteral("COPY") : QStringLiteral("MOVE");
-        });
+    for (QRadioButton* rb : rbCopyMove)
+        connect(rb, &QRadioButton::clicked, this, [this] { rbCopyMove_Action(); });
+
+    pilSearch->ButtonAction = [this](PillButton*) { pilSearch_ButtonAction(); };
+    pilSearchNew->ButtonAction = [this](PillButton*) { pilSearchNew_ButtonAction(); };
+    pilNewCat->ButtonAction = [this](PillButton*) { pilNewCat_ButtonAction(); };
+    pilUpdateItem->ButtonAction = [this](PillButton*) { pilUpdateItem_ButtonAction(); };
+    pilOut->ButtonAction = [this](PillButton*) { pilOut_ButtonAction(); };
+    lstNewView->Change = [this](ListBase*) { lstNewView_Change(); };
+    lstNewView->CellBackgroundPaint = [this](ListBase*, PixelGraphics& g, int row, int column) {
+        return lstNewView_CellBackgroundPaint(g, row, column);
+    };
+    for (QLineEdit* field : {edtSearch, edtSearchNew}) {
+        field->installEventFilter(this);
+        sUseEditMenuAsContextMenu(field, [this] { return m_menuBar->fMenu(QStringLiteral("EditMenu")); });
     }
 }
 
@@ -377,12 +392,16 @@ void wGridView::Event_Open() {
     lstSelected->setInitialValue(headings);
     lstDocuments->setInitialValue(QStringLiteral("Documents"));
     sPopulateItemsAndDocumentsLists();
+    lstNewView_Open();
     // No item is shown yet: nothing can be typed that no list shows.
     sSetFieldsEnabled(false);
     edtSearch->setFocus(Qt::OtherFocusReason);
 }
 
 bool wGridView::Event_CancelClose() {
+    // Out, a search or a document move works through its rows: the window stays until it is done.
+    if (m_outBusy || m_inLoop)
+        return true;
     if (fSavePendingEdit())
         return false;
     return !mCodebaseStd::fAskDiscardUnsavedEdit();

@@ -338,17 +338,9 @@ bool wGridView::_FileSave_Action() {
     const int32_t key = leadingInt(pCurrentItemArray[0]);
     const bool saved = sSave();
     // The body cell of the shown item's row (found by its key) takes the editor's text.
-    platform::ListBase* list = pListNumber == 1 ? lstView : pListNumber == 2 ? lstSelected : nullptr;
+    platform::ListBase* list = fChosenList();
     if (saved && list && key > 0) {
-        int row = -1;
-        if (list == lstView) {
-            row = m_itemRows->fRowOfItem(key);
-        } else {
-            for (int r = 0; r < list->ListCount() && row < 0; ++r)
-                if (leadingInt(list->Cell(r, 0)) == key)
-                    row = r;
-        }
-        if (row >= 0)
+        if (const int row = fRowOfItemIn(list, key); row >= 0)
             list->setCell(row, 6, txtData->toPlainText());
     }
     return true;

@@ -3,9 +3,10 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
-#include "mainwindow/mDocumentTransfer.h"
+#include "app/ui/mDocumentsOut.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
@@ -23,18 +24,6 @@ namespace {
 
 const QString kCannotFind = QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
                             QStringLiteral("Is the Media Mounted and Available ?");
-
-// Marks a transfer loop as running for as long as it lives.
-class BusyScope {
-public:
-    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyScope() { m_flag = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -145,42 +134,13 @@ void cDocumentsPane::pilOut_ButtonAction() {
         mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Please Select a Document ..."));
         return;
     }
-    BusyScope busy(m_busy);
-    const bool copy = isCopy();
-    const QString desktop = platform::desktopFolder();
-    platform::ensureDesktopFolder(); // a failure shows as each file's own transfer error
-    int transferred = 0;
-    for (int n = m_list.ListCount() - 1; n >= 0; --n) {
-        if (n < m_list.ListCount() && m_list.Selected(n)) {
-            // The disk name from the view name: apostrophes removed, blanks made underscores.
-            const QString diskName = mDataBase::fDocumentNames(m_list.Cell(n, 0)).diskName;
-            const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
-            if (file.isEmpty() || !QFileInfo(file).isFile()) {
-                mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
-            } else {
-                const QString target = desktop + QLatin1Char('/') + fFreeFileName(desktop, diskName);
-                const int32_t code = fTransfer(file, target, copy);
-                if (code != kTransferOK) {
-                    mCodeBaseExt::sDisplayInformationMessage(fOutErrorText(code));
-                } else if (copy) {
-                    ++transferred;
-                } else if (mDataBase::fDeleteDocumentByPk(m_list.RowTag(n).toString().toInt())) {
-                    // The record goes only once its file has left the documents folder.
-                    m_list.RemoveRow(n);
-                    ++transferred;
-                } else {
-                    fTransfer(target, file, false);
-                }
-            }
-        }
-        sPauseWithoutUserInput(pDelay);
-        sYieldWithoutUserInput();
-    }
-    m_host.setDocCountText(QStringLiteral("Documents: ") + QString::number(m_list.ListCount()));
-    if (transferred > 0)
-        mCodeBaseExt::sDisplayInformationMessage(
-            copy ? QStringLiteral("The Selected File(s) have been Copied to Your Desktop ...")
-                 : QStringLiteral("The Selected File(s) have been Removed and Placed on Your Desktop ..."));
+    mDocumentsOut::Options options;
+    options.copy = isCopy();
+    options.pauseSeconds = pDelay;
+    options.afterLoop = [this] {
+        m_host.setDocCountText(QStringLiteral("Documents: ") + QString::number(m_list.ListCount()));
+    };
+    mDocumentsOut::fTakeOut(m_list, options, m_busy);
 }
 
 void cDocumentsPane::lstDocuments_DoubleClick() {

@@ -1,6 +1,6 @@
 #include "FileFixtures.h"
+#include "app/mDocumentTransfer.h"
 #include "common/TestSupport.h"
-#include "mainwindow/mDocumentTransfer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -138,6 +138,15 @@ TEST_F(ItemStatements, QuotesAndAnyCharactersAreStoredAndFound) {
         EXPECT_EQ(rs->text(11), title);
     }
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), 4);
+    // Letters beyond ASCII: the title finds itself under any ASCII letter case.
+    const int32_t cafe = insert(QStringLiteral("Café crème"), 1);
+    for (const QString& asked :
+         {QStringLiteral("Café crème"), QStringLiteral("CAFé CRèME"), QStringLiteral("café crème")}) {
+        auto rs = mDataBase::fFetchItembyTitle(asked);
+        ASSERT_TRUE(rs.has_value());
+        ASSERT_EQ(rs->recordCount(), 1) << asked.toStdString();
+        EXPECT_EQ(rs->integer(1), cafe);
+    }
     // A title that is only a pattern finds nothing.
     auto none = mDataBase::fFetchItembyTitle(QStringLiteral("%"));
     ASSERT_TRUE(none.has_value());

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Moving and copying document files between the user's folders and the documents folder
-// tree, with the numeric result codes the documents pane reports. The names and places of
+// tree, with the numeric result codes the document commands of the windows report. The names and places of
 // documents are the store's rule (mDataBase::fDocumentNames, mDataBase::fDocumentFile).
 namespace mDocumentTransfer {
 
@@ -41,5 +41,18 @@ QString fOutErrorText(int32_t code);
 void sPauseWithoutUserInput(double seconds);
 // Lets the other work of the program run once, user input excepted.
 void sYieldWithoutUserInput();
+
+// Marks a transfer loop as running for as long as it lives; the handlers of a window refuse
+// to start another loop while its flag is set.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 } // namespace mDocumentTransfer

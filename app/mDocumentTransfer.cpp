@@ -1,4 +1,4 @@
-#include "mainwindow/mDocumentTransfer.h"
+#include "app/mDocumentTransfer.h"
 
 #include "platform/SafeFileName.h"
 #include "platform/Wait.h"

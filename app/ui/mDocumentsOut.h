@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+class ListBase;
+}
+
+// Taking documents out of the vault to the Desktop, for every window with a documents list
+// (the main window's documents pane, the grid view). In such a list the text of column 0 is
+// the document's shown name, its cell tag the disk name and the row tag the document key.
+namespace mDocumentsOut {
+
+struct Options {
+    // Copy leaves the vault as it was; otherwise the files are moved and their records go.
+    bool copy = false;
+    // The pause after each row visited, while the other work of the program goes on.
+    double pauseSeconds = 0;
+    // Runs after the last row, before the closing message (the loop still counts as busy).
+    std::function<void()> afterLoop;
+};
+
+// Visits the selected rows of `list` from the last to the first and copies or moves each
+// one's file to the Desktop under its disk name, or the next free name "name (2).ext" when
+// the Desktop holds one already; nothing is ever replaced. A moved file's record is deleted,
+// and its row removed, only once the file has left the documents folder. A file that is not
+// there is named in a warning and keeps its record; a failed transfer shows its error text.
+// The closing message comes only when files were transferred and speaks only of them.
+// `busy` is set for the whole run (see mDocumentTransfer::BusyScope); user input waits
+// until the run is over. Returns the number of files transferred.
+int fTakeOut(platform::ListBase& list, const Options& options, bool& busy);
+
+} // namespace mDocumentsOut

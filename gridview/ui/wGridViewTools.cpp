@@ -1,0 +1,285 @@
+// The grid view's tools: the results search and the target search, moving the shown item to
+// another category and documents to another item, and taking documents out to the Desktop.
+#include "gridview/ui/wGridView.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStd.h"
+#include "app/ui/mDocumentsOut.h"
+#include "gridview/GridItemRows.h"
+#include "gridview/GridSearch.h"
+#include "platform/Wait.h"
+#include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
+#include "store/RecordSet.h"
+#include "store/mDataBase.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSet>
+
+namespace {
+
+int32_t leadingInt(const QString& text) {
+    return static_cast<int32_t>(RecordSet::leadingInteger(text));
+}
+
+// The grid view's lists yield every so many rows, never to user input.
+void yieldToJobs() {
+    platform::yieldWithoutUserInput();
+}
+
+} // namespace
+
+// ---- the shown item and its list ----------------------------------------------------------------
+
+int32_t wGridView::fShownItemKey() const {
+    return pCurrentItemArray[0].isEmpty() ? 0 : leadingInt(pCurrentItemArray[0]);
+}
+
+platform::ListBase* wGridView::fChosenList() const {
+    return pListNumber == 1 ? lstView : pListNumber == 2 ? lstSelected : nullptr;
+}
+
+int wGridView::fRowOfItemIn(platform::ListBase* list, int32_t key) const {
+    if (!list || key <= 0)
+        return -1;
+    if (list == lstView)
+        return m_itemRows->fRowOfItem(key);
+    if (list == lstSelected)
+        return m_selectedRows->fRowOfItem(key);
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (leadingInt(list->Cell(row, 0)) == key)
+            return row;
+    return -1;
+}
+
+// ---- searches -----------------------------------------------------------------------------------
+
+bool wGridView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == edtSearch || watched == edtSearchNew) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int32_t code = mCodeBaseExt::fKeyCodeFromQt(key->key(), key->text());
+        if (watched == edtSearch)
+            return edtSearch_KeyDown(code);
+        return edtSearchNew_KeyDown(code);
+    }
+    return KestovaWindow::eventFilter(watched, event);
+}
+
+void wGridView::pilSearch_ButtonAction() {
+    sPerformSearch();
+}
+
+bool wGridView::edtSearch_KeyDown(int32_t key) {
+    if (key == mCodeBaseExt::kKeyReturn || key == mCodeBaseExt::kKeyEnter)
+        sPerformSearch();
+    return false;
+}
+
+void wGridView::pilSearchNew_ButtonAction() {
+    sPerformSearchNew();
+}
+
+bool wGridView::edtSearchNew_KeyDown(int32_t key) {
+    if (key == mCodeBaseExt::kKeyReturn || key == mCodeBaseExt::kKeyEnter)
+        sPerformSearchNew();
+    return false;
+}
+
+bool wGridView::fAlreadyInResultsList(int32_t kind, int32_t row, const RecordSet* record) const {
+    // The results list holds each item at most once, told apart by its key: another item of
+    // the same category and title is another result.
+    if (kind == 1)
+        return row >= 0 && row < m_itemRows->count() && m_listedKeys.contains(m_itemRows->at(row).itemPk);
+    if (kind == 2)
+        return record && !record->atEnd() && m_listedKeys.contains(record->integer(1));
+    return false;
+}
+
+void wGridView::sPerformSearch() {
+    // The shown item's edit is saved first, as a row change saves it; one that cannot be
+    // saved stays on screen and no search runs.
+    if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
+        mCodebaseStd::sDisplayEditKeptMessage();
+        return;
+    }
+    const mGridSearch::Key key(edtSearch->text().toUpper());
+    const QScopedValueRollback<bool> inLoop(m_inLoop, true);
+
+    m_selectedRows->clear();
+    m_listedKeys.clear();
+    lstSelected->RowsReset();
+    m_lastRowSelected = -1;
+    // No item is shown afterwards, so nothing typed into the emptied fields can be saved over it;
+    // the table's row goes with it, so that choosing it again shows it again.
+    sClearFields();
+    sSetFieldsEnabled(false);
+    {
+        const QScopedValueRollback<bool> keep(m_restoringSelection, true);
+        lstView->setListIndex(-1);
+    }
+    m_lastRowView = -1;
+
+    // Table pass: the item table in its current order.
+    mGridSearch::fTablePass(*m_itemRows, key, *m_selectedRows, m_listedKeys, yieldToJobs);
+
+    // Document pass: items found through a document's name, read from the vault now.
+    for (int i = 0; i < lstAllDocuments->ListCount(); ++i) {
+        if (key.fFoundIn(lstAllDocuments->Cell(i, 0))) {
+            const int32_t itemKey = leadingInt(lstAllDocuments->Cell(i, 1));
+            // An item listed already needs no fetch: it would be turned away.
+            if (!m_listedKeys.contains(itemKey)) {
+                const std::optional<RecordSet> item = mDataBase::fFetchItemView1ByPk(itemKey);
+                if (item && item->recordCount() > 0) {
+                    RecordSet record = *item;
+                    record.moveFirst();
+                    if (!fAlreadyInResultsList(2, i, &record)) {
+                        m_listedKeys.insert(record.integer(1));
+                        m_selectedRows->fAppendJoinRow(record, false);
+                    }
+                }
+            }
+        }
+        if (i % 500 == 499)
+            yieldToJobs();
+    }
+    lstSelected->RowsReset();
+
+    setWindowTitle(QStringLiteral("Total Records: ") + QString::number(lstView->ListCount()) +
+                   QStringLiteral("  Selected: ") + QString::number(lstSelected->ListCount()));
+    edtSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void wGridView::sPerformSearchNew() {
+    m_newViewRows->clear();
+    lstNewView->RowsReset();
+    // A target chosen among the earlier rows is forgotten with them.
+    pNewItemPk4Doc = 0;
+    // The typed text is a bound value: quotes match themselves, "%" and "_" are wildcards.
+    if (auto found = mDataBase::fFetchItemsView3(edtSearchNew->text()); found && found->recordCount() > 0) {
+        for (found->moveFirst(); !found->atEnd(); found->moveNext())
+            m_newViewRows->fAppendJoinRow(*found, true);
+    }
+    lstNewView->RowsReset();
+    lstNewView->setSortedColumn(3);
+    lstNewView->Sort();
+    lblNewViewCount->setText(QStringLiteral("Matching Rows: ") + QString::number(lstNewView->ListCount()));
+    edtSearchNew->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- moving the item and documents --------------------------------------------------------------
+
+void wGridView::lstNewView_Open() {
+    // Every item with its category: the rows the item table was just filled with.
+    m_newViewRows->fCopyFrom(*m_itemRows);
+    lstNewView->RowsReset();
+    lstNewView->setSortedColumn(3);
+    lstNewView->Sort();
+}
+
+void wGridView::lstNewView_Change() {
+    const int row = lstNewView->ListIndex();
+    if (row >= 0)
+        pNewItemPk4Doc = leadingInt(lstNewView->RowTag(row).toString());
+}
+
+bool wGridView::lstNewView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int) {
+    g.setForeColor(row % 2 == 0 ? AppState().GETpAltRowColour() : QColor(Qt::white));
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+void wGridView::pilNewCat_ButtonAction() {
+    const int32_t itemKey = fShownItemKey();
+    const int32_t categoryKey = pNewCatPk4Item;
+    if (categoryKey == 0 || itemKey <= 0)
+        return;
+    // The shown item's edit is saved first, as a row change saves it; a refused save stops
+    // the move.
+    if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
+        mCodebaseStd::sDisplayEditKeptMessage();
+        return;
+    }
+    // The popup was filled as the window opened: the category may have gone since.
+    if (!mDataBase::fCategoryExists(categoryKey)) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("This Category No Longer Exists ...") +
+                                             QChar(13) + QStringLiteral("Nothing Has Been Moved ..."));
+        return;
+    }
+    const QString categoryName = popupCAT->currentText().toUpper();
+    if (mDataBase::fUpdateCategory4Item(itemKey, categoryKey) != 0)
+        return; // the store showed its warning; no list changes
+
+    // The shown item now belongs to the new category, so a later save keeps it there.
+    pCurrentItemArray[2] = QString::number(categoryKey);
+    pCategoryPk = categoryKey;
+    m_categoryFromPopup = true;
+
+    platform::ListBase* list = fChosenList();
+    const int row = fRowOfItemIn(list, itemKey);
+    if (row < 0)
+        return;
+    list->setCell(row, 1, QString::number(categoryKey));
+    list->setCell(row, 2, QString::number(categoryKey));
+    list->setCell(row, 3, categoryName);
+    list->setSortedColumn(3);
+    {
+        // Sorting moves the selection with its row; that is no new choice.
+        const QScopedValueRollback<bool> keep(m_restoringSelection, true);
+        list->Sort();
+    }
+    (list == lstView ? m_lastRowView : m_lastRowSelected) = list->ListIndex();
+}
+
+void wGridView::pilUpdateItem_ButtonAction() {
+    const int32_t itemKey = fShownItemKey();
+    if (itemKey <= 0)
+        return;
+    const int32_t target = pNewItemPk4Doc;
+    if (target != 0) {
+        const std::optional<RecordSet> targetItem = mDataBase::fFetchItemView1ByPk(target);
+        if (!targetItem || targetItem->recordCount() == 0) {
+            mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("The Chosen Item No Longer Exists ...") +
+                                                 QChar(13) + QStringLiteral("Nothing Has Been Moved ..."));
+            return;
+        }
+        const QScopedValueRollback<bool> inLoop(m_inLoop, true);
+        QSet<QString> moved;
+        for (int row = 0; row < lstDocuments->ListCount(); ++row) {
+            const QString documentKey = lstDocuments->RowTag(row).toString();
+            if (lstDocuments->Selected(row) && !documentKey.isEmpty() &&
+                mDataBase::fUpdateItem4Document(leadingInt(documentKey), target) == 0)
+                moved.insert(documentKey);
+            yieldToJobs();
+        }
+        // The list searched by the results search follows the documents to their new item.
+        for (int row = 0; row < lstAllDocuments->ListCount() && !moved.isEmpty(); ++row)
+            if (moved.contains(lstAllDocuments->RowTag(row).toString()))
+                lstAllDocuments->setCell(row, 1, QString::number(target));
+    }
+    sBuildDocuments4Item(pCurrentItemArray[0]);
+    lstDocuments->setListIndex(-1);
+}
+
+// ---- taking documents out -----------------------------------------------------------------------
+
+void wGridView::rbCopyMove_Action() {
+    pDropAction = rbCopyMove[1]->isChecked() ? QStringLiteral("COPY") : QStringLiteral("MOVE");
+}
+
+void wGridView::pilOut_ButtonAction() {
+    if (m_outBusy)
+        return;
+    if (lstDocuments->SelCount() == 0) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Please Select a Document ..."));
+        return;
+    }
+    mDocumentsOut::Options options;
+    options.copy = pDropAction == QLatin1String("COPY");
+    mDocumentsOut::fTakeOut(*lstDocuments, options, m_outBusy);
+}

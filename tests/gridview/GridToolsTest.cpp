@@ -1,0 +1,390 @@
+// The grid view's tools on a real vault with a temporary Documents folder and Desktop: the two
+// searches, moving the shown item and documents, and taking documents out.
+#include "GridViewFixture.h"
+
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSet>
+
+using filefixtures::readFile;
+using filefixtures::writeFile;
+
+namespace {
+
+QByteArray rtfInFont(const QString& font, const QString& words) {
+    return "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil " + font.toUtf8() +
+           ";}}{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 " + words.toUtf8() +
+           "}";
+}
+
+} // namespace
+
+class GridToolsTest : public GridViewTest {
+protected:
+    void SetUp() override {
+        GridViewTest::SetUp();
+        testsupport::freshUserFolders();
+        desktop = platform::desktopFolder();
+        ASSERT_TRUE(desktop.startsWith(testsupport::tempDir())) << "never the real Desktop";
+        ideas = categoryKey(QStringLiteral("Ideas"));
+    }
+
+    // The item keys of a list's rows, in row order.
+    static QList<int32_t> keysOf(platform::ListBase* list) {
+        QList<int32_t> keys;
+        for (int row = 0; row < list->ListCount(); ++row)
+            keys << list->Cell(row, 0).toInt();
+        return keys;
+    }
+    void search(const QString& text) {
+        g->edtSearch->setText(text);
+        g->edtSearch->setFocus();
+        QTest::keyClick(g->edtSearch, Qt::Key_Return);
+    }
+    void searchTargets(const QString& text) {
+        g->edtSearchNew->setText(text);
+        g->pilSearchNew_ButtonAction();
+    }
+    int targetRowOf(int32_t key) const {
+        for (int row = 0; row < g->lstNewView->ListCount(); ++row)
+            if (g->lstNewView->RowTag(row).toString() == QString::number(key))
+                return row;
+        return -1;
+    }
+    void chooseCategory(const QString& name) {
+        const int index = g->popupCAT->findText(name);
+        ASSERT_GT(index, 0) << name.toStdString();
+        g->popupCAT->setCurrentIndex(index);
+    }
+    void selectDocuments(const QStringList& shownNames) {
+        for (int row = 0; row < g->lstDocuments->ListCount(); ++row)
+            g->lstDocuments->setSelected(row, shownNames.contains(g->lstDocuments->List(row)));
+    }
+    // A document of the item with its file in the documents folder (unless `withFile` is false).
+    int32_t attach(int32_t item, const QString& shownName, bool withFile = true) {
+        const QString disk = mDataBase::fDiskNameFromViewName(shownName);
+        if (withFile) {
+            EXPECT_TRUE(writeFile(mDataBase::fDocumentFile(disk).value(), disk.toUtf8()));
+        }
+        return addDocument(item, shownName, disk);
+    }
+    static QList<int32_t> documentItems(const QList<int32_t>& documents) {
+        QList<int32_t> items;
+        for (int32_t d : documents)
+            items << storetest::scalar(QStringLiteral("SELECT doc_vau_pk FROM bas_doc_main WHERE doc_pk = ?"),
+                                       {d})
+                         .toInt();
+        return items;
+    }
+    static int documentCount() {
+        return storetest::scalar(QStringLiteral("SELECT count(*) FROM bas_doc_main")).toInt();
+    }
+
+    QString desktop;
+    int32_t ideas = 0;
+};
+
+TEST_F(GridToolsTest, TheResultsSearchFindsByTitleBodyMarkupAndDocumentNameEachItemOnce) {
+    const int32_t alpha =
+        addItem(work, QStringLiteral("Alpha plan"), storedBody(rtfOf(QStringLiteral("words"))));
+    const int32_t beta =
+        addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("the zebra runs"))));
+    const int32_t delta =
+        addItem(inbox, QStringLiteral("delta"), storedBody(rtfInFont(QStringLiteral("Garamond"), "plain")));
+    // Two items of one category and one title, found only through their documents.
+    const int32_t e1 = addItem(work, QStringLiteral("epsilon"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t e2 = addItem(work, QStringLiteral("Epsilon"), storedBody(rtfOf(QStringLiteral("two"))));
+    attach(e1, QStringLiteral("Quarterly Report.pdf"), false);
+    attach(e1, QStringLiteral("quarterly notes.txt"), false);
+    attach(e2, QStringLiteral("quarterly extra.pdf"), false);
+    // Found both ways: listed once, from the table.
+    attach(beta, QStringLiteral("zebra photo.png"), false);
+    openGrid();
+
+    struct Case {
+        const char* key;
+        QList<int32_t> found;
+    };
+    for (const Case& c : {Case{"alpha", {alpha}}, Case{"ZEBRA", {beta}}, Case{"garamond", {delta}},
+                          Case{"Quarterly", {e1, e2}}, Case{"no such words", {}}}) {
+        search(QString::fromLatin1(c.key));
+        EXPECT_EQ(keysOf(g->lstSelected), c.found) << c.key;
+        EXPECT_EQ(g->windowTitle(), QStringLiteral("Total Records: %1  Selected: %2")
+                                        .arg(g->lstView->ListCount())
+                                        .arg(c.found.size()))
+            << c.key;
+    }
+    // Rows found through a document carry the category as stored; table rows in capitals.
+    search(QStringLiteral("quarterly"));
+    EXPECT_EQ(g->lstSelected->Cell(0, 3), "Work");
+    EXPECT_EQ(g->lstSelected->Cell(0, 6).toUtf8(), rtfOf(QStringLiteral("one")));
+    search(QStringLiteral("zebra"));
+    EXPECT_EQ(g->lstSelected->Cell(0, 3), "WORK");
+    EXPECT_EQ(g->edtSearch->text(), "zebra") << "the field keeps what was typed";
+
+    // An empty key is held by every text: every item of the table is listed, once.
+    search(QString());
+    EXPECT_EQ(g->lstSelected->ListCount(), g->lstView->ListCount());
+    const QList<int32_t> everything = keysOf(g->lstSelected);
+    EXPECT_EQ(QSet<int32_t>(everything.begin(), everything.end()).size(), g->lstView->ListCount());
+    // The button runs it as well, and other keys do not.
+    g->edtSearch->setText(QStringLiteral("delta"));
+    QTest::keyClick(g->edtSearch, Qt::Key_Tab);
+    EXPECT_EQ(g->lstSelected->ListCount(), g->lstView->ListCount());
+    g->pilSearch_ButtonAction();
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{delta});
+    // Both fields offer the grid view's Edit menu on a contextual click.
+    for (QLineEdit* field : {g->edtSearch, g->edtSearchNew})
+        EXPECT_EQ(field->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+TEST_F(GridToolsTest, TheResultsSearchSavesThePendingEditAndThenShowsNoItem) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    attach(a, QStringLiteral("a.pdf"), false);
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    typeIntoBody(QStringLiteral(" more"));
+    search(QStringLiteral("alpha"));
+    EXPECT_TRUE(storedText(a).contains("one more"));
+    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
+    EXPECT_TRUE(g->txtTitle->text().isEmpty());
+    EXPECT_TRUE(g->txtData->toPlainText().isEmpty());
+    EXPECT_FALSE(g->txtTitle->isEnabled());
+    EXPECT_FALSE(g->txtData->isEnabled());
+    EXPECT_EQ(g->lstDocuments->ListCount(), 0);
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{a});
+
+    // An edit the vault refuses stays on screen, and no search runs.
+    clickRow(g->lstSelected, 0);
+    typeIntoBody(QStringLiteral(" again"));
+    setItemToken(a, QStringLiteral("changed elsewhere"));
+    search(QStringLiteral("nothing"));
+    EXPECT_TRUE(g->txtData->toPlainText().contains("one more again"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{a});
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts().last().startsWith(kEditKept));
+}
+
+TEST_F(GridToolsTest, TheTargetSearchBindsWhatIsTyped) {
+    const int32_t quote =
+        addItem(work, QStringLiteral("O'Brien file"), storedBody(rtfOf(QStringLiteral("x"))));
+    const int32_t percent =
+        addItem(ideas, QStringLiteral("100% done"), storedBody(rtfOf(QStringLiteral("y"))));
+    addItem(work, QStringLiteral("plain"), storedBody(rtfOf(QStringLiteral("z"))));
+    openGrid();
+    const int all = g->lstView->ListCount();
+    EXPECT_EQ(g->lstNewView->ListCount(), all) << "filled with every item as the window opens";
+
+    struct Case {
+        const char* text;
+        int count;
+    };
+    for (const Case& c : {Case{"", all}, Case{"%", all}, Case{"_", all}, Case{"'", 1}, Case{"o'brien", 1},
+                          Case{"0% d", 1}, Case{"' OR 1=1 --", 0}}) {
+        searchTargets(QString::fromLatin1(c.text));
+        EXPECT_EQ(g->lstNewView->ListCount(), c.count) << c.text;
+        EXPECT_EQ(g->lblNewViewCount->text(), QStringLiteral("Matching Rows: %1").arg(c.count)) << c.text;
+    }
+    searchTargets(QStringLiteral("O'Brien"));
+    ASSERT_EQ(g->lstNewView->ListCount(), 1);
+    EXPECT_EQ(g->lstNewView->RowTag(0).toString(), QString::number(quote));
+    EXPECT_EQ(g->lstNewView->Cell(0, 3), "WORK");
+    EXPECT_EQ(g->lstNewView->Cell(0, 6).toUtf8(), rtfOf(QStringLiteral("x")));
+
+    // Return runs it; a chosen target is forgotten when the list is filled again.
+    searchTargets(QStringLiteral("100"));
+    g->lstNewView->setListIndex(targetRowOf(percent));
+    EXPECT_EQ(g->GETpNewItemPk4Doc(), percent);
+    g->edtSearchNew->setText(QStringLiteral("done"));
+    g->edtSearchNew->setFocus();
+    QTest::keyClick(g->edtSearchNew, Qt::Key_Enter);
+    EXPECT_EQ(g->lstNewView->ListCount(), 1);
+    EXPECT_EQ(g->GETpNewItemPk4Doc(), 0);
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+TEST_F(GridToolsTest, TheCategoryMoveSavesFirstAndKeepsListAndVaultInStep) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openGrid();
+    // No item shown: nothing moves.
+    chooseCategory(QStringLiteral("Ideas"));
+    g->pilNewCat_ButtonAction();
+    EXPECT_EQ(itemRow(a)[2], QString::number(work));
+
+    choose(QStringLiteral("alpha"));
+    typeIntoBody(QStringLiteral(" more"));
+    chooseCategory(QStringLiteral("Ideas"));
+    g->pilNewCat_ButtonAction();
+    EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+    EXPECT_TRUE(storedText(a).contains("one more"));
+    const int row = rowOf(QStringLiteral("alpha"));
+    EXPECT_EQ(g->lstView->Cell(row, 1), QString::number(ideas));
+    EXPECT_EQ(g->lstView->Cell(row, 2), QString::number(ideas));
+    EXPECT_EQ(g->lstView->Cell(row, 3), "IDEAS");
+    EXPECT_EQ(g->lstView->ListIndex(), row) << "the selection follows the sorted row";
+    EXPECT_EQ(g->txtTitle->text(), "alpha") << "the editor keeps showing the item";
+    EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(a));
+
+    // A later save leaves the item in its new category.
+    g->txtTitle->setEnabled(true);
+    g->txtTitle->setText(QStringLiteral("alpha renamed"));
+    g->_FileSave_Action();
+    EXPECT_EQ(itemRow(a)[8], "alpha renamed");
+    EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+
+    // The store refuses: its warning, and no row changes.
+    storetest::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF vau_cat_pk ON bas_vau_main "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    testsupport::presenter().clear();
+    chooseCategory(QStringLiteral("Work"));
+    g->pilNewCat_ButtonAction();
+    EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 3), "IDEAS");
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(QStringLiteral("Category Change Failed:")));
+    storetest::exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    // A category deleted since the popup was filled: a warning and nothing moved.
+    const int32_t gone = addCategory(QStringLiteral("Gone"));
+    g->popupCAT->addItem(QStringLiteral("Gone"), QString::number(gone));
+    storetest::exec(QStringLiteral("DELETE FROM bas_cat_main WHERE cat_pk = ?"), {gone});
+    testsupport::presenter().clear();
+    chooseCategory(QStringLiteral("Gone"));
+    g->pilNewCat_ButtonAction();
+    EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+    EXPECT_EQ(boxTexts(), QStringList{"This Category No Longer Exists ...\rNothing Has Been Moved ..."});
+
+    // An item chosen in the results list: that list's row follows, the table's stays.
+    search(QStringLiteral("alpha"));
+    ASSERT_EQ(g->lstSelected->ListCount(), 1);
+    clickRow(g->lstSelected, 0);
+    chooseCategory(QStringLiteral("Work"));
+    g->pilNewCat_ButtonAction();
+    EXPECT_EQ(itemRow(a)[2], QString::number(work));
+    EXPECT_EQ(g->lstSelected->Cell(0, 3), "WORK");
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 3), "IDEAS");
+}
+
+TEST_F(GridToolsTest, TheDocumentMoveNeedsAChosenTargetThatStillExists) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t b = addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    const int32_t c = addItem(work, QStringLiteral("gamma"), storedBody(rtfOf(QStringLiteral("three"))));
+    const int32_t d1 = attach(a, QStringLiteral("one.pdf"), false);
+    const int32_t d2 = attach(a, QStringLiteral("two.pdf"), false);
+    const int32_t d3 = attach(a, QStringLiteral("three.pdf"), false);
+    openGrid();
+    choose(QStringLiteral("alpha"));
+
+    // No target chosen yet: nothing moves.
+    selectDocuments({QStringLiteral("one.pdf")});
+    g->pilUpdateItem_ButtonAction();
+    EXPECT_EQ(documentItems({d1, d2, d3}), (QList<int32_t>{a, a, a}));
+    EXPECT_EQ(g->lstDocuments->SelCount(), 0);
+
+    g->lstNewView->setListIndex(targetRowOf(b));
+    selectDocuments({QStringLiteral("one.pdf"), QStringLiteral("two.pdf")});
+    g->pilUpdateItem_ButtonAction();
+    EXPECT_EQ(documentItems({d1, d2, d3}), (QList<int32_t>{b, b, a}));
+    ASSERT_EQ(g->lstDocuments->ListCount(), 1);
+    EXPECT_EQ(g->lstDocuments->List(0), "three.pdf");
+    // The results search follows the documents to their new item.
+    search(QStringLiteral("two.pdf"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{b});
+
+    // A new target search with no new choice: nothing moves.
+    choose(QStringLiteral("alpha"));
+    searchTargets(QStringLiteral("a"));
+    selectDocuments({QStringLiteral("three.pdf")});
+    g->pilUpdateItem_ButtonAction();
+    EXPECT_EQ(documentItems({d3}), QList<int32_t>{a});
+
+    // A target deleted since it was chosen: a warning and nothing moved.
+    g->lstNewView->setListIndex(targetRowOf(c));
+    storetest::exec(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), {c});
+    testsupport::presenter().clear();
+    selectDocuments({QStringLiteral("three.pdf")});
+    g->pilUpdateItem_ButtonAction();
+    EXPECT_EQ(documentItems({d3}), QList<int32_t>{a});
+    EXPECT_EQ(boxTexts(), QStringList{"The Chosen Item No Longer Exists ...\rNothing Has Been Moved ..."});
+}
+
+TEST_F(GridToolsTest, OutCopiesAndMovesSelectedDocumentsToTheDesktop) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    attach(a, QStringLiteral("my notes.txt"));
+    attach(a, QStringLiteral("plan.pdf"));
+    attach(a, QStringLiteral("report.pdf"));
+    const int32_t missing = attach(a, QStringLiteral("lost file.pdf"), false);
+    writeFile(desktop + QStringLiteral("/report.pdf"), "on the desktop before");
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    ASSERT_EQ(g->lstDocuments->ListCount(), 4);
+
+    g->pilOut_ButtonAction();
+    EXPECT_EQ(boxTexts(), QStringList{"Please Select a Document ..."});
+    testsupport::presenter().clear();
+
+    // Copy of two, one with a blank in its shown name: the vault and the list stay.
+    g->rbCopyMove[1]->click();
+    EXPECT_EQ(g->GETpDropAction(), "COPY");
+    selectDocuments({QStringLiteral("my notes.txt"), QStringLiteral("plan.pdf")});
+    g->pilOut_ButtonAction();
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/my_notes.txt")), "my_notes.txt");
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/plan.pdf")), "plan.pdf");
+    EXPECT_TRUE(QFileInfo::exists(mDataBase::fDocumentFile(QStringLiteral("my_notes.txt")).value()));
+    EXPECT_EQ(documentCount(), 4);
+    EXPECT_EQ(g->lstDocuments->ListCount(), 4);
+    EXPECT_EQ(g->lstDocuments->SelCount(), 2);
+    EXPECT_EQ(boxTexts(), QStringList{"The Selected File(s) have been Copied to Your Desktop ..."});
+    testsupport::presenter().clear();
+
+    // Move of three with one file missing; the Desktop already holds a report.pdf. While the
+    // loop runs, a second Out and a close are refused.
+    g->rbCopyMove[0]->click();
+    EXPECT_EQ(g->GETpDropAction(), "MOVE");
+    QFile::remove(desktop + QStringLiteral("/plan.pdf"));
+    selectDocuments(
+        {QStringLiteral("plan.pdf"), QStringLiteral("report.pdf"), QStringLiteral("lost file.pdf")});
+    int refusedInside = 0;
+    testsupport::presenter().onShow = [&](const platform::MessageBoxSpec&) {
+        EXPECT_TRUE(g->isOutBusy());
+        const size_t boxes = testsupport::presenter().boxes().size();
+        g->pilOut_ButtonAction();
+        if (!g->close() && testsupport::presenter().boxes().size() == boxes)
+            ++refusedInside;
+    };
+    g->pilOut_ButtonAction();
+    testsupport::presenter().onShow = {};
+    EXPECT_EQ(refusedInside, 2) << "the warning and the closing message";
+    EXPECT_FALSE(g->isOutBusy());
+    EXPECT_TRUE(wGridView::exists());
+
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/plan.pdf")), "plan.pdf");
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/report.pdf")), "on the desktop before");
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/report (2).pdf")), "report.pdf");
+    EXPECT_FALSE(QFileInfo::exists(mDataBase::fDocumentFile(QStringLiteral("plan.pdf")).value()));
+    EXPECT_FALSE(QFileInfo::exists(mDataBase::fDocumentFile(QStringLiteral("report.pdf")).value()));
+    EXPECT_EQ(documentCount(), 2);
+    EXPECT_EQ(
+        storetest::scalar(QStringLiteral("SELECT count(*) FROM bas_doc_main WHERE doc_pk = ?"), {missing})
+            .toInt(),
+        1)
+        << "the missing file keeps its record";
+    QStringList rows;
+    for (int row = 0; row < g->lstDocuments->ListCount(); ++row)
+        rows << g->lstDocuments->List(row);
+    EXPECT_EQ(rows, QStringList({"lost file.pdf", "my notes.txt"}));
+
+    const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "WARNING:");
+    EXPECT_EQ(boxes[0].text,
+              "ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?\rlost file.pdf");
+    EXPECT_EQ(boxes[1].caption, "INFORMATION:");
+    EXPECT_EQ(boxes[1].text,
+              "The Selected File(s) have been Removed and Placed on Your Desktop ...\rplan.pdf\rreport.pdf");
+}
