@@ -32,7 +32,13 @@ public:
         blockAlign_ = st.align;
         flush();
         applyAlign();
-        cursor_.insertBlock(QTextBlockFormat(), formatOf(st));
+        // The format of the run in effect when it is the same (one format the fewer to make).
+        if (!hasRun_ || keyOf(st) != runKey_) {
+            runKey_ = keyOf(st);
+            runFormat_ = formatOf(st);
+            hasRun_ = true;
+        }
+        cursor_.insertBlock(QTextBlockFormat(), runFormat_);
         currentAlign_ = Align::Left;
     }
     void alignment(const State& st) { blockAlign_ = st.align; }

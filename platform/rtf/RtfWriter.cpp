@@ -157,7 +157,7 @@ public:
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (fragment.isValid()) {
-                    attributesOf(fragment.charFormat());
+                    attributesOf(fragment);
                     bound += 48 + qsizetype(fragment.length()) * 9;
                 }
             }
@@ -203,7 +203,7 @@ public:
                 text.remove(QChar(0)); // a NUL is no character of the text
                 if (text.isEmpty())
                     continue;
-                const Attributes a = attributesOf(fragment.charFormat());
+                const Attributes a = attributesOf(fragment);
                 const qsizetype before = out.size();
                 if (paragraphStart && (firstRun || align != previousAlign)) {
                     out.append(alignWord(align));
@@ -242,6 +242,22 @@ public:
     }
 
 private:
+    // The attributes of a fragment's format, worked out once per format of the document (in
+    // the first pass, so the tables are numbered in order of first use as before).
+    Attributes attributesOf(const QTextFragment& fragment) {
+        const int index = fragment.charFormatIndex();
+        if (index < 0)
+            return attributesOf(fragment.charFormat());
+        if (size_t(index) >= known_.size())
+            known_.resize(size_t(index) + 1);
+        Known& k = known_[size_t(index)];
+        if (!k.valid) {
+            k.attributes = attributesOf(fragment.charFormat());
+            k.valid = true;
+        }
+        return k.attributes;
+    }
+
     Attributes attributesOf(const QTextCharFormat& f) {
         Attributes a;
         a.bold = f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::DemiBold;
@@ -307,6 +323,12 @@ private:
             }
         }
     }
+
+    struct Known {
+        Attributes attributes;
+        bool valid = false;
+    };
+    std::vector<Known> known_; // by format index
 
     RtfDefaults defaults_;
     std::vector<QString> fonts_;

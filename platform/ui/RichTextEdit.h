@@ -22,10 +22,15 @@ public:
     // The editor's effective font family, size and text colour.
     RtfDefaults rtfDefaults() const;
     // The RTF of the styled text, with the editor's effective font, size and text colour
-    // for runs that do not name their own.
+    // for runs that do not name their own. It is kept until the text or those defaults change,
+    // so asking again for an unchanged text costs nothing.
     QByteArray toRtf() const;
-    // Replaces the styled text with the RTF `rtf`.
+    // Replaces the styled text with the RTF `rtf`. RTF of kLargeRtf bytes or more is read on
+    // a worker thread into a document of its own, which then takes the place of the editor's;
+    // meanwhile timers and paints go on (user input waits), and the new text is laid out a
+    // piece at a time after it is shown.
     void setRtf(const QByteArray& rtf);
+    static constexpr qsizetype kLargeRtf = qsizetype(1) << 20;
 
     // The rich content of `source` (RTF or HTML) reduced to what the stored RTF holds, as
     // RTF written with `defaults`; empty when `source` holds no rich text.
@@ -34,6 +39,20 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Puts `doc` (with the settings of the editor's document) in place of the editor's
+    // document, which is deleted.
+    void replaceDocument(QTextDocument* doc);
+    void watchDocument();
+
+    // The last RTF written of the text, with the defaults it was written with; dropped on any
+    // change of the text.
+    mutable QByteArray m_rtf;
+    mutable RtfDefaults m_rtfDefaults;
+    mutable const QTextDocument* m_rtfOf = nullptr;
+    QMetaObject::Connection m_watch;
+    int m_loads = 0;
 };
 
 } // namespace platform

@@ -141,3 +141,55 @@ TEST(RichTextEdit, DroppedHtmlIsReducedToo) {
     EXPECT_TRUE(describe(*edit.document())[1].chars[0].bold);
     EXPECT_TRUE(edit.toRtf().contains("{\\colortbl\\red0\\green0\\blue0;}")) << "no background colour";
 }
+
+// A large text is read away from the editor and takes the place of its document: the editor
+// then holds what the reader gives, keeps its own default font and undo, and its RTF follows
+// every later change of the text, of a format and of the defaults.
+TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Verdana;}}{\\colortbl\\red1\\green2\\blue3;}\\uc0 "
+                     "\\qc\\f0\\cf0\\fs28 ";
+    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+        rtf += i % 7 == 0 ? "{\\b line " + QByteArray::number(i) + "}\\par "
+                          : "line " + QByteArray::number(i) + "\\par ";
+    rtf += "end}";
+    QTextDocument expected;
+    expected.setDefaultFont(QFont(QStringLiteral("Courier New"), 15));
+    platform::readRtf(rtf, &expected);
+
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    edit.setFont(QFont(QStringLiteral("Courier New"), 15));
+    edit.setPlainText("old");
+    QTextDocument* const before = edit.document();
+    edit.setRtf(rtf);
+    ASSERT_NE(edit.document(), before) << "read into a document of its own";
+    EXPECT_EQ(edit.toPlainText(), expected.toPlainText());
+    EXPECT_EQ(edit.document()->defaultFont(), QFont(QStringLiteral("Courier New"), 15));
+    EXPECT_FALSE(edit.document()->isModified());
+    EXPECT_EQ(edit.textCursor().position(), 0);
+    EXPECT_EQ(edit.toRtf(), platform::writeRtf(expected, edit.rtfDefaults()));
+
+    // Typing, undo, a format change and new defaults each show in the next RTF.
+    edit.setFocus();
+    edit.moveCursor(QTextCursor::End);
+    QTextCursor c = edit.textCursor();
+    c.insertText("!");
+    EXPECT_TRUE(edit.toRtf().endsWith("end!}"));
+    EXPECT_TRUE(edit.document()->isModified());
+    edit.undo();
+    EXPECT_TRUE(edit.toRtf().endsWith("end}"));
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    c.mergeCharFormat(italic);
+    EXPECT_TRUE(edit.toRtf().endsWith("\\i end}"));
+    edit.setFont(QFont(QStringLiteral("Arial"), 12));
+    EXPECT_EQ(edit.toRtf(), platform::writeRtf(*edit.document(), edit.rtfDefaults()));
+
+    // A small text afterwards goes into the same document as before.
+    QTextDocument* const large = edit.document();
+    edit.setRtf("{\\rtf1 small}");
+    EXPECT_EQ(edit.document(), large);
+    EXPECT_EQ(edit.toPlainText(), "small");
+}

@@ -1,0 +1,400 @@
+// Large item bodies in the main window, shown on Qt's offscreen platform: an item of about
+// 20 MB of RTF in two shapes, 666,000 short paragraphs (a pasted log) and 20 paragraphs of a
+// million characters. For each shape:
+//
+//   LargeBodyShow<Shape>     a click on the item's row in the sidebar until its text is laid out
+//   LargeBodyEdit<Shape>     five letters typed in the middle of the shown text, laid out again
+//   LargeBodySave<Shape>     File Save after a small edit (the save stores the item, reads it
+//                            back and shows it again), until the text is laid out again
+//   LargeBodyEventLoopGap<Shape>  the longest time a 5 ms timer waited during the showing
+//
+// each beside the bare baseline measured in the same run: the stored RTF decoded by our
+// reader into a QTextDocument, which a bare QTextEdit of the same size, shown, lays out,
+// waited for the same way (until the last block is laid out). N is the size of the RTF in
+// bytes.
+//
+// Run: scripts/bench LargeBody   (KESTOVA_BENCH_LARGE_BODY_MB scales the bodies; default 20)
+// Every figure is the median of 5 warm runs; where one run takes more than 20 s, of 3.
+
+#include "BenchProgram.h"
+#include "BenchReport.h"
+#include "BenchVault.h"
+
+#include "app/KestovaState.h"
+#include "app/mGeneralSettings.h"
+#include "app/ui/Kestova.h"
+#include "common/Doubles.h"
+#include "controls/ui/NvSourceList.h"
+#include "mainwindow/ui/wMain.h"
+#include "platform/rtf/Base64Lines.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/ui/RichTextEdit.h"
+#include "store/mDataBase.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::fail;
+
+QTemporaryDir* gWork = nullptr;
+testsupport::RecordingPresenter* gPresenter = nullptr;
+
+void noBoxes() {
+    if (gPresenter && !gPresenter->boxes().empty())
+        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
+}
+
+struct Shape {
+    const char* name;
+    bool shortParagraphs;
+};
+constexpr Shape kShapes[] = {{"ShortParagraphs", true}, {"LongParagraphs", false}};
+
+long long targetBytes() {
+    const int mb = qEnvironmentVariableIntValue("KESTOVA_BENCH_LARGE_BODY_MB");
+    return (mb > 0 ? mb : 20) * 1'000'000LL;
+}
+
+// The RTF of a large body as the program writes it. Short paragraphs: 26 characters of a log
+// line each (666,000 of them at 20 MB). Long paragraphs: 20 of words, the first word of each
+// in bold.
+QByteArray largeRtf(bool shortParagraphs) {
+    const long long target = targetBytes();
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0\\blue0;}"
+        "\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ";
+    rtf.reserve(target + 1024);
+    if (shortParagraphs) {
+        char line[64];
+        const long long paragraphs = target / 31;
+        for (long long i = 0; i < paragraphs; ++i) {
+            const long long s = i * 7;
+            const int n =
+                std::snprintf(line, sizeof line, "%s%02lld:%02lld:%02lld.%03lld job %06lld ok",
+                              i ? "\\par " : "", s / 3600 % 24, s / 60 % 60, s % 60, i % 1000, i % 1000000);
+            rtf.append(line, n);
+        }
+    } else {
+        static const char* words[] = {"meeting", "notes",   "budget", "review", "travel",  "plan",
+                                      "draft",   "report",  "vault",  "client", "invoice", "agenda",
+                                      "summary", "project", "call",   "follow"};
+        constexpr int kParagraphs = 20;
+        const long long each = target / kParagraphs;
+        unsigned w = 12345;
+        for (int p = 0; p < kParagraphs; ++p) {
+            rtf.append(p ? "\\par\\b Paragraph\\b0 " : "\\b Paragraph\\b0 ");
+            const qsizetype end = rtf.size() + each;
+            while (rtf.size() < end) {
+                w = w * 1103515245u + 12345u;
+                rtf.append(words[(w >> 16) % 16]);
+                rtf.append((w >> 8) % 9 == 0 ? ". " : " ");
+            }
+        }
+    }
+    rtf.append('}');
+    return rtf;
+}
+
+struct LargeItem {
+    QByteArray rtf;
+    QString title;
+    int key = 0;
+};
+
+// A vault of 20 small items in 20 categories and the two large items in the first category.
+QString makeVault(std::vector<LargeItem>& items) {
+    const QString path = gWork->path() + QStringLiteral("/large.sqlite");
+    bench::makeVault(path.toStdString(), bench::kCategories);
+    sqlite3* db = nullptr;
+    bench::check(sqlite3_open(path.toUtf8().constData(), &db), db, "open vault");
+    sqlite3_stmt* insert = nullptr;
+    bench::check(sqlite3_prepare_v2(db,
+                                    "INSERT INTO bas_vau_main (vau_updguid, vau_cat_pk, vau_crm_pk, "
+                                    "vau_dateinserted, vau_dateupdated, vau_sticky, vau_user, vau_title, "
+                                    "vau_metadata, vau_data) VALUES ('Virgin', 1, 0, '2026/01/02  03:04:05', "
+                                    "'2026/01/02  03:04:05', 1, 'Single', ?, '', ?)",
+                                    -1, &insert, nullptr),
+                 db, "prepare item");
+    for (LargeItem& item : items) {
+        const QByteArray title = item.title.toUtf8();
+        const QByteArray stored = platform::toBase64Lines(item.rtf);
+        sqlite3_bind_text(insert, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+        bench::check(sqlite3_step(insert), db, "insert item");
+        sqlite3_reset(insert);
+        item.key = int(sqlite3_last_insert_rowid(db));
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return path;
+}
+
+// The program's folders and first-run vault, then a logon to `vault` and the main window.
+wMain* openWindow(const QString& vault) {
+    const QString base = gWork->path();
+    QDir().mkpath(base + QStringLiteral("/app/bin/SupportFiles"));
+    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
+                     base + QStringLiteral("/app/bin/SupportFiles/Kestova_DB")))
+        fail("cannot copy the starter datafile");
+    if (!benchprogram::prepareFolders(base))
+        fail("cannot make the program's folders");
+    if (!mDataBase::fSetupNewDatabase())
+        fail("first-run set-up failed");
+    gPresenter->clear(); // the first run's welcome
+    wMain::setQuitHandler([](int) {});
+    if (!mDataBase::fLogonToDatabase(vault))
+        fail("logon failed");
+    wMain* w = wMain::instance();
+    QApplication::processEvents();
+    noBoxes();
+    return w;
+}
+
+// The row of the item `key` in the sidebar, its category opened.
+int rowOfItem(NvSourceList* list, int key) {
+    NvSourceListItemPtr mine = list->GetSection(QStringLiteral("MY CATEGORIES"));
+    if (!mine)
+        fail("no section MY CATEGORIES");
+    list->BuildPendingChildren(mine);
+    mine->setExpanded(true);
+    for (const auto& category : mine->Children)
+        category->setExpanded(true);
+    list->Rebuild();
+    const QString suffix = QStringLiteral("*%1").arg(key);
+    for (int row = 0; row < list->ListCount(); ++row) {
+        NvSourceListItemPtr node = list->ItemAtRowNumber(row);
+        if (node && node->Level == 2 && node->Tag.toString().endsWith(suffix))
+            return row;
+    }
+    fail("no sidebar row for item " + std::to_string(key));
+}
+
+void clickRow(NvSourceList* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(row, 0).center());
+}
+
+bool laidOut(const QTextDocument* doc) {
+    const QTextLayout* last = doc->lastBlock().layout();
+    return last && last->lineCount() > 0;
+}
+
+// Runs the event loop until the text of `doc` is laid out to its last block, then once more
+// for the paint.
+void waitUntilLaidOut(const std::function<QTextDocument*()>& doc) {
+    while (!laidOut(doc()))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+// The longest wait of a 5 ms timer while it runs.
+class GapWatch {
+public:
+    GapWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    void start() {
+        longest_ = 0;
+        clock_.start();
+        timer_.start();
+    }
+    double stop() {
+        tick();
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    void tick() {
+        const double ms = clock_.nsecsElapsed() / 1e6;
+        longest_ = std::max(longest_, ms);
+        clock_.restart();
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double longest_ = 0;
+};
+
+// Five timed runs after a warm-up, three where the warm-up took more than 20 s.
+bench::Figure measure(const std::function<void()>& work, const std::function<void()>& prepare = {},
+                      std::vector<double>* gaps = nullptr, GapWatch* watch = nullptr) {
+    using clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    int runs = 5;
+    for (int i = 0; i <= runs; ++i) {
+        if (prepare)
+            prepare();
+        if (watch)
+            watch->start();
+        const auto t0 = clock::now();
+        work();
+        const double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+        const double gap = watch ? watch->stop() : 0;
+        if (i == 0) {
+            if (ms > 20'000)
+                runs = 3;
+            continue;
+        }
+        times.push_back(ms);
+        if (gaps)
+            gaps->push_back(gap);
+    }
+    return bench::summarise(std::move(times));
+}
+
+// The bare baseline: our reader into a QTextDocument, which a bare QTextEdit of the editor's
+// size, shown, then lays out (a piece at a time, as it lays out any new document). (The bare editor's own
+// setPlainText of the same text lays it out at once, in one piece: at 20 MB of short paragraphs that does not
+// end within minutes.)
+bench::Figure bareBaseline(const QByteArray& rtf, QSize size) {
+    QTextEdit edit;
+    edit.resize(size);
+    edit.show();
+    QApplication::processEvents();
+    QTextDocument* decoded = nullptr;
+    return measure(
+        [&] {
+            decoded = new QTextDocument(&edit);
+            platform::readRtf(rtf, decoded);
+            // Laid out once, at the editor's width (without a page size on the way in).
+            decoded->setPageSize(QSizeF(0, 0));
+            edit.setDocument(decoded);
+            waitUntilLaidOut([&] { return edit.document(); });
+        },
+        [&] {
+            QTextDocument* old = edit.document();
+            edit.setDocument(nullptr);
+            if (old == decoded)
+                delete old;
+            QApplication::processEvents();
+        });
+}
+
+void measureShape(wMain* w, const Shape& shape, const LargeItem& item, int smallRow) {
+    const std::string show = std::string("LargeBodyShow") + shape.name;
+    const std::string edit = std::string("LargeBodyEdit") + shape.name;
+    const std::string save = std::string("LargeBodySave") + shape.name;
+    const std::string gap = std::string("LargeBodyEventLoopGap") + shape.name;
+    const long long n = item.rtf.size();
+    if (!bench::selected(show, n) && !bench::selected(save, n) && !bench::selected(gap, n) &&
+        !bench::selected(edit, n))
+        return;
+    NvSourceList* list = w->NvSL1;
+    const auto editorDocument = [w] { return w->txtData->document(); };
+    const auto shownKey = [w] { return w->pCurrentItemArray[mDataBase::kItemPk].toInt(); };
+    const auto showItem = [&] {
+        clickRow(list, rowOfItem(list, item.key));
+        waitUntilLaidOut(editorDocument);
+        if (shownKey() != item.key)
+            fail("the click did not show the large item");
+    };
+
+    const bench::Figure bare = bareBaseline(item.rtf, w->txtData->size());
+
+    if (bench::selected(show, n) || bench::selected(gap, n)) {
+        GapWatch watch;
+        std::vector<double> gaps;
+        const bench::Figure f = measure(
+            showItem,
+            [&] {
+                clickRow(list, smallRow);
+                QApplication::processEvents();
+                if (shownKey() == item.key)
+                    fail("the small item was not shown");
+            },
+            &gaps, &watch);
+        noBoxes();
+        bench::print(show, n, f, &bare);
+        bench::print(gap, n, bench::summarise(gaps));
+    }
+    if (bench::selected(edit, n)) {
+        const bench::Figure f = measure(
+            [&] {
+                QTest::keyClicks(w->txtData, QStringLiteral("abcde"));
+                waitUntilLaidOut(editorDocument);
+            },
+            [&] {
+                if (shownKey() != item.key)
+                    showItem();
+                QTextCursor middle(
+                    w->txtData->document()->findBlockByNumber(w->txtData->document()->blockCount() / 2));
+                middle.movePosition(QTextCursor::EndOfBlock);
+                w->txtData->setTextCursor(middle);
+                w->txtData->setFocus();
+                QApplication::processEvents();
+            });
+        noBoxes();
+        bench::print(edit, n, f, &bare);
+    }
+    if (bench::selected(save, n)) {
+        const bench::Figure f = measure(
+            [&] {
+                w->fHandleMenuCommand(QStringLiteral("FileSave"));
+                waitUntilLaidOut(editorDocument);
+                if (w->txtData->document()->isModified())
+                    fail("the large item was not saved");
+            },
+            [&] {
+                if (shownKey() != item.key)
+                    showItem();
+                w->txtData->setFocus();
+                QTest::keyClicks(w->txtData, QStringLiteral("x"));
+                QApplication::processEvents();
+                if (!w->txtData->document()->isModified())
+                    fail("the edit was not seen");
+            });
+        noBoxes();
+        bench::print(save, n, f, &bare);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    gWork = &work;
+    benchprogram::isolateRun(work.path());
+    Kestova app(argc, argv);
+    bench::init(argc, argv);
+    gPresenter = benchprogram::installDoubles();
+
+    std::vector<LargeItem> items;
+    for (const Shape& shape : kShapes)
+        items.push_back(
+            {largeRtf(shape.shortParagraphs), QStringLiteral("Large body %1").arg(shape.name), 0});
+    wMain* w = openWindow(makeVault(items));
+    const int smallRow = [&] {
+        NvSourceList* list = w->NvSL1;
+        rowOfItem(list, items.front().key);
+        for (int row = 0; row < list->ListCount(); ++row) {
+            NvSourceListItemPtr node = list->ItemAtRowNumber(row);
+            if (node && node->Level == 2 && node->Name.startsWith(QStringLiteral("Item title")))
+                return row;
+        }
+        fail("no small item");
+    }();
+    for (size_t k = 0; k < items.size(); ++k)
+        measureShape(w, kShapes[k], items[k], smallRow);
+    delete w;
+    QApplication::processEvents();
+    AppState().pDB.close();
+    return 0;
+}
