@@ -4,10 +4,12 @@
 // Desktop, and an application folder with its window-position cache and the pictures, all
 // below `base`; the main screen of 1920 by 1200 and platform code "M".
 
+#include "BenchReport.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
 #include "common/Doubles.h"
 #include "platform/Folders.h"
+#include "store/mDataBase.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,12 +54,37 @@ inline void isolateRun(const QString& folder) {
 
 // Records every message box (no box is ever shown) and cancels every file dialog; returns
 // the recorder, which the program keeps.
+inline testsupport::RecordingPresenter* gRecorder = nullptr;
+
 inline testsupport::RecordingPresenter* installDoubles() {
     auto presenter = std::make_unique<testsupport::RecordingPresenter>();
     testsupport::RecordingPresenter* recorder = presenter.get();
+    gRecorder = recorder;
     platform::setPresenter(std::move(presenter));
     platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
     return recorder;
+}
+
+// A benchmark whose run showed a message box measured something else: it stops.
+inline void noBoxes() {
+    if (gRecorder && !gRecorder->boxes().empty())
+        bench::fail("a message box was shown: " + gRecorder->boxes().front().text.toStdString());
+}
+
+// The program's folders below `base` (prepareFolders) and the first run's vault made from the
+// starter datafile, not yet logged on; the first run's welcome box is forgotten.
+inline void setUpFirstRun(const QString& base) {
+    const QString support = base + QStringLiteral("/app/bin/SupportFiles");
+    QDir().mkpath(support);
+    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
+                     support + QStringLiteral("/Kestova_DB")))
+        bench::fail("cannot copy the starter datafile");
+    if (!prepareFolders(base))
+        bench::fail("cannot make the program's folders");
+    if (!mDataBase::fSetupNewDatabase())
+        bench::fail("first-run set-up failed");
+    if (gRecorder)
+        gRecorder->clear(); // the first run's welcome
 }
 
 } // namespace benchprogram

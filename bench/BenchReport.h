@@ -15,11 +15,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// Stops the benchmark: a figure of a run that went wrong is worth nothing.
+[[noreturn]] inline void fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
 
 struct Figure {
     double medianMs = 0;

@@ -5,6 +5,7 @@
 // program stores it (Base64 in lines of 76 characters). Every hundredth body holds the word
 // "zebraword" in its visible text.
 
+#include "BenchReport.h"
 #include "platform/rtf/Base64Lines.h"
 
 #include <sqlite3.h>
@@ -17,11 +18,6 @@ namespace bench {
 
 constexpr int kCategories = 20;
 constexpr int kMatchEvery = 100;
-
-[[noreturn]] inline void fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
 
 inline void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)

@@ -44,43 +44,14 @@ namespace {
 constexpr int kItems = 2000;
 constexpr int kRuns = 9;
 
-testsupport::RecordingPresenter* gPresenter = nullptr;
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::exit(1);
-}
-
-void noBoxes() {
-    if (gPresenter && !gPresenter->boxes().empty())
-        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
-}
+using bench::fail;
+using benchprogram::noBoxes;
 
 // The application folder and the first-run vault, then `items` items of a few paragraphs.
 void makeVault(const QString& base, int items) {
-    QDir().mkpath(base + QStringLiteral("/Documents"));
-    QDir().mkpath(base + QStringLiteral("/Desktop"));
-    platform::setDocumentsFolder(base + QStringLiteral("/Documents"));
-    platform::setDesktopFolder(base + QStringLiteral("/Desktop"));
-    const QString app = base + QStringLiteral("/app/bin");
-    QDir().mkpath(app + QStringLiteral("/SupportFiles"));
-    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
-                     app + QStringLiteral("/SupportFiles/Kestova_DB")))
-        fail("cannot copy the starter datafile");
-    QFile cache(app + QStringLiteral("/SupportFiles/Kestova_Cache.v23"));
-    if (!cache.open(QIODevice::WriteOnly))
-        fail("cannot make the window-position cache");
-    cache.close();
-    platform::setApplicationFolder(app);
-    mCodeBaseGlv::SETpLocalCacheFileName(QStringLiteral("Kestova_Cache.v23"));
-    mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));
-    mCodeBaseGlv::SETpMainScreenWidth(1920);
-    mCodeBaseGlv::SETpMainScreenHeight(1200);
-    mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
-    mCodeBaseCsh::sLTDB_CreateCacheDatabaseIfNotExist();
-    if (!mDataBase::fSetupNewDatabase() || !mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("first-run set-up failed");
-    gPresenter->clear(); // the first run's welcome
+    benchprogram::setUpFirstRun(base);
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("logon failed");
 
     const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl"
                                         "\\red0\\green0\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ");
@@ -105,7 +76,7 @@ int main(int argc, char** argv) {
     benchprogram::isolateRun(work.path());
     Kestova app(argc, argv);
     bench::init(argc, argv);
-    gPresenter = benchprogram::installDoubles();
+    benchprogram::installDoubles();
 
     const std::string name = "FindReplaceWindow";
     if (!bench::selected(name))

@@ -48,17 +48,8 @@
 
 namespace {
 
-testsupport::RecordingPresenter* gPresenter = nullptr;
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
-void noBoxes() {
-    if (gPresenter && !gPresenter->boxes().empty())
-        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
-}
+using bench::fail;
+using benchprogram::noBoxes;
 
 // The program's folders as they are before a window opens: Documents, Desktop, the
 // application folder with its window-position cache, and the vault at `vaultPath`.
@@ -168,15 +159,10 @@ int main(int argc, char** argv) {
     }
     bench::init(argc, argv);
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    qputenv("HOME", work.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", work.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    benchprogram::isolateRun(work.path());
     int appArgc = 1;
     Kestova app(appArgc, argv);
-    auto presenter = std::make_unique<testsupport::RecordingPresenter>();
-    gPresenter = presenter.get();
-    platform::setPresenter(std::move(presenter));
-    platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
+    benchprogram::installDoubles();
 
     bench::Figure scroll10k;
     bool programReady = false;

@@ -52,15 +52,9 @@
 namespace {
 
 using bench::fail;
+using benchprogram::noBoxes;
 
 QTemporaryDir* gWork = nullptr;
-testsupport::RecordingPresenter* gPresenter = nullptr;
-
-void noBoxes() {
-    if (gPresenter && !gPresenter->boxes().empty())
-        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
-}
-
 struct Shape {
     const char* name;
     bool shortParagraphs;
@@ -149,15 +143,7 @@ QString makeVault(std::vector<LargeItem>& items) {
 // The program's folders and first-run vault, then a logon to `vault` and the main window.
 wMain* openWindow(const QString& vault) {
     const QString base = gWork->path();
-    QDir().mkpath(base + QStringLiteral("/app/bin/SupportFiles"));
-    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
-                     base + QStringLiteral("/app/bin/SupportFiles/Kestova_DB")))
-        fail("cannot copy the starter datafile");
-    if (!benchprogram::prepareFolders(base))
-        fail("cannot make the program's folders");
-    if (!mDataBase::fSetupNewDatabase())
-        fail("first-run set-up failed");
-    gPresenter->clear(); // the first run's welcome
+    benchprogram::setUpFirstRun(base);
     wMain::setQuitHandler([](int) {});
     if (!mDataBase::fLogonToDatabase(vault))
         fail("logon failed");
@@ -374,7 +360,7 @@ int main(int argc, char** argv) {
     benchprogram::isolateRun(work.path());
     Kestova app(argc, argv);
     bench::init(argc, argv);
-    gPresenter = benchprogram::installDoubles();
+    benchprogram::installDoubles();
 
     std::vector<LargeItem> items;
     for (const Shape& shape : kShapes)

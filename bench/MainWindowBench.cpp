@@ -44,15 +44,9 @@ namespace {
 
 using bench::fail;
 using bench::kCategories;
+using benchprogram::noBoxes;
 
 QTemporaryDir* gWork = nullptr;
-testsupport::RecordingPresenter* gPresenter = nullptr;
-
-void noBoxes() {
-    if (gPresenter && !gPresenter->boxes().empty())
-        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
-}
-
 const QString& vault(int items) {
     static std::map<int, QString> made;
     auto it = made.find(items);
@@ -89,18 +83,8 @@ void prepareApplication() {
         return;
     done = true;
     {
-        const QString base = gWork->path();
-        const QString app = base + QStringLiteral("/app");
-        QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
-        if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
-                         app + QStringLiteral("/bin/SupportFiles/Kestova_DB")))
-            fail("cannot copy the starter datafile");
-        if (!benchprogram::prepareFolders(base))
-            fail("cannot make the program's folders");
-        if (!mDataBase::fSetupNewDatabase())
-            fail("first-run set-up failed");
+        benchprogram::setUpFirstRun(gWork->path());
         logon(mGeneralSettings::GETpDBPath());
-        gPresenter->clear(); // the first run's welcome
         wMain::setQuitHandler([](int) {});
     }
 }
@@ -358,7 +342,7 @@ int main(int argc, char** argv) {
     benchprogram::isolateRun(work.path());
     Kestova app(argc, argv);
     bench::init(argc, argv);
-    gPresenter = benchprogram::installDoubles();
+    benchprogram::installDoubles();
     prepareApplication();
 
     const int reference = bench::kSizes[0];

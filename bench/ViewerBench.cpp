@@ -42,32 +42,14 @@
 namespace {
 
 constexpr int kDocuments = 2000;
-testsupport::RecordingPresenter* gPresenter = nullptr;
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
-void noBoxes() {
-    if (gPresenter && !gPresenter->boxes().empty())
-        fail("a message box was shown: " + gPresenter->boxes().front().text.toStdString());
-}
+using bench::fail;
+using benchprogram::noBoxes;
 
 // The first run's vault in `base`, logged on, and the main window open.
 void prepareProgram(const QString& base) {
-    const QString app = base + QStringLiteral("/app");
-    QDir().mkpath(app + QStringLiteral("/bin/SupportFiles"));
-    if (!QFile::copy(QStringLiteral(KESTOVA_STAGE_DIR "/bin/SupportFiles/Kestova_DB"),
-                     app + QStringLiteral("/bin/SupportFiles/Kestova_DB")))
-        fail("cannot copy the starter datafile");
-    if (!benchprogram::prepareFolders(base))
-        fail("cannot make the program's folders");
-    if (!mDataBase::fSetupNewDatabase())
-        fail("first-run set-up failed");
+    benchprogram::setUpFirstRun(base);
     if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
         fail("logon failed");
-    gPresenter->clear(); // the first run's welcome
     wMain::setQuitHandler([](int) {});
     wMain::instance()->show();
     QApplication::processEvents();
@@ -111,7 +93,7 @@ int main(int argc, char** argv) {
     benchprogram::isolateRun(work.path());
     Kestova app(argc, argv);
     bench::init(argc, argv);
-    gPresenter = benchprogram::installDoubles();
+    benchprogram::installDoubles();
     prepareProgram(work.path());
     fillDocuments();
     wViewer* viewer = wViewer::instance();
