@@ -169,6 +169,17 @@ TEST_P(ItemEditorTest, SaveCases) {
              EXPECT_TRUE(boxTexts().isEmpty());
              EXPECT_TRUE(s.editor.fHasUnsavedChange());
          }},
+        {"a category moved elsewhere",
+         [](ItemEditorTest& t, Shown& s, int32_t key) {
+             ASSERT_EQ(mDataBase::fUpdateCategory4Item(key, t.work), 0);
+             s.fields.sSetPlainText(QStringLiteral("mine"));
+         },
+         false, 0, Kind::Failed, -1,
+         [](ItemEditorTest& t, Shown&, int32_t key) {
+             // The move stands: the editor's old category is not written back.
+             EXPECT_EQ(itemRow(key).value(2), QString::number(t.work));
+             EXPECT_EQ(mItemBody::fBodyText(itemRow(key).value(10)), QStringLiteral("text 11"));
+         }},
         {"just decrypted, saved with Save",
          [](ItemEditorTest&, Shown& s, int32_t) {
              s.fields.sSetPlainText(QStringLiteral("the secret"));
