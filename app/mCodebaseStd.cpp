@@ -42,6 +42,18 @@ void sDisplayEditKeptMessage() {
                            QLatin1Char('\r') + QStringLiteral("Please Correct and Save Them, or Revert ..."));
 }
 
+void sDisplayEncryptionKeptMessage() {
+    sDisplayWarningMessage(
+        QStringLiteral("The Encryption of this Item Has Not Been Saved ...") + QLatin1Char('\r') +
+        QStringLiteral("The Item Is Still Stored Unencrypted: Please Save It, or Revert ..."));
+}
+
+void sDisplayDecryptedEditKeptMessage() {
+    sDisplayWarningMessage(
+        QStringLiteral("The Changes to this Decrypted Item Have Not Been Saved ...") + QLatin1Char('\r') +
+        QStringLiteral("The Item Is Still Stored Encrypted: Please Save Them, or Revert ..."));
+}
+
 bool fAskDiscardUnsavedEdit() {
     platform::MessageBoxSpec question;
     question.caption = QStringLiteral("WARNING:");

@@ -18,6 +18,10 @@ void sDisplayWarningMessage(const QString& text);
 // An item editor that cannot save its edit: the warning that the edit stays on screen, and
 // the question of a closing window whether to discard it (true: discard and close).
 void sDisplayEditKeptMessage();
+// An item editor left while its text was changed in place and not saved: the encryption of
+// an item still stored in clear, or text typed after a decryption. The item stays on screen.
+void sDisplayEncryptionKeptMessage();
+void sDisplayDecryptedEditKeptMessage();
 bool fAskDiscardUnsavedEdit();
 
 // The one modal alert box behind all the message boxes: optional beep, dock badge, the box,

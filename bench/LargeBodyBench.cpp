@@ -285,7 +285,7 @@ void measureShape(wMain* w, const Shape& shape, const LargeItem& item, int small
         return;
     NvSourceList* list = w->NvSL1;
     const auto editorDocument = [w] { return w->txtData->document(); };
-    const auto shownKey = [w] { return w->pCurrentItemArray[mDataBase::kItemPk].toInt(); };
+    const auto shownKey = [w] { return w->itemEditor().row().pk.toInt(); };
     const auto showItem = [&] {
         clickRow(list, rowOfItem(list, item.key));
         waitUntilLaidOut(editorDocument);

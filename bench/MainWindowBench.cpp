@@ -312,7 +312,7 @@ bench::Figure saveNew(int items) {
         [w] {
             w->fHandleMenuCommand(QStringLiteral("FileSave"));
             QApplication::processEvents();
-            if (w->pCurrentItemArray[mDataBase::kItemPk].isEmpty())
+            if (w->itemEditor().row().pk.isEmpty())
                 fail("the new item was not saved");
         },
         5, 1,

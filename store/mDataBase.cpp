@@ -558,9 +558,23 @@ int32_t fMove(const QString& label, const QString& sql, int64_t target, int64_t 
 
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
     ItemTitleWrite write;
-    const int32_t code =
-        fMove(QStringLiteral("Category Change Failed:"),
-              QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ? WHERE vau_pk = ?"), categoryPk, itemPk);
+    // The move renews the item's update token and date, as every other change of the row
+    // does: an editor holding the item's old token is told the item was altered elsewhere
+    // instead of writing the old category back. The fresh token always differs from the
+    // stored one, also when two changes fall into the same second.
+    const int32_t fresh = mCodeBaseExt::fCreateGUID();
+    const QString freshText = QString::number(fresh);
+    const QString otherText = QString::number(static_cast<int32_t>(static_cast<uint32_t>(fresh) + 1u));
+    int32_t code = 0;
+    if (const std::optional<QSqlError> error = fExecute(
+            QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ?, vau_updguid = CASE WHEN "
+                           "vau_updguid = ? THEN ? ELSE ? END, vau_dateupdated = ? WHERE vau_pk = ?"),
+            {key(categoryPk), freshText, otherText, freshText, mCodebaseStd::fGetLongDateDisplay(),
+             key(itemPk)},
+            nullptr)) {
+        code = fErrorCode(*error);
+        sShowStatementError(QStringLiteral("Category Change Failed:"), *error, code);
+    }
     write.done(nullptr, code == 0);
     return code;
 }

@@ -158,8 +158,10 @@ std::optional<RecordSet> fFetchAllDocuments();                  // ordered by do
 int32_t fInsertDocument(const QString& viewName, const QString& diskName, const QString& itemPk);
 bool fDeleteDocumentByPk(int32_t documentPk);
 
-// ---- Moves (token and update date stay as they were) ----
-// The database's error code, 0 on success; a failure shows its warning.
+// ---- Moves ----
+// The database's error code, 0 on success; a failure shows its warning. The category move
+// renews the item's update token and update date (an editor holding the old token is then
+// refused); the document move keeps the document's token and date.
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk);
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk);
 

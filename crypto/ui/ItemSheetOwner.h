@@ -38,4 +38,6 @@ public:
     virtual void SETpJustDecrypted(bool value) = 0;
     // True when encrypting sets the just-decrypted flag and disables the text area.
     virtual bool fEncryptLocksEditor() const = 0;
+    // Encrypt has put the encrypted item text in place (after the flag, when it sets it).
+    virtual void sTextEncrypted() {}
 };

@@ -59,6 +59,7 @@ void wEncryptItem::pbEncrypt_Action() {
         m_owner->SETpJustDecrypted(true);
         area->setEnabled(false);
     }
+    m_owner->sTextEncrypted();
     close();
 }
 

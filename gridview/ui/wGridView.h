@@ -2,6 +2,7 @@
 
 #include "app/ui/KestovaWindow.h"
 #include "app/ui/mMenu.h"
+#include "store/ItemEditor.h"
 
 #include <QRect>
 #include <QSet>
@@ -20,6 +21,7 @@ class RecordSet;
 class PillButton;
 class RoundedFrame;
 class mGridView;
+class WidgetItemFields;
 namespace platform {
 class ListBase;
 class RichTextEdit;
@@ -53,8 +55,8 @@ public:
     // The grid view's own just-decrypted flag: its item sheets set it after rewriting
     // txtData in place; the next display of an item clears it. While set, a row choice and
     // the close do not save; only the Save command does.
-    bool GETpJustDecrypted() const { return pJustDecrypted; }
-    void SETpJustDecrypted(bool v) { pJustDecrypted = v; }
+    bool GETpJustDecrypted() const { return m_editor->fJustDecrypted(); }
+    void SETpJustDecrypted(bool v);
 
     // The results search: the item table's titles and contents and the documents' names
     // searched for the text of edtSearch into lstSelected; the window title gives the counts.
@@ -101,8 +103,10 @@ public:
     // The grid view's menu bar.
     mGridView* menuBar() const { return m_menuBar; }
 
+    // The item editor: the shown item's row, the originals and the just-decrypted flag.
+    const ItemEditor& itemEditor() const { return *m_editor; }
     // The shown item (element i holds column i+1 of the vault item row; empty: none).
-    const std::array<QString, 11>& GETpCurrentItemArray() const { return pCurrentItemArray; }
+    std::array<QString, 11> GETpCurrentItemArray() const { return m_editor->row().toArray(); }
     int32_t GETpCategoryPk() const { return pCategoryPk; }
     int32_t GETpListNumber() const { return pListNumber; }
     QString GETpDropAction() const { return pDropAction; }
@@ -168,7 +172,14 @@ private:
     void lstView_Change();
     void lstSelected_Change();
     void sRowChosen(platform::ListBase* list, int32_t listNumber);
+    void sCreateItemEditor();
     void sClearFields();
+    // Leaving the shown item (another row chosen, a search, a move, the window closed):
+    // saves it when the rules ask for it. Leave: the window may move on; Refused: a save was
+    // refused and the edit is still there; Kept: a text typed after a decryption stays (its
+    // message shown).
+    enum class LeaveResult { Leave, Refused, Kept };
+    LeaveResult fLeaveItem();
     void sDisplaySelectedItem();
     void sDrawItemAsRTF();
     bool fLoadCurrentItem(int32_t key);
@@ -178,9 +189,6 @@ private:
     bool sSave();
     void sShowSaveError(int32_t result);
     void sSetFieldsEnabled(bool on);
-    // The category of the shown item as it is saved: pCategoryPk when the popup held the
-    // item's category, otherwise the item's own.
-    int32_t fCategoryForSave() const;
 
     // The list the shown item was chosen from (nullptr when none) and the row there holding
     // item key `key` (-1 when none does).
@@ -208,13 +216,10 @@ private:
     int32_t pListNumber = 0;
     int32_t pNewItemPk4Doc = 0;
     QString pDropAction = QStringLiteral("MOVE");
-    QString pOriginalData;
-    QString pOriginalTitle;
-    std::array<QString, 11> pCurrentItemArray;
+    // The category of a new item saved from here (the popup row of the last choice).
     int32_t pCategoryPk = 0;
-    // True when the last row choice found the item's category in the popup.
-    bool m_categoryFromPopup = false;
-    bool pJustDecrypted = false;
+    std::unique_ptr<WidgetItemFields> m_fields;
+    std::unique_ptr<ItemEditor> m_editor;
 
     mGridView* m_menuBar = nullptr;
     std::unique_ptr<GridItemRows> m_itemRows;

@@ -12,6 +12,7 @@
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
+#include "store/ui/WidgetItemFields.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -179,6 +180,7 @@ wGridView::wGridView()
     setWindowTitle(QStringLiteral("Grid View"));
     setFormSize(QSize(1000, 600), QSize(1000, 600), QSize(32000, 32000));
     CreateControls();
+    sCreateItemEditor();
     sBindHandlers();
     AddMenuHandlers();
     // Before the vault's bodies are rewritten elsewhere, the shown item's edit is saved.
@@ -402,8 +404,15 @@ bool wGridView::Event_CancelClose() {
     // Out, a search or a document move works through its rows: the window stays until it is done.
     if (m_outBusy || m_inLoop)
         return true;
-    if (fSavePendingEdit())
+    switch (fLeaveItem()) {
+    case LeaveResult::Leave:
         return false;
+    case LeaveResult::Kept:
+        // Text typed after a decryption stays on screen to be saved or reverted.
+        return true;
+    case LeaveResult::Refused:
+        break;
+    }
     return !mCodebaseStd::fAskDiscardUnsavedEdit();
 }
 

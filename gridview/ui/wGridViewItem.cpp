@@ -13,6 +13,7 @@
 #include "store/RecordSet.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
+#include "store/ui/WidgetItemFields.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,8 +21,6 @@
 #include <QScopedValueRollback>
 
 namespace {
-
-const QString kNewItemTitle = QStringLiteral("New Item ...");
 
 int32_t leadingInt(const QString& text) {
     return static_cast<int32_t>(RecordSet::leadingInteger(text));
@@ -66,9 +65,10 @@ void wGridView::sFillItemTableAndAllDocuments() {
 }
 
 void wGridView::sRefresh() {
-    if (!fSavePendingEdit()) {
+    if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         // The edit that could not be saved stays; only the lists are read again.
-        mCodebaseStd::sDisplayEditKeptMessage();
+        if (left == LeaveResult::Refused)
+            mCodebaseStd::sDisplayEditKeptMessage();
         const QScopedValueRollback<bool> keep(m_restoringSelection, true);
         sFillItemTableAndAllDocuments();
         edtSearch->setFocus(Qt::OtherFocusReason);
@@ -116,25 +116,28 @@ void wGridView::sRowChosen(platform::ListBase* list, int32_t listNumber) {
         lastRow = -1;
         return;
     }
-    if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
+    if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         // An edit that could not be saved stays on screen, and so does its row.
         {
             const QScopedValueRollback<bool> restoring(m_restoringSelection, true);
             list->setListIndex(lastRow);
         }
         pListNumber = previousList;
-        mCodebaseStd::sDisplayEditKeptMessage();
+        if (left == LeaveResult::Refused)
+            mCodebaseStd::sDisplayEditKeptMessage();
         return;
     }
     lastRow = row;
     sClearFields();
     sSetFieldsEnabled(false);
-    if (fLoadCurrentItem(leadingInt(list->Cell(row, 0))))
+    // The item as the vault holds it now (a list row may show a category it has left since).
+    QString categoryKey = list->Cell(row, 2);
+    if (fLoadCurrentItem(leadingInt(list->Cell(row, 0)))) {
         sDisplaySelectedItem();
+        categoryKey = m_editor->row().categoryPk;
+    }
 
     // The popup follows the item's category; the last matching row wins.
-    const QString categoryKey = list->Cell(row, 2);
-    m_categoryFromPopup = false;
     for (int i = 0; i < popupCAT->count(); ++i) {
         if (popupCAT->itemData(i).toString().compare(categoryKey, Qt::CaseInsensitive) == 0) {
             if (popupCAT->currentIndex() == i)
@@ -142,18 +145,12 @@ void wGridView::sRowChosen(platform::ListBase* list, int32_t listNumber) {
             else
                 popupCAT->setCurrentIndex(i);
             pCategoryPk = leadingInt(popupCAT->itemData(i).toString());
-            m_categoryFromPopup = true;
         }
     }
 }
 
 void wGridView::sClearFields() {
-    txtTitle->clear();
-    txtData->clear();
-    pOriginalData.clear();
-    pOriginalTitle.clear();
-    for (QString& element : pCurrentItemArray)
-        element.clear();
+    m_editor->sClear();
     lstDocuments->DeleteAllRows();
 }
 
@@ -163,111 +160,88 @@ void wGridView::sSetFieldsEnabled(bool on) {
 }
 
 bool wGridView::fLoadCurrentItem(int32_t key) {
-    const auto row = mDataBase::fFetchItembyPk(key);
-    if (!row || row->recordCount() == 0)
-        return false;
-    for (int i = 0; i < 11; ++i)
-        pCurrentItemArray[static_cast<size_t>(i)] = row->text(i + 1);
-    return true;
+    return m_editor->fLoad(key);
 }
 
 void wGridView::sDisplaySelectedItem() {
     sDrawItemAsRTF();
-    pJustDecrypted = false;
-    sBuildDocuments4Item(pCurrentItemArray[0]);
+    m_editor->sClearInPlace();
+    sBuildDocuments4Item(m_editor->row().pk);
 }
 
 void wGridView::sDrawItemAsRTF() {
-    const QString& stored = pCurrentItemArray[10];
-    txtTitle->setText(pCurrentItemArray[8]);
-    if (mItemBody::fIsEncryptedText(stored)) {
-        txtData->setPlainText(stored);
-        sSetDefaultRTFSettings();
-    } else {
-        const QByteArray decoded = mItemBody::fDecode(stored);
-        if (mItemBody::fIsRtfText(QString::fromUtf8(decoded.left(7)))) {
-            txtData->setRtf(decoded);
-        } else {
-            txtData->setPlainText(QString::fromUtf8(decoded));
-            sSetDefaultRTFSettings();
-        }
-    }
-    pOriginalData = QString::fromUtf8(txtData->toRtf());
-    pOriginalTitle = txtTitle->text();
+    // The encrypted form stored as it is shows as plain text, editable like any other.
+    m_editor->sShow();
     sSetFieldsEnabled(true);
 }
 
 void wGridView::sSetDefaultRTFSettings() {
-    mItemBody::sApplyDefaultStyle(txtData->document(), mItemBody::kGridViewStyle);
+    m_fields->sApplyDefaultStyle();
+}
+
+void wGridView::SETpJustDecrypted(bool v) {
+    if (v)
+        m_editor->sMarkDecrypted();
+    else
+        m_editor->sClearInPlace();
 }
 
 bool wGridView::fHasUnsavedChange() const {
-    if (pCurrentItemArray[0].isEmpty()) {
-        const QString title = txtTitle->text();
-        return !txtData->toPlainText().isEmpty() ||
-               (!title.isEmpty() && title.compare(kNewItemTitle, Qt::CaseInsensitive) != 0);
+    return m_editor->fHasUnsavedChange();
+}
+
+wGridView::LeaveResult wGridView::fLeaveItem() {
+    switch (m_editor->fOnLeaving()) {
+    case ItemEditor::Leaving::Drop:
+        return LeaveResult::Leave;
+    case ItemEditor::Leaving::KeepEncryption:
+        mCodebaseStd::sDisplayEncryptionKeptMessage();
+        return LeaveResult::Kept;
+    case ItemEditor::Leaving::KeepDecryptedEdit:
+        mCodebaseStd::sDisplayDecryptedEditKeptMessage();
+        return LeaveResult::Kept;
+    case ItemEditor::Leaving::Save:
+        break;
     }
-    // A change of letter case alone is a change.
-    return QString::fromUtf8(txtData->toRtf()) != pOriginalData || txtTitle->text() != pOriginalTitle;
+    return sSave() || !fHasUnsavedChange() ? LeaveResult::Leave : LeaveResult::Refused;
 }
 
 bool wGridView::fSavePendingEdit() {
-    if (pJustDecrypted)
-        return true;
-    return sSave() || !fHasUnsavedChange();
-}
-
-int32_t wGridView::fCategoryForSave() const {
-    // With no popup row for the item's category the item keeps its own.
-    return m_categoryFromPopup ? pCategoryPk : leadingInt(pCurrentItemArray[2]);
+    return fLeaveItem() == LeaveResult::Leave;
 }
 
 void wGridView::sShowSaveError(int32_t result) {
-    mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Error Updating Record: ") + pCurrentItemArray[0] +
-                                         QLatin1Char('\r') + QStringLiteral("Result: ") +
-                                         QString::number(result));
+    mCodeBaseExt::sDisplayWarningMessage(m_editor->fSaveErrorText(result));
 }
 
 bool wGridView::sSave() {
-    const QString title = txtTitle->text();
-    if (title.compare(kNewItemTitle, Qt::CaseInsensitive) == 0 || title.isEmpty())
+    using Kind = SaveOutcome::Kind;
+    const SaveOutcome outcome = m_editor->fSave(pCategoryPk);
+    switch (outcome.kind) {
+    case Kind::InvalidTitle:
+    case Kind::TitleRequired:
         return false;
-    const QString body = QString::fromUtf8(txtData->toRtf());
-    if (body == pOriginalData && title == pOriginalTitle)
+    case Kind::Unaltered:
         return true;
-    const QString encoded = mItemBody::fEncode(body.toUtf8());
-    int32_t result = -1;
-    if (!pCurrentItemArray[0].isEmpty()) {
-        result = mDataBase::fUpdateItem(pCurrentItemArray[1], leadingInt(pCurrentItemArray[3]), 1,
-                                        QStringLiteral("Single"), title, pCurrentItemArray[9], encoded,
-                                        fCategoryForSave(), leadingInt(pCurrentItemArray[0]));
-    } else {
-        const auto sameTitle = mDataBase::fFetchItembyTitle(title);
-        if (sameTitle && sameTitle->recordCount() > 0) {
-            mCodebaseStd::sDisplayWarningMessage(
-                QStringLiteral("A Record with this Title Already Exists ..."));
-            return false;
-        }
-        if (!sameTitle) {
-            // The duplicate test could not be made: nothing is inserted on a guess.
-            sShowSaveError(-3);
-            return false;
-        }
-        if (!mDataBase::fCategoryExists(pCategoryPk)) {
-            mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
-            return false;
-        }
-        result = mDataBase::fInsertItem(pCategoryPk, leadingInt(pCurrentItemArray[3]), 1,
-                                        QStringLiteral("Single"), title, pCurrentItemArray[9], encoded);
+    case Kind::TitleExists:
+        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("A Record with this Title Already Exists ..."));
+        return false;
+    case Kind::TitleCheckFailed:
+        sShowSaveError(outcome.result);
+        return false;
+    case Kind::CategoryMissing:
+        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
+        return false;
+    case Kind::Saved:
+        // The stored version is shown; it rests until another row is chosen.
+        sSetFieldsEnabled(false);
+        return true;
+    case Kind::Failed:
+        break;
     }
-    if (result > 0) {
-        if (fLoadCurrentItem(result))
-            sDrawItemAsRTF();
-    } else {
-        sShowSaveError(result);
-    }
-    sSetFieldsEnabled(false);
-    return result > 0;
+    // The edit stays editable, to be copied, corrected and saved again, or reverted.
+    sShowSaveError(outcome.result);
+    return false;
 }
 
 // ---- category popup ---------------------------------------------------------------------------
@@ -324,7 +298,7 @@ void wGridView::AddMenuHandlers() {
 }
 
 bool wGridView::_FileSave_Action() {
-    const int32_t key = leadingInt(pCurrentItemArray[0]);
+    const int32_t key = m_editor->row().key();
     const bool saved = sSave();
     // The body cell of the shown item's row (found by its key) takes the editor's text.
     platform::ListBase* list = fChosenList();
@@ -336,14 +310,14 @@ bool wGridView::_FileSave_Action() {
 }
 
 bool wGridView::_UtilitiesRevert_Action() {
-    txtTitle->setText(pOriginalTitle);
-    txtData->setRtf(pOriginalData.toUtf8());
+    m_editor->sRevert();
     update();
     return true;
 }
 
 bool wGridView::_EncryptionEncryptItem_Action() {
-    if (mItemBody::fIsEncryptedText(txtData->toPlainText()))
+    // With no item shown there is nothing to encrypt.
+    if (!m_editor->row().fIsStored() || mItemBody::fIsEncryptedText(txtData->toPlainText()))
         return false;
     sOpenEncryptItemSheet();
     return true;
@@ -372,4 +346,9 @@ void wGridView::sOpenEncryptItemSheet() {
 
 void wGridView::sOpenDecryptItemSheet() {
     mWindowLinks::sOpen(mWindowLinks::kDecryptItemGV);
+}
+
+void wGridView::sCreateItemEditor() {
+    m_fields = std::make_unique<WidgetItemFields>(txtTitle, txtData, mItemBody::kGridViewStyle);
+    m_editor = std::make_unique<ItemEditor>(*m_fields);
 }

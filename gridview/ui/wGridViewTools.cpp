@@ -38,7 +38,7 @@ void yieldToJobs() {
 // ---- the shown item and its list ----------------------------------------------------------------
 
 int32_t wGridView::fShownItemKey() const {
-    return pCurrentItemArray[0].isEmpty() ? 0 : leadingInt(pCurrentItemArray[0]);
+    return m_editor->row().fIsStored() ? m_editor->row().key() : 0;
 }
 
 platform::ListBase* wGridView::fChosenList() const {
@@ -104,8 +104,9 @@ bool wGridView::fAlreadyInResultsList(int32_t kind, int32_t row, const RecordSet
 void wGridView::sPerformSearch() {
     // The shown item's edit is saved first, as a row change saves it; one that cannot be
     // saved stays on screen and no search runs.
-    if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
-        mCodebaseStd::sDisplayEditKeptMessage();
+    if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
+        if (left == LeaveResult::Refused)
+            mCodebaseStd::sDisplayEditKeptMessage();
         return;
     }
     const mGridSearch::Key key(edtSearch->text().toUpper());
@@ -201,8 +202,9 @@ void wGridView::pilNewCat_ButtonAction() {
         return;
     // The shown item's edit is saved first, as a row change saves it; a refused save stops
     // the move.
-    if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
-        mCodebaseStd::sDisplayEditKeptMessage();
+    if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
+        if (left == LeaveResult::Refused)
+            mCodebaseStd::sDisplayEditKeptMessage();
         return;
     }
     // The popup was filled as the window opened: the category may have gone since.
@@ -215,10 +217,10 @@ void wGridView::pilNewCat_ButtonAction() {
     if (mDataBase::fUpdateCategory4Item(itemKey, categoryKey) != 0)
         return; // the store showed its warning; no list changes
 
-    // The shown item now belongs to the new category, so a later save keeps it there.
-    pCurrentItemArray[2] = QString::number(categoryKey);
+    // The move renewed the item's token: the item is read again, so that a later save keeps
+    // it in its new category and is not refused.
+    fLoadCurrentItem(itemKey);
     pCategoryPk = categoryKey;
-    m_categoryFromPopup = true;
 
     platform::ListBase* list = fChosenList();
     const int row = fRowOfItemIn(list, itemKey);
@@ -262,7 +264,7 @@ void wGridView::pilUpdateItem_ButtonAction() {
             if (moved.contains(lstAllDocuments->RowTag(row).toString()))
                 lstAllDocuments->setCell(row, 1, QString::number(target));
     }
-    sBuildDocuments4Item(pCurrentItemArray[0]);
+    sBuildDocuments4Item(m_editor->row().pk);
     lstDocuments->setListIndex(-1);
 }
 

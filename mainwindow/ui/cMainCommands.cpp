@@ -12,6 +12,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/RichTextEdit.h"
+#include "store/mItemBody.h"
 
 #include <QAction>
 #include <QSaveFile>
@@ -20,8 +21,6 @@
 #include <QWidget>
 
 namespace {
-
-const QString kEncryptedMarker = QStringLiteral("***ENCRYPTED");
 
 void openAddress(const QString& address) {
     platform::openWithSystem(QUrl(address));
@@ -58,10 +57,6 @@ void cMainCommands::sCheckForUpdates(bool showAll) {
         mCodebaseStd::sCheckForUpdates(showAll, m_host.window);
 }
 
-bool cMainCommands::fIsEncryptedText(const QString& text) {
-    return text.left(12).compare(kEncryptedMarker, Qt::CaseInsensitive) == 0;
-}
-
 bool cMainCommands::fIsSpeakable(const QString& text) {
     return !text.isEmpty() && text.left(3) != QLatin1String("***");
 }
@@ -93,8 +88,8 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
         mWindowLinks::sOpen(AppState().GETpViewerOpen() ? mWindowLinks::kViewerClose : mWindowLinks::kViewer);
     } else if (is("tooEncryption")) {
         if (!text.isEmpty())
-            mWindowLinks::sOpen(fIsEncryptedText(text) ? mWindowLinks::kDecryptItem
-                                                       : mWindowLinks::kEncryptItem);
+            mWindowLinks::sOpen(mItemBody::fIsEncryptedText(text) ? mWindowLinks::kDecryptItem
+                                                                  : mWindowLinks::kEncryptItem);
     } else if (is("tooGrid")) {
         mWindowLinks::sOpen(mWindowLinks::kGridView);
     } else if (is("tooTab")) {
@@ -138,14 +133,14 @@ bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
 
 bool cMainCommands::_EncryptionEncryptItem_Action() {
     const QString text = m_host.txtData->toPlainText();
-    if (text.isEmpty() || fIsEncryptedText(text))
+    if (text.isEmpty() || mItemBody::fIsEncryptedText(text))
         return false;
     mWindowLinks::sOpen(mWindowLinks::kEncryptItem);
     return true;
 }
 
 bool cMainCommands::_EncryptionDecryptItem_Action() {
-    if (!fIsEncryptedText(m_host.txtData->toPlainText()))
+    if (!mItemBody::fIsEncryptedText(m_host.txtData->toPlainText()))
         return false;
     mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
     return true;

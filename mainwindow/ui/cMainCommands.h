@@ -77,8 +77,6 @@ public:
     // Runs the handler of a menu item by name; false also when the window serves no such item.
     bool fHandleMenu(const QString& itemName);
 
-    // Whether a text is an encrypted-item text (its first 12 characters, any letter case).
-    static bool fIsEncryptedText(const QString& text);
     // Whether Read to Me may speak a text.
     static bool fIsSpeakable(const QString& text);
 

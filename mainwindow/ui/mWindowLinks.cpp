@@ -2,14 +2,16 @@
 
 #include "app/KestovaState.h"
 #include "app/ui/wAbout.h"
-#include "crypto/ui/cMainItemOwner.h"
 #include "crypto/ui/wBatchFileEncryption.h"
 #include "crypto/ui/wDecryptFile.h"
 #include "crypto/ui/wDecryptItem.h"
 #include "crypto/ui/wEncryptItem.h"
 #include "gridview/ui/cGridItemOwner.h"
 #include "gridview/ui/wGridView.h"
+#include "mainwindow/ui/cMainItemOwner.h"
+#include "mainwindow/ui/wMain.h"
 #include "platform/Seam.h"
+#include "platform/ui/ListBase.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/ui/wSystemSetup.h"
 #include "viewer/ui/wTabView.h"
@@ -158,6 +160,32 @@ bool fRunHooks(const QString& hookName) {
             all = false;
     }
     return all;
+}
+
+ItemRow fMainShownItem() {
+    return wMain::exists() ? wMain::instance()->itemEditor().row() : ItemRow();
+}
+
+void sMainItemRowChanged(int32_t itemPk) {
+    if (wMain::exists())
+        wMain::instance()->sReloadItemRow(itemPk);
+}
+
+int32_t fMainCategoryPk() {
+    return wMain::exists() ? wMain::instance()->pCategoryPk : 0;
+}
+
+int fMainDocumentCount() {
+    return wMain::exists() ? wMain::instance()->lstDocuments->ListCount() : 0;
+}
+
+QString fMainDocumentDiskName(int row) {
+    if (!wMain::exists())
+        return {};
+    const platform::ListBase* documents = wMain::instance()->lstDocuments;
+    if (row < 0 || row >= documents->ListCount())
+        return {};
+    return documents->CellTag(row, 0).toString();
 }
 
 } // namespace mWindowLinks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ItemEditor.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -71,6 +73,21 @@ void SETpAnswer(const QString& questionName, std::function<bool()> answer);
 // write the old body back; an item that is not stored yet is left alone.
 inline const QString kSavePendingEdits = QStringLiteral("SavePendingEdits");
 inline const QString kReloadShownItems = QStringLiteral("ReloadShownItems");
+
+// The main window's item editor as the other windows see it (the Contacts window links its
+// item to a contact, the Tab View opens on its category, the viewer shows its documents).
+// Without a main window there is no item, no category and no document.
+// The row of the item the main window shows (its key empty when no stored item is shown).
+ItemRow fMainShownItem();
+// The item's row changed in the vault elsewhere (its contact link): when the main window
+// shows that item, it reads the row again, so that its next save carries the new token.
+void sMainItemRowChanged(int32_t itemPk);
+// The key of the category last chosen in the main window's sidebar (0 when none).
+int32_t fMainCategoryPk();
+// The documents the main window lists for its item: their count, and the disk name of a row
+// (empty when the row is not there).
+int fMainDocumentCount();
+QString fMainDocumentDiskName(int row);
 
 // Registers `hook` for `owner` under the hook name (replacing that owner's earlier one);
 // an empty function removes it.

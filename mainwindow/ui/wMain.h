@@ -3,6 +3,7 @@
 #include "app/ui/KestovaWindow.h"
 #include "app/ui/mMenu.h"
 #include "controls/NvSourceListItem.h"
+#include "store/ItemEditor.h"
 #include "store/mDataBase.h"
 
 #include <QPixmap>
@@ -33,6 +34,7 @@ class cDocumentsPane;
 class cFormatBar;
 class cMainCommands;
 class tbMain;
+class WidgetItemFields;
 namespace platform {
 class ListBase;
 class RichTextEdit;
@@ -51,9 +53,10 @@ public:
 
     ~wMain() override;
 
-    // The current item's row: element i holds column i+1 of the vault item row; element
-    // 0 is the key (empty: no item, or a new one not yet saved).
-    std::array<QString, mDataBase::kItemElementCount> pCurrentItemArray;
+    // The item editor: the current item's row (its key empty for no item or a new one not
+    // yet saved), the originals and the just-decrypted flag, with the rules of showing,
+    // saving and leaving it.
+    const ItemEditor& itemEditor() const { return *m_editor; }
     // The key of the last selected category (0 until one is clicked).
     int32_t pCategoryPk = 0;
 
@@ -70,9 +73,16 @@ public:
     static QUrl fTwitterPage();
 
     // The item text was just encrypted or decrypted in place: the automatic saves (another
-    // item selected, the window closed) leave it alone until an item is shown again.
-    bool GETpJustDecrypted() const { return pJustDecrypted; }
-    void SETpJustDecrypted(bool v) { pJustDecrypted = v; }
+    // item selected, the window closed) leave it alone until an item is shown again or it is
+    // saved. Leaving an encryption that is not saved, or text typed after a decryption, keeps
+    // the item on screen with a message.
+    bool GETpJustDecrypted() const { return m_editor->fJustDecrypted(); }
+    void SETpJustDecrypted(bool v);
+    // The Encrypt Item sheet replaced the text by its encrypted form (after setting the flag).
+    void sTextEncrypted();
+    // The shown item's row was changed in the vault elsewhere (its contact link): when `key`
+    // is the shown item, its row is read again, so that the next save carries the new token.
+    void sReloadItemRow(int32_t key);
 
     // What ends the program when the window closes (by default the event loop with the
     // status). Tests replace it.
@@ -140,7 +150,13 @@ private:
     bool fPlaceItemRow(int32_t itemPk, int32_t previousCategoryPk, int32_t categoryPk, const QString& title);
 
     // Item display and saving.
+    void sCreateItemEditor();
     void sClearFields();
+    // Leaving the shown item (another item chosen, the window closed or reloaded): saves it
+    // when the rules ask for it. Leave: the window may move on; Refused: a save was refused
+    // and the edit is still there; Kept: a text changed in place stays (its message shown).
+    enum class LeaveResult { Leave, Refused, Kept };
+    LeaveResult fLeaveItem();
     // Saves the current item when it changed; true when it was saved or nothing needed it.
     bool sSave();
     // True when the editor holds an edit that is not in the vault (letter case counts).
@@ -150,6 +166,8 @@ private:
     void sDisplaySelectedItem();
     void sShowStatistics();
     void sDrawItemAsRTF();
+    // The enabled states and the lock picture of the shown item's stored form.
+    void sShowStoredForm();
 
     // Documents list.
     void sBuildDocuments4Item(const QString& itemKey);
@@ -159,15 +177,6 @@ private:
     // Fills the current item from the vault row of `key`; false when no row came back.
     bool fLoadCurrentItem(int32_t key);
 
-    // The item text: as RTF, as plain text, replaced by RTF or by plain text.
-    QString fItemRTF() const;
-    QString fItemPlainText() const;
-    void sSetItemRTF(const QString& rtf);
-    void sSetItemText(const QString& text);
-    void sApplyDefaultStyle();
-    // The stored body to the text it holds, and the text's RTF to the stored form.
-    static QString fDecodeItemBody(const QString& stored);
-    static QString fEncodeItemBody(const QString& rtf);
     // Shows the lock picture (stored body encrypted) or the open lock.
     void sSetLockPicture(bool locked);
     // Lets the background jobs take a step (no user input is handled meanwhile).
@@ -184,11 +193,11 @@ private:
     // The move or copy choice, the last clicked document and the pause between transfers
     // are kept by the documents pane.
     QString pWindowName = QStringLiteral("Main");
-    QString pOriginalData;
     QString pCategoryName;
-    QString pOriginalTitle;
     QString pLastMessage;
-    bool pJustDecrypted = false;
+
+    std::unique_ptr<WidgetItemFields> m_fields;
+    std::unique_ptr<ItemEditor> m_editor;
 
     std::unique_ptr<cDocumentsPane> m_documentsPane;
     cFormatBar* m_formatBar = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/ui/ListBase.h"
 #include "platform/ui/LockedPage.h"
 #include "platform/ui/RichTextEdit.h"
+#include "store/ui/WidgetItemFields.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -149,6 +150,7 @@ void wMain::Layout() {
 void wMain::CreateControls() {
     _CreateControls0();
     _CreateControls1();
+    sCreateItemEditor();
     sConnectParts();
     // Every control is ready before the window opens.
     for (platform::ListBase* list : {static_cast<platform::ListBase*>(NvSL1), lstDocuments, lstMessages}) {
@@ -282,7 +284,7 @@ void wMain::_CreateControls0() {
 void wMain::sConnectParts() {
     cDocumentsPane::Host pane;
     pane.window = this;
-    pane.itemKey = [this] { return pCurrentItemArray[mDataBase::kItemPk]; };
+    pane.itemKey = [this] { return m_editor->row().pk; };
     pane.buildDocuments = [this](const QString& key) { sBuildDocuments4Item(key); };
     pane.showStatistics = [this] { sShowStatistics(); };
     pane.setDocCountText = [this](const QString& text) { lblDocCount->setText(text); };
@@ -452,7 +454,7 @@ void wMain::Event_Activate() {
         AppState().SETpDirtyWindow(false);
         // The shown item is saved as an item click saves it; an edit that cannot be saved
         // stays in the editor rather than being dropped.
-        const bool keepEdit = !pJustDecrypted && !sSave() && fHasUnsavedChange();
+        const bool keepEdit = fLeaveItem() != LeaveResult::Leave;
         if (!keepEdit) {
             sClearFields();
         }
@@ -467,8 +469,14 @@ bool wMain::Event_CancelClose() {
         closed && !*closed) {
         return true;
     }
-    if (pJustDecrypted || sSave() || !fHasUnsavedChange()) {
+    switch (fLeaveItem()) {
+    case LeaveResult::Leave:
         return false;
+    case LeaveResult::Kept:
+        // A text changed in place stays on screen to be saved or reverted.
+        return true;
+    case LeaveResult::Refused:
+        break;
     }
     return !mCodebaseStd::fAskDiscardUnsavedEdit();
 }

@@ -1,11 +1,12 @@
-// The main window's item editor: the current item, showing it, the unsaved-change test,
-// saving with the optimistic update check, new, delete, revert and the statistics.
+// The main window's item editor: the current item, showing it, saving it and leaving it
+// (the rules are the item editor's), new, delete, revert and the statistics.
 #include "mainwindow/ui/wMain.h"
 
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
 #include "app/ui/Kestova.h"
 #include "store/mDataBase.h"
+#include "store/ui/WidgetItemFields.h"
 
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
@@ -13,25 +14,8 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
-namespace {
-
-const QString kEncryptedMarker = QStringLiteral("***ENCRYPTED");
-const QString kNewItemTitle = QStringLiteral("New Item ...");
-
-bool startsWithNoCase(const QString& text, const QString& prefix) {
-    return text.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
-}
-
-int32_t leadingInt(const QString& text) {
-    return static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(text));
-}
-
-} // namespace
-
 void wMain::sShowSaveError(int32_t result) {
-    mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("Error Updating Record: ") +
-                                         pCurrentItemArray[mDataBase::kItemPk] + QLatin1Char('\r') +
-                                         QStringLiteral("Result: ") + QString::number(result));
+    mCodeBaseExt::sDisplayWarningMessage(m_editor->fSaveErrorText(result));
 }
 
 void wMain::sLogMessage(const QString& line) {
@@ -39,152 +23,131 @@ void wMain::sLogMessage(const QString& line) {
 }
 
 void wMain::sClearFields() {
-    txtTitle->clear();
-    sSetItemText(QString());
-    pOriginalData.clear();
-    pOriginalTitle.clear();
-    for (auto& element : pCurrentItemArray) {
-        element.clear();
-        yieldToJobs();
-    }
+    m_editor->sClear();
     lstDocuments->DeleteAllRows();
 }
 
 bool wMain::fLoadCurrentItem(int32_t key) {
-    const auto row = mDataBase::fFetchItembyPk(key);
-    if (!row || row->recordCount() == 0) {
-        return false;
-    }
-    for (int i = 0; i < mDataBase::kItemElementCount; ++i) {
-        pCurrentItemArray[i] = row->text(i + 1);
-        yieldToJobs();
-    }
-    return true;
+    return m_editor->fLoad(key);
 }
 
 void wMain::sDrawItemAsRTF() {
-    const QString stored = pCurrentItemArray[mDataBase::kItemData];
-    txtTitle->setText(pCurrentItemArray[mDataBase::kItemTitle]);
-    if (!startsWithNoCase(stored, kEncryptedMarker)) {
-        const QString decoded = fDecodeItemBody(stored);
-        if (startsWithNoCase(decoded, QStringLiteral("{\\rtf1\\"))) {
-            sSetItemRTF(decoded);
-        } else {
-            sSetItemText(decoded);
-            sSetDefaultRTFSettings();
-        }
-        txtData->setEnabled(true);
-        sSetLockPicture(false);
-    } else {
-        sSetItemText(stored);
-        sSetDefaultRTFSettings();
-        txtData->setEnabled(false);
-        sSetLockPicture(true);
-    }
-    pOriginalData = fItemRTF();
-    pOriginalTitle = txtTitle->text();
+    m_editor->sShow();
+    sShowStoredForm();
+}
+
+void wMain::sShowStoredForm() {
+    // The encrypted form stored as it is cannot be edited and shows the closed lock.
+    const bool storedEncrypted = m_editor->fStoredEncrypted();
+    txtData->setEnabled(!storedEncrypted);
+    sSetLockPicture(storedEncrypted);
     txtTitle->setEnabled(true);
 }
 
 void wMain::sDisplaySelectedItem() {
     sDrawItemAsRTF();
-    sLogMessage(QStringLiteral("Viewing: Record ID - ") + pCurrentItemArray[mDataBase::kItemPk]);
-    pJustDecrypted = false;
-    sBuildDocuments4Item(pCurrentItemArray[mDataBase::kItemPk]);
+    sLogMessage(QStringLiteral("Viewing: Record ID - ") + m_editor->row().pk);
+    m_editor->sClearInPlace();
+    sBuildDocuments4Item(m_editor->row().pk);
 }
 
 void wMain::sNew() {
     sClearFields();
     txtTitle->setEnabled(true);
     txtData->setEnabled(true);
-    txtTitle->setText(kNewItemTitle);
+    txtTitle->setText(ItemEditor::kNewItemTitle);
     txtTitle->selectAll();
     txtTitle->setFocus(Qt::OtherFocusReason);
 }
 
 bool wMain::fHasUnsavedChange() const {
-    if (pCurrentItemArray[mDataBase::kItemPk].isEmpty()) {
-        // Nothing loaded, or a new item: anything typed is an edit.
-        const QString title = txtTitle->text();
-        return !fItemPlainText().isEmpty() ||
-               (!title.isEmpty() && title.compare(kNewItemTitle, Qt::CaseInsensitive) != 0);
+    return m_editor->fHasUnsavedChange();
+}
+
+void wMain::SETpJustDecrypted(bool v) {
+    if (v)
+        m_editor->sMarkDecrypted();
+    else
+        m_editor->sClearInPlace();
+}
+
+void wMain::sTextEncrypted() {
+    m_editor->sMarkEncrypted();
+}
+
+wMain::LeaveResult wMain::fLeaveItem() {
+    switch (m_editor->fOnLeaving()) {
+    case ItemEditor::Leaving::Drop:
+        return LeaveResult::Leave;
+    case ItemEditor::Leaving::KeepEncryption:
+        mCodebaseStd::sDisplayEncryptionKeptMessage();
+        return LeaveResult::Kept;
+    case ItemEditor::Leaving::KeepDecryptedEdit:
+        mCodebaseStd::sDisplayDecryptedEditKeptMessage();
+        return LeaveResult::Kept;
+    case ItemEditor::Leaving::Save:
+        break;
     }
-    // A change of letter case alone is a change.
-    return fItemRTF() != pOriginalData || txtTitle->text() != pOriginalTitle;
+    return sSave() || !fHasUnsavedChange() ? LeaveResult::Leave : LeaveResult::Refused;
 }
 
 bool wMain::sSave() {
+    using Kind = SaveOutcome::Kind;
     const QScopedValueRollback<bool> saving(m_saving, true);
-    const QString title = txtTitle->text();
-    if (title.compare(kNewItemTitle, Qt::CaseInsensitive) == 0) {
+    const bool wasStored = m_editor->row().fIsStored();
+    const int32_t shownCategoryPk = wasStored ? m_editor->row().categoryKey() : 0;
+    const SaveOutcome outcome = m_editor->fSave(pCategoryPk);
+    switch (outcome.kind) {
+    case Kind::InvalidTitle:
         sLogMessage(QStringLiteral("Not Saved: Invalid Title"));
         return false;
-    }
-    if (title.isEmpty()) {
+    case Kind::TitleRequired:
         sLogMessage(QStringLiteral("Not Saved: Title Required"));
         return false;
-    }
-    const QString body = fItemRTF();
-    if (body == pOriginalData && title == pOriginalTitle) {
+    case Kind::Unaltered:
         sLogMessage(QStringLiteral("Not Saved: Content Unaltered"));
         return true;
+    default:
+        break;
     }
-    const bool titleChanged = title != pOriginalTitle;
-    const QString encoded = fEncodeItemBody(body);
-    const bool isInsert = pCurrentItemArray[mDataBase::kItemPk].isEmpty();
-    const int32_t shownCategoryPk = isInsert ? 0 : leadingInt(pCurrentItemArray[mDataBase::kItemCategoryPk]);
-    int32_t result = -1;
-    if (isInsert) {
-        sLogMessage(QStringLiteral("Save: Prepare to Insert"));
-        const std::optional<bool> sameTitle = mDataBase::fItemTitleExists(title);
-        if (sameTitle && *sameTitle) {
-            sLogMessage(QStringLiteral("Not Saved: Record Exists"));
-            mCodebaseStd::sDisplayWarningMessage(
-                QStringLiteral("A Record with this Title Already Exists ..."));
-            return false;
-        }
-        if (!sameTitle) {
-            // The duplicate test could not be made: nothing is inserted on a guess.
-            sLogMessage(QStringLiteral("Not Saved: Database Error"));
-            sShowSaveError(-3);
-            return false;
-        }
-        if (!mDataBase::fCategoryExists(pCategoryPk)) {
-            sLogMessage(QStringLiteral("Not Saved: Category Required"));
-            mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
-            return false;
-        }
-        result = mDataBase::fInsertItem(pCategoryPk, leadingInt(pCurrentItemArray[mDataBase::kItemCrmPk]), 1,
-                                        QStringLiteral("Single"), title,
-                                        pCurrentItemArray[mDataBase::kItemMetadata], encoded);
-    } else {
-        sLogMessage(QStringLiteral("Save: Prepare for Update"));
-        result = mDataBase::fUpdateItem(pCurrentItemArray[mDataBase::kItemUpdateToken],
-                                        leadingInt(pCurrentItemArray[mDataBase::kItemCrmPk]), 1,
-                                        QStringLiteral("Single"), title,
-                                        pCurrentItemArray[mDataBase::kItemMetadata], encoded,
-                                        leadingInt(pCurrentItemArray[mDataBase::kItemCategoryPk]),
-                                        leadingInt(pCurrentItemArray[mDataBase::kItemPk]));
-    }
-    if (result > 0) {
-        sLogMessage(QStringLiteral("Saved: Record ID - ") + QString::number(result));
-        if (fLoadCurrentItem(result)) {
-            sDrawItemAsRTF();
-        }
-    } else {
+    sLogMessage(outcome.insert ? QStringLiteral("Save: Prepare to Insert")
+                               : QStringLiteral("Save: Prepare for Update"));
+    switch (outcome.kind) {
+    case Kind::TitleExists:
+        sLogMessage(QStringLiteral("Not Saved: Record Exists"));
+        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("A Record with this Title Already Exists ..."));
+        return false;
+    case Kind::TitleCheckFailed:
         sLogMessage(QStringLiteral("Not Saved: Database Error"));
-        sShowSaveError(result);
+        sShowSaveError(outcome.result);
+        return false;
+    case Kind::CategoryMissing:
+        sLogMessage(QStringLiteral("Not Saved: Category Required"));
+        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
+        return false;
+    case Kind::Saved:
+        sLogMessage(QStringLiteral("Saved: Record ID - ") + QString::number(outcome.result));
+        if (outcome.reloaded)
+            sShowStoredForm();
+        break;
+    default:
+        sLogMessage(QStringLiteral("Not Saved: Database Error"));
+        sShowSaveError(outcome.result);
+        // The edit stays where it can be read, copied, corrected and saved again.
+        txtTitle->setEnabled(true);
+        txtData->setEnabled(true);
+        break;
     }
     sShowStatistics();
-    if (isInsert || titleChanged) {
+    if (outcome.insert || outcome.titleChanged) {
         // One item changed: only its row moves. After a failure the sidebar is read again.
-        if (result > 0) {
-            sShowSavedItemRow(result, shownCategoryPk);
+        if (outcome.fStored()) {
+            sShowSavedItemRow(outcome.result, shownCategoryPk);
         } else {
             sBuildCategoriesAndItems();
         }
     }
-    return result > 0;
+    return outcome.fStored();
 }
 
 void wMain::sShowStatistics() {
@@ -201,7 +164,7 @@ void wMain::abMain_AddButtonPressed() {
 }
 
 void wMain::abMain_RemoveButtonPressed() {
-    if (pCurrentItemArray[mDataBase::kItemPk].isEmpty()) {
+    if (!m_editor->row().fIsStored()) {
         return;
     }
     if (lstDocuments->ListCount() > 0) {
@@ -209,36 +172,49 @@ void wMain::abMain_RemoveButtonPressed() {
             QStringLiteral("Cannot Delete While Associated Documents Exist ..."));
         return;
     }
-    if (mDataBase::fDeleteItemByPk(leadingInt(pCurrentItemArray[mDataBase::kItemPk]))) {
+    if (mDataBase::fDeleteItemByPk(m_editor->row().key())) {
         sClearFields();
         sBuildCategoriesAndItems();
     }
 }
 
 bool wMain::fSavePendingEdit() {
-    if (m_closed || pJustDecrypted || pCurrentItemArray[mDataBase::kItemPk].isEmpty() ||
-        !fHasUnsavedChange()) {
+    if (m_closed || m_editor->fJustDecrypted() || !m_editor->row().fIsStored() || !fHasUnsavedChange()) {
         return true;
     }
     return sSave() || !fHasUnsavedChange();
 }
 
 void wMain::sReloadShownItem() {
-    if (m_closed || pJustDecrypted || pCurrentItemArray[mDataBase::kItemPk].isEmpty()) {
+    if (m_closed || m_editor->fJustDecrypted() || !m_editor->row().fIsStored()) {
         return;
     }
-    if (fLoadCurrentItem(leadingInt(pCurrentItemArray[mDataBase::kItemPk]))) {
+    if (fLoadCurrentItem(m_editor->row().key())) {
         sDrawItemAsRTF();
     }
 }
 
+void wMain::sReloadItemRow(int32_t key) {
+    // Only the row: the editor keeps what is typed, and its next save carries the new token.
+    if (key > 0 && m_editor->row().key() == key && m_editor->row().fIsStored())
+        m_editor->fLoad(key);
+}
+
 bool wMain::_UtilitiesRevert_Action() {
-    txtTitle->setText(pOriginalTitle);
-    sSetItemRTF(pOriginalData);
+    const bool encryptedInPlace = m_editor->fInPlace() == ItemEditor::InPlace::Encrypted;
+    m_editor->sRevert();
+    // The text encrypted in place is gone: the item's own text can be edited again.
+    if (encryptedInPlace)
+        txtData->setEnabled(!mItemBody::fIsEncryptedText(m_editor->row().data));
     update();
     return true;
 }
 
 void wMain::sSetDefaultRTFSettings() {
-    sApplyDefaultStyle();
+    m_fields->sApplyDefaultStyle();
+}
+
+void wMain::sCreateItemEditor() {
+    m_fields = std::make_unique<WidgetItemFields>(txtTitle, txtData, mItemBody::kMainWindowStyle);
+    m_editor = std::make_unique<ItemEditor>(*m_fields);
 }

@@ -2,13 +2,17 @@
 // items, and what a click or double click on a node does.
 #include "mainwindow/ui/wMain.h"
 
+#include "store/mItemBody.h"
+
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "app/ui/Kestova.h"
 #include "controls/ui/NvSourceList.h"
 #include "mainwindow/ui/mWindowLinks.h"
+#include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
+#include "store/mItemBody.h"
 
 #include <algorithm>
 #include <array>
@@ -259,9 +263,11 @@ void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
                           static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(item->Tag.toString())));
         return;
     }
-    if (!pJustDecrypted && !sSave() && fHasUnsavedChange()) {
+    if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         // The edit that could not be saved stays on screen.
-        mCodebaseStd::sDisplayEditKeptMessage();
+        if (left == LeaveResult::Refused) {
+            mCodebaseStd::sDisplayEditKeptMessage();
+        }
         sSelectShownItemRow();
         return;
     }
@@ -279,7 +285,7 @@ void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
 void wMain::sSelectShownItemRow() {
     // The first row whose tag is "category*item" of the item on screen; none for a new item.
     // Item rows show only below open categories of open sections, whose items are built.
-    const QString key = pCurrentItemArray[0];
+    const QString key = m_editor->row().pk;
     int shown = -1;
     for (const Section& section : sections()) {
         const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
@@ -310,9 +316,8 @@ void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
     }
     NvSL1->ExpandItemAtRow(row);
     // The stored body, or the text on screen when this window encrypted it in place.
-    if (pCurrentItemArray[mDataBase::kItemData].left(12).compare(QStringLiteral("***ENCRYPTED"),
-                                                                 Qt::CaseInsensitive) == 0 ||
-        fItemPlainText().left(12).compare(QStringLiteral("***ENCRYPTED"), Qt::CaseInsensitive) == 0) {
+    if (mItemBody::fIsEncryptedText(m_editor->row().data) ||
+        mItemBody::fIsEncryptedText(txtData->toPlainText())) {
         mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
     }
 }

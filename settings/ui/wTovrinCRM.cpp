@@ -6,7 +6,7 @@
 #include "app/ui/mMenu.h"
 #include "controls/ui/PillButton.h"
 #include "controls/ui/RoundedFrame.h"
-#include "mainwindow/ui/wMain.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Wait.h"
 #include "settings/cTovrinCRM.h"
 #include "store/mDataBase.h"
@@ -373,9 +373,8 @@ void wTovrinCRM::lstContacts_CellBackgroundPaint(QPainter& g, int row, const QRe
 
 void wTovrinCRM::pilLink_ButtonAction() {
     // The main window's current item; without a main window there is none.
-    const std::array<QString, 11> current =
-        wMain::exists() ? wMain::instance()->pCurrentItemArray : std::array<QString, 11>{};
-    if (current[0].isEmpty()) {
+    const ItemRow current = mWindowLinks::fMainShownItem();
+    if (!current.fIsStored()) {
         mCodebaseStd::sDisplayInformationMessage(QStringLiteral("Please Select a Vault Item ..."));
         return;
     }
@@ -383,7 +382,7 @@ void wTovrinCRM::pilLink_ButtonAction() {
         mCodebaseStd::sDisplayInformationMessage(QStringLiteral("Please Select a Contact ..."));
         return;
     }
-    const int32_t result = mDataBase::fUpdateItemWithCRMLink(current[1], current[0], pConPk);
+    const int32_t result = mDataBase::fUpdateItemWithCRMLink(current.updateToken, current.pk, pConPk);
     sReloadRecordAfterUpdate(result);
     sBuildTasks4Contact();
 }
@@ -478,17 +477,6 @@ void wTovrinCRM::sBuildTasks4Contact() {
 }
 
 void wTovrinCRM::sReloadRecordAfterUpdate(int32_t key) {
-    if (key <= 0 || !wMain::exists())
-        return;
-    wMain* main = wMain::instance();
-    if (cTovrinCRM::fKeyFromText(main->pCurrentItemArray[0]) != key)
-        return;
-    const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(key);
-    if (!row || row->recordCount() == 0)
-        return;
-    // The whole row in one step: a save in between never sees half of it.
-    std::array<QString, 11> fresh;
-    for (size_t i = 0; i < fresh.size(); ++i)
-        fresh[i] = row->text(static_cast<int32_t>(i) + 1);
-    main->pCurrentItemArray = fresh;
+    // The main window reads the row of its item again (the link renewed its token).
+    mWindowLinks::sMainItemRowChanged(key);
 }

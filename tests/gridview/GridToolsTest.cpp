@@ -270,6 +270,63 @@ TEST_F(GridToolsTest, TheCategoryMoveSavesFirstAndKeepsListAndVaultInStep) {
     EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 3), "IDEAS");
 }
 
+TEST_F(GridToolsTest, AMoveFromTheResultsListStandsWhenTheItemIsThenEditedFromTheItemTable) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openGrid();
+    search(QStringLiteral("alpha"));
+    ASSERT_EQ(g->lstSelected->ListCount(), 1);
+    clickRow(g->lstSelected, 0);
+    ASSERT_EQ(g->GETpCurrentItemArray()[0], QString::number(a));
+    chooseCategory(QStringLiteral("Ideas"));
+    g->pilNewCat_ButtonAction();
+    ASSERT_EQ(itemRow(a)[2], QString::number(ideas));
+    // The item table's row still shows the category the item had.
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 2), QString::number(work));
+
+    // The same item chosen in the item table, edited and left: saved in its new category.
+    choose(QStringLiteral("alpha"));
+    EXPECT_EQ(g->popupCAT->currentData().toString(), QString::number(ideas)) << "the popup shows the vault's";
+    typeIntoBody(QStringLiteral(" more"));
+    choose(QStringLiteral("beta"));
+    EXPECT_TRUE(storedText(a).contains("one more"));
+    EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+TEST_F(GridToolsTest, AMoveInTheGridViewIsNotUndoneByTheMainWindowsNextSave) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openWindow();
+    clickNode(QStringLiteral("alpha"));
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    chooseCategory(QStringLiteral("Ideas"));
+    g->pilNewCat_ButtonAction();
+    ASSERT_EQ(itemRow(a)[2], QString::number(ideas));
+
+    // The main window still holds the item as it was before the move: its save is refused.
+    testsupport::presenter().clear();
+    w->txtData->textCursor().insertText(QStringLiteral("main "));
+    clickNode(QStringLiteral("beta"));
+    EXPECT_EQ(boxTexts(),
+              QStringList({kNotAccepted,
+                           QStringLiteral("Error Updating Record: ") + QString::number(a) +
+                               QStringLiteral("\rResult: -1"),
+                           kEditKept + QStringLiteral("\rPlease Correct and Save Them, or Revert ...")}));
+    EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+    EXPECT_FALSE(storedText(a).contains("main"));
+    EXPECT_EQ(w->itemEditor().row().pk, QString::number(a)) << "the edit stays on screen";
+
+    // The grid view read the item again after its move: its own next save is accepted.
+    testsupport::presenter().clear();
+    typeIntoBody(QStringLiteral(" grid"));
+    EXPECT_TRUE(g->_FileSave_Action());
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+    EXPECT_TRUE(storedText(a).contains("one grid"));
+    EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+}
+
 TEST_F(GridToolsTest, TheDocumentMoveNeedsAChosenTargetThatStillExists) {
     const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     const int32_t b = addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));

@@ -177,7 +177,7 @@ TEST_F(GridViewTest, RefusedSavesKeepTheEditWithAMessageAndTheCloseAsks) {
     EXPECT_EQ(itemRow(a)[8], "alpha");
 }
 
-TEST_F(GridViewTest, AConflictingUpdateGivesBothMessagesAndKeepsTheOtherChange) {
+TEST_F(GridViewTest, AConflictingUpdateGivesBothMessagesKeepsTheOtherChangeAndTheEditEditable) {
     const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     openGrid();
     choose(QStringLiteral("alpha"));
@@ -194,8 +194,38 @@ TEST_F(GridViewTest, AConflictingUpdateGivesBothMessagesAndKeepsTheOtherChange) 
                                              QStringLiteral("\rResult: -1")}));
     EXPECT_EQ(itemRow(a)[8], "alpha elsewhere");
     EXPECT_TRUE(storedText(a).contains("theirs"));
-    EXPECT_FALSE(g->txtData->isEnabled());
     EXPECT_TRUE(g->txtData->toPlainText().contains("mine")) << "the edit stays on screen";
+    // ... where it can still be selected, copied and corrected.
+    EXPECT_TRUE(g->txtData->isEnabled());
+    EXPECT_TRUE(g->txtTitle->isEnabled());
+    EXPECT_TRUE(g->txtData->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    // The same for an item deleted meanwhile.
+    ASSERT_TRUE(mDataBase::fDeleteItemByPk(a));
+    testsupport::presenter().clear();
+    EXPECT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(boxTexts(), QStringList(QStringLiteral("Error Updating Record: ") + QString::number(a) +
+                                      QStringLiteral("\rResult: -2")));
+    EXPECT_TRUE(g->txtData->isEnabled());
+    EXPECT_TRUE(g->txtTitle->isEnabled());
+    EXPECT_TRUE(g->txtData->toPlainText().contains("mine"));
+}
+
+TEST_F(GridViewTest, EncryptItemWithNoItemShownDoesNothing) {
+    addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openGrid();
+    recordOpeners({mWindowLinks::kEncryptItemGV});
+    EXPECT_FALSE(g->_EncryptionEncryptItem_Action());
+    EXPECT_TRUE(opened.isEmpty());
+    // Nothing was put into the editor: choosing rows goes on as usual.
+    choose(QStringLiteral("alpha"));
+    choose(QStringLiteral("beta"));
+    EXPECT_EQ(g->txtTitle->text(), QStringLiteral("beta"));
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+    // With an item shown the sheet opens.
+    EXPECT_TRUE(g->_EncryptionEncryptItem_Action());
+    EXPECT_EQ(opened, QStringList{mWindowLinks::kEncryptItemGV});
 }
 
 TEST_F(GridViewTest, ADecryptInOneWindowDoesNotSuppressSavesInTheOther) {
@@ -218,10 +248,26 @@ TEST_F(GridViewTest, ADecryptInOneWindowDoesNotSuppressSavesInTheOther) {
     clickNode(QStringLiteral("alpha"));
     EXPECT_TRUE(storedText(b).contains("main")) << storedText(b).toStdString();
     EXPECT_TRUE(g->GETpJustDecrypted());
-    // And its own flag keeps the grid view's row change from saving.
-    typeIntoBody(QStringLiteral(" dropped"));
+    // And its own flag keeps the grid view's row change from saving: a decryption left
+    // unchanged is dropped in silence, text typed after it stays with a message.
+    typeIntoBody(QStringLiteral(" typed"));
+    testsupport::presenter().clear();
     choose(QStringLiteral("alpha"));
-    EXPECT_FALSE(storedText(b).contains("dropped"));
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("The Changes to this Decrypted Item Have Not Been Saved ...\r"
+                                         "The Item Is Still Stored Encrypted: Please Save Them, or "
+                                         "Revert ...")});
+    EXPECT_EQ(g->txtTitle->text(), QStringLiteral("beta"));
+    EXPECT_TRUE(g->txtData->toPlainText().contains("typed"));
+    EXPECT_FALSE(storedText(b).contains("typed"));
+    EXPECT_TRUE(g->GETpJustDecrypted());
+    g->_UtilitiesRevert_Action();
+    g->SETpJustDecrypted(true);
+    testsupport::presenter().clear();
+    choose(QStringLiteral("alpha"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(g->txtTitle->text(), QStringLiteral("alpha"));
+    EXPECT_FALSE(storedText(b).contains("typed"));
     EXPECT_FALSE(g->GETpJustDecrypted()) << "the display clears it";
 }
 
@@ -346,10 +392,9 @@ TEST_F(GridViewTest, TheMenuTableReachesItsHandlers) {
     };
     trigger("UtilitiesViewer");
     trigger("DataToolsGlobalFindandReplace");
-    trigger("EncryptionEncryptItem"); // an empty editor is encrypted
-    trigger("EncryptionDecryptItem"); // an empty editor is not
-    EXPECT_EQ(opened,
-              QStringList({mWindowLinks::kViewer, mWindowLinks::kFindReplace, mWindowLinks::kEncryptItemGV}));
+    trigger("EncryptionEncryptItem"); // no item shown: nothing to encrypt
+    trigger("EncryptionDecryptItem"); // an empty editor holds no encrypted text
+    EXPECT_EQ(opened, QStringList({mWindowLinks::kViewer, mWindowLinks::kFindReplace}));
 
     // Save writes the body cell of the shown item's row; Revert restores the last loaded values.
     choose(QStringLiteral("alpha"));

@@ -166,8 +166,8 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
         EXPECT_TRUE(w->txtTitle->isEnabled());
         const QPixmap& lockPicture = c.locked ? mImages::lock() : mImages::unlock();
         EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), lockPicture.cacheKey());
-        EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemPk], QString::number(keys[i]));
-        EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemData], c.stored);
+        EXPECT_EQ(w->itemEditor().row().pk, QString::number(keys[i]));
+        EXPECT_EQ(w->itemEditor().row().data, c.stored);
         EXPECT_EQ(messages().value(0), QStringLiteral("Viewing: Record ID - ") + QString::number(keys[i]));
     }
     // The first item click had nothing to save.
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, FileSaveWritesTheRowWithAFreshTokenAndTheBodyInLinesOf76)
     const QStringList row = itemRow(key);
     ASSERT_EQ(row.size(), 11);
     EXPECT_NE(row[1], QStringLiteral("Virgin"));
-    EXPECT_EQ(row[1], w->pCurrentItemArray[mDataBase::kItemUpdateToken]);
+    EXPECT_EQ(row[1], w->itemEditor().row().updateToken);
     EXPECT_EQ(row[5], QStringLiteral("2026/03/04  05:06:07"));
     EXPECT_EQ(row[6], QStringLiteral("1"));
     EXPECT_EQ(row[7], QStringLiteral("Single"));
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, AConflictingUpdateShowsBothWarningsAndKeepsTheEdit) {
     testsupport::presenter().clear();
     clickNode(QStringLiteral("Other"));
     EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Changed elsewhere"));
-    EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemPk], QString::number(key));
+    EXPECT_EQ(w->itemEditor().row().pk, QString::number(key));
     EXPECT_TRUE(contains(boxTexts(), QStringLiteral("The Changes to this Item Have Not Been Saved ...")));
 }
 
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, NewItemIsInsertedUnderTheCurrentCategoryOnce) {
     w->txtTitle->setText(QStringLiteral("Fresh"));
     QTest::keyClicks(w->txtData, QStringLiteral("body"));
     w->fHandleMenuCommand(QStringLiteral("FileSave"));
-    const int32_t key = w->pCurrentItemArray[mDataBase::kItemPk].toInt();
+    const int32_t key = w->itemEditor().row().pk.toInt();
     ASSERT_GT(key, 0);
     const QStringList row = itemRow(key);
     EXPECT_EQ(row.value(1), QStringLiteral("Virgin"));
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, NewItemWithoutACategoryIsNotSavedAndStaysOnScreen) {
     w->txtTitle->setText(QStringLiteral("Orphan"));
     testsupport::presenter().clear();
     w->fHandleMenuCommand(QStringLiteral("FileSave"));
-    EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemPk], QString());
+    EXPECT_EQ(w->itemEditor().row().pk, QString());
     EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Orphan"));
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Please Select a Category First ...")});
     EXPECT_TRUE(mDataBase::fFetchItembyTitle(QStringLiteral("Orphan"))->recordCount() == 0);
@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, DeleteIsRefusedWhileDocumentsExistAndImmediateOtherwise) 
     EXPECT_EQ(w->lblDocCount->text(), QString());
     pressRemove();
     EXPECT_TRUE(itemRow(plain).isEmpty());
-    EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemPk], QString());
+    EXPECT_EQ(w->itemEditor().row().pk, QString());
     EXPECT_EQ(w->txtTitle->text(), QString());
     EXPECT_EQ(rowOf(QStringLiteral("Plain")), -1);
 }
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, ActivationRebuildsOnceWhenDirtyAndClosesWhenARestartIsReq
     activate();
     EXPECT_FALSE(AppState().GETpDirtyWindow());
     EXPECT_EQ(w->txtTitle->text(), QString());
-    EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemPk], QString());
+    EXPECT_EQ(w->itemEditor().row().pk, QString());
     EXPECT_GE(rowOf(QStringLiteral("^Added")), 0);
     EXPECT_EQ(w->NvSL1->ListIndex(), -1);
     EXPECT_TRUE(m_quitStatus.isEmpty());
@@ -647,9 +647,10 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     // A double click finds the marker in the editor although the stored body has none.
     doubleClickNode(QStringLiteral("INBOX"));
     EXPECT_TRUE(decryptWindow.isVisible());
-    // File > Save saves regardless of the flag, as RTF, and leaves the flag set.
+    // File > Save saves regardless of the flag, as RTF; what is shown is then stored, so the
+    // flag is down.
     w->fHandleMenuCommand(QStringLiteral("FileSave"));
-    EXPECT_TRUE(w->GETpJustDecrypted());
+    EXPECT_FALSE(w->GETpJustDecrypted());
     const QString stored = itemRow(key).value(10);
     EXPECT_TRUE(mItemBody::fIsRtfText(mItemBody::fBodyText(stored)));
     EXPECT_TRUE(w->txtData->isEnabled());

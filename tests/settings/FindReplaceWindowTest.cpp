@@ -179,7 +179,7 @@ TEST_F(FindReplaceWindow, TheMainWindowSavesItsEditFirstAndKeepsTheNewBodyAfter)
     EXPECT_EQ(visible(key), QStringLiteral("the goal and goal B"));
     // The main window shows the rewritten item with its token.
     EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("the goal and goal B"));
-    EXPECT_EQ(w->pCurrentItemArray[mDataBase::kItemUpdateToken], itemRow(key).value(1));
+    EXPECT_EQ(w->itemEditor().row().updateToken, itemRow(key).value(1));
 
     // A second run while it shows the item unchanged, then the window's own save.
     run(f, QStringLiteral("goal B"), QStringLiteral("target"));

@@ -290,7 +290,7 @@ TEST_F(TovrinCRMWindow, AssociateLinksTheShownItemAndTheMainWindowsNextSaveIsAcc
     const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
     openWindow();
     clickNode(QStringLiteral("Alpha"));
-    const QString tokenBefore = w->pCurrentItemArray[1];
+    const QString tokenBefore = w->itemEditor().row().updateToken;
     openCRM();
     chooseContact(QStringLiteral("Smith"));
     EXPECT_EQ(crm->GETpConPk(), 42);
@@ -302,7 +302,8 @@ TEST_F(TovrinCRMWindow, AssociateLinksTheShownItemAndTheMainWindowsNextSaveIsAcc
     EXPECT_EQ(row.value(3), QStringLiteral("42"));
     EXPECT_NE(row.value(1), tokenBefore);
     // The main window's copy is the row as stored now.
-    EXPECT_EQ(QStringList(w->pCurrentItemArray.begin(), w->pCurrentItemArray.end()), row);
+    const auto shownRow = w->itemEditor().row().toArray();
+    EXPECT_EQ(QStringList(shownRow.begin(), shownRow.end()), row);
     // The linked item is listed with its dates, its token and its key.
     ASSERT_EQ(crm->lstItems()->ListCount(), 1);
     EXPECT_EQ(crm->lstItems()->Cell(0, 0), row.value(4));
@@ -360,8 +361,8 @@ TEST_F(TovrinCRMWindow, RemoveTakesTheLinkOfTheShownItemAndUpdatesTheMainWindows
     EXPECT_TRUE(crmtest::boxTexts().isEmpty());
     const QStringList row = itemRow(alpha);
     EXPECT_EQ(row.value(3), QStringLiteral("0"));
-    EXPECT_EQ(w->pCurrentItemArray[3], QStringLiteral("0"));
-    EXPECT_EQ(w->pCurrentItemArray[1], row.value(1));
+    EXPECT_EQ(w->itemEditor().row().crmPk, QStringLiteral("0"));
+    EXPECT_EQ(w->itemEditor().row().updateToken, row.value(1));
     EXPECT_EQ(crm->lstItems()->ListCount(), 0);
     w->txtTitle->setText(QStringLiteral("Alpha Unlinked"));
     ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
@@ -375,7 +376,7 @@ TEST_F(TovrinCRMWindow, RemoveOfAnotherItemSendsThatItemsTokenAndLeavesTheMainWi
         ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(key), 42), 0);
     openWindow();
     clickNode(QStringLiteral("Alpha"));
-    const std::array<QString, 11> shown = w->pCurrentItemArray;
+    const ItemRow shown = w->itemEditor().row();
     openCRM();
     chooseContact(QStringLiteral("Smith"));
     ASSERT_EQ(crm->lstItems()->ListCount(), 2);
@@ -384,7 +385,7 @@ TEST_F(TovrinCRMWindow, RemoveOfAnotherItemSendsThatItemsTokenAndLeavesTheMainWi
     EXPECT_TRUE(crmtest::boxTexts().isEmpty());
     EXPECT_EQ(itemRow(beta).value(3), QStringLiteral("0"));
     EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
-    EXPECT_EQ(w->pCurrentItemArray, shown);
+    EXPECT_EQ(w->itemEditor().row(), shown);
     EXPECT_EQ(names(crm->lstItems()).size(), 1);
     EXPECT_EQ(crm->lstItems()->Cell(0, 2), QStringLiteral("Alpha"));
     // The main window's next save writes its own item.

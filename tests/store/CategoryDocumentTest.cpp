@@ -2,6 +2,7 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
+#include "app/mCodebaseStd.h"
 #include "platform/Clock.h"
 #include "store/mDataBase.h"
 
@@ -159,7 +160,7 @@ TEST_F(Documents, InsertFetchAndDelete) {
     EXPECT_EQ(mDataBase::fFetchDocumentsByItem(42)->recordCount(), 1);
 }
 
-TEST_F(Documents, MovesKeepTokensAndDates) {
+TEST_F(Documents, CategoryMoveRenewsTokenAndDateDocumentMoveKeepsThem) {
     const int32_t cat1 = add(QStringLiteral("One"));
     const int32_t cat2 = add(QStringLiteral("Two"));
     const int32_t item = mDataBase::fInsertItem(cat1, 0, 1, QStringLiteral("Single"), QStringLiteral("T"),
@@ -179,7 +180,15 @@ TEST_F(Documents, MovesKeepTokensAndDates) {
     EXPECT_EQ(mDataBase::fUpdateCategory4Item(item, cat2), 0);
     QStringList after = row(QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_pk = ?"), {item});
     EXPECT_EQ(after[2], QString::number(cat2));
+    // The move renews the update token and the update date; nothing else changes.
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_FALSE(after[1].isEmpty());
+    EXPECT_EQ(after[5], mCodebaseStd::fGetLongDateDisplay());
+    EXPECT_NE(after[5], before[5]);
+    const QString movedToken = after[1];
+    after[1] = before[1];
     after[2] = before[2];
+    after[5] = before[5];
     EXPECT_EQ(after, before);
 
     EXPECT_EQ(mDataBase::fUpdateItem4Document(doc, target), 0);
@@ -190,8 +199,17 @@ TEST_F(Documents, MovesKeepTokensAndDates) {
     EXPECT_EQ(mDataBase::fFetchDocumentsByItem(item)->recordCount(), 0);
     EXPECT_EQ(mDataBase::fFetchDocumentsByItem(target)->recordCount(), 1);
 
-    // The window that held the item before the move can still save it.
+    // A window that held the item before the move is told it was altered elsewhere; one that
+    // read it again after the move saves it.
     EXPECT_EQ(mDataBase::fUpdateItem(before[1], 0, 1, QString(), QStringLiteral("T3"), QString(), QString(),
+                                     cat1, item),
+              -1);
+    ASSERT_EQ(boxTexts(), QStringList{QStringLiteral("WARNING:|Your Update Was Not Accepted ... This Record "
+                                                     "Has Been Altered Elsewhere ...")});
+    testsupport::presenter().clear();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vau_cat_pk FROM bas_vau_main WHERE vau_pk = ?"), {item}).toInt(),
+              cat2);
+    EXPECT_EQ(mDataBase::fUpdateItem(movedToken, 0, 1, QString(), QStringLiteral("T3"), QString(), QString(),
                                      cat2, item),
               item);
     // Keys that match no row change nothing and are no error.

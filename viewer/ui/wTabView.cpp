@@ -3,7 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/ui/mMenu.h"
 #include "mainwindow/ui/cDocumentsPane.h"
-#include "mainwindow/ui/wMain.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Wait.h"
 #include "platform/rtf/RtfReader.h"
 #include "store/mDataBase.h"
@@ -184,7 +184,7 @@ void wTabView::sCreateMembers(int index) {
 void wTabView::Event_Open() {
     // The place was restored from the cache before this (the window pattern); live resizing
     // is what Qt windows always do.
-    m_categoryPk = wMain::exists() ? wMain::instance()->pCategoryPk : 0;
+    m_categoryPk = mWindowLinks::fMainCategoryPk();
     // The building lets the event loop run: a close meanwhile stops it, and the window goes
     // away only once the building has returned (setVisible).
     setAttribute(Qt::WA_DeleteOnClose, false);

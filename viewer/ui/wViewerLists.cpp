@@ -4,7 +4,7 @@
 
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
-#include "mainwindow/ui/wMain.h"
+#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
@@ -18,11 +18,6 @@
 namespace {
 
 using Kind = ViewerDocuments::Kind;
-
-// The main window's documents list, when there is a main window.
-platform::ListBase* mainDocuments() {
-    return wMain::exists() ? wMain::instance()->lstDocuments : nullptr;
-}
 
 } // namespace
 
@@ -55,16 +50,14 @@ int wViewer::fBeginRebuild() {
     sEmptyViews();
     pCounts.fill(0);
     canNv->CellSize(ZoomSlider->value());
-    const platform::ListBase* documents = mainDocuments();
-    return documents ? documents->ListCount() : 0;
+    return mWindowLinks::fMainDocumentCount();
 }
 
 void wViewer::sAddDocument(int row) {
     // The main window's list is read anew: it may have changed since the rebuild began.
-    const platform::ListBase* documents = mainDocuments();
-    if (!documents || row < 0 || row >= documents->ListCount())
+    if (row < 0 || row >= mWindowLinks::fMainDocumentCount())
         return;
-    const QString diskName = documents->CellTag(row, 0).toString();
+    const QString diskName = mWindowLinks::fMainDocumentDiskName(row);
     const Kind kind = ViewerDocuments::fKindOf(diskName);
     ++pCounts[static_cast<size_t>(kind)];
     if (kind == Kind::Picture) {

@@ -1,4 +1,4 @@
-#include "crypto/ui/cMainItemOwner.h"
+#include "mainwindow/ui/cMainItemOwner.h"
 
 #include "mainwindow/ui/wMain.h"
 
@@ -16,4 +16,8 @@ void cMainItemOwner::sSetDefaultRTFSettings() {
 
 void cMainItemOwner::SETpJustDecrypted(bool value) {
     wMain::instance()->SETpJustDecrypted(value);
+}
+
+void cMainItemOwner::sTextEncrypted() {
+    wMain::instance()->sTextEncrypted();
 }

@@ -11,5 +11,6 @@ public:
     platform::RichTextEdit* fTextArea() const override;
     void sSetDefaultRTFSettings() override;
     void SETpJustDecrypted(bool value) override;
+    void sTextEncrypted() override;
     bool fEncryptLocksEditor() const override { return true; }
 };

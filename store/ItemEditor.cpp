@@ -1,0 +1,223 @@
+#include "store/ItemEditor.h"
+
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+#include "store/RecordSet.h"
+
+#include <QTextDocument>
+
+namespace {
+
+int32_t leadingInt(const QString& text) {
+    return static_cast<int32_t>(RecordSet::leadingInteger(text));
+}
+
+} // namespace
+
+// ---- ItemRow ----
+
+ItemRow ItemRow::fromRecord(const RecordSet& record) {
+    ItemRow row;
+    row.pk = record.text(1);
+    row.updateToken = record.text(2);
+    row.categoryPk = record.text(3);
+    row.crmPk = record.text(4);
+    row.dateInserted = record.text(5);
+    row.dateUpdated = record.text(6);
+    row.sticky = record.text(7);
+    row.user = record.text(8);
+    row.title = record.text(9);
+    row.metadata = record.text(10);
+    row.data = record.text(11);
+    return row;
+}
+
+std::array<QString, mDataBase::kItemElementCount> ItemRow::toArray() const {
+    return {pk,     updateToken, categoryPk, crmPk,    dateInserted, dateUpdated,
+            sticky, user,        title,      metadata, data};
+}
+
+int32_t ItemRow::key() const {
+    return leadingInt(pk);
+}
+
+int32_t ItemRow::categoryKey() const {
+    return leadingInt(categoryPk);
+}
+
+int32_t ItemRow::crmKey() const {
+    return leadingInt(crmPk);
+}
+
+// ---- DocumentItemFields ----
+
+QString DocumentItemFields::fRtf() const {
+    return QString::fromUtf8(platform::writeRtf(*m_doc));
+}
+
+QString DocumentItemFields::fPlainText() const {
+    return m_doc->toPlainText();
+}
+
+void DocumentItemFields::sSetRtf(const QString& rtf) {
+    platform::readRtf(QStringView(rtf), m_doc);
+}
+
+void DocumentItemFields::sSetPlainText(const QString& text) {
+    m_doc->setPlainText(text);
+    mItemBody::sApplyDefaultStyle(m_doc, m_style);
+}
+
+void DocumentItemFields::sClearText() {
+    m_doc->setPlainText(QString());
+}
+
+// ---- ItemEditor ----
+
+bool ItemEditor::fLoad(int32_t key) {
+    std::optional<RecordSet> record = mDataBase::fFetchItembyPk(key);
+    if (!record || record->recordCount() == 0)
+        return false;
+    record->moveFirst();
+    m_row = ItemRow::fromRecord(*record);
+    return true;
+}
+
+void ItemEditor::sClear() {
+    m_fields.sSetTitle(QString());
+    m_fields.sClearText();
+    m_originalData.clear();
+    m_originalTitle.clear();
+    m_row = ItemRow();
+}
+
+bool ItemEditor::fStoredEncrypted() const {
+    return mItemBody::fIsEncryptedText(m_row.data);
+}
+
+bool ItemEditor::sShow() {
+    const QString& stored = m_row.data;
+    m_fields.sSetTitle(m_row.title);
+    // The encrypted form stored verbatim is not decoded.
+    const bool storedEncrypted = fStoredEncrypted();
+    if (storedEncrypted) {
+        m_fields.sSetPlainText(stored);
+    } else {
+        const QString decoded = QString::fromUtf8(mItemBody::fDecode(stored));
+        if (mItemBody::fIsRtfText(decoded))
+            m_fields.sSetRtf(decoded);
+        else
+            m_fields.sSetPlainText(decoded);
+    }
+    m_originalData = m_fields.fRtf();
+    m_originalTitle = m_fields.fTitle();
+    return storedEncrypted;
+}
+
+void ItemEditor::sRevert() {
+    m_fields.sSetTitle(m_originalTitle);
+    m_fields.sSetRtf(m_originalData);
+    m_inPlace = InPlace::None;
+}
+
+bool ItemEditor::fHasUnsavedChange() const {
+    if (!m_row.fIsStored()) {
+        // Nothing stored, or a new item: anything typed is an edit.
+        const QString title = m_fields.fTitle();
+        return !m_fields.fPlainText().isEmpty() ||
+               (!title.isEmpty() && title.compare(kNewItemTitle, Qt::CaseInsensitive) != 0);
+    }
+    return m_fields.fRtf() != m_originalData || m_fields.fTitle() != m_originalTitle;
+}
+
+void ItemEditor::sMarkDecrypted() {
+    m_inPlace = InPlace::Decrypted;
+    m_inPlaceData = m_fields.fRtf();
+    m_inPlaceTitle = m_fields.fTitle();
+}
+
+void ItemEditor::sMarkEncrypted() {
+    m_inPlace = InPlace::Encrypted;
+    m_inPlaceData = m_fields.fRtf();
+    m_inPlaceTitle = m_fields.fTitle();
+}
+
+ItemEditor::Leaving ItemEditor::fOnLeaving() const {
+    switch (m_inPlace) {
+    case InPlace::None:
+        return Leaving::Save;
+    case InPlace::Encrypted:
+        return fHasUnsavedChange() ? Leaving::KeepEncryption : Leaving::Drop;
+    case InPlace::Decrypted:
+        // The decrypted text itself is never stored without Save; what was typed after it is
+        // an edit.
+        return m_fields.fRtf() != m_inPlaceData || m_fields.fTitle() != m_inPlaceTitle
+                   ? Leaving::KeepDecryptedEdit
+                   : Leaving::Drop;
+    }
+    return Leaving::Save;
+}
+
+SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
+    using Kind = SaveOutcome::Kind;
+    SaveOutcome outcome;
+    const QString title = m_fields.fTitle();
+    if (title.compare(kNewItemTitle, Qt::CaseInsensitive) == 0) {
+        outcome.kind = Kind::InvalidTitle;
+        return outcome;
+    }
+    if (title.isEmpty()) {
+        outcome.kind = Kind::TitleRequired;
+        return outcome;
+    }
+    const QString body = m_fields.fRtf();
+    // A change of letter case alone is a change.
+    if (body == m_originalData && title == m_originalTitle) {
+        outcome.kind = Kind::Unaltered;
+        return outcome;
+    }
+    outcome.titleChanged = title != m_originalTitle;
+    outcome.insert = !m_row.fIsStored();
+    const QString encoded = mItemBody::fEncode(body.toUtf8());
+    if (outcome.insert) {
+        const std::optional<bool> sameTitle = mDataBase::fItemTitleExists(title);
+        if (!sameTitle) {
+            // The duplicate test could not be made: nothing is inserted on a guess.
+            outcome.kind = Kind::TitleCheckFailed;
+            outcome.result = -3;
+            return outcome;
+        }
+        if (*sameTitle) {
+            outcome.kind = Kind::TitleExists;
+            return outcome;
+        }
+        if (!mDataBase::fCategoryExists(insertCategoryPk)) {
+            outcome.kind = Kind::CategoryMissing;
+            return outcome;
+        }
+        outcome.result = mDataBase::fInsertItem(insertCategoryPk, m_row.crmKey(), 1, QStringLiteral("Single"),
+                                                title, m_row.metadata, encoded);
+    } else {
+        // The item keeps the category it has in the vault as it was read.
+        outcome.result =
+            mDataBase::fUpdateItem(m_row.updateToken, m_row.crmKey(), 1, QStringLiteral("Single"), title,
+                                   m_row.metadata, encoded, m_row.categoryKey(), m_row.key());
+    }
+    if (outcome.result <= 0) {
+        outcome.kind = Kind::Failed;
+        return outcome;
+    }
+    outcome.kind = Kind::Saved;
+    // What is shown now is stored: nothing changed in place is left unsaved.
+    m_inPlace = InPlace::None;
+    // The stored version is shown, with its originals and its new token.
+    outcome.reloaded = fLoad(outcome.result);
+    if (outcome.reloaded)
+        sShow();
+    return outcome;
+}
+
+QString ItemEditor::fSaveErrorText(int32_t result) const {
+    return QStringLiteral("Error Updating Record: ") + m_row.pk + QLatin1Char('\r') +
+           QStringLiteral("Result: ") + QString::number(result);
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+class QTextDocument;
+class RecordSet;
+
+// One vault item row as an item editor holds it: the 11 columns of bas_vau_main by name.
+// Every text is empty when no item is held; `pk` is empty also for a new item not stored yet.
+struct ItemRow {
+    QString pk;           // vau_pk
+    QString updateToken;  // vau_updguid, handed back to the optimistic update
+    QString categoryPk;   // vau_cat_pk
+    QString crmPk;        // vau_crm_pk, "0" for no contact
+    QString dateInserted; // vau_dateinserted
+    QString dateUpdated;  // vau_dateupdated
+    QString sticky;       // vau_sticky
+    QString user;         // vau_user
+    QString title;        // vau_title
+    QString metadata;     // vau_metadata, written back unchanged
+    QString data;         // vau_data, the stored body
+
+    // The current record of a fetch that selects every column of bas_vau_main.
+    static ItemRow fromRecord(const RecordSet& record);
+    // The texts in table order (column i+1 at index i).
+    std::array<QString, mDataBase::kItemElementCount> toArray() const;
+
+    bool fIsStored() const { return !pk.isEmpty(); }
+    // The numeric values of the key texts (their leading digits; 0 when empty).
+    int32_t key() const;
+    int32_t categoryKey() const;
+    int32_t crmKey() const;
+
+    bool operator==(const ItemRow&) const = default;
+};
+
+// The two fields of an item editor as the rules see them: the title and the styled text.
+// Each window gives its own (its title field and text area, with its default style).
+class ItemFields {
+public:
+    virtual ~ItemFields() = default;
+    virtual QString fTitle() const = 0;
+    virtual void sSetTitle(const QString& title) = 0;
+    // The RTF of the styled text, as the stored body holds it.
+    virtual QString fRtf() const = 0;
+    virtual QString fPlainText() const = 0;
+    // Replaces the styled text by the RTF `rtf`.
+    virtual void sSetRtf(const QString& rtf) = 0;
+    // Replaces the styled text by plain text in the editor's default style.
+    virtual void sSetPlainText(const QString& text) = 0;
+    // Empties the styled text (no style applied).
+    virtual void sClearText() = 0;
+};
+
+// The fields as a text document and a title text, with no widget.
+class DocumentItemFields : public ItemFields {
+public:
+    DocumentItemFields(QTextDocument* doc, mItemBody::TextStyle style)
+        : m_doc(doc), m_style(std::move(style)) {}
+    QString fTitle() const override { return m_title; }
+    void sSetTitle(const QString& title) override { m_title = title; }
+    QString fRtf() const override;
+    QString fPlainText() const override;
+    void sSetRtf(const QString& rtf) override;
+    void sSetPlainText(const QString& text) override;
+    void sClearText() override;
+
+private:
+    QTextDocument* m_doc;
+    mItemBody::TextStyle m_style;
+    QString m_title;
+};
+
+// What a save came to. Each window turns it into its own log lines and messages.
+struct SaveOutcome {
+    enum class Kind {
+        Saved,            // stored; `result` is the item key
+        Unaltered,        // nothing to store
+        InvalidTitle,     // the title is "New Item ..." (letter case ignored)
+        TitleRequired,    // the title is empty
+        TitleExists,      // a new item whose title another item has (letter case ignored)
+        TitleCheckFailed, // a new item whose title could not be looked up: nothing inserted
+        CategoryMissing,  // a new item without an existing category
+        Failed,           // the store refused or failed; `result` is its code (-1, -2, -3)
+    };
+    Kind kind = Kind::Unaltered;
+    int32_t result = 0;
+    // The save was an insert (a new item), and the title differed from the one shown.
+    bool insert = false;
+    bool titleChanged = false;
+    // After a store: the row was read back and shown (the originals renewed).
+    bool reloaded = false;
+
+    bool fStored() const { return kind == Kind::Saved; }
+    // True when no edit is left that the save should have stored.
+    bool fNothingLeft() const { return kind == Kind::Saved || kind == Kind::Unaltered; }
+};
+
+// The rules of one item editor, without widgets: the item it holds, showing it, the
+// unsaved-change test, the save (update under the optimistic check, or insert), and what
+// happens to a text just encrypted or decrypted in place when the user leaves the item.
+class ItemEditor {
+public:
+    // A text changed in place by the item sheets, not stored yet.
+    enum class InPlace {
+        None,
+        Decrypted, // the plain text of an encrypted item (never stored without Save)
+        Encrypted, // the encrypted text of an item still stored in clear
+    };
+    // What leaving the item (another item chosen, the window closed) is to do.
+    enum class Leaving {
+        Save,              // save the edit first, as usual
+        Drop,              // move on without saving (a decryption left unchanged)
+        KeepEncryption,    // stay: the encryption has not been saved
+        KeepDecryptedEdit, // stay: text typed after a decryption has not been saved
+    };
+
+    static inline const QString kNewItemTitle = QStringLiteral("New Item ...");
+
+    explicit ItemEditor(ItemFields& fields) : m_fields(fields) {}
+
+    const ItemRow& row() const { return m_row; }
+    const QString& fOriginalTitle() const { return m_originalTitle; }
+    const QString& fOriginalData() const { return m_originalData; }
+
+    // Reads the item's row from the vault; false (the row kept as it was) when none came back.
+    bool fLoad(int32_t key);
+    // Empties the row, the originals and both fields; the in-place state is kept.
+    void sClear();
+    // Puts the row's title and stored body into the fields and records the originals. True
+    // when the stored body is the encrypted-item text itself (shown verbatim).
+    bool sShow();
+    // True when the held row's stored body is the encrypted-item text itself.
+    bool fStoredEncrypted() const;
+    // Puts the originals back into the fields; a text changed in place is dropped with it.
+    void sRevert();
+
+    // True when the fields hold an edit that is not in the vault; a change of letter case
+    // alone counts. With no stored item, any text or title other than "New Item ..." counts.
+    bool fHasUnsavedChange() const;
+
+    // The text was just decrypted or encrypted in place by an item sheet.
+    void sMarkDecrypted();
+    void sMarkEncrypted();
+    // Forgets the in-place state (an item is shown again).
+    void sClearInPlace() { m_inPlace = InPlace::None; }
+    InPlace fInPlace() const { return m_inPlace; }
+    // The just-decrypted flag of the editor: set while the text was changed in place.
+    bool fJustDecrypted() const { return m_inPlace != InPlace::None; }
+    Leaving fOnLeaving() const;
+
+    // Saves the fields when they changed: an update of the held item (its own category, its
+    // token), or an insert into `insertCategoryPk` after the duplicate-title test. After a
+    // store the row is read back and shown.
+    SaveOutcome fSave(int32_t insertCategoryPk);
+
+    // The warning text of a save the store refused or failed.
+    QString fSaveErrorText(int32_t result) const;
+
+private:
+    ItemFields& m_fields;
+    ItemRow m_row;
+    QString m_originalTitle;
+    QString m_originalData;
+    InPlace m_inPlace = InPlace::None;
+    // The fields right after the text was changed in place.
+    QString m_inPlaceTitle;
+    QString m_inPlaceData;
+};

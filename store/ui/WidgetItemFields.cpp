@@ -1,0 +1,38 @@
+#include "store/ui/WidgetItemFields.h"
+
+#include "platform/ui/RichTextEdit.h"
+
+#include <QLineEdit>
+
+QString WidgetItemFields::fTitle() const {
+    return m_title->text();
+}
+
+void WidgetItemFields::sSetTitle(const QString& title) {
+    m_title->setText(title);
+}
+
+QString WidgetItemFields::fRtf() const {
+    return QString::fromUtf8(m_text->toRtf());
+}
+
+QString WidgetItemFields::fPlainText() const {
+    return m_text->toPlainText();
+}
+
+void WidgetItemFields::sSetRtf(const QString& rtf) {
+    m_text->setRtf(rtf.toUtf8());
+}
+
+void WidgetItemFields::sSetPlainText(const QString& text) {
+    m_text->setPlainText(text);
+    sApplyDefaultStyle();
+}
+
+void WidgetItemFields::sClearText() {
+    m_text->setPlainText(QString());
+}
+
+void WidgetItemFields::sApplyDefaultStyle() {
+    mItemBody::sApplyDefaultStyle(m_text->document(), m_style);
+}

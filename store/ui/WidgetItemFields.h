@@ -1,0 +1,31 @@
+#pragma once
+
+#include "store/ItemEditor.h"
+
+class QLineEdit;
+namespace platform {
+class RichTextEdit;
+}
+
+// An item editor's fields as widgets: its title field and styled text area, with the
+// editor's default text style for plain text.
+class WidgetItemFields : public ItemFields {
+public:
+    WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style)
+        : m_title(title), m_text(text), m_style(std::move(style)) {}
+
+    QString fTitle() const override;
+    void sSetTitle(const QString& title) override;
+    QString fRtf() const override;
+    QString fPlainText() const override;
+    void sSetRtf(const QString& rtf) override;
+    void sSetPlainText(const QString& text) override;
+    void sClearText() override;
+    // The default text style over the whole text.
+    void sApplyDefaultStyle();
+
+private:
+    QLineEdit* m_title;
+    platform::RichTextEdit* m_text;
+    mItemBody::TextStyle m_style;
+};

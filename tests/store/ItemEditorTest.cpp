@@ -1,0 +1,313 @@
+// The item editor's rules without a window: the save cases of both editors (the main
+// window's and the grid view's), the unsaved-change test and leaving a text changed in place.
+#include "common/VaultFixture.h"
+
+#include "store/ItemEditor.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <functional>
+
+using namespace storetest;
+using Kind = SaveOutcome::Kind;
+using Leaving = ItemEditor::Leaving;
+
+namespace {
+
+// The two editors differ in their default style and in what an encryption in place does:
+// the main window keeps it unsaved until Save, the grid view saves it like any other edit.
+struct EditorKind {
+    const char* name;
+    mItemBody::TextStyle style;
+    bool encryptionStaysUnsaved;
+};
+
+const EditorKind kEditors[] = {
+    {"MainWindow", mItemBody::kMainWindowStyle, true},
+    {"GridView", mItemBody::kGridViewStyle, false},
+};
+
+const QString kEncryptedText = QStringLiteral("***ENCRYPTED***\rAAECAwQFBgc=");
+
+class ItemEditorTest : public VaultTest, public testing::WithParamInterface<EditorKind> {
+public:
+    void SetUp() override {
+        VaultTest::SetUp();
+        inbox = categoryKey(QStringLiteral("INBOX"));
+        work = categoryKey(QStringLiteral("Work"));
+        ASSERT_GT(inbox, 0);
+        ASSERT_GT(work, 0);
+    }
+
+    // An editor showing the stored item `key`.
+    struct Shown {
+        QTextDocument doc;
+        DocumentItemFields fields;
+        ItemEditor editor;
+        explicit Shown(const mItemBody::TextStyle& style) : fields(&doc, style), editor(fields) {}
+    };
+    std::unique_ptr<Shown> show(int32_t key) {
+        auto shown = std::make_unique<Shown>(GetParam().style);
+        EXPECT_TRUE(shown->editor.fLoad(key));
+        shown->editor.sShow();
+        return shown;
+    }
+    // The text as an Encrypt Item sheet leaves it.
+    void encryptInPlace(Shown& s) {
+        s.fields.sSetPlainText(kEncryptedText);
+        if (GetParam().encryptionStaysUnsaved)
+            s.editor.sMarkEncrypted();
+    }
+
+    int32_t inbox = 0;
+    int32_t work = 0;
+};
+
+} // namespace
+
+TEST_P(ItemEditorTest, SaveCases) {
+    struct Case {
+        const char* name;
+        // Arranges the vault and the editor of item `key` (a new editor for a new item).
+        std::function<void(ItemEditorTest&, Shown&, int32_t key)> act;
+        bool newItem;
+        int32_t insertCategory; // 0: the INBOX
+        Kind kind;
+        int32_t result; // for Failed and TitleCheckFailed
+        // What the vault then holds for the item (title, decoded visible body start).
+        std::function<void(ItemEditorTest&, Shown&, int32_t key)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a change of letter case alone",
+         [](ItemEditorTest&, Shown& s, int32_t) { s.fields.sSetTitle(QStringLiteral("NOTE 1")); }, false, 0,
+         Kind::Saved, 0,
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             EXPECT_EQ(itemRow(key).value(8), QStringLiteral("NOTE 1"));
+             EXPECT_EQ(s.editor.row().title, QStringLiteral("NOTE 1"));
+             EXPECT_FALSE(s.editor.fHasUnsavedChange());
+         }},
+        {"a change of letter case in the text alone",
+         [](ItemEditorTest&, Shown& s, int32_t) { s.fields.sSetPlainText(QStringLiteral("TEXT 2")); }, false,
+         0, Kind::Saved, 0,
+         [](ItemEditorTest&, Shown&, int32_t key) {
+             EXPECT_EQ(mItemBody::fBodyText(itemRow(key).value(10)).contains(QStringLiteral("TEXT 2")), true);
+         }},
+        {"an unchanged item", [](ItemEditorTest&, Shown&, int32_t) {}, false, 0, Kind::Unaltered, 0,
+         [](ItemEditorTest&, Shown&, int32_t key) {
+             EXPECT_EQ(mItemBody::fBodyText(itemRow(key).value(10)), QStringLiteral("text 3"));
+         }},
+        {"a refused title",
+         [](ItemEditorTest&, Shown& s, int32_t) { s.fields.sSetTitle(QStringLiteral("new item ...")); },
+         false, 0, Kind::InvalidTitle, 0,
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             EXPECT_EQ(itemRow(key).value(8), QStringLiteral("Note 4"));
+             EXPECT_TRUE(s.editor.fHasUnsavedChange());
+         }},
+        {"an empty title", [](ItemEditorTest&, Shown& s, int32_t) { s.fields.sSetTitle(QString()); }, false,
+         0, Kind::TitleRequired, 0,
+         [](ItemEditorTest&, Shown&, int32_t key) {
+             EXPECT_EQ(itemRow(key).value(8), QStringLiteral("Note 5"));
+         }},
+        {"a duplicate title (letter case ignored)",
+         [](ItemEditorTest&, Shown& s, int32_t) {
+             s.fields.sSetTitle(QStringLiteral("note 1"));
+             s.fields.sSetPlainText(QStringLiteral("new"));
+         },
+         true, 0, Kind::TitleExists, 0,
+         [](ItemEditorTest&, Shown& s, int32_t) {
+             EXPECT_EQ(mDataBase::fFetchItembyTitle(QStringLiteral("NOTE 1"))->recordCount(), 1);
+             EXPECT_FALSE(s.editor.row().fIsStored());
+         }},
+        {"a new item",
+         [](ItemEditorTest&, Shown& s, int32_t) {
+             s.fields.sSetTitle(QStringLiteral("Fresh 7"));
+             s.fields.sSetPlainText(QStringLiteral("new"));
+         },
+         true, 0, Kind::Saved, 0,
+         [](ItemEditorTest& t, Shown& s, int32_t) {
+             ASSERT_TRUE(s.editor.row().fIsStored());
+             EXPECT_EQ(s.editor.row().categoryKey(), t.inbox);
+             EXPECT_EQ(s.editor.row().updateToken, QStringLiteral("Virgin"));
+         }},
+        {"a missing category",
+         [](ItemEditorTest&, Shown& s, int32_t) {
+             s.fields.sSetTitle(QStringLiteral("Fresh 8"));
+             s.fields.sSetPlainText(QStringLiteral("new"));
+         },
+         true, 9999, Kind::CategoryMissing, 0,
+         [](ItemEditorTest&, Shown&, int32_t) {
+             EXPECT_EQ(mDataBase::fFetchItembyTitle(QStringLiteral("Fresh 8"))->recordCount(), 0);
+         }},
+        {"a conflicting token",
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             setItemToken(key, QStringLiteral("12345"));
+             s.fields.sSetPlainText(QStringLiteral("mine"));
+         },
+         false, 0, Kind::Failed, -1,
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             EXPECT_EQ(mItemBody::fBodyText(itemRow(key).value(10)), QStringLiteral("text 9"));
+             EXPECT_EQ(boxTexts(),
+                       QStringList{QStringLiteral("WARNING:|Your Update Was Not Accepted ... This "
+                                                  "Record Has Been Altered Elsewhere ...")});
+             // The edit is still there, unsaved.
+             EXPECT_EQ(s.fields.fPlainText(), QStringLiteral("mine"));
+             EXPECT_TRUE(s.editor.fHasUnsavedChange());
+             EXPECT_EQ(s.editor.fSaveErrorText(-1), QStringLiteral("Error Updating Record: ") +
+                                                        QString::number(key) +
+                                                        QStringLiteral("\rResult: -1"));
+         }},
+        {"an item deleted meanwhile",
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             ASSERT_TRUE(mDataBase::fDeleteItemByPk(key));
+             s.fields.sSetPlainText(QStringLiteral("mine"));
+         },
+         false, 0, Kind::Failed, -2,
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             EXPECT_TRUE(itemRow(key).isEmpty());
+             EXPECT_TRUE(boxTexts().isEmpty());
+             EXPECT_TRUE(s.editor.fHasUnsavedChange());
+         }},
+        {"a category moved elsewhere",
+         [](ItemEditorTest& t, Shown& s, int32_t key) {
+             ASSERT_EQ(mDataBase::fUpdateCategory4Item(key, t.work), 0);
+             s.fields.sSetPlainText(QStringLiteral("mine"));
+         },
+         false, 0, Kind::Failed, -1,
+         [](ItemEditorTest& t, Shown&, int32_t key) {
+             // The move stands: the editor's old category is not written back.
+             EXPECT_EQ(itemRow(key).value(2), QString::number(t.work));
+             EXPECT_EQ(mItemBody::fBodyText(itemRow(key).value(10)), QStringLiteral("text 11"));
+         }},
+        {"just decrypted, saved with Save",
+         [](ItemEditorTest&, Shown& s, int32_t) {
+             s.fields.sSetPlainText(QStringLiteral("the secret"));
+             s.editor.sMarkDecrypted();
+             EXPECT_EQ(s.editor.fOnLeaving(), Leaving::Drop);
+             s.fields.sSetPlainText(QStringLiteral("the secret, edited"));
+             EXPECT_EQ(s.editor.fOnLeaving(), Leaving::KeepDecryptedEdit);
+         },
+         false, 0, Kind::Saved, 0,
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             EXPECT_EQ(
+                 mItemBody::fBodyText(itemRow(key).value(10)).contains(QStringLiteral("the secret, edited")),
+                 true);
+             // Stored: the editor leaves it like any other item.
+             EXPECT_FALSE(s.editor.fJustDecrypted());
+             EXPECT_EQ(s.editor.fOnLeaving(), Leaving::Save);
+         }},
+        {"just encrypted, saved with Save",
+         [](ItemEditorTest& t, Shown& s, int32_t) {
+             t.encryptInPlace(s);
+             EXPECT_EQ(s.editor.fOnLeaving(),
+                       t.GetParam().encryptionStaysUnsaved ? Leaving::KeepEncryption : Leaving::Save);
+         },
+         false, 0, Kind::Saved, 0,
+         [](ItemEditorTest&, Shown& s, int32_t key) {
+             EXPECT_TRUE(mItemBody::fIsEncryptedText(s.fields.fPlainText()));
+             const QString stored = itemRow(key).value(10);
+             EXPECT_TRUE(mItemBody::fIsRtfText(mItemBody::fBodyText(stored)));
+             EXPECT_FALSE(s.editor.fJustDecrypted());
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        SCOPED_TRACE(std::string(GetParam().name) + ": " + c.name);
+        testsupport::presenter().clear();
+        const int32_t key = addItem(inbox, QStringLiteral("Note %1").arg(n),
+                                    storedBody(QStringLiteral("text %1").arg(n).toUtf8()));
+        ASSERT_GT(key, 0);
+        std::unique_ptr<Shown> s = c.newItem ? std::make_unique<Shown>(GetParam().style) : show(key);
+        c.act(*this, *s, key);
+        const SaveOutcome outcome = s->editor.fSave(c.insertCategory ? c.insertCategory : inbox);
+        EXPECT_EQ(outcome.kind, c.kind);
+        if (c.kind == Kind::Failed) {
+            EXPECT_EQ(outcome.result, c.result);
+        }
+        if (c.kind == Kind::Saved) {
+            EXPECT_GT(outcome.result, 0);
+            EXPECT_TRUE(outcome.reloaded);
+            EXPECT_EQ(outcome.insert, c.newItem);
+        }
+        c.check(*this, *s, key);
+    }
+}
+
+TEST_P(ItemEditorTest, LeavingATextChangedInPlace) {
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
+    const QString stored = itemRow(key).value(10);
+
+    // Encrypted in place: the main window keeps it until Save or Revert, the grid view saves it.
+    std::unique_ptr<Shown> s = show(key);
+    encryptInPlace(*s);
+    if (GetParam().encryptionStaysUnsaved) {
+        EXPECT_EQ(s->editor.fOnLeaving(), Leaving::KeepEncryption);
+        s->editor.sRevert();
+        EXPECT_EQ(s->editor.fOnLeaving(), Leaving::Save);
+        EXPECT_FALSE(s->editor.fHasUnsavedChange());
+        EXPECT_EQ(s->fields.fPlainText(), QStringLiteral("text"));
+    } else {
+        EXPECT_EQ(s->editor.fOnLeaving(), Leaving::Save);
+    }
+    EXPECT_EQ(itemRow(key).value(10), stored);
+
+    // Decrypted in place and left unchanged: nothing to save, the vault keeps its form.
+    s = show(key);
+    s->fields.sSetPlainText(QStringLiteral("decrypted"));
+    s->editor.sMarkDecrypted();
+    EXPECT_TRUE(s->editor.fJustDecrypted());
+    EXPECT_TRUE(s->editor.fHasUnsavedChange());
+    EXPECT_EQ(s->editor.fOnLeaving(), Leaving::Drop);
+    // Typed after the decryption: an edit, even a change of letter case alone.
+    s->fields.sSetPlainText(QStringLiteral("DECRYPTED"));
+    EXPECT_EQ(s->editor.fOnLeaving(), Leaving::KeepDecryptedEdit);
+    s->fields.sSetPlainText(QStringLiteral("decrypted"));
+    s->fields.sSetTitle(QStringLiteral("NOTE"));
+    EXPECT_EQ(s->editor.fOnLeaving(), Leaving::KeepDecryptedEdit);
+    EXPECT_EQ(itemRow(key).value(10), stored);
+}
+
+TEST_P(ItemEditorTest, ShowingAStoredValue) {
+    struct Case {
+        QString stored;
+        bool storedEncrypted;
+        QString text;
+    } cases[] = {
+        {storedBody(
+             "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\b Bold}"),
+         false, QStringLiteral("Bold")},
+        {storedBody("plain words"), false, QStringLiteral("plain words")},
+        {QStringLiteral("***encrypted***\rQUJD"), true, QStringLiteral("***encrypted***\nQUJD")},
+    };
+    for (const Case& c : cases) {
+        const int32_t key = addItem(inbox, QStringLiteral("Shown ") + c.text, c.stored);
+        auto s = std::make_unique<Shown>(GetParam().style);
+        ASSERT_TRUE(s->editor.fLoad(key));
+        EXPECT_EQ(s->editor.sShow(), c.storedEncrypted);
+        EXPECT_EQ(s->fields.fPlainText(), c.text);
+        EXPECT_EQ(s->fields.fTitle(), QStringLiteral("Shown ") + c.text);
+        EXPECT_FALSE(s->editor.fHasUnsavedChange());
+        EXPECT_EQ(s->editor.fOriginalData(), s->fields.fRtf());
+        if (c.text == QStringLiteral("plain words")) {
+            // Plain text in the editor's default style.
+            EXPECT_EQ(s->doc.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
+                      QStringList{GetParam().style.family});
+        }
+    }
+    // No row for the key: the editor keeps what it held.
+    auto s = std::make_unique<Shown>(GetParam().style);
+    EXPECT_FALSE(s->editor.fLoad(99999));
+    EXPECT_FALSE(s->editor.row().fIsStored());
+    // With no stored item, typed text is an edit; the "New Item ..." title alone is not.
+    s->fields.sSetTitle(ItemEditor::kNewItemTitle);
+    EXPECT_FALSE(s->editor.fHasUnsavedChange());
+    s->fields.sSetPlainText(QStringLiteral("x"));
+    EXPECT_TRUE(s->editor.fHasUnsavedChange());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
+                         [](const testing::TestParamInfo<EditorKind>& info) {
+                             return std::string(info.param.name);
+                         });
