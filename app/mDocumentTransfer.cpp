@@ -97,10 +97,11 @@ QString fFreeFileName(const QString& folder, const QString& name) {
     const QString base = folder + QLatin1Char('/');
     if (!present(base + name))
         return name;
-    // "stem.ext": the extension starts at the last point, unless the name starts with it.
+    // "stem.ext": the extension starts at the last point. A name that is only an extension
+    // (".v23Enc") has an empty stem and keeps it: " (2).v23Enc".
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    const QString stem = dot >= 0 ? name.left(dot) : name;
+    const QString ext = dot >= 0 ? name.mid(dot) : QString();
     for (int n = 2;; ++n) {
         const QString candidate = stem + QStringLiteral(" (%1)").arg(n) + ext;
         if (!present(base + candidate))

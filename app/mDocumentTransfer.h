@@ -28,6 +28,7 @@ int32_t fTransfer(const QString& source, const QString& destination, bool copy);
 int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath);
 
 // A name in `folder` that is free: `name` itself, else "stem (2).ext", "stem (3).ext" ...
+// (a name that is only an extension, ".v23Enc", gives " (2).v23Enc").
 QString fFreeFileName(const QString& folder, const QString& name);
 
 // The message of a failed transfer, as bringing documents in shows it ...

@@ -65,6 +65,18 @@ bool writeAll(QSaveFile& out, const QByteArray& bytes) {
     return out.write(bytes) == bytes.size();
 }
 
+// Why the file cipher refuses a name that fIsEncryptableName does not accept.
+QString nameRefusal(const QString& name) {
+    if (fCodePointCount(name) >= kTrailerLength)
+        return QStringLiteral("The File Name is Too Long to Encrypt (99 Characters at Most) ...");
+    if (name.contains(QChar(kTrailerPad)))
+        return QStringLiteral("A File Name Holding \"*\" Cannot be Encrypted ...");
+    if (name.contains(QLatin1Char('\\')))
+        return QStringLiteral("A File Name Holding \"\\\" Cannot be Encrypted ...");
+    // Empty, "." or "..": no file of its own to read.
+    return kReadProblem;
+}
+
 // The Desktop path for a new file of `name`: the Desktop is created when it is missing, a
 // name already taken there (a file, a folder or a symbolic link) gives "name (2).ext".
 std::optional<QString> desktopTarget(const QString& name) {
@@ -152,7 +164,8 @@ qsizetype fCodePointCount(const QString& text) {
 }
 
 bool fIsEncryptableName(const QString& name) {
-    return fCodePointCount(name) < kTrailerLength && !name.contains(QChar(kTrailerPad));
+    return fCodePointCount(name) < kTrailerLength && !name.contains(QChar(kTrailerPad)) &&
+           platform::isPlainFileName(name);
 }
 
 QString fNameTrailer(const QString& name) {
@@ -181,13 +194,9 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
     }
     const QFileInfo info(source);
     const QString name = info.fileName();
-    if (fCodePointCount(name) >= kTrailerLength) {
-        warn(
-            naming(QStringLiteral("The File Name is Too Long to Encrypt (99 Characters at Most) ..."), name));
-        return std::nullopt;
-    }
-    if (name.contains(QChar(kTrailerPad))) {
-        warn(naming(QStringLiteral("A File Name Holding \"*\" Cannot be Encrypted ..."), name));
+    // Only a name that decryption accepts is written into the trailer.
+    if (!fIsEncryptableName(name)) {
+        warn(naming(nameRefusal(name), name));
         return std::nullopt;
     }
     try {
@@ -238,7 +247,7 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
 }
 
 std::optional<QString> fDecryptFileAt(const QString& source, const QString& secret) {
-    if (secret.size() < 4) {
+    if (fCodePointCount(secret) < 4) {
         mCodebaseStd::sDisplayInformationMessage(kSecretRequired);
         return std::nullopt;
     }
@@ -255,9 +264,9 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
         QString trailer;
         const auto bodySize = findTrailer(in, &trailer);
         const auto name = bodySize ? fNameFromTrailer(trailer) : std::nullopt;
-        // A name that is empty, "." or "..", or holds "/", "\" or NUL names no file on the
-        // Desktop: nothing is written for it.
-        if (!name || !platform::isPlainFileName(*name) || *bodySize % 4 != 0) {
+        // The name must be one encryption would have written: a name that is empty, "." or
+        // "..", or holds "/", "\" or NUL names no file on the Desktop, and nothing is written.
+        if (!name || !fIsEncryptableName(*name) || *bodySize % 4 != 0) {
             warn(kCorrupted);
             return std::nullopt;
         }

@@ -54,7 +54,8 @@ ItemDecryption fDecryptItemText(const QString& secret, const QString& text);
 // the encrypted file was written. Every refusal and failure shows its own warning.
 bool fEncryptFile(const QString& secret);
 // Decrypts the encrypted file in the file in hand to the Desktop, under the name its
-// trailer carries. Refuses a secret of fewer than 4 characters. Shows its own messages.
+// trailer carries. Refuses a secret of fewer than 4 characters (code points). Shows its own
+// messages.
 void fDecryptFile(const QString& secret);
 
 // The same two operations on a named file (the file in hand is not read). fEncryptFileAt
@@ -67,7 +68,9 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
 qsizetype fCodePointCount(const QString& text);
 // The 100-character trailer of a name of fewer than 100 code points without "*".
 QString fNameTrailer(const QString& name);
-// A name the file cipher accepts: fewer than 100 code points and no "*".
+// A name the file cipher accepts, the one rule of both sides: fewer than 100 code points, no
+// "*", and a plain file name (not empty, "." or "..", no "/", "\" or NUL). Encryption
+// refuses any other name before writing; decryption refuses a trailer that carries one.
 bool fIsEncryptableName(const QString& name);
 // The name of the encrypted file of a source name: the part before the first "." followed
 // by ".v23Enc" ("report.pdf" -> "report.v23Enc", "notes" -> "notes.v23Enc").

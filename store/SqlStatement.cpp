@@ -53,6 +53,9 @@ SqlStatement::~SqlStatement() {
 
 void SqlStatement::fail(int code) {
     m_error = code != 0 ? code : SQLITE_ERROR;
+    m_extendedError = m_db ? sqlite3_extended_errcode(m_db) : m_error;
+    if ((m_extendedError & 0xff) != m_error)
+        m_extendedError = m_error;
     m_message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
 }
 

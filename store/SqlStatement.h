@@ -73,6 +73,8 @@ public:
     // SQLite's result code of the failure (never 0 once failed) and its message.
     int errorCode() const { return m_error; }
     QString errorMessage() const { return m_message; }
+    // SQLite's extended result code of the failure (SQLITE_READONLY_DIRECTORY, ...).
+    int extendedErrorCode() const { return m_extendedError != 0 ? m_extendedError : m_error; }
 
 private:
     void fail(int code);
@@ -80,6 +82,7 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_error = 0;
+    int m_extendedError = 0;
     QString m_message;
 };
 

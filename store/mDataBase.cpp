@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace mDataBase {
 
@@ -39,7 +40,47 @@ QString fTitleCase(const QString& text) {
     return out;
 }
 
+namespace {
+// The driver text of a write refused because the vault's datafile or folder is read-only.
+const QString kReadOnlyDriverText = QStringLiteral("Read-Only Vault");
+} // namespace
+
+QString fDatafilePath() {
+    sqlite3* db = fHandle();
+    const char* path = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return path ? QString::fromUtf8(path) : AppState().pDB.databaseName();
+}
+
+bool fIsReadOnlyResult(int extendedCode) {
+    const int primary = extendedCode & 0xff;
+    // SQLITE_READONLY and all its extended codes (a read-only file, a read-only folder for
+    // the journal, ...).
+    if (primary == SQLITE_READONLY)
+        return true;
+    // A journal that cannot be made beside the datafile shows as "cannot open" or as an I/O
+    // error: read-only only when the file or its folder really is.
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) {
+        const QFileInfo file(fDatafilePath());
+        return !file.filePath().isEmpty() &&
+               ((file.exists() && !file.isWritable()) || !QFileInfo(file.absolutePath()).isWritable());
+    }
+    return false;
+}
+
+bool fIsReadOnlyError(const QSqlError& error) {
+    return error.driverText() == kReadOnlyDriverText;
+}
+
+QString fReadOnlyText() {
+    return QStringLiteral("The Vault Cannot Be Written (Read-Only File or Folder) ...") + lineEnd() +
+           fDatafilePath();
+}
+
 void sShowStatementError(const QString& label, const QSqlError& error, int32_t code) {
+    if (fIsReadOnlyError(error)) {
+        mCodeBaseExt::sDisplayWarningMessage(label + lineEnd() + fReadOnlyText());
+        return;
+    }
     mCodeBaseExt::sDisplayWarningMessage(
         label + lineEnd() + QStringLiteral("Error Code: ") + QString::number(code) + lineEnd() +
         QStringLiteral("Error Message: ") +
@@ -76,9 +117,12 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
         return QSqlError(QStringLiteral("No Vault Connection"), QString(), QSqlError::ConnectionError,
                          QStringLiteral("-1"));
     store::SqlStatement statement(fHandle(), sql);
-    if (!statement.bind(values) || !statement.run())
-        return QSqlError(QStringLiteral("Unable to execute statement"), statement.errorMessage(),
-                         QSqlError::StatementError, QString::number(statement.errorCode()));
+    if (!statement.bind(values) || !statement.run()) {
+        const bool readOnly = statement.failed() && fIsReadOnlyResult(statement.extendedErrorCode());
+        return QSqlError(readOnly ? kReadOnlyDriverText : QStringLiteral("Unable to execute statement"),
+                         statement.errorMessage(), QSqlError::StatementError,
+                         QString::number(statement.errorCode()));
+    }
     if (rowsAffected)
         *rowsAffected = statement.changes();
     return std::nullopt;
@@ -613,6 +657,10 @@ std::optional<QString> fDocumentSubFolder(const QString& diskName, const QString
     const QString folder = fLocalPathFromURL(documentsFolder);
     if (folder.isEmpty())
         return std::nullopt;
+    // A name that begins with "." (such as ".v23Enc", the encrypted file of a dot-file) has
+    // the folder "." itself: the document lies directly in the documents folder.
+    if (diskName.startsWith(QLatin1Char('.')))
+        return QDir::cleanPath(folder);
     // The first character (a whole surrogate pair when it is one) names the sub-folder.
     const qsizetype firstLength = diskName.size() > 1 && diskName[0].isHighSurrogate() ? 2 : 1;
     return platform::fileInFolder(folder, diskName.left(firstLength));

@@ -180,8 +180,9 @@ QString fDiskNameFromViewName(const QString& viewName);
 bool fIsEncryptedDocument(const QString& diskName);
 // The local path of the sub-folder (the disk name's first character) and of the file inside
 // `documentsFolder` (a file URL or path; by default the documents-folder setting). Nothing
-// for a disk name that could leave the folder (empty, ".", "..", holding "/", "\" or NUL)
-// or that begins with "." (its sub-folder would be the folder itself).
+// for a disk name that could leave the folder (empty, ".", "..", holding "/", "\" or NUL).
+// A disk name that begins with "." has the folder "." itself, so its file lies directly in
+// the documents folder.
 std::optional<QString> fDocumentSubFolder(const QString& diskName);
 std::optional<QString> fDocumentSubFolder(const QString& diskName, const QString& documentsFolder);
 std::optional<QString> fDocumentFile(const QString& diskName);

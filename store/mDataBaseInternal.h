@@ -28,8 +28,20 @@ std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const 
 std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected);
 // The database's error code of an error (never 0 for a failure).
 int32_t fErrorCode(const QSqlError& error);
-// The warning: label, "Error Code: " and the code, "Error Message: " and the message.
+// The warning: label, "Error Code: " and the code, "Error Message: " and the message; for a
+// write refused because the vault is read-only, the label and fReadOnlyText() instead.
 void sShowStatementError(const QString& label, const QSqlError& error, int32_t code);
+
+// The path of the vault's datafile.
+QString fDatafilePath();
+// True for SQLite's results of a write the datafile or its folder does not allow: every
+// SQLITE_READONLY code, and "cannot open" or an I/O error (a journal that cannot be made)
+// while the datafile or its folder is not writable.
+bool fIsReadOnlyResult(int extendedCode);
+// True for an error of fExecute that fIsReadOnlyResult recognised.
+bool fIsReadOnlyError(const QSqlError& error);
+// "The Vault Cannot Be Written (Read-Only File or Folder) ...", a line end and the datafile.
+QString fReadOnlyText();
 
 // Runs an insert; the new key, or -1 after a warning when the database refused the row.
 int32_t fInsert(const QString& sql, const QVariantList& values);

@@ -160,6 +160,12 @@ void KestovaWindow::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
+QWidget* KestovaWindow::sheetOwner() const {
+    if (m_sheetOwner)
+        return m_sheetOwner->window();
+    return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
 void KestovaWindow::placeOnOpen() {
     switch (m_pattern.onOpen) {
     case OnOpen::Restore:
@@ -168,6 +174,8 @@ void KestovaWindow::placeOnOpen() {
     case OnOpen::RestoreUnlessMac:
         if (!mCodeBaseGlv::isMac())
             sGetWindowPosition();
+        else if (const QWidget* owner = sheetOwner())
+            mCodebaseStd::sPlaceSheet(this, owner);
         break;
     case OnOpen::Centre:
         mCodebaseStd::sCentreWindow(this, barsSize());

@@ -31,7 +31,8 @@ class KestovaWindow : public QWidget {
 public:
     enum class OnOpen {
         Restore,          // from the cache row of the window name
-        RestoreUnlessMac, // from the cache, except on platform code "M"
+        RestoreUnlessMac, // from the cache, except on platform code "M", where it sits as a
+                          // sheet on its owner (see setSheetOwner)
         Centre,           // centred on the main screen as a window of its minimum size
         FixedPlace,       // at Pattern::fixedPlace
         System,           // placed by the window system
@@ -85,6 +86,11 @@ public:
     // window name, transparency 100, empty parameters.
     void sSetWindowPosition();
 
+    // The window a sheet sits on when it opens on platform code "M": by default its parent
+    // window. Without an owner the window system places it.
+    void setSheetOwner(QWidget* owner) { m_sheetOwner = owner; }
+    QWidget* sheetOwner() const;
+
     // True once the window has opened (its first show).
     bool isOpened() const { return m_opened; }
 
@@ -120,6 +126,7 @@ private:
     QWidget* m_form = nullptr;
     platform::Anchoring* m_anchoring = nullptr;
     bool m_opened = false;
+    QPointer<QWidget> m_sheetOwner;
 };
 
 // The single-instance accessor of a window class: windowInstance creates the window on

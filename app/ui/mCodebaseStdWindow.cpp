@@ -67,4 +67,19 @@ void sCentreWindow(QWidget* window, QSize bars) {
     window->setGeometry(QRect(QPoint(left, top), window->size()));
 }
 
+void sPlaceSheet(QWidget* sheet, const QWidget* owner) {
+    // Positions include the window frames: the sheet's frame stands on the owner's client area.
+    // A sheet not shown yet has no frame of its own: it takes its owner's frame as its measure.
+    const QRect client = owner->geometry();
+    const QSize ownerFrame = owner->frameGeometry().size() - client.size();
+    const QSize size = sheet->isVisible() ? sheet->frameGeometry().size() : sheet->size() + ownerFrame;
+    QPoint place(client.left() + (client.width() - size.width()) / 2, client.top());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        place.setX(std::max(std::min(place.x(), area.right() + 1 - size.width()), area.left()));
+        place.setY(std::max(std::min(place.y(), area.bottom() + 1 - size.height()), area.top()));
+    }
+    sheet->move(place);
+}
+
 } // namespace mCodebaseStd

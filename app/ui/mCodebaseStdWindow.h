@@ -19,6 +19,11 @@ void sSetupWindowPosition(QWidget* window, const QString& name, QSize bars = QSi
 // Centres a form of its minimum size on the main screen (mCodeBaseGlv's screen size).
 void sCentreWindow(QWidget* window, QSize bars = QSize());
 
+// Places a sheet as a sheet sits on its owner: centred on the owner from left to right, its
+// top at the top of the owner's client area (just below the owner's title bar), and kept
+// whole on the owner's screen. The sheet has no bars, so its size is its form's.
+void sPlaceSheet(QWidget* sheet, const QWidget* owner);
+
 // The window's minimum size as placement uses it (its layout's minimum included).
 QSize fWindowMinimumSize(QWidget* window);
 

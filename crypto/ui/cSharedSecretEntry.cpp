@@ -1,14 +1,71 @@
 #include "crypto/ui/cSharedSecretEntry.h"
 
 #include "app/mCodeBaseExt.h"
+#include "crypto/mEncryptionINT.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
+#include <algorithm>
 
 namespace {
+// The fields' limit, in characters (code points).
 constexpr int kSecretLimit = 56;
+
+using mEncryptionINT::fCodePointCount;
+
+// The first `count` code points of `text`.
+QString leadingCodePoints(const QString& text, qsizetype count) {
+    qsizetype units = 0;
+    for (qsizetype n = 0; n < count && units < text.size(); ++n)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate()
+                     ? 2
+                     : 1;
+    return text.left(units);
+}
+
+// A line edit's maximum length counts UTF-16 units, so a character outside the Basic
+// Multilingual Plane (an emoji) would count twice. This keeps a field at kSecretLimit
+// characters the way the maximum length does: of what an edit inserts, only as much as
+// still fits is kept, and the rest of the text stays as it was.
+class SecretLimit : public QValidator {
+public:
+    explicit SecretLimit(QObject* parent) : QValidator(parent) {}
+
+    State validate(QString& input, int& pos) const override {
+        if (fCodePointCount(input) > kSecretLimit) {
+            // The edit's inserted part lies between what the text before it and the new text
+            // share at their start and at their end.
+            const QString& before = m_accepted;
+            qsizetype head = 0;
+            while (head < before.size() && head < input.size() && before[head] == input[head])
+                ++head;
+            // Never split a surrogate pair.
+            if (head > 0 && input[head - 1].isHighSurrogate())
+                --head;
+            qsizetype tail = 0;
+            while (tail < before.size() - head && tail < input.size() - head &&
+                   before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+                ++tail;
+            if (tail > 0 && input[input.size() - tail].isLowSurrogate())
+                --tail;
+            const QString inserted = input.mid(head, input.size() - head - tail);
+            const qsizetype kept = fCodePointCount(input) - fCodePointCount(inserted);
+            const QString fits = leadingCodePoints(inserted, std::max<qsizetype>(0, kSecretLimit - kept));
+            input = input.left(head) + fits + input.right(tail);
+            // Whatever the edit was, never more than the limit.
+            input = leadingCodePoints(input, kSecretLimit);
+            pos = static_cast<int>(std::min(head + fits.size(), input.size()));
+        }
+        m_accepted = input;
+        return Acceptable;
+    }
+
+private:
+    mutable QString m_accepted;
+};
 
 QFont smallSystemFont() {
     return QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
@@ -35,7 +92,10 @@ cSharedSecretEntry::cSharedSecretEntry(QWidget* form) : QObject(form) {
 QLineEdit* cSharedSecretEntry::fNewSecretField(QWidget* form) {
     auto* field = new QLineEdit(form);
     field->setEchoMode(QLineEdit::Password);
-    field->setMaxLength(kSecretLimit);
+    // Room for kSecretLimit characters of two UTF-16 units each; the limit itself is
+    // counted in characters.
+    field->setMaxLength(2 * kSecretLimit);
+    field->setValidator(new SecretLimit(field));
     field->setContextMenuPolicy(Qt::NoContextMenu);
     field->setFocusPolicy(Qt::StrongFocus);
     QPalette pal = field->palette();
@@ -88,7 +148,7 @@ QString cSharedSecretEntry::fSecurityRating(qsizetype length) {
 }
 
 void cSharedSecretEntry::edtSecret_TextChange() {
-    sttInfo->setText(fSecurityRating(edtSecret->text().size()));
+    sttInfo->setText(fSecurityRating(fCodePointCount(edtSecret->text())));
     sUpdateMatch();
 }
 
@@ -101,7 +161,7 @@ void cSharedSecretEntry::sUpdateMatch() {
 }
 
 bool cSharedSecretEntry::fConfirmKeysMatch() const {
-    if (edtSecret->text().size() <= 3) {
+    if (fCodePointCount(edtSecret->text()) <= 3) {
         mCodeBaseExt::sDisplayInformationMessage(
             QStringLiteral("Please Input a Shared Secret of 4-56 Characters before Proceeding ..."));
         return false;

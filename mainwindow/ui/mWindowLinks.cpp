@@ -24,6 +24,8 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QWidget>
 #include <vector>
 
 namespace mWindowLinks {
@@ -46,8 +48,12 @@ QHash<QString, std::function<void()>> builtIn() {
     table.insert(kDecryptItem, [] { wDecryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
     table.insert(kBatchFileEncryption, showWindow<wBatchFileEncryption>);
     // The Decrypt File window takes the document its opener has just put in hand.
+    // It opens on the window whose document it decrypts.
     table.insert(kDecryptFile, [] {
-        wDecryptFile::instance()->sTakeFile(AppState().pfolFile);
+        wDecryptFile* window = wDecryptFile::instance();
+        window->sTakeFile(AppState().pfolFile);
+        if (!window->isOpened())
+            window->setSheetOwner(fOpenedFrom());
         showWindow<wDecryptFile>();
     });
     table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
@@ -93,14 +99,26 @@ QHash<QString, std::function<void()>>& openers() {
 }
 } // namespace
 
-bool sOpen(const QString& windowName) {
+namespace {
+QPointer<QWidget>& openedFrom() {
+    static QPointer<QWidget> from;
+    return from;
+}
+} // namespace
+
+bool sOpen(const QString& windowName, QWidget* from) {
     const auto it = openers().constFind(windowName);
     if (it == openers().constEnd() || !*it)
         return false;
     // A copy: opening a window may register or remove links.
     const std::function<void()> opener = *it;
+    const QScopedValueRollback<QPointer<QWidget>> asking(openedFrom(), from);
     opener();
     return true;
+}
+
+QWidget* fOpenedFrom() {
+    return openedFrom();
 }
 
 void SETpOpener(const QString& windowName, std::function<void()> opener) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QObject;
+class QWidget;
 
 // The main window opens the other windows of the program through these links, one per
 // window name ("wGridView", "wViewer" ...). A window's link does nothing until that window
@@ -50,8 +51,11 @@ inline const QString kGridViewSavePending = QStringLiteral("wGridView.SavePendin
 inline const QString kGridViewClose = QStringLiteral("wGridView.Close");
 
 // Opens (creates on first use and shows, bringing it to the front) the window of that
-// name; returns false when no window of that name is registered yet.
-bool sOpen(const QString& windowName);
+// name; returns false when no window of that name is registered yet. `from` is the window
+// that asks (a window that sits on its opener, as Decrypt File does, opens on it).
+bool sOpen(const QString& windowName, QWidget* from = nullptr);
+// The window the link being opened was asked from, while sOpen runs; else null.
+QWidget* fOpenedFrom();
 // Registers how the window of that name is opened; an empty function puts back the
 // program's own way (or none, for a window the program does not have yet).
 void SETpOpener(const QString& windowName, std::function<void()> opener);

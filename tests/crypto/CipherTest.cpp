@@ -249,17 +249,59 @@ TEST_F(CipherTest, TrailerAndOutputNames) {
     }
     EXPECT_TRUE(boxTexts().isEmpty());
 
-    // 100 code points, or a "*", are refused by name before anything is written.
-    for (const QString& name : {QString(100, QLatin1Char('n')), QStringLiteral("star*name.txt")}) {
+    // Every name decryption would refuse is refused by name before anything is written: 100
+    // code points, a "*", a "\" (before or after the first ".").
+    const QString tooLong =
+        QStringLiteral("The File Name is Too Long to Encrypt (99 Characters at Most) ...");
+    const QString star = QStringLiteral("A File Name Holding \"*\" Cannot be Encrypted ...");
+    const QString backslash = QStringLiteral("A File Name Holding \"\\\" Cannot be Encrypted ...");
+    const std::vector<std::pair<QString, QString>> refused = {
+        {QString(100, QLatin1Char('n')), tooLong},
+        {QStringLiteral("star*name.txt"), star},
+        {QStringLiteral("back\\slash.txt"), backslash},
+        {QStringLiteral("report.v1\\final.pdf"), backslash},
+        {QStringLiteral("\\"), backslash},
+    };
+    for (const auto& [name, message] : refused) {
+        SCOPED_TRACE(name.toStdString());
         testsupport::presenter().clear();
         QDir(desktop()).removeRecursively();
+        EXPECT_FALSE(fIsEncryptableName(name));
         const QString path = sourceFolder() + QLatin1Char('/') + name;
         ASSERT_TRUE(writeFile(path, "payload"));
         AppState().pfolFile = path;
         EXPECT_FALSE(fEncryptFile(QStringLiteral("name test")));
-        ASSERT_EQ(boxTexts().size(), 1);
-        EXPECT_TRUE(boxTexts()[0].endsWith(QLatin1Char('\r') + name));
+        EXPECT_EQ(boxTexts(), QStringList{message + QLatin1Char('\r') + name});
         EXPECT_FALSE(QFileInfo::exists(desktop()));
+    }
+}
+
+TEST_F(CipherTest, OneNameRuleForBothSides) {
+    // A trailer name decryption writes is exactly a name encryption accepts (a "*" ends the
+    // name in any trailer, so it has no case here).
+    const QStringList names = {QStringLiteral("report.pdf"),
+                               QStringLiteral(".v23Enc"),
+                               QString(99, QLatin1Char('n')),
+                               QString(100, QLatin1Char('n')),
+                               QStringLiteral("a\\b"),
+                               QStringLiteral("a/b"),
+                               QStringLiteral("."),
+                               QStringLiteral(".."),
+                               QString(),
+                               QStringLiteral("nul") + QChar(0)};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        testsupport::presenter().clear();
+        QDir(desktop()).removeRecursively();
+        const QString body = QString::fromLatin1(platform::blowfishOfb64("rule", "payload").toBase64());
+        const QString trailer =
+            name.left(100) + QString(std::max<qsizetype>(0, 100 - fCodePointCount(name)), QLatin1Char('*'));
+        const QString path = sourceFolder() + QStringLiteral("/rule.v23Enc");
+        ASSERT_TRUE(writeFile(path, (body + trailer.left(100)).toUtf8()));
+        AppState().pfolFile = path;
+        fDecryptFile(QStringLiteral("rule"));
+        EXPECT_EQ(desktopNames() == QStringList{name}, fIsEncryptableName(name));
+        EXPECT_EQ(boxTexts().isEmpty(), fIsEncryptableName(name));
     }
 }
 
@@ -357,6 +399,12 @@ TEST_F(CipherTest, RefusalsAndTheirMessages) {
         {[&] {
              AppState().pfolFile = encrypted;
              fDecryptFile(QString());
+         },
+         QStringLiteral("A Shared Secret of 4-56 Characters is Required ...")},
+        // Characters, not UTF-16 units: two emoji are two characters.
+        {[&] {
+             AppState().pfolFile = encrypted;
+             fDecryptFile(QStringLiteral("\U0001F511\U0001F512"));
          },
          QStringLiteral("A Shared Secret of 4-56 Characters is Required ...")},
         // No file in hand.

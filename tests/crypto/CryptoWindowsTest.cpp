@@ -7,6 +7,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
 #include "common/TestSupport.h"
+#include "controls/ui/PillButton.h"
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/ItemSheetOwner.h"
 #include "crypto/ui/cSharedSecretEntry.h"
@@ -28,10 +29,13 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -46,6 +50,27 @@ template <class S> S* openSheet(QWidget* owner) {
         if (!s->fIsClosed())
             found = s;
     return found;
+}
+
+// Types `text` into a field one character at a time, as a keyboard does: a character
+// outside the Basic Multilingual Plane arrives as one key event holding both its halves.
+void typeCharacters(QWidget* field, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+QString repeated(const QString& text, int times) {
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
 }
 
 } // namespace
@@ -98,6 +123,48 @@ TEST_F(SecretEntryTest, RatingAtTheBandEdges) {
     entry->edtSecret->clear();
     EXPECT_EQ(entry->sttInfo->text(), QStringLiteral("Key Length:  0"));
     EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(SecretEntryTest, LengthsCountCharactersNotUtf16Units) {
+    const QString key = QStringLiteral("\U0001F511"); // one character, two UTF-16 units
+    typeCharacters(entry->edtSecret, key + key);
+    typeCharacters(entry->edtSecretConfirm, key + key);
+    EXPECT_EQ(entry->edtSecret->text(), key + key);
+    EXPECT_EQ(entry->sttInfo->text(), QStringLiteral("Key Length:  2"));
+    EXPECT_TRUE(entry->pKeysMatch);
+    EXPECT_FALSE(entry->fConfirmKeysMatch());
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "Please Input a Shared Secret of 4-56 Characters before Proceeding ...")});
+
+    // The limit is 56 characters, whatever their size: the field takes no 57th.
+    const QString full = repeated(key, 55) + QLatin1Char('a');
+    entry->edtSecret->clear();
+    typeCharacters(entry->edtSecret, full);
+    EXPECT_EQ(entry->edtSecret->text(), full);
+    EXPECT_EQ(entry->sttInfo->text(),
+              QStringLiteral("Key Length:  56") +
+                  QStringLiteral("     Security Rating:  Excellent     Encryption:  384 Bit"));
+    typeCharacters(entry->edtSecret, key + QStringLiteral("b"));
+    EXPECT_EQ(entry->edtSecret->text(), full);
+    entry->edtSecret->setCursorPosition(4);
+    typeCharacters(entry->edtSecret, QStringLiteral("c"));
+    EXPECT_EQ(entry->edtSecret->text(), full);
+
+    // A paste keeps what fits, as the line edit's own limit would.
+    entry->edtSecret->clear();
+    entry->edtSecret->insert(repeated(key, 60));
+    EXPECT_EQ(entry->edtSecret->text(), repeated(key, 56));
+    entry->edtSecret->clear();
+    entry->edtSecret->insert(repeated(key, 50));
+    entry->edtSecret->setCursorPosition(2);
+    entry->edtSecret->insert(QStringLiteral("0123456789"));
+    EXPECT_EQ(entry->edtSecret->text(), key + QStringLiteral("012345") + repeated(key, 49));
+    EXPECT_EQ(entry->edtSecret->cursorPosition(), 8);
+
+    // The secret windows' single fields have the same limit.
+    QLineEdit* single = cSharedSecretEntry::fNewSecretField(&form);
+    single->insert(repeated(key, 57));
+    EXPECT_EQ(single->text(), repeated(key, 56));
 }
 
 TEST_F(SecretEntryTest, GateMessagesAndTheirPriority) {
@@ -161,6 +228,31 @@ protected:
         if (wDecryptFile::exists())
             delete wDecryptFile::instance();
         MainWindowTest::TearDown();
+    }
+    // Opens the main window on a new item `title` whose one document is plan.pdf ("the plan,
+    // in full") encrypted with "file secret"; returns the document's file.
+    QString openOnItemWithEncryptedPlan(const QString& title) {
+        const QString source = testsupport::tempDir() + QStringLiteral("/plan.pdf");
+        EXPECT_TRUE(writeFile(source, "the plan, in full"));
+        AppState().pfolFile = source;
+        EXPECT_TRUE(mEncryptionINT::fEncryptFile(QStringLiteral("file secret")));
+        const QString document = mDataBase::fDocumentFile(QStringLiteral("plan.v23Enc")).value_or(QString());
+        EXPECT_FALSE(document.isEmpty());
+        QDir().mkpath(QFileInfo(document).absolutePath());
+        EXPECT_TRUE(QFile::rename(platform::desktopFolder() + QStringLiteral("/plan.v23Enc"), document));
+        const int32_t item = addItem(categoryKey(QStringLiteral("INBOX")), title, storedBody("x"));
+        addDocument(item, QStringLiteral("plan.v23Enc"), QStringLiteral("plan.v23Enc"));
+        openWindow();
+        clickNode(title);
+        EXPECT_EQ(w->lstDocuments->ListCount(), 1);
+        return document;
+    }
+    // A click and a double click on a row of the documents list.
+    void doubleClickDocument(int row) {
+        const QPoint at = w->lstDocuments->cellRect(row, 0).center();
+        QTest::mouseClick(w->lstDocuments->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w->lstDocuments->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
     }
     bool firstCharacterBold() const {
         QTextCursor cursor(w->txtData->document());
@@ -284,25 +376,11 @@ TEST_F(ItemSheetsTest, APlainTextResultTakesTheOwnersDefaultStyle) {
 
 TEST_F(ItemSheetsTest, DecryptFileWindowFromADocumentsDoubleClick) {
     // An encrypted document attached to an item.
+    const QString document = openOnItemWithEncryptedPlan(QStringLiteral("With file"));
     const QString source = testsupport::tempDir() + QStringLiteral("/plan.pdf");
-    ASSERT_TRUE(writeFile(source, "the plan, in full"));
-    AppState().pfolFile = source;
-    ASSERT_TRUE(mEncryptionINT::fEncryptFile(QStringLiteral("file secret")));
-    const QString document = mDataBase::fDocumentFile(QStringLiteral("plan.v23Enc")).value_or(QString());
     ASSERT_FALSE(document.isEmpty());
-    QDir().mkpath(QFileInfo(document).absolutePath());
-    ASSERT_TRUE(QFile::rename(platform::desktopFolder() + QStringLiteral("/plan.v23Enc"), document));
-    const int32_t item =
-        addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("With file"), storedBody("x"));
-    addDocument(item, QStringLiteral("plan.v23Enc"), QStringLiteral("plan.v23Enc"));
-    openWindow();
-    clickNode(QStringLiteral("With file"));
-    ASSERT_EQ(w->lstDocuments->ListCount(), 1);
 
-    const QPoint at = w->lstDocuments->cellRect(0, 0).center();
-    QTest::mouseClick(w->lstDocuments->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(w->lstDocuments->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
+    doubleClickDocument(0);
     ASSERT_TRUE(wDecryptFile::exists());
     wDecryptFile* window = wDecryptFile::instance();
     EXPECT_EQ(window->fFile(), document);
@@ -317,6 +395,131 @@ TEST_F(ItemSheetsTest, DecryptFileWindowFromADocumentsDoubleClick) {
               QByteArray("the plan, in full"));
     EXPECT_TRUE(boxTexts().isEmpty());
     EXPECT_TRUE(mCodeBaseCsh::SQL_s_Cache_FetchWindowPosition(QStringLiteral("Decrypt File")));
+}
+
+// ---- encrypted dot-files as documents ----
+
+TEST_F(ItemSheetsTest, EncryptedDotFilesComeInOpenAndGoOut) {
+    // ".bashrc" and ".profile" encrypt to ".v23Enc" and, beside it, " (2).v23Enc".
+    const QString sources = testsupport::tempDir() + QStringLiteral("/sources");
+    QDir().mkpath(sources);
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral(".bashrc"), "alias ll='ls -l'"}, {QStringLiteral(".profile"), "umask 022"}};
+    for (const auto& [name, content] : files) {
+        ASSERT_TRUE(writeFile(sources + QLatin1Char('/') + name, content));
+        AppState().pfolFile = sources + QLatin1Char('/') + name;
+        ASSERT_TRUE(mEncryptionINT::fEncryptFile(QStringLiteral("dot secret")));
+    }
+    const QString desktop = platform::desktopFolder();
+    ASSERT_EQ(desktopNames(), (QStringList{QStringLiteral(" (2).v23Enc"), QStringLiteral(".v23Enc")}));
+
+    // In, both: the first lies directly in the documents folder, the second under "_".
+    addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Dots"), storedBody("x"));
+    openWindow();
+    clickNode(QStringLiteral("Dots"));
+    w->documentsPane().SETpDelay(0);
+    for (const QString& name : {QStringLiteral(".v23Enc"), QStringLiteral(" (2).v23Enc")}) {
+        testsupport::fileDialogs().answerNext(desktop + QLatin1Char('/') + name);
+        QTest::mouseClick(w->pilIn, Qt::LeftButton, {}, QPoint(50, 9));
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+    ASSERT_EQ(w->lstDocuments->ListCount(), 2);
+    const QString folder =
+        QFileInfo(mDataBase::fDocumentSubFolder(QStringLiteral("a")).value()).absolutePath();
+    const QString first = folder + QStringLiteral("/.v23Enc");
+    const QString second = folder + QStringLiteral("/_/_(2).v23Enc");
+    EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral(".v23Enc")), first);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(desktopNames().isEmpty());
+
+    // A double click on each opens Decrypt File, which brings its dot-file back.
+    const auto rowOfDisk = [this](const QString& disk) {
+        for (int row = 0; row < w->lstDocuments->ListCount(); ++row)
+            if (w->lstDocuments->CellTag(row, 0).toString() == disk)
+                return row;
+        return -1;
+    };
+    for (const QString& disk : {QStringLiteral(".v23Enc"), QStringLiteral("_(2).v23Enc")}) {
+        const int row = rowOfDisk(disk);
+        ASSERT_GE(row, 0) << disk.toStdString();
+        doubleClickDocument(row);
+        ASSERT_TRUE(wDecryptFile::exists() && !wDecryptFile::instance()->fIsClosed()) << disk.toStdString();
+        QPointer<wDecryptFile> window = wDecryptFile::instance();
+        EXPECT_EQ(window->fFile(), disk == QStringLiteral(".v23Enc") ? first : second);
+        QTest::keyClicks(window->edtSecret, QStringLiteral("dot secret"));
+        QTest::mouseClick(window->pbDecrypt, Qt::LeftButton);
+        QApplication::processEvents();
+        delete window.data(); // closed: never shown again
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+    for (const auto& [name, content] : files)
+        EXPECT_EQ(readAll(desktop + QLatin1Char('/') + name), content) << name.toStdString();
+
+    // Out (Move), one after the other: each goes to the Desktop under its disk name.
+    for (const QString& disk : {QStringLiteral(".v23Enc"), QStringLiteral("_(2).v23Enc")}) {
+        w->lstDocuments->setListIndex(rowOfDisk(disk));
+        QTest::mouseClick(w->pilOut, Qt::LeftButton, {}, QPoint(50, 9));
+        EXPECT_TRUE(QFileInfo::exists(desktop + QLatin1Char('/') + disk)) << disk.toStdString();
+    }
+    EXPECT_EQ(w->lstDocuments->ListCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(readAll(desktop + QStringLiteral("/.v23Enc")).right(100),
+              QByteArray(".bashrc") + QByteArray(93, '*'));
+}
+
+// ---- where the sheets and Decrypt File open ----
+
+TEST_F(ItemSheetsTest, SheetsOpenOnTheWindowTheyBelongTo) {
+    // An item with an encrypted document.
+    ASSERT_FALSE(openOnItemWithEncryptedPlan(QStringLiteral("Placed")).isEmpty());
+
+    const QRect area = w->screen()->availableGeometry();
+    // A sheet's top stands on its owner's client area, centred from left to right.
+    const auto expectOnOwner = [this](QWidget* sheet) {
+        SCOPED_TRACE(sheet->windowTitle().toStdString());
+        const QRect frame = sheet->frameGeometry();
+        EXPECT_EQ(frame.top(), w->geometry().top());
+        EXPECT_LE(std::abs(frame.center().x() - w->frameGeometry().center().x()), 3);
+    };
+    w->move(QPoint(310, 170));
+    QApplication::processEvents();
+    ASSERT_EQ(w->frameGeometry().topLeft(), QPoint(310, 170));
+
+    w->commands()._EncryptionEncryptItem_Action();
+    auto* encrypt = openSheet<wEncryptItem>(w);
+    ASSERT_NE(encrypt, nullptr);
+    expectOnOwner(encrypt);
+    encrypt->close();
+    QApplication::processEvents();
+    w->txtData->setPlainText(mEncryptionINT::fEncryptString(QStringLiteral("a key"), QStringLiteral("x")));
+    w->commands()._EncryptionDecryptItem_Action();
+    auto* decrypt = openSheet<wDecryptItem>(w);
+    ASSERT_NE(decrypt, nullptr);
+    expectOnOwner(decrypt);
+    decrypt->close();
+    QApplication::processEvents();
+
+    // Decrypt File sits on the window whose document was double-clicked.
+    doubleClickDocument(0);
+    ASSERT_TRUE(wDecryptFile::exists());
+    expectOnOwner(wDecryptFile::instance());
+    delete wDecryptFile::instance();
+
+    // Near the screen's edge the sheet stays whole on the screen.
+    w->move(QPoint(area.right() - w->frameGeometry().width() / 2, area.bottom() - 40));
+    QApplication::processEvents();
+    w->txtData->setPlainText(QStringLiteral("plain again"));
+    w->commands()._EncryptionEncryptItem_Action();
+    encrypt = openSheet<wEncryptItem>(w);
+    ASSERT_NE(encrypt, nullptr);
+    EXPECT_TRUE(area.contains(encrypt->frameGeometry()))
+        << encrypt->frameGeometry().x() << "," << encrypt->frameGeometry().y();
+    EXPECT_EQ(encrypt->frameGeometry().right(), area.right());
+    EXPECT_EQ(encrypt->frameGeometry().bottom(), area.bottom());
+    encrypt->close();
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(ItemSheetsTest, DecryptFileWithAShortSecretWritesNothingAndCloses) {

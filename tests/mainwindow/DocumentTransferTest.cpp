@@ -61,8 +61,13 @@ TEST(DocumentTransfer, FreeNameOnTheDesktop) {
     EXPECT_EQ(fFreeFileName(dir, QStringLiteral("r.pdf")), QStringLiteral("r (2).pdf"));
     writeFile(dir + QStringLiteral("/r (2).pdf"), "2");
     EXPECT_EQ(fFreeFileName(dir, QStringLiteral("r.pdf")), QStringLiteral("r (3).pdf"));
+    // A name that is only an extension keeps it, with an empty stem.
+    writeFile(dir + QStringLiteral("/.v23Enc"), "3");
+    EXPECT_EQ(fFreeFileName(dir, QStringLiteral(".v23Enc")), QStringLiteral(" (2).v23Enc"));
+    writeFile(dir + QStringLiteral("/ (2).v23Enc"), "3");
+    EXPECT_EQ(fFreeFileName(dir, QStringLiteral(".v23Enc")), QStringLiteral(" (3).v23Enc"));
     writeFile(dir + QStringLiteral("/.profile"), "3");
-    EXPECT_EQ(fFreeFileName(dir, QStringLiteral(".profile")), QStringLiteral(".profile (2)"));
+    EXPECT_EQ(fFreeFileName(dir, QStringLiteral(".profile")), QStringLiteral(" (2).profile"));
     writeFile(dir + QStringLiteral("/README"), "4");
     EXPECT_EQ(fFreeFileName(dir, QStringLiteral("README")), QStringLiteral("README (2)"));
 }

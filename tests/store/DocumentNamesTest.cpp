@@ -41,7 +41,8 @@ TEST(DocumentNames, HostileNamesAreRefused) {
                                QStringLiteral("..\\x.txt"),
                                QStringLiteral("x\\y"),
                                QStringLiteral("nul") + QChar(0) + QStringLiteral(".txt"),
-                               QStringLiteral(".hidden")};
+                               QStringLiteral("./x"),
+                               QStringLiteral(".\\x")};
     for (const QString& name : hostile) {
         EXPECT_FALSE(mDataBase::fDocumentFile(name, docs).has_value()) << name.toStdString();
         EXPECT_FALSE(mDataBase::fDocumentSubFolder(name, docs).has_value()) << name.toStdString();
@@ -52,11 +53,23 @@ TEST(DocumentNames, HostileNamesAreRefused) {
     // Without a documents folder there is no place.
     EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("a.txt"), QString()).has_value());
     EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("a.txt"), QStringLiteral("   ")).has_value());
-    // A name beginning with a dot would need the sub-folder ".", which is no sub-folder;
-    // dots further in are ordinary characters.
-    EXPECT_FALSE(mDataBase::fDocumentFile(QStringLiteral("..a"), docs).has_value());
+    // Dots further in are ordinary characters.
     EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral("a..b"), docs),
               QStringLiteral("/home/u/Documents/Kestova/Documents/a/a..b"));
+}
+
+TEST(DocumentNames, ANameBeginningWithADotLiesInTheDocumentsFolder) {
+    // Its first-character folder is "." itself: documents folder + "./" + name.
+    const QString docs = QStringLiteral("file:///home/u/Documents/Kestova/Documents/");
+    const QString folder = QStringLiteral("/home/u/Documents/Kestova/Documents");
+    for (const QString& name :
+         {QStringLiteral(".v23Enc"), QStringLiteral(".hidden"), QStringLiteral("..a")}) {
+        EXPECT_EQ(mDataBase::fDocumentSubFolder(name, docs), folder) << name.toStdString();
+        EXPECT_EQ(mDataBase::fDocumentFile(name, docs), folder + QLatin1Char('/') + name)
+            << name.toStdString();
+    }
+    EXPECT_EQ(mDataBase::fDocumentFile(QStringLiteral(".v23Enc"), QStringLiteral("/tmp/d/")),
+              QStringLiteral("/tmp/d/.v23Enc"));
 }
 
 TEST(SafeFileName, OnlyPlainNamesInsideTheFolder) {
