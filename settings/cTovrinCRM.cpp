@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -97,12 +98,16 @@ void cTovrinCRM::sLog(int32_t level, const QString& message) const {
 }
 
 std::optional<std::vector<cTovrinCRM::Contact>> cTovrinCRM::fGetAllContacts() {
+    ContactsRead read = fReadAllContacts();
+    if (!read.warning.isEmpty())
+        mCodeBaseExt::sDisplayWarningMessage(read.warning);
+    return std::move(read.contacts);
+}
+
+cTovrinCRM::ContactsRead cTovrinCRM::fReadAllContacts() {
     const QString crmPath = mGeneralSettings::GETpCRMPath();
-    if (crmPath.isEmpty() && mGeneralSettings::GETpHostname().isEmpty()) {
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("Warning: Please Setup TovrinCRM in Preferences ..."));
-        return std::nullopt;
-    }
+    if (crmPath.isEmpty() && mGeneralSettings::GETpHostname().isEmpty())
+        return {std::nullopt, QStringLiteral("Warning: Please Setup TovrinCRM in Preferences ...")};
     // An empty port means the server's usual one (in memory; the file keeps it at its next save).
     if (mGeneralSettings::GETpPort().isEmpty())
         mGeneralSettings::SETpPort(QStringLiteral("3306"));
@@ -111,25 +116,19 @@ std::optional<std::vector<cTovrinCRM::Contact>> cTovrinCRM::fGetAllContacts() {
     if (mGeneralSettings::GETpDBType().compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) {
         if (fLogonToCRMSQLiteDatabase(crmPath))
             contacts = fReadContacts(m_sqliteName);
-        if (!contacts) {
-            mCodeBaseExt::sDisplayWarningMessage(
-                QStringLiteral("Error: Cannot Connect to TovrinCRM [SQLite] ..."));
-            return std::nullopt;
-        }
+        if (!contacts)
+            return {std::nullopt, QStringLiteral("Error: Cannot Connect to TovrinCRM [SQLite] ...")};
     } else {
         if (fLogonToCRMMySQLDatabase(mGeneralSettings::GETpHostname(), mGeneralSettings::GETpPort()))
             contacts = fReadContacts(m_mysqlName);
-        if (!contacts) {
-            mCodeBaseExt::sDisplayWarningMessage(
-                QStringLiteral("Error: Cannot Connect to TovrinCRM [MySQL] ..."));
-            return std::nullopt;
-        }
+        if (!contacts)
+            return {std::nullopt, QStringLiteral("Error: Cannot Connect to TovrinCRM [MySQL] ...")};
     }
     // Sorted by name; equal names keep the order the database gave.
     std::stable_sort(contacts->begin(), contacts->end(), [](const Contact& a, const Contact& b) {
         return a.cells[1].compare(b.cells[1], Qt::CaseInsensitive) < 0;
     });
-    return contacts;
+    return {std::move(contacts), QString()};
 }
 
 std::optional<std::vector<cTovrinCRM::Contact>> cTovrinCRM::fReadContacts(const QString& connectionName) {
@@ -140,7 +139,20 @@ std::optional<std::vector<cTovrinCRM::Contact>> cTovrinCRM::fReadContacts(const 
         sLog(50, QStringLiteral("TovrinCRM Query Failed: ") + query.lastError().text());
         return std::nullopt;
     }
+    // A server that stops answering while the rows come can leave the MySQL driver with a
+    // statement that reports success but no columns and no rows: only the five columns of
+    // the select are an answer.
+    if (!query.isSelect() || query.record().count() != 5) {
+        sLog(50, QStringLiteral("TovrinCRM Query Failed: Incomplete Answer ") + query.lastError().text());
+        return std::nullopt;
+    }
     RecordSet records(query);
+    // A row that could not be fetched ends the rows early: that is a failed read, not the
+    // end of the table.
+    if (query.lastError().isValid()) {
+        sLog(50, QStringLiteral("TovrinCRM Query Failed: ") + query.lastError().text());
+        return std::nullopt;
+    }
     query.finish();
     std::vector<Contact> contacts;
     contacts.reserve(static_cast<size_t>(records.recordCount()));

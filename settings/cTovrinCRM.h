@@ -25,11 +25,21 @@ public:
     cTovrinCRM(const cTovrinCRM&) = delete;
     cTovrinCRM& operator=(const cTovrinCRM&) = delete;
 
+    // What a reading of the contacts gave: the contacts, or nothing and the warning that
+    // says why.
+    struct ContactsRead {
+        std::optional<std::vector<Contact>> contacts;
+        QString warning;
+    };
+
     // Reads the settings, logs on to the CRM database they name and reads every contact,
     // sorted by last name (letter case ignored; equal names keep the database's order).
     // Shows the warning of the failure and gives nothing when the CRM is not set up or
     // cannot be read.
     std::optional<std::vector<Contact>> fGetAllContacts();
+    // The same without showing the warning: the caller shows it (after whatever it did
+    // while the server was waited on).
+    ContactsRead fReadAllContacts();
 
     // Opens the SQLite datafile at the URL path `path`, read-only; true when it is an SQLite
     // database. A missing file is never created.
@@ -55,7 +65,8 @@ public:
     static QString fContactsQuery();
 
 private:
-    // Reads the contacts on an open connection; nothing when the query fails.
+    // Reads the contacts on an open connection; nothing when the query fails or its answer
+    // is not the whole five-column select.
     std::optional<std::vector<Contact>> fReadContacts(const QString& connectionName);
     // Writes a line to the system log, without the password in it.
     void sLog(int32_t level, const QString& message) const;

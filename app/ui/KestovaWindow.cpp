@@ -8,12 +8,53 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+
+namespace {
+
+// Lets the command shortcuts of a window's menu bar win over the focused field: the field
+// is asked first whether it wants a key for itself (a shortcut override), and for those
+// keys the answer is left at no, so the menu's shortcut runs.
+class MenuShortcutsFirst : public QObject {
+public:
+    MenuShortcutsFirst(QWidget* window, QMenuBar* bar) : QObject(window), m_window(window), m_bar(bar) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride || !m_bar || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != m_window)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (QAction* bar : m_bar->actions()) {
+            if (!bar->menu())
+                continue;
+            for (QAction* item : bar->menu()->actions())
+                if (!item->shortcut().isEmpty() && item->shortcut() == pressed && item->isEnabled() &&
+                    !item->objectName().startsWith(QLatin1String("Edit"))) {
+                    event->ignore();
+                    return true;
+                }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QPointer<QMenuBar> m_bar;
+};
+
+} // namespace
 
 KestovaWindow::Pattern KestovaWindow::fPatternOf(const QString& windowClass) {
     using O = OnOpen;
@@ -102,6 +143,7 @@ void KestovaWindow::place(QWidget* control, QRect formGeometry, platform::Locks 
 
 void KestovaWindow::setWindowMenuBar(QMenuBar* menuBar) {
     m_frame->setMenuBar(menuBar);
+    new MenuShortcutsFirst(this, menuBar);
 }
 
 void KestovaWindow::addBarAboveForm(QWidget* bar) {

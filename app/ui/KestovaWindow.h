@@ -71,7 +71,10 @@ public:
     void place(QWidget* control, QRect formGeometry, platform::Locks locks);
 
     // Bars above the form; add them before setFormSize, which sizes the window to the
-    // form's design size plus the bars.
+    // form's design size plus the bars. The command shortcuts of the window's menu bar win
+    // in every field of the window, over the keys a field keeps for itself (on X11 a line
+    // edit takes Ctrl+E as end of line); the Edit items' keys stay with the field, which
+    // carries those commands out itself.
     void setWindowMenuBar(QMenuBar* menuBar);
     void addBarAboveForm(QWidget* bar);
 

@@ -11,12 +11,15 @@
 #include "settings/cTovrinCRM.h"
 #include "store/mDataBase.h"
 
+#include <QCursor>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -355,6 +358,10 @@ void wTovrinCRM::sContactChosen(CRMList* list) {
     const int row = list->ListIndex();
     if (row < 0)
         return;
+    // One contact is chosen at a time: the other contact list lets go of its row, so no
+    // row stays highlighted that is not the chosen contact.
+    CRMList* other = list == lstContacts() ? lstSelected() : lstContacts();
+    other->clearSelection();
     // A key that is no whole number of 32 bits is no contact.
     pConPk = cTovrinCRM::fKeyFromText(list->RowTag(row));
     sBuildTasks4Contact();
@@ -406,7 +413,17 @@ void wTovrinCRM::pilRemoveLink_ButtonAction() {
 void wTovrinCRM::sGetAllContacts() {
     for (CRMList* list : {lstContacts(), lstSelected(), lstItems()})
         list->DeleteAllRows();
-    const std::optional<std::vector<cTovrinCRM::Contact>> contacts = m_crm->fGetAllContacts();
+    cTovrinCRM::ContactsRead read;
+    {
+        // The logon and the read wait on the CRM's server: the wait cursor shows meanwhile,
+        // and is gone again before any warning, however the read ends.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        read = m_crm->fReadAllContacts();
+    }
+    if (!read.warning.isEmpty())
+        mCodeBaseExt::sDisplayWarningMessage(read.warning);
+    const std::optional<std::vector<cTovrinCRM::Contact>>& contacts = read.contacts;
     if (!contacts)
         return;
     CRMList* list = lstContacts();
@@ -422,7 +439,9 @@ void wTovrinCRM::sGetAllContacts() {
 
 void wTovrinCRM::sPerformSearch() {
     const QString text = edtSearch()->text().toUpper();
+    // No contact is chosen after a search, and none looks chosen.
     pConPk = 0;
+    lstContacts()->clearSelection();
     CRMList* contacts = lstContacts();
     CRMList* selected = lstSelected();
     selected->DeleteAllRows();
@@ -461,6 +480,9 @@ void wTovrinCRM::sSetupObjectPositions() {
 void wTovrinCRM::sBuildTasks4Contact() {
     CRMList* list = lstItems();
     list->DeleteAllRows();
+    // A contact without a valid key owns no items: 0 is the link of an item with no contact.
+    if (pConPk == 0)
+        return;
     const std::optional<RecordSet> rs = mDataBase::fFetchItemsByCRMPk(pConPk);
     if (!rs || rs->recordCount() == 0)
         return;

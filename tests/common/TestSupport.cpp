@@ -90,7 +90,12 @@ void prepareRun() {
     qputenv("XDG_CONFIG_HOME", (gHome + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", (gHome + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", gHome.toUtf8());
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + KESTOVA_OFFSCREEN_CONFIG);
+    // Windows are shown on the offscreen platform; a test of X11's own key bindings runs a
+    // child of its executable on an X server of its own (KESTOVA_TEST_PLATFORM=xcb).
+    if (qEnvironmentVariable("KESTOVA_TEST_PLATFORM") == QLatin1String("xcb"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    else
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + KESTOVA_OFFSCREEN_CONFIG);
     QDir().mkpath(gHome + QStringLiteral("/Documents"));
     QDir().mkpath(gHome + QStringLiteral("/Desktop"));
 }

@@ -1,5 +1,8 @@
 #include "GridViewFixture.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 TEST_F(GridViewTest, FirstOpenWithoutCacheRowPlacesHeadsAndFocusesTheSearch) {
     openGrid();
     EXPECT_EQ(wGridView::instance(), g) << "one grid view";
@@ -573,4 +576,59 @@ TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
     QTextCursor cursor(g->txtData->document());
     cursor.setPosition(1);
     EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
+}
+
+// On X11 a line edit keeps Ctrl+E (end of line) and Ctrl+D for itself before any shortcut
+// sees them; the offscreen platform binds other keys. So this test runs on X11, in the
+// child process that the next test starts, and is skipped elsewhere.
+TEST_F(GridViewTest, OnX11TheMenuShortcutsWinInEveryField) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on X11, in the child of GridViewOnX11.MenuShortcutsWinOverTheFieldsOwnKeys";
+    addItem(inbox, QStringLiteral("alpha"), kRtfBody);
+    openGrid();
+    QApplication::setActiveWindow(g);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+    choose(QStringLiteral("alpha"));
+    ASSERT_TRUE(g->txtTitle->isEnabled());
+    recordOpeners({mWindowLinks::kEncryptItemGV, mWindowLinks::kDecryptItemGV});
+    const QList<QWidget*> fields{g->edtSearch, g->edtSearchNew, g->txtTitle, g->txtData};
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        opened.clear();
+        QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(opened, QStringList{mWindowLinks::kEncryptItemGV});
+    }
+    // Keys of no menu item still reach the field.
+    g->edtSearch->setFocus();
+    g->edtSearch->setText(QStringLiteral("ab"));
+    g->edtSearch->setCursorPosition(0);
+    QTest::keyClick(g->edtSearch, Qt::Key_End);
+    QTest::keyClicks(g->edtSearch, QStringLiteral("c"));
+    EXPECT_EQ(g->edtSearch->text(), QStringLiteral("abc"));
+}
+
+TEST(GridViewOnX11, MenuShortcutsWinOverTheFieldsOwnKeys) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("1"))
+            FAIL() << "xvfb-run is needed in CI";
+        GTEST_SKIP() << "no xvfb-run (package xvfb)";
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTOVA_TEST_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=GridViewTest.OnX11TheMenuShortcutsWinInEveryField")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    // It ran, and was not skipped.
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
 }

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QUrl>
 
@@ -253,6 +255,62 @@ TEST_F(TovrinCRMWindow, ContactRowsAreStripedFromTheFirstRow) {
         EXPECT_EQ(QColor(picture.pixel(80, 24 + 1)), QColor(Qt::white));
         EXPECT_EQ(QColor(picture.pixel(80, 48 + 1)), QColor(0xE6, 0xE6, 0xE6));
     }
+}
+
+TEST_F(TovrinCRMWindow, TheHighlightedContactIsTheChosenOne) {
+    openCRM();
+    chooseContact(QStringLiteral("Brown"));
+    EXPECT_EQ(crm->GETpConPk(), 300);
+    // A search forgets the contact, and its row no longer looks chosen.
+    search(QStringLiteral("a"));
+    EXPECT_EQ(crm->GETpConPk(), 0);
+    EXPECT_EQ(crm->lstContacts()->ListIndex(), -1);
+    // Clicking it again chooses it again.
+    chooseContact(QStringLiteral("Brown"));
+    EXPECT_EQ(crm->GETpConPk(), 300);
+
+    // A match chosen in the results: the contact list lets go of its row, and back.
+    clickRow(crm->lstSelected(), rowOfCell(crm->lstSelected(), 1, QStringLiteral("Davis")));
+    EXPECT_EQ(crm->GETpConPk(), 302);
+    EXPECT_EQ(crm->lstContacts()->ListIndex(), -1);
+    chooseContact(QStringLiteral("Brown"));
+    EXPECT_EQ(crm->GETpConPk(), 300);
+    EXPECT_EQ(crm->lstSelected()->ListIndex(), -1);
+    EXPECT_EQ(crm->lstContacts()->Cell(crm->lstContacts()->ListIndex(), 1), QStringLiteral("Brown"));
+}
+
+TEST_F(TovrinCRMWindow, AContactWithoutAValidKeyListsNoItems) {
+    // A CRM whose keys are texts: one of them is no number at all.
+    const QString textKeys = testsupport::tempDir() + QStringLiteral("/textkeys");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("textkeys"));
+        db.setDatabaseName(textKeys);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE bas_con_main (con_pk TEXT, con_last_name TEXT, "
+                                          "con_company_name TEXT, con_email TEXT, con_type TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO bas_con_main VALUES ('C-17', 'Lettered', 'Kappa', "
+                                          "'k@kappa.test', 'Lead'), ('42', 'Smith', 'Acme Ltd', "
+                                          "'js@acme.test', 'Client'), ('99999999999', 'Zeta Overflow', "
+                                          "'Far', 'far@far.test', 'Lead')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("textkeys"));
+    crmtest::setCRMSettings(QUrl::fromLocalFile(textKeys).toString(), QStringLiteral("SQLite"), QString(),
+                            QStringLiteral("3306"));
+    addItem(personal, QStringLiteral("Unlinked"), storedBody("no contact"));
+    const int32_t linked = addItem(personal, QStringLiteral("Linked"), storedBody("smith's"));
+    ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(linked), 42), 0);
+    openCRM();
+    ASSERT_EQ(crm->lstContacts()->ListCount(), 3);
+    for (const QString& name : {QStringLiteral("Lettered"), QStringLiteral("Zeta Overflow")}) {
+        SCOPED_TRACE(name.toStdString());
+        chooseContact(QStringLiteral("Smith"));
+        ASSERT_EQ(names(crm->lstItems()).size(), 1);
+        chooseContact(name);
+        EXPECT_EQ(crm->GETpConPk(), 0);
+        EXPECT_EQ(crm->lstItems()->ListCount(), 0);
+    }
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
 }
 
 TEST_F(TovrinCRMWindow, AssociateNeedsAnItemAndAContact) {
