@@ -242,8 +242,8 @@ bool wGridView::sSave() {
                                         QStringLiteral("Single"), title, pCurrentItemArray[9], encoded,
                                         fCategoryForSave(), leadingInt(pCurrentItemArray[0]));
     } else {
-        const auto sameTitle = mDataBase::fFetchItembyTitle(title);
-        if (sameTitle && sameTitle->recordCount() > 0) {
+        const std::optional<bool> sameTitle = mDataBase::fItemTitleExists(title);
+        if (sameTitle && *sameTitle) {
             mCodebaseStd::sDisplayWarningMessage(
                 QStringLiteral("A Record with this Title Already Exists ..."));
             return false;
