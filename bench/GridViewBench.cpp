@@ -1,10 +1,10 @@
 // The grid view over generated vaults of 10,000 and 100,000 items (bodies of about 2 KB
 // stored), on Qt's offscreen platform with a real grid view window:
 //   GridViewOpen      the first open as the user meets it, each run in a fresh process that
-//                     has logged on: from the accessor call until the item table and the list
-//                     of all documents are filled, against a fresh process reading the same
-//                     join with the sqlite3 C API into reserved plain structs and decoding
-//                     every body (bench::rawJoin), the two kinds of process run in turns;
+//                     has logged on and shown a window: from the accessor call until the item table and the
+//                     list of all documents are filled, against a fresh process reading the same join with
+//                     the sqlite3 C API into reserved plain structs and decoding every body (bench::rawJoin),
+//                     the two kinds of process run in turns;
 //   GridViewMemoryKeptAfterClose  in the same grid processes, resident memory after the
 //                     window closed less resident memory before it opened (baseline: the
 //                     resident memory before it opened);
@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -142,6 +143,13 @@ int openChild(const QString& kind, const QString& vaultPath, int& argc, char** a
         return rows.empty() ? 1 : 0;
     }
     ProgramProcess program(vaultPath, argc, argv);
+    {
+        // The user opens the grid view from the shown main window: the program has shown a
+        // window with text already (the platform's fonts and drawing are set up).
+        QLabel shown(QStringLiteral("Kestova"));
+        shown.show();
+        QApplication::processEvents();
+    }
     const long before = bench::residentKb();
     QElapsedTimer clock;
     clock.start();
