@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -87,6 +88,33 @@ inline Figure measure(const std::function<void()>& work, int runs = 5, int warmu
         times.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
     }
     return summarise(std::move(times));
+}
+
+// Times two sides of a figure in turns (a, b, a, b ...), so that a change in the machine's
+// load falls on both alike: `warmups` untimed turns, then `runs` timed ones. `prepareA` and
+// `prepareB`, when given, run before each side's run outside the timing. Returns {a, b}.
+inline std::pair<Figure, Figure> measureInTurns(const std::function<void()>& a,
+                                                const std::function<void()>& b, int runs = 5, int warmups = 1,
+                                                const std::function<void()>& prepareA = {},
+                                                const std::function<void()>& prepareB = {}) {
+    using clock = std::chrono::steady_clock;
+    const auto timed = [](const std::function<void()>& prepare, const std::function<void()>& work) {
+        if (prepare)
+            prepare();
+        const auto t0 = clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    };
+    for (int i = 0; i < warmups; ++i) {
+        timed(prepareA, a);
+        timed(prepareB, b);
+    }
+    std::vector<double> timesA, timesB;
+    for (int i = 0; i < runs; ++i) {
+        timesA.push_back(timed(prepareA, a));
+        timesB.push_back(timed(prepareB, b));
+    }
+    return {summarise(std::move(timesA)), summarise(std::move(timesB))};
 }
 
 inline std::string formatMs(double ms) {

@@ -3,16 +3,20 @@
 // Generated vaults for the benchmarks: the starter datafile's schema, 20 categories and
 // `items` items spread over them, each body a styled RTF document of about 2 KB stored as the
 // program stores it (Base64 in lines of 76 characters). Every hundredth body holds the word
-// "zebraword" in its visible text.
+// "zebraword" in its visible text. Also the raw reads the benchmarks' baselines share.
 
 #include "BenchReport.h"
 #include "platform/rtf/Base64Lines.h"
 
 #include <sqlite3.h>
 
+#include <QByteArray>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -118,6 +122,45 @@ inline void makeVault(const std::string& path, int items) {
     sqlite3_finalize(item);
     check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
+}
+
+// A text column of the current row as bytes.
+inline std::string text(sqlite3_stmt* s, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+// The grid view's item/category join read with the bare libraries into plain structs, as well
+// as they can do it: the rows reserved from a count, the texts as bytes, each body decoded
+// from its Base64 lines (Qt's decoder skips the line ends).
+struct RawJoin {
+    int64_t pk, catPk, vauCatPk;
+    std::string category, updated, title;
+    QByteArray body; // decoded
+};
+
+inline std::vector<RawJoin> rawJoin(sqlite3* db) {
+    std::vector<RawJoin> rows;
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM bas_vau_main", -1, &s, nullptr), db, "prepare count");
+    if (sqlite3_step(s) == SQLITE_ROW)
+        rows.reserve(static_cast<size_t>(sqlite3_column_int64(s, 0)));
+    sqlite3_finalize(s);
+    check(sqlite3_prepare_v2(
+              db,
+              "SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data "
+              "FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk",
+              -1, &s, nullptr),
+          db, "prepare join");
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(s, 6));
+        const int size = sqlite3_column_bytes(s, 6);
+        rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                        text(s, 3), text(s, 4), text(s, 5),
+                        QByteArray::fromBase64(QByteArray::fromRawData(data ? data : "", size))});
+    }
+    sqlite3_finalize(s);
+    return rows;
 }
 
 // The sizes every vault figure is measured at.

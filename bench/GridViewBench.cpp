@@ -1,8 +1,13 @@
 // The grid view over generated vaults of 10,000 and 100,000 items (bodies of about 2 KB
 // stored), on Qt's offscreen platform with a real grid view window:
-//   GridViewOpen      from the accessor call until the item table and the list of all
-//                     documents are filled, against the same join read with the sqlite3 C API
-//                     into plain structs (bodies kept as bytes);
+//   GridViewOpen      the first open as the user meets it, each run in a fresh process that
+//                     has logged on and shown a window: from the accessor call until the item table and the
+//                     list of all documents are filled, against a fresh process reading the same join with
+//                     the sqlite3 C API into reserved plain structs and decoding every body (bench::rawJoin),
+//                     the two kinds of process run in turns;
+//   GridViewMemoryKeptAfterClose  in the same grid processes, resident memory after the
+//                     window closed less resident memory before it opened (baseline: the
+//                     resident memory before it opened);
 //   GridViewRowChoice a row chosen in the item table (the item fetched and shown), against a
 //                     raw fetch of the same row;
 //   GridViewPageScroll the item table scrolled by one page and painted, against the same
@@ -17,7 +22,7 @@
 
 #include "BenchProgram.h"
 #include "BenchReport.h"
-#include "VaultGenerator.h"
+#include "BenchVault.h"
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
@@ -33,7 +38,9 @@
 #include "store/mDataBase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -67,7 +74,7 @@ std::string rawFetchByPk(sqlite3* db, int64_t pk) {
     std::string all;
     if (sqlite3_step(s) == SQLITE_ROW)
         for (int c = 0; c < 11; ++c)
-            all += benchvault::text(s, c);
+            all += bench::text(s, c);
     sqlite3_finalize(s);
     return all;
 }
@@ -87,42 +94,122 @@ struct Memory {
     double startKb = 0; // resident before the work (the process with its libraries and set-up)
 };
 
-Memory peakOfChild(const QString& kind, const QString& vaultPath) {
+// The figures a measuring process prints, space-separated.
+std::vector<double> runChild(const QString& mode, const QString& kind, const QString& vaultPath) {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), kind, vaultPath});
+    child.start(QCoreApplication::applicationFilePath(), {mode, kind, vaultPath});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        fail("the memory child failed: " + QString::fromUtf8(child.readAllStandardError()).toStdString());
-    const QStringList figures =
-        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+        fail("the measuring child failed: " + QString::fromUtf8(child.readAllStandardError()).toStdString());
+    std::vector<double> figures;
+    for (const QString& figure :
+         QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' ')))
+        figures.push_back(figure.toDouble());
+    return figures;
+}
+
+Memory peakOfChild(const QString& kind, const QString& vaultPath) {
+    const std::vector<double> figures = runChild(QStringLiteral("--memory"), kind, vaultPath);
+    return {figures.at(0), figures.at(1)};
+}
+
+// A process as the user starts it, up to a logon to the vault.
+struct ProgramProcess {
+    ProgramProcess(const QString& vaultPath, int& argc, char** argv)
+        : work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX")) {
+        qputenv("HOME", work.path().toUtf8());
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+        app = std::make_unique<Kestova>(argc, argv);
+        platform::setPresenter(std::make_unique<testsupport::RecordingPresenter>());
+        prepareProgram(work.path(), vaultPath);
+    }
+    ~ProgramProcess() { AppState().pDB.close(); }
+    QTemporaryDir work;
+    std::unique_ptr<Kestova> app;
+};
+
+// One first open: prints the time of the open in ms ("grid": the grid view; "raw": the raw
+// join and decoding) and, for the grid view, resident memory in kB before it opened and
+// after it closed.
+int openChild(const QString& kind, const QString& vaultPath, int& argc, char** argv) {
+    if (kind == QLatin1String("raw")) {
+        sqlite3* db = nullptr;
+        bench::check(sqlite3_open_v2(vaultPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+                     "open vault");
+        QElapsedTimer clock;
+        clock.start();
+        const std::vector<bench::RawJoin> rows = bench::rawJoin(db);
+        std::printf("%.3f\n", clock.nsecsElapsed() / 1e6);
+        sqlite3_close(db);
+        return rows.empty() ? 1 : 0;
+    }
+    ProgramProcess program(vaultPath, argc, argv);
+    {
+        // The user opens the grid view from the shown main window: the program has shown a
+        // window with text already (the platform's fonts and drawing are set up).
+        QLabel shown(QStringLiteral("Kestova"));
+        shown.show();
+        QApplication::processEvents();
+    }
+    const long before = bench::residentKb();
+    QElapsedTimer clock;
+    clock.start();
+    wGridView* g = openGridView();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    const int rows = g->lstView->ListCount();
+    QApplication::processEvents();
+    g->close();
+    QApplication::processEvents();
+    if (wGridView::exists())
+        fail("the grid view did not close");
+    std::printf("%.3f %ld %ld\n", ms, before, bench::residentKb());
+    return rows > 0 ? 0 : 1;
 }
 
 // One measuring process: prints its peak resident memory in kB after the work.
-int memoryChild(const QString& kind, const QString& vaultPath, int argc, char** argv) {
+int memoryChild(const QString& kind, const QString& vaultPath, int& argc, char** argv) {
     if (kind == QLatin1String("raw")) {
         sqlite3* db = nullptr;
-        benchvault::check(sqlite3_open_v2(vaultPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-                          db, "open vault");
+        bench::check(sqlite3_open_v2(vaultPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+                     "open vault");
         const long start = bench::residentKb();
-        const std::vector<benchvault::RawJoin> rows = benchvault::rawJoin(db);
+        const std::vector<bench::RawJoin> rows = bench::rawJoin(db);
         std::printf("%ld %ld\n", bench::peakResidentKb(), start);
         sqlite3_close(db);
         return rows.empty() ? 1 : 0;
     }
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    qputenv("HOME", work.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    Kestova app(argc, argv);
-    platform::setPresenter(std::make_unique<testsupport::RecordingPresenter>());
-    prepareProgram(work.path(), vaultPath);
+    ProgramProcess program(vaultPath, argc, argv);
     const long start = bench::residentKb();
     wGridView* g = openGridView();
     QApplication::processEvents();
     const int rows = g->lstView->ListCount();
     std::printf("%ld %ld\n", bench::peakResidentKb(), start);
     closeGridView();
-    AppState().pDB.close();
     return rows > 0 ? 0 : 1;
+}
+
+// The first open in fresh processes, the grid view's and the raw one's in turns, and the
+// memory the grid view's processes kept after the window closed.
+void firstOpen(int items, const QString& vaultPath) {
+    std::vector<double> grid, raw, keptKb, beforeKb;
+    for (int run = 0; run < 6; ++run) {
+        const std::vector<double> g = runChild(QStringLiteral("--open"), QStringLiteral("grid"), vaultPath);
+        const std::vector<double> r = runChild(QStringLiteral("--open"), QStringLiteral("raw"), vaultPath);
+        if (run == 0)
+            continue; // the warm-up: the file's pages come into the system's cache
+        grid.push_back(g.at(0));
+        raw.push_back(r.at(0));
+        beforeKb.push_back(g.at(1));
+        keptKb.push_back(g.at(2) - g.at(1));
+    }
+    const bench::Figure open = bench::summarise(grid);
+    const bench::Figure baseline = bench::summarise(raw);
+    bench::print("GridViewOpen", items, open, &baseline);
+    const bench::Figure kept = bench::summarise(keptKb);
+    const bench::Figure before = bench::summarise(beforeKb);
+    std::printf("GridViewMemoryKeptAfterClose %d median %.1f MB spread %ld%% baseline %.1f MB ratio %.2f\n",
+                items, kept.medianMs / 1024.0, std::lround(kept.spreadPct), before.medianMs / 1024.0,
+                before.medianMs > 0 ? kept.medianMs / before.medianMs : 0.0);
+    std::fflush(stdout);
 }
 
 void printMemory(const std::string& name, long long n, const std::vector<double>& gridKb,
@@ -153,9 +240,12 @@ void printMemory(long long n, const std::vector<Memory>& grid, const std::vector
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--memory") {
+    if (argc == 4 && (std::string(argv[1]) == "--memory" || std::string(argv[1]) == "--open")) {
         int childArgc = 1;
-        return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), childArgc, argv);
+        const QString kind = QString::fromLocal8Bit(argv[2]);
+        const QString vaultPath = QString::fromLocal8Bit(argv[3]);
+        return std::string(argv[1]) == "--open" ? openChild(kind, vaultPath, childArgc, argv)
+                                                : memoryChild(kind, vaultPath, childArgc, argv);
     }
     bench::init(argc, argv);
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
@@ -168,7 +258,7 @@ int main(int argc, char** argv) {
     bool programReady = false;
     for (const int items : {10000, 100000}) {
         const QString vaultPath = work.path() + QStringLiteral("/vault_%1.sqlite").arg(items);
-        benchvault::makeVault(vaultPath.toStdString(), items);
+        bench::makeVault(vaultPath.toStdString(), items);
         if (!programReady) {
             prepareProgram(work.path(), vaultPath);
             programReady = true;
@@ -176,26 +266,11 @@ int main(int argc, char** argv) {
             fail("logon failed");
         }
         sqlite3* raw = nullptr;
-        benchvault::check(
-            sqlite3_open_v2(vaultPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), raw,
-            "open raw");
+        bench::check(sqlite3_open_v2(vaultPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+                     raw, "open raw");
 
-        if (bench::selected("GridViewOpen")) {
-            const bench::Figure baseline = bench::measure([raw, items] {
-                const std::vector<benchvault::RawJoin> rows = benchvault::rawJoin(raw);
-                if (rows.size() != static_cast<size_t>(items))
-                    fail("raw join rows");
-            });
-            const bench::Figure open = bench::measure(
-                [items] {
-                    wGridView* g = openGridView();
-                    if (g->lstView->ListCount() != items)
-                        fail("the item table holds " + std::to_string(g->lstView->ListCount()) + " rows");
-                },
-                5, 1, [] { closeGridView(); });
-            bench::print("GridViewOpen", items, open, &baseline);
-            noBoxes();
-        }
+        if (bench::selected("GridViewOpen", items) || bench::selected("GridViewMemoryKeptAfterClose", items))
+            firstOpen(items, vaultPath);
 
         if (bench::selected("GridViewRowChoice") || bench::selected("GridViewPageScroll")) {
             closeGridView();

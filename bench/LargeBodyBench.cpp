@@ -8,10 +8,11 @@
 //                            back and shows it again), until the text is laid out again
 //   LargeBodyEventLoopGap<Shape>  the longest time a 5 ms timer waited during the showing
 //
-// each beside the bare baseline measured in the same run: the stored RTF decoded by our
-// reader into a QTextDocument, which a bare QTextEdit of the same size, shown, lays out,
-// waited for the same way (until the last block is laid out). N is the size of the RTF in
-// bytes.
+// each beside a bare baseline measured in the same run. Show and save: the stored RTF decoded
+// by our reader into a QTextDocument, which a bare QTextEdit of the same size, shown, lays
+// out, waited for the same way (until the last block is laid out). Edit: the same five
+// letters typed at the same place into a bare QTextEdit of the same size holding the same
+// document, timed in turns with the window. N is the size of the RTF in bytes.
 //
 // Run: scripts/bench LargeBody   (KESTOVA_BENCH_LARGE_BODY_MB scales the bodies; default 20)
 // Every figure is the median of 5 warm runs; where one run takes more than 20 s, of 3.
@@ -312,23 +313,43 @@ void measureShape(wMain* w, const Shape& shape, const LargeItem& item, int small
         bench::print(gap, n, bench::summarise(gaps));
     }
     if (bench::selected(edit, n)) {
-        const bench::Figure f = measure(
+        // The bare side: the same document, read by our reader, in a bare QTextEdit of the
+        // editor's size, shown and laid out; the same five letters typed at the same place.
+        QTextEdit bareEdit;
+        bareEdit.resize(w->txtData->size());
+        bareEdit.show();
+        auto* bareDocument = new QTextDocument(&bareEdit);
+        platform::readRtf(item.rtf, bareDocument);
+        bareDocument->setPageSize(QSizeF(0, 0));
+        bareEdit.setDocument(bareDocument);
+        const auto bareDocumentNow = [&bareEdit] { return bareEdit.document(); };
+        waitUntilLaidOut(bareDocumentNow);
+        // The cursor at the end of the middle paragraph, the editor focused.
+        const auto toMiddle = [](QTextEdit* editor) {
+            QTextCursor middle(editor->document()->findBlockByNumber(editor->document()->blockCount() / 2));
+            middle.movePosition(QTextCursor::EndOfBlock);
+            editor->setTextCursor(middle);
+            editor->setFocus();
+            QApplication::processEvents();
+        };
+        const auto [f, bareTyping] = bench::measureInTurns(
             [&] {
                 QTest::keyClicks(w->txtData, QStringLiteral("abcde"));
                 waitUntilLaidOut(editorDocument);
             },
             [&] {
+                QTest::keyClicks(&bareEdit, QStringLiteral("abcde"));
+                waitUntilLaidOut(bareDocumentNow);
+            },
+            5, 1,
+            [&] {
                 if (shownKey() != item.key)
                     showItem();
-                QTextCursor middle(
-                    w->txtData->document()->findBlockByNumber(w->txtData->document()->blockCount() / 2));
-                middle.movePosition(QTextCursor::EndOfBlock);
-                w->txtData->setTextCursor(middle);
-                w->txtData->setFocus();
-                QApplication::processEvents();
-            });
+                toMiddle(w->txtData);
+            },
+            [&] { toMiddle(&bareEdit); });
         noBoxes();
-        bench::print(edit, n, f, &bare);
+        bench::print(edit, n, f, &bareTyping);
     }
     if (bench::selected(save, n)) {
         const bench::Figure f = measure(

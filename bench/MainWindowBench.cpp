@@ -2,7 +2,8 @@
 // (styled RTF bodies of about 2 KB), shown on Qt's offscreen platform: start-up to the first
 // paint, the sidebar build (the refresh alone, which reads the categories and their counts,
 // and the refresh with every category's items built), an item switch with every category
-// open, and the save of a new item.
+// open, the first save of a new item in a session, and the first logon of a vault made
+// before the duplicate-title check's index (the logon makes it).
 //
 // Run: scripts/bench [FILTER]   (for example "MainSidebarBuild 100000")
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
@@ -44,6 +45,7 @@ namespace {
 
 using bench::fail;
 using bench::kCategories;
+using bench::text;
 using benchprogram::noBoxes;
 
 QTemporaryDir* gWork = nullptr;
@@ -143,11 +145,6 @@ struct RawCategory {
     std::string name;
     std::vector<RawNode> items;
 };
-
-std::string text(sqlite3_stmt* s, int col) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
-}
 
 // The categories of each section in the sidebar's order, and the item count of each.
 std::vector<RawCategory> rawCategories(sqlite3* db, std::vector<std::pair<int64_t, int64_t>>& counts) {
@@ -303,13 +300,14 @@ bench::Figure itemSwitch(int items) {
     return f;
 }
 
-// A new item, titled afresh each time, saved into the first category.
+// A new item, titled afresh each time, saved into the first category as the first save of a
+// session: before each run the window closes, the vault is logged on to afresh and the window
+// opens again, so that nothing an earlier save read or kept helps the measured one.
 bench::Figure saveNew(int items) {
-    wMain* w = windowOn(items);
-    NvSourceList* list = w->NvSL1;
     static int serial = 0;
+    wMain* w = nullptr;
     const bench::Figure f = bench::measure(
-        [w] {
+        [&w] {
             w->fHandleMenuCommand(QStringLiteral("FileSave"));
             QApplication::processEvents();
             if (w->itemEditor().row().pk.isEmpty())
@@ -317,6 +315,9 @@ bench::Figure saveNew(int items) {
         },
         5, 1,
         [&] {
+            closeWindow();
+            w = windowOn(items);
+            NvSourceList* list = w->NvSL1;
             NvSourceListItemPtr mine = list->GetSection(QStringLiteral("MY CATEGORIES"));
             if (!mine || mine->Children.empty())
                 fail("no category to save into");
@@ -332,6 +333,51 @@ bench::Figure saveNew(int items) {
         });
     noBoxes();
     return f;
+}
+
+// The first logon of a vault made before the duplicate-title check's index: the logon makes
+// the index (reading the item table once), against the bare library's CREATE INDEX on the
+// same vault, in turns; before each run the index is dropped and every connection closed.
+void titleIndexBuild(int items) {
+    const char* name = "MainLogonTitleIndexBuild";
+    if (!bench::selected(name, items))
+        return;
+    closeWindow();
+    const QString path = vault(items);
+    const std::string index = mDataBase::fTitleIndexName().toStdString();
+    const auto onVault = [&path](const std::string& sql) {
+        sqlite3* db = nullptr;
+        bench::check(sqlite3_open(path.toUtf8().constData(), &db), db, "open vault");
+        bench::check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
+        sqlite3_close(db);
+    };
+    const auto dropIndex = [&] {
+        AppState().pDB.close();
+        onVault("DROP INDEX IF EXISTS " + index);
+    };
+    const auto [logonFigure, raw] = bench::measureInTurns(
+        [&] {
+            logon(path);
+            AppState().pDB.close();
+        },
+        [&] { onVault("CREATE INDEX " + index + " ON bas_vau_main (vau_title COLLATE NOCASE)"); }, 5, 1,
+        dropIndex, dropIndex);
+    // The logon made the index: the next one finds it.
+    dropIndex();
+    logon(path);
+    sqlite3* db = nullptr;
+    bench::check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", -1, &s,
+                       nullptr);
+    sqlite3_bind_text(s, 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    const bool made = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    if (!made)
+        fail("the logon did not make the title index");
+    noBoxes();
+    bench::print(name, items, logonFigure, &raw);
 }
 
 } // namespace
@@ -355,6 +401,8 @@ int main(int argc, char** argv) {
             if (bench::selected("MainStartupFirstPaint", n))
                 bench::printAgainst("MainStartupFirstPaint", n, startup(n), empty);
     }
+    for (const int n : bench::kSizes)
+        titleIndexBuild(n);
     for (const int n : bench::kSizes)
         sidebarRefresh(n);
     for (const int n : bench::kSizes)

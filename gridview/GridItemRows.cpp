@@ -6,6 +6,10 @@
 
 #include <QByteArrayView>
 #include <algorithm>
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -61,6 +65,95 @@ QByteArray GridItemRows::fContentsOf(QByteArrayView stored) {
     return platform::fromBase64Lines(stored.toByteArray());
 }
 
+void GridItemRows::sReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// ---- text blocks ----------------------------------------------------------------------------
+
+char* GridTextBlocks::allocate(size_t size) {
+    constexpr size_t kAlign = alignof(uint64_t);
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > m_left) {
+        // A text larger than a quarter block gets a block of its own; the current block stays.
+        if (size > kBlockSize / 4) {
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            return m_blocks.back().get();
+        }
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        m_next = m_blocks.back().get();
+        m_left = kBlockSize;
+    }
+    char* at = m_next;
+    m_next += size;
+    m_left -= size;
+    return at;
+}
+
+QByteArrayView GridBody::contents() const {
+    if (!m_slot)
+        return {};
+    Header header;
+    std::memcpy(&header, m_slot, sizeof header);
+    char* bytes = m_slot + sizeof(Header);
+    if (!header.decoded) {
+        // Decoded in place: the contents are never longer than the stored value.
+        const QByteArray contents =
+            GridItemRows::fContentsOf(QByteArrayView(bytes, static_cast<qsizetype>(header.size)));
+        const auto size = static_cast<uint32_t>(std::min<qsizetype>(contents.size(), header.size));
+        std::memcpy(bytes, contents.constData(), size);
+        header = {size, 1};
+        std::memcpy(m_slot, &header, sizeof header);
+    }
+    return {bytes, static_cast<qsizetype>(header.size)};
+}
+
+bool GridBody::isDecoded() const {
+    if (!m_slot)
+        return true;
+    Header header;
+    std::memcpy(&header, m_slot, sizeof header);
+    return header.decoded != 0;
+}
+
+GridText GridItemRows::fNewText(QByteArrayView utf8) {
+    GridText text;
+    if (utf8.isEmpty())
+        return text;
+    char* at = m_texts->allocate(static_cast<size_t>(utf8.size()));
+    std::memcpy(at, utf8.data(), static_cast<size_t>(utf8.size()));
+    text.m_data = at;
+    text.m_size = static_cast<uint32_t>(utf8.size());
+    return text;
+}
+
+GridBody GridItemRows::fNewBody(QByteArrayView bytes, bool decoded) {
+    GridBody body;
+    const auto size = static_cast<size_t>(bytes.size());
+    body.m_slot = m_texts->allocate(sizeof(GridBody::Header) + size);
+    const GridBody::Header header{static_cast<uint32_t>(size), decoded ? 1u : 0u};
+    std::memcpy(body.m_slot, &header, sizeof header);
+    if (size > 0)
+        std::memcpy(body.m_slot + sizeof header, bytes.data(), size);
+    return body;
+}
+
+void GridItemRows::sShareTextsOf(const GridItemRows& other) {
+    const auto add = [this](const std::shared_ptr<GridTextBlocks>& blocks) {
+        if (blocks != m_texts &&
+            std::find(m_sharedTexts.begin(), m_sharedTexts.end(), blocks) == m_sharedTexts.end())
+            m_sharedTexts.push_back(blocks);
+    };
+    add(other.m_texts);
+    for (const auto& blocks : other.m_sharedTexts)
+        add(blocks);
+    // Rows `other` borrows lie in its source's blocks.
+    if (other.m_source && other.m_source != this)
+        sShareTextsOf(*other.m_source);
+}
+
 QString GridItemRows::sharedCategory(QByteArrayView name) {
     const QByteArray key = name.toByteArray();
     auto it = m_categories.constFind(key);
@@ -91,6 +184,8 @@ void GridItemRows::sLeaveSource() {
 void GridItemRows::sOwnAllRows() {
     if (!m_mixed)
         return;
+    if (m_source)
+        sShareTextsOf(*m_source);
     std::vector<GridItemRow> rows;
     rows.reserve(m_index.size());
     for (int i = 0; i < count(); ++i)
@@ -101,17 +196,35 @@ void GridItemRows::sOwnAllRows() {
     sLeaveSource();
 }
 
-void GridItemRows::append(GridItemRow row) {
+void GridItemRows::sAppendRow(GridItemRow row) {
     sBeforeChange();
     if (m_mixed)
         m_index.push_back(static_cast<int32_t>(m_rows.size()));
     m_rows.push_back(std::move(row));
 }
 
+void GridItemRows::append(const GridItemValues& values) {
+    GridItemRow row;
+    row.itemPk = values.itemPk;
+    row.categoryPk = values.categoryPk;
+    row.itemCategoryPk = values.itemCategoryPk;
+    row.category = values.category;
+    row.dateUpdated = values.dateUpdated;
+    row.title = fNewText(values.title.toUtf8());
+    row.body = fNewBody(values.contents, true);
+    sAppendRow(std::move(row));
+}
+
+void GridItemRows::appendCopy(const GridItemRows& source, int row) {
+    if (&source != this)
+        sShareTextsOf(source);
+    sAppendRow(source.at(row));
+}
+
 void GridItemRows::appendBorrowed(const GridItemRows& source, int row) {
     if (&source == this || source.m_mixed || (m_source && m_source != &source)) {
         // Only plain rows are borrowed, and from one store at a time.
-        append(source.at(row));
+        appendCopy(source, row);
         return;
     }
     sBeforeChange();
@@ -138,6 +251,9 @@ void GridItemRows::reserve(int rows) {
 
 void GridItemRows::fCopyFrom(const GridItemRows& other) {
     clear();
+    if (&other == this)
+        return;
+    sShareTextsOf(other);
     m_rows.reserve(static_cast<size_t>(other.count()));
     for (int i = 0; i < other.count(); ++i)
         m_rows.push_back(other.at(i));
@@ -145,7 +261,11 @@ void GridItemRows::fCopyFrom(const GridItemRows& other) {
 
 bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
     clear();
+    m_rows.reserve(
+        static_cast<size_t>(std::max(0, mDataBase::fCountRecords(QStringLiteral("bas_vau_main")))));
     int sinceYield = 0;
+    // Each body is kept as stored and decoded when its contents are first asked for (shown,
+    // searched); the texts go into the store's blocks.
     const bool ok = mDataBase::fReadItemsView1([&](const mDataBase::ItemView1Record& record) {
         GridItemRow row;
         row.itemPk = static_cast<int32_t>(record.itemPk);
@@ -153,8 +273,8 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
         row.itemCategoryPk = static_cast<int32_t>(record.itemCategoryPk);
         row.category = sharedCategory(record.category);
         row.dateUpdated.setUtf8(record.dateUpdated);
-        row.title = QString::fromUtf8(record.title);
-        row.body = fContentsOf(record.data);
+        row.title = fNewText(record.title);
+        row.body = fNewBody(record.data, false);
         m_rows.push_back(std::move(row));
         if (yield && ++sinceYield == kRowsPerYield) {
             sinceYield = 0;
@@ -175,9 +295,9 @@ void GridItemRows::fAppendJoinRow(const RecordSet& join, bool categoryInCapitals
     row.itemCategoryPk = join.integer(3);
     row.category = categoryInCapitals ? join.text(4).toUpper() : join.text(4);
     row.dateUpdated = join.text(5);
-    row.title = join.text(6);
-    row.body = fContentsOf(join.text(7).toUtf8());
-    append(std::move(row));
+    row.title = fNewText(join.text(6).toUtf8());
+    row.body = fNewBody(join.text(7).toUtf8(), false);
+    sAppendRow(std::move(row));
 }
 
 int GridItemRows::fRowOfItem(int32_t itemPk) const {
@@ -201,9 +321,9 @@ QString GridItemRows::cell(int row, int column) const {
     case 4:
         return r.dateUpdated.toString();
     case 5:
-        return r.title;
+        return r.title.toString();
     case 6:
-        return QString::fromUtf8(r.body);
+        return QString::fromUtf8(r.body.contents());
     default:
         return {};
     }
@@ -230,10 +350,10 @@ void GridItemRows::setCell(int row, int column, const QString& text) {
         r.dateUpdated = text;
         break;
     case 5:
-        r.title = text;
+        r.title = fNewText(text.toUtf8());
         break;
     case 6:
-        r.body = text.toUtf8();
+        r.body = fNewBody(text.toUtf8(), true);
         break;
     default:
         break;
@@ -266,19 +386,15 @@ void GridItemRows::removeRow(int row) {
 
 namespace {
 
-// The text and its header (the reference count, just before the text).
+// A text in the blocks (a body with its header).
 void prefetchText(const void* data) {
-    if (data) {
+    if (data)
         __builtin_prefetch(data, 1);
-        __builtin_prefetch(static_cast<const char*>(data) - 16, 1);
-    }
 }
 
-constexpr int kPrefetchAhead = 24;
-
 void prefetchRow(const GridItemRow& r) {
-    prefetchText(r.title.constData());
-    prefetchText(r.body.constData());
+    prefetchText(r.title.view().data());
+    prefetchText(r.body.address());
 }
 
 } // namespace
@@ -293,14 +409,11 @@ void GridItemRows::clear() {
     sLeaveSource();
     m_mixed = false;
     m_index.clear();
-    // The texts are let go row by row, each fetched ahead of its turn; the room stays for the
-    // next rows.
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (i + kPrefetchAhead < m_rows.size())
-            prefetchRow(m_rows[i + kPrefetchAhead]);
-        m_rows[i] = GridItemRow();
-    }
+    // The room for the rows stays for the next rows; the texts go with their blocks once no
+    // other store refers to them.
     m_rows.clear();
+    m_sharedTexts.clear();
+    m_texts = std::make_shared<GridTextBlocks>();
 }
 
 void GridItemRows::reorder(const std::vector<int>& order) {

@@ -3,11 +3,13 @@
 #include "platform/ListRows.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class RecordSet;
@@ -35,18 +37,79 @@ private:
     QString m_long;
 };
 
+// The texts of a store's rows (titles, bodies, texts a cell was set to), kept one after the
+// other in large blocks instead of one allocation each. Blocks are only added, never moved,
+// until the last store reading them lets them go.
+class GridTextBlocks {
+public:
+    GridTextBlocks() = default;
+    GridTextBlocks(const GridTextBlocks&) = delete;
+    GridTextBlocks& operator=(const GridTextBlocks&) = delete;
+
+    // Room for `size` bytes, aligned for a body's header.
+    char* allocate(size_t size);
+
+private:
+    static constexpr size_t kBlockSize = size_t(4) << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    size_t m_left = 0;
+};
+
+// A text of a row (the title) as UTF-8 bytes in the blocks.
+class GridText {
+public:
+    QByteArrayView view() const { return {m_data, static_cast<qsizetype>(m_size)}; }
+    QString toString() const { return QString::fromUtf8(view()); }
+
+private:
+    friend class GridItemRows;
+    const char* m_data = nullptr;
+    uint32_t m_size = 0;
+};
+
+// The body of a row in the blocks: the value stored in the vault until its contents are first
+// asked for, then, in the same place, the "Contents" cell: the stored value itself when it is
+// the encrypted form, otherwise its Base64 decoding (never longer than the stored value).
+// Every row that refers to the body, in any store, sees it decoded once.
+class GridBody {
+public:
+    // The contents as UTF-8 (decoded now if not yet).
+    QByteArrayView contents() const;
+    bool isDecoded() const;
+    // Where the body lies (for asking the processor to fetch it ahead).
+    const void* address() const { return m_slot; }
+
+private:
+    friend class GridItemRows;
+    struct Header {
+        uint32_t size;
+        uint32_t decoded;
+    };
+    char* m_slot = nullptr; // a Header, then the bytes
+};
+
 // One row of the grid view's item lists, kept in its natural form: keys as numbers, the
-// category name once per category, and the body once, as bytes.
+// category name once per category, title and body in the store's text blocks.
 struct GridItemRow {
     int32_t itemPk = 0;
     int32_t categoryPk = 0;
     int32_t itemCategoryPk = 0;
     QString category; // in capitals, shared by every row of the category
     GridShortText dateUpdated;
+    GridText title;
+    GridBody body;
+};
+
+// A row given as plain values, for rows that come from elsewhere than the store's join.
+struct GridItemValues {
+    int32_t itemPk = 0;
+    int32_t categoryPk = 0;
+    int32_t itemCategoryPk = 0;
+    QString category;
+    QString dateUpdated;
     QString title;
-    // The "Contents" cell as UTF-8: the stored value itself when it is the encrypted form,
-    // otherwise the decoded body (the item's RTF source), or the text a Save wrote into it.
-    QByteArray body;
+    QByteArray contents; // the "Contents" cell as UTF-8
 };
 
 // The rows of an item list in the grid item row's seven cells: 0 item key, 1 category key,
@@ -73,7 +136,9 @@ public:
         return where >= 0 ? m_rows[static_cast<size_t>(where)] : m_source->at(-where - 1);
     }
     // Adds a row at the end.
-    void append(GridItemRow row);
+    void append(const GridItemValues& values);
+    // Adds a copy of row `row` of `source` at the end (the texts are shared, not copied).
+    void appendCopy(const GridItemRows& source, int row);
     // Adds row `row` of `source` at the end without copying it: the row is read from
     // `source` until either store changes, and copied then.
     void appendBorrowed(const GridItemRows& source, int row);
@@ -90,6 +155,9 @@ public:
     // The "Contents" cell of a stored body: the encrypted form unchanged, otherwise its
     // Base64 decoding.
     static QByteArray fContentsOf(QByteArrayView stored);
+    // Gives the memory the process no longer uses back to the system (after the lists of a
+    // closed window let their rows go).
+    static void sReturnFreedMemory();
 
     int count() const override { return static_cast<int>(m_mixed ? m_index.size() : m_rows.size()); }
     QString cell(int row, int column) const override;
@@ -111,6 +179,12 @@ private:
     void sBeforeChange();
     // Copies every borrowed row into this store, in row order, and lets go of the source.
     void sOwnAllRows();
+    // Adds a row at the end.
+    void sAppendRow(GridItemRow row);
+    // This store may refer to the texts of `other`'s rows from now on.
+    void sShareTextsOf(const GridItemRows& other);
+    GridText fNewText(QByteArrayView utf8);
+    GridBody fNewBody(QByteArrayView bytes, bool decoded);
     // Lets go of the source.
     void sLeaveSource();
 
@@ -122,4 +196,8 @@ private:
     const GridItemRows* m_source = nullptr;
     mutable std::vector<GridItemRows*> m_borrowers;
     QHash<QByteArray, QString> m_categories;
+    // The blocks this store writes texts into, and every block its rows refer to (its own
+    // first).
+    std::shared_ptr<GridTextBlocks> m_texts = std::make_shared<GridTextBlocks>();
+    std::vector<std::shared_ptr<GridTextBlocks>> m_sharedTexts;
 };

@@ -111,7 +111,8 @@ int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results,
     for (int i = 0; i < table.count(); ++i) {
         table.prefetch(i + 24);
         const GridItemRow& row = table.at(i);
-        if ((key.fFoundIn(row.title) || key.fFoundIn(QByteArrayView(row.body))) &&
+        // A body is decoded when it is first searched, and stays decoded for later searches.
+        if ((key.fFoundIn(row.title.view()) || key.fFoundIn(row.body.contents())) &&
             !listed.contains(row.itemPk)) {
             listed.insert(row.itemPk);
             results.appendBorrowed(table, i);

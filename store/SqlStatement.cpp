@@ -151,11 +151,15 @@ double SqlStatement::real(int column) const {
 }
 
 QByteArray SqlStatement::bytes(int column) const {
+    return view(column).toByteArray();
+}
+
+QByteArrayView SqlStatement::view(int column) const {
     if (isBlob(column))
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
+        return QByteArrayView(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+                              sqlite3_column_bytes(m_stmt, column));
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return text ? QByteArray(text, sqlite3_column_bytes(m_stmt, column)) : QByteArray();
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
 int SqlStatement::changes() const {

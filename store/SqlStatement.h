@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -60,6 +61,8 @@ public:
     int64_t integer(int column) const;
     double real(int column) const;
     QByteArray bytes(int column) const;
+    // The column's bytes where SQLite keeps them: valid until the next step, reset or end.
+    QByteArrayView view(int column) const;
     QString text(int column) const { return QString::fromUtf8(bytes(column)); }
 
     // Prepares, binds and runs a statement that returns no rows; true when it ran through.

@@ -249,7 +249,7 @@ bool fLogonToDatabase(const QString& path) {
         mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Database Logon: ") + lineEnd() + file.fileName());
 
     // A fresh connection object replaces any earlier one under the vault's name.
-    sForgetItemTitles();
+    sForgetTitleIndex();
     AppState().pDB.close();
     AppState().pDB = QSqlDatabase();
     if (QSqlDatabase::contains(fConnectionName()))
@@ -284,8 +284,16 @@ bool fLogonToDatabase(const QString& path) {
             return false;
         }
     }
+    // The title index is made (when missing) before the page cache is enlarged: read through
+    // SQLite's default cache, the item table's pages are not all kept in fresh memory.
+    sPrepareTitleIndex();
     store::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
     return true;
+}
+
+void sReleaseCachedPages() {
+    if (sqlite3* db = fHandle())
+        sqlite3_db_release_memory(db);
 }
 
 int32_t fReturnLastRowID() {
@@ -414,18 +422,15 @@ bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
     if (!statement.ok())
         return false;
     while (statement.next()) {
-        const QByteArray category = statement.bytes(3);
-        const QByteArray updated = statement.bytes(4);
-        const QByteArray title = statement.bytes(5);
-        const QByteArray data = statement.bytes(6);
+        // The texts are read where SQLite holds them, without a copy.
         ItemView1Record record;
         record.itemPk = statement.integer(0);
         record.categoryPk = statement.integer(1);
         record.itemCategoryPk = statement.integer(2);
-        record.category = category;
-        record.dateUpdated = updated;
-        record.title = title;
-        record.data = data;
+        record.category = statement.view(3);
+        record.dateUpdated = statement.view(4);
+        record.title = statement.view(5);
+        record.data = statement.view(6);
         each(record);
     }
     return !statement.failed();
@@ -449,22 +454,19 @@ std::optional<RecordSet> fFetchItemsView3(const QString& searchText) {
 int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body) {
     const QString now = mCodebaseStd::fGetLongDateDisplay();
-    ItemTitleWrite write;
     const int32_t itemPk = fInsert(
         QStringLiteral("INSERT INTO bas_vau_main (vau_updguid, vau_cat_pk, vau_crm_pk, vau_dateinserted, "
                        "vau_dateupdated, vau_sticky, vau_user, vau_title, vau_metadata, vau_data) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {QStringLiteral("Virgin"), key(categoryPk), key(crmPk), now, now, key(sticky), user, title, metadata,
          body});
-    write.done(&title, itemPk > 0);
     return itemPk;
 }
 
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body, int32_t categoryPk,
                     int32_t itemPk) {
-    ItemTitleWrite write;
-    const int32_t result = fOptimisticUpdate(
+    return fOptimisticUpdate(
         {.table = QStringLiteral("bas_vau_main"),
          .keyColumn = QStringLiteral("vau_pk"),
          .tokenColumn = QStringLiteral("vau_updguid"),
@@ -478,8 +480,6 @@ int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const Q
                      {QStringLiteral("vau_data"), body},
                      {QStringLiteral("vau_cat_pk"), key(categoryPk)},
                      {QStringLiteral("vau_dateupdated"), mCodebaseStd::fGetLongDateDisplay()}}});
-    write.done(&title, result > 0);
-    return result;
 }
 
 int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk) {
@@ -497,10 +497,7 @@ int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int3
 }
 
 bool fDeleteItemByPk(int32_t itemPk) {
-    ItemTitleWrite write;
-    const bool deleted = fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
-    write.done(nullptr, deleted);
-    return deleted;
+    return fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
 }
 
 // ---- Categories ----
@@ -601,7 +598,6 @@ int32_t fMove(const QString& label, const QString& sql, int64_t target, int64_t 
 } // namespace
 
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
-    ItemTitleWrite write;
     // The move renews the item's update token and date, as every other change of the row
     // does: an editor holding the item's old token is told the item was altered elsewhere
     // instead of writing the old category back. The fresh token always differs from the
@@ -619,7 +615,6 @@ int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
         code = fErrorCode(*error);
         sShowStatementError(QStringLiteral("Category Change Failed:"), *error, code);
     }
-    write.done(nullptr, code == 0);
     return code;
 }
 

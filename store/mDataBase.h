@@ -61,6 +61,9 @@ int32_t fReturnLastRowID();
 // The row count of "bas_cat_main", "bas_vau_main" or "bas_doc_main"; 0 for any other name
 // or when the count fails.
 int32_t fCountRecords(const QString& table);
+// Lets the vault connection give back the memory of the pages it keeps cached but no statement
+// is using (after a read of every row, whose pages are of little use afterwards).
+void sReleaseCachedPages();
 
 // ---- Items ----
 // Rows of bas_vau_main, columns in table order: 1 vau_pk, 2 vau_updguid, 3 vau_cat_pk,
@@ -82,10 +85,12 @@ std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
 // The items whose title equals the title, ASCII letter case ignored (SQLite's upper() on both
 // sides, so a title with other letters still finds itself).
 std::optional<RecordSet> fFetchItembyTitle(const QString& title);
-// Whether fFetchItembyTitle would find any item, answered without reading every title at each
-// call: the titles are read once and then followed through the store's own item writes.
+// Whether fFetchItembyTitle would find any item, answered through the title index (ASCII
+// letter case folded, as upper() folds it) where the vault has it, else by the title fetch.
 // Nothing when the check could not be made.
 std::optional<bool> fItemTitleExists(const QString& title);
+// The name of that index on bas_vau_main (vau_title COLLATE NOCASE).
+QString fTitleIndexName();
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 

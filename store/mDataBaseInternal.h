@@ -61,21 +61,11 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update);
 
 bool fDelete(const QString& sql, int64_t key);
 
-// The titles read for fItemTitleExists are forgotten (a new connection).
-void sForgetItemTitles();
-// Around one write of an item row on the vault connection: afterwards (done, with the title
-// the write stores, if any, and whether it succeeded) the titles read for fItemTitleExists
-// stay current when SQLite reports no change but that row's; otherwise they are forgotten and
-// read again when next needed.
-class ItemTitleWrite {
-public:
-    ItemTitleWrite();
-    void done(const QString* storedTitle, bool succeeded);
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_current = false;
-};
+// The duplicate-title check's index: made at logon when the vault lacks it (false when it is
+// neither there nor could be made, and the check then reads every title), and forgotten when
+// the connection goes.
+void sPrepareTitleIndex();
+void sForgetTitleIndex();
 
 // The value of a text that is a plain decimal integer (optional sign, digits only).
 std::optional<int64_t> fPlainInteger(const QString& text);

@@ -192,6 +192,13 @@ wGridView::~wGridView() {
     for (platform::ListBase* list : {lstView, lstSelected, lstNewView})
         if (list)
             list->setRows(nullptr);
+    // The rows and their texts go now, so do the vault pages the item table's read left in
+    // the connection's cache, and the memory they held goes back to the system.
+    m_newViewRows.reset();
+    m_selectedRows.reset();
+    m_itemRows.reset();
+    mDataBase::sReleaseCachedPages();
+    GridItemRows::sReturnFreedMemory();
 }
 
 void wGridView::CreateControls() {

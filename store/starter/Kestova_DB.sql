@@ -38,6 +38,9 @@ CREATE TABLE bas_doc_main (
 CREATE INDEX vau_cat_pk ON bas_vau_main (vau_cat_pk);
 CREATE INDEX vau_crm_pk ON bas_vau_main (vau_crm_pk);
 CREATE INDEX doc_vau_pk ON bas_doc_main (doc_vau_pk);
+-- The duplicate-title check looks titles up with ASCII letter case folded (as upper() folds
+-- it); the program also makes this index at logon in a vault that lacks it.
+CREATE INDEX vau_title_nocase ON bas_vau_main (vau_title COLLATE NOCASE);
 
 -- The categories a new vault starts with: the inbox, four ordinary ones and an archive.
 INSERT INTO bas_cat_main (cat_updguid, cat_category, cat_sortorder) VALUES ('Virgin', 'INBOX', 0);

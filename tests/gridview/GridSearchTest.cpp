@@ -35,10 +35,10 @@ TEST(GridSearch, TheKeyTestIgnoresLetterCaseInTextsAndUtf8Bytes) {
 TEST(GridSearch, TheTablePassListsEachItemOnceInTableOrder) {
     GridItemRows table;
     const auto row = [](int32_t key, const char* title, const char* body) {
-        GridItemRow r;
+        GridItemValues r;
         r.itemPk = key;
         r.title = QString::fromUtf8(title);
-        r.body = body;
+        r.contents = body;
         return r;
     };
     table.append(row(3, "Third plan", "x"));
@@ -57,7 +57,7 @@ TEST(GridSearch, TheTablePassListsEachItemOnceInTableOrder) {
 TEST(GridSearch, BorrowedRowsStayAsTheyWereWhenEitherListChanges) {
     auto table = std::make_unique<GridItemRows>();
     for (int32_t key : {1, 2, 3}) {
-        GridItemRow r;
+        GridItemValues r;
         r.itemPk = key;
         r.title = QStringLiteral("title %1").arg(key);
         r.dateUpdated = QStringLiteral("2026/01/02  03:04:05");
@@ -66,7 +66,7 @@ TEST(GridSearch, BorrowedRowsStayAsTheyWereWhenEitherListChanges) {
     GridItemRows results;
     results.appendBorrowed(*table, 2);
     results.appendBorrowed(*table, 0);
-    GridItemRow own;
+    GridItemValues own;
     own.itemPk = 9;
     own.title = QStringLiteral("own");
     results.append(own);

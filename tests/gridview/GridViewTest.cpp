@@ -3,6 +3,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "gridview/GridSearch.h"
+
+#include <map>
+
 TEST_F(GridViewTest, FirstOpenWithoutCacheRowPlacesHeadsAndFocusesTheSearch) {
     openGrid();
     EXPECT_EQ(wGridView::instance(), g) << "one grid view";
@@ -74,8 +78,9 @@ TEST_F(GridViewTest, EachBodyFormIsShownAsTheFormSays) {
     const QString longText(5000, QLatin1Char('x'));
     addItem(work, QStringLiteral("long"), storedBody(longText.toUtf8()));
     openGrid();
-    EXPECT_EQ(g->itemRows().at(rowOf(QStringLiteral("locked"))).body, encrypted.toUtf8());
-    EXPECT_EQ(g->itemRows().at(rowOf(QStringLiteral("plain"))).body, "just words");
+    EXPECT_EQ(g->itemRows().at(rowOf(QStringLiteral("locked"))).body.contents().toByteArray(),
+              encrypted.toUtf8());
+    EXPECT_EQ(g->itemRows().at(rowOf(QStringLiteral("plain"))).body.contents().toByteArray(), "just words");
 
     choose(QStringLiteral("rich"));
     EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(rtf));
@@ -631,4 +636,56 @@ TEST(GridViewOnX11, MenuShortcutsWinOverTheFieldsOwnKeys) {
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     // It ran, and was not skipped.
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+}
+
+// The item rows keep each body as stored until its contents are first asked for (a cell read,
+// a search), decode it once in place for every list that holds the row, and keep their texts
+// for as long as any list holds a row.
+TEST_F(GridViewTest, BodiesAreDecodedWhenFirstAskedForAndOnceForEveryList) {
+    const QString encrypted = QStringLiteral("***encrypted***\rQUJDRA==");
+    const QString stored[] = {storedBody(kRtfBody), storedBody("just words"), encrypted,
+                              // not clean Base64: decoded as the rest of the program decodes it
+                              QStringLiteral("anVzdC*B3b3Jkcw"), QString()};
+    std::map<int32_t, QByteArray> contentsOf;
+    for (int i = 0; i < 5; ++i)
+        contentsOf[addItem(work, QStringLiteral("item %1").arg(i), stored[i])] =
+            GridItemRows::fContentsOf(stored[i].toUtf8());
+    auto rows = std::make_unique<GridItemRows>();
+    ASSERT_TRUE(rows->fFillFromStore());
+    ASSERT_EQ(rows->count(), 5);
+    const auto expected = [&](int row) { return contentsOf.at(rows->at(row).itemPk); };
+    int undecoded = 0;
+    for (int i = 0; i < 5; ++i)
+        undecoded += rows->at(i).body.isDecoded() ? 0 : 1;
+    EXPECT_GE(undecoded, 4) << "read as stored (an empty body needs no decoding)";
+
+    // Copies and borrowed rows share the bodies: one decoding serves every list.
+    GridItemRows copies;
+    GridItemRows borrowed;
+    for (int i = 0; i < 5; ++i) {
+        copies.appendCopy(*rows, i);
+        borrowed.appendBorrowed(*rows, i);
+    }
+    EXPECT_EQ(rows->cell(0, 6).toUtf8(), expected(0));
+    EXPECT_TRUE(copies.at(0).body.isDecoded());
+    EXPECT_EQ(copies.cell(0, 6).toUtf8(), expected(0)) << "decoded once, read again";
+    QSet<int32_t> listed;
+    GridItemRows results;
+    mGridSearch::fTablePass(copies, mGridSearch::Key(QStringLiteral("WORDS")), results, listed);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(rows->at(i).body.isDecoded()) << i;
+        EXPECT_EQ(rows->at(i).body.contents().toByteArray(), expected(i)) << i;
+    }
+    EXPECT_EQ(results.count(), 3) << "the RTF body, the plain body and the one not clean";
+
+    // A Save's text in one list leaves the others as they were; the texts outlive their list.
+    const QByteArray first = expected(0);
+    const QString firstTitle = rows->cell(0, 5);
+    copies.setCell(0, 6, QStringLiteral("saved text"));
+    rows.reset();
+    EXPECT_EQ(copies.cell(0, 6), "saved text");
+    EXPECT_EQ(copies.cell(0, 5), firstTitle);
+    EXPECT_EQ(borrowed.cell(0, 6).toUtf8(), first);
+    for (int i = 0; i < results.count(); ++i)
+        EXPECT_EQ(results.cell(i, 6).toUtf8(), contentsOf.at(results.at(i).itemPk)) << i;
 }
