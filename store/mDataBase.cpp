@@ -5,10 +5,9 @@
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
 #include "platform/SafeFileName.h"
-#include "store/SqlStatement.h"
+#include "platform/SqlStatement.h"
 #include "store/mDataBaseInternal.h"
 
-#include "store/SqlStatement.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -55,11 +54,11 @@ int32_t fErrorCode(const QSqlError& error) {
 }
 
 sqlite3* fHandle() {
-    return store::fHandleOf(AppState().pDB);
+    return platform::fHandleOf(AppState().pDB);
 }
 
 std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
-    // Reads go straight through the connection's SQLite handle (store/SqlStatement.h says why).
+    // Reads go straight through the connection's SQLite handle (platform/SqlStatement.h says why).
     return RecordSet::select(fHandle(), sql, values);
 }
 
@@ -75,7 +74,7 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
     if (!fHandle())
         return QSqlError(QStringLiteral("No Vault Connection"), QString(), QSqlError::ConnectionError,
                          QStringLiteral("-1"));
-    store::SqlStatement statement(fHandle(), sql);
+    platform::SqlStatement statement(fHandle(), sql);
     if (!statement.bind(values) || !statement.run())
         return QSqlError(QStringLiteral("Unable to execute statement"), statement.errorMessage(),
                          QSqlError::StatementError, QString::number(statement.errorCode()));
@@ -217,8 +216,8 @@ bool fLogonToDatabase(const QString& path) {
         return false;
     // Rows are read and written on the driver's own SQLite handle: only sound when the driver
     // runs on the SQLite library the program linked with.
-    const QString linked = store::fLinkedSqliteVersion();
-    const QString driver = store::fDriverSqliteVersion(db);
+    const QString linked = platform::fLinkedSqliteVersion();
+    const QString driver = platform::fDriverSqliteVersion(db);
     if (!driver.isEmpty() && driver != linked) {
         db.close();
         mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("The Datafile Cannot Be Opened ...") + lineEnd() +
@@ -231,8 +230,9 @@ bool fLogonToDatabase(const QString& path) {
     // without the vault's three tables (an empty file, another program's database) is no
     // vault: it is not opened, so nothing is ever written into it.
     {
-        store::SqlStatement probe(fHandle(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                                            "'table' AND name IN (?, ?, ?)"));
+        platform::SqlStatement probe(fHandle(),
+                                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                                    "'table' AND name IN (?, ?, ?)"));
         if (!probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
                          QStringLiteral("bas_doc_main")}) ||
             !probe.next() || probe.integer(0) != 3) {
@@ -240,7 +240,7 @@ bool fLogonToDatabase(const QString& path) {
             return false;
         }
     }
-    store::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
+    platform::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
     return true;
 }
 
@@ -366,7 +366,7 @@ bool fCategoryExists(int32_t categoryPk) {
 }
 
 bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
-    store::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
+    platform::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
     if (!statement.ok())
         return false;
     while (statement.next()) {

@@ -8,7 +8,7 @@
 #include "store/mDataBase.h"
 
 #include "app/KestovaState.h"
-#include "store/SqlStatement.h"
+#include "platform/SqlStatement.h"
 #include "store/mDataBaseInternal.h"
 
 #include <QHash>
@@ -32,7 +32,7 @@ std::optional<TitleSet>& titleSet() {
 }
 
 std::optional<int64_t> dataVersion(sqlite3* db) {
-    store::SqlStatement statement(db, QStringLiteral("PRAGMA data_version"));
+    platform::SqlStatement statement(db, QStringLiteral("PRAGMA data_version"));
     if (!statement.next())
         return std::nullopt;
     return statement.integer(0);
@@ -65,7 +65,7 @@ TitleSet* readTitles(sqlite3* db) {
     set.db = db;
     set.dataVersion = *version;
     set.changes = sqlite3_total_changes64(db);
-    store::SqlStatement statement(db, QStringLiteral("SELECT vau_title FROM bas_vau_main"));
+    platform::SqlStatement statement(db, QStringLiteral("SELECT vau_title FROM bas_vau_main"));
     while (statement.next())
         set.hashes.insert(upperHash(statement.bytes(0)));
     if (!statement.ok())
