@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <cstdint>
 #include <memory>
 
 class QSaveFile;
@@ -63,7 +62,6 @@ public:
     // `plainLoopbackAllowed`.
     static bool fIsAcceptableAddress(const QUrl& url, bool plainLoopbackAllowed);
 
-    int32_t GETpVersion() const { return pVersion; }
     bool isDownloading() const { return m_reply != nullptr; }
 
 signals:
@@ -101,7 +99,6 @@ private:
     QString UpdateName;
     QString UpdateDescription;
     QString SaveItem;
-    int32_t pVersion = 1;
     int pPageTimeoutMs = kPageTimeoutMs;
 
     QUrl m_base;

@@ -1,12 +1,11 @@
 #include "app/mCodeBaseCsh.h"
 
-#include "store/SqlStatement.h"
-
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseExtSupport.h"
 #include "app/mCodeBaseGlv.h"
 #include "platform/Folders.h"
+#include "platform/SqlStatement.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -38,7 +37,7 @@ public:
                                QStringLiteral("?mode=rw"));
             // A file that is not a database opens without complaint until it is read.
             m_open = db.open() &&
-                     store::SqlStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master")).next();
+                     platform::SqlStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master")).next();
         }
     }
     ~CacheConnection() {
@@ -69,7 +68,7 @@ const char* const kSelectByName = "SELECT rowid, * FROM csh_win_main WHERE win_n
 enum SelectColumn { kRowId = 0, kHeight = 2, kWidth = 3, kLeft = 4, kTop = 5, kTransparency = 6 };
 
 // The whole number in `column` when it lies in [low, high]; nothing for any other value.
-std::optional<int32_t> fNumberWithin(const store::SqlStatement& query, int column, int64_t low,
+std::optional<int32_t> fNumberWithin(const platform::SqlStatement& query, int column, int64_t low,
                                      int64_t high) {
     if (!query.isInteger(column))
         return std::nullopt;
@@ -123,8 +122,8 @@ void sLTDB_CreateCacheDatabaseIfNotExist() {
         return;
     QSqlDatabase db = connection.db();
     // Both fail once the table and the index exist.
-    store::SqlStatement(db, fCreateTableStatement()).run();
-    store::SqlStatement(db, fCreateIndexStatement()).run();
+    platform::SqlStatement(db, fCreateTableStatement()).run();
+    platform::SqlStatement(db, fCreateIndexStatement()).run();
 }
 
 bool fLTDB_ConnectToLocalCache() {
@@ -136,7 +135,7 @@ bool SQL_s_Cache_FetchWindowPosition(const QString& name) {
     CacheConnection connection(fCacheFile());
     if (!connection.isOpen())
         return false;
-    store::SqlStatement query(connection.db(), QLatin1String(kSelectByName));
+    platform::SqlStatement query(connection.db(), QLatin1String(kSelectByName));
     if (!query.bind({name}) || !query.next())
         return false;
     // Each value must be a whole number that fits the virtual desktop; text, blobs, reals and
@@ -166,15 +165,15 @@ void SQL_s_Cache_UpdateWindowPosition(const QString& name, int32_t height, int32
     if (!connection.isOpen())
         return;
     QSqlDatabase db = connection.db();
-    if (!store::SqlStatement(db, QStringLiteral("BEGIN")).run())
+    if (!platform::SqlStatement(db, QStringLiteral("BEGIN")).run())
         return;
     auto finish = [&db](bool commit) {
-        store::SqlStatement(db, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")).run();
+        platform::SqlStatement(db, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")).run();
     };
     bool found = false;
     qlonglong rowid = 0;
     {
-        store::SqlStatement query(db, QLatin1String(kSelectByName));
+        platform::SqlStatement query(db, QLatin1String(kSelectByName));
         if (!query.bind({name})) {
             finish(false);
             return;
@@ -193,14 +192,14 @@ void SQL_s_Cache_UpdateWindowPosition(const QString& name, int32_t height, int32
         }
     }
     const bool written =
-        found ? store::SqlStatement::fRun(
+        found ? platform::SqlStatement::fRun(
                     db,
                     QStringLiteral("UPDATE csh_win_main SET win_height = ?, win_width = ?, "
                                    "win_left = ?, win_top = ?, win_transp = ?, "
                                    "win_parameters = ? WHERE rowid = ?"),
                     {height, width, left, top, transparency,
                      parameters.isNull() ? QString(QLatin1String("")) : parameters, rowid})
-              : store::SqlStatement::fRun(
+              : platform::SqlStatement::fRun(
                     db,
                     QStringLiteral("INSERT INTO csh_win_main (win_name, win_height, win_width, "
                                    "win_left, win_top, win_transp) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -214,8 +213,9 @@ void SQL_s_Cache_DeleteWindowRecord(const QString& name) {
         return;
     // "Blank" stands for the empty name.
     const bool blank = name.compare(QLatin1String("Blank"), Qt::CaseInsensitive) == 0;
-    store::SqlStatement::fRun(connection.db(), QStringLiteral("DELETE FROM csh_win_main WHERE win_name = ?"),
-                              {blank ? QString(QLatin1String("")) : name});
+    platform::SqlStatement::fRun(connection.db(),
+                                 QStringLiteral("DELETE FROM csh_win_main WHERE win_name = ?"),
+                                 {blank ? QString(QLatin1String("")) : name});
 }
 
 std::optional<std::vector<WindowSettingsRow>> SQL_f_Cache_FetchAllWindowSettings() {
@@ -227,7 +227,7 @@ std::optional<std::vector<WindowSettingsRow>> SQL_f_Cache_FetchAllWindowSettings
         if (!connection.isOpen())
             return std::nullopt;
         SQL_s_Cache_DeleteWindowRecord(QStringLiteral("Blank"));
-        store::SqlStatement query(
+        platform::SqlStatement query(
             connection.db(),
             QStringLiteral("SELECT win_name,win_height,win_width,win_left,win_top,win_transp,"
                            "win_parameters FROM csh_win_main ORDER BY win_name"));

@@ -17,44 +17,40 @@ namespace mGeneralSettings {
 
 namespace {
 
-constexpr int kSettingCount = 8;
-
-struct Tag {
+struct Line {
     const char* open;  // the name in the opening tag
     const char* close; // the name in the closing tag
     const char* key;   // the name the reader searches for (tags are found ignoring case)
+    QString Preferences::*value;
 };
 
 // The file's lines in order. The host name's line closes with a small n, as every file in
 // use carries it.
-constexpr std::array<Tag, kSettingCount> kTags{{
-    {"pUpdateAtStartup", "pUpdateAtStartup", "pUpdateAtStartup"},
-    {"pUseScreenFX", "pUseScreenFX", "pUseScreenFX"},
-    {"pDBPath", "pDBPath", "pDBPath"},
-    {"pCRMPath", "pCRMPath", "pCRMPath"},
-    {"pDocumentsPath", "pDocumentsPath", "pDocumentsPath"},
-    {"pDBType", "pDBType", "pDBType"},
-    {"pHostName", "pHostname", "pHostname"},
-    {"pPort", "pPort", "pPort"},
+constexpr std::array<Line, 8> kLines{{
+    {"pUpdateAtStartup", "pUpdateAtStartup", "pUpdateAtStartup", &Preferences::updateAtStartup},
+    {"pUseScreenFX", "pUseScreenFX", "pUseScreenFX", &Preferences::useScreenFX},
+    {"pDBPath", "pDBPath", "pDBPath", &Preferences::dbPath},
+    {"pCRMPath", "pCRMPath", "pCRMPath", &Preferences::crmPath},
+    {"pDocumentsPath", "pDocumentsPath", "pDocumentsPath", &Preferences::documentsPath},
+    {"pDBType", "pDBType", "pDBType", &Preferences::dbType},
+    {"pHostName", "pHostname", "pHostname", &Preferences::hostName},
+    {"pPort", "pPort", "pPort", &Preferences::port},
 }};
 
-enum Index { kUpdateAtStartup, kUseScreenFX, kDBPath, kCRMPath, kDocumentsPath, kDBType, kHostName, kPort };
-
-std::array<QString, kSettingCount>& settings() {
-    static std::array<QString, kSettingCount> s;
+Preferences& settings() {
+    static Preferences s;
     return s;
 }
 
 void setDefaults() {
-    auto& s = settings();
-    s[kUpdateAtStartup] = QStringLiteral("FALSE");
-    s[kUseScreenFX] = QStringLiteral("TRUE");
-    s[kDBPath].clear();
-    s[kCRMPath].clear();
-    s[kDocumentsPath].clear();
-    s[kDBType] = QStringLiteral("SQLite");
-    s[kHostName].clear();
-    s[kPort] = QStringLiteral("3306");
+    settings() = {.updateAtStartup = QStringLiteral("FALSE"),
+                  .useScreenFX = QStringLiteral("TRUE"),
+                  .dbPath = QString(),
+                  .crmPath = QString(),
+                  .documentsPath = QString(),
+                  .dbType = QStringLiteral("SQLite"),
+                  .hostName = QString(),
+                  .port = QStringLiteral("3306")};
 }
 
 QString withoutLineBreaks(QString value) {
@@ -94,31 +90,31 @@ void sLoadPrefs() {
 
     QFile file(path);
     if (fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        const auto& s = settings();
-        sSavePrefs(s[kUpdateAtStartup], s[kUseScreenFX], s[kDBPath], s[kCRMPath], s[kDocumentsPath],
-                   s[kDBType], s[kHostName], s[kPort]);
+        sSavePrefs(settings());
         return;
     }
     const QStringList lines = readLines(file);
-    for (int i = 0; i < kSettingCount; ++i) {
+    for (qsizetype i = 0; i < qsizetype(kLines.size()); ++i) {
         const QString line = i < lines.size() ? lines.at(i) : QString();
-        settings()[i] = mCodebaseStd::fParseXMLTypeFile(line, QLatin1String(kTags[i].key));
+        settings().*kLines[i].value = mCodebaseStd::fParseXMLTypeFile(line, QLatin1String(kLines[i].key));
     }
 }
 
-void sSavePrefs(const QString& updateAtStartup, const QString& useScreenFX, const QString& dbPath,
-                const QString& crmPath, const QString& documentsPath, const QString& dbType,
-                const QString& hostName, const QString& port) {
-    auto& s = settings();
-    s = {withoutLineBreaks(updateAtStartup), withoutLineBreaks(useScreenFX),   withoutLineBreaks(dbPath),
-         withoutLineBreaks(crmPath),         withoutLineBreaks(documentsPath), withoutLineBreaks(dbType),
-         withoutLineBreaks(hostName),        withoutLineBreaks(port)};
+Preferences fPrefs() {
+    return settings();
+}
+
+void sSavePrefs(const Preferences& prefs) {
+    Preferences& s = settings();
+    s = prefs;
+    for (const Line& line : kLines)
+        s.*line.value = withoutLineBreaks(s.*line.value);
 
     const QString path = QDir(mCodeBaseExt::fRequireSupportFilesFolder()).filePath(fileName());
     QString text;
-    for (int i = 0; i < kSettingCount; ++i) {
-        text += QLatin1Char('<') + QLatin1String(kTags[i].open) + QLatin1Char('>') + s[i] +
-                QStringLiteral("</") + QLatin1String(kTags[i].close) + QStringLiteral(">\n");
+    for (const Line& line : kLines) {
+        text += QLatin1Char('<') + QLatin1String(line.open) + QLatin1Char('>') + s.*line.value +
+                QStringLiteral("</") + QLatin1String(line.close) + QStringLiteral(">\n");
     }
     QSaveFile file(path);
     if (fileName().isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 ||
@@ -128,38 +124,38 @@ void sSavePrefs(const QString& updateAtStartup, const QString& useScreenFX, cons
 }
 
 QString GETpUpdateAtStartup() {
-    return settings()[kUpdateAtStartup];
+    return settings().updateAtStartup;
 }
 QString GETpUseScreenFX() {
-    return settings()[kUseScreenFX];
+    return settings().useScreenFX;
 }
 QString GETpDBPath() {
-    return settings()[kDBPath];
+    return settings().dbPath;
 }
 QString GETpCRMPath() {
-    return settings()[kCRMPath];
+    return settings().crmPath;
 }
 QString GETpDocumentsPath() {
-    return settings()[kDocumentsPath];
+    return settings().documentsPath;
 }
 QString GETpDBType() {
-    return settings()[kDBType];
+    return settings().dbType;
 }
 QString GETpHostname() {
-    return settings()[kHostName];
+    return settings().hostName;
 }
 QString GETpPort() {
-    return settings()[kPort];
+    return settings().port;
 }
 
 void SETpDBPath(const QString& v) {
-    settings()[kDBPath] = v;
+    settings().dbPath = v;
 }
 void SETpDocumentsPath(const QString& v) {
-    settings()[kDocumentsPath] = v;
+    settings().documentsPath = v;
 }
 void SETpPort(const QString& v) {
-    settings()[kPort] = v;
+    settings().port = v;
 }
 
 QString fFileURLFromPath(const QString& localPath, bool asFolder) {

@@ -13,13 +13,29 @@ namespace mGeneralSettings {
 // when the support-files folder cannot be obtained or the file cannot be written.
 void sLoadPrefs();
 
-// Stores the eight values in memory, then rewrites the file in the support-files folder
-// from them (atomically). Line breaks never reach the file: CR and LF are removed from
-// every value, in memory too. Throws std::runtime_error when the folder cannot be
-// obtained or the file cannot be written; memory then already holds the new values.
-void sSavePrefs(const QString& updateAtStartup, const QString& useScreenFX, const QString& dbPath,
-                const QString& crmPath, const QString& documentsPath, const QString& dbType,
-                const QString& hostName, const QString& port);
+// The eight settings as one record, in the file's order.
+struct Preferences {
+    QString updateAtStartup; // "TRUE" or "FALSE": check for a new version when the main window opens
+    QString useScreenFX;     // "TRUE" or "FALSE"
+    QString dbPath;          // file URL of the vault datafile; empty before the first-run set-up
+    QString crmPath;         // file URL of the CRM product's SQLite database
+    QString documentsPath;   // file URL of the documents folder, ending with "/"
+    QString dbType;          // kind of the CRM database: "SQLite" or "MySQL"
+    QString hostName;        // host of the CRM MySQL server
+    QString port;            // port of the CRM MySQL server, as decimal text
+
+    bool operator==(const Preferences&) const = default;
+};
+
+// The eight settings as they stand in memory: a caller that changes only some of them
+// takes this record, changes those and passes it to sSavePrefs.
+Preferences fPrefs();
+
+// Stores the record in memory, then rewrites the file in the support-files folder from it
+// (atomically). Line breaks never reach the file: CR and LF are removed from every value,
+// in memory too. Throws std::runtime_error when the folder cannot be obtained or the file
+// cannot be written; memory then already holds the new values.
+void sSavePrefs(const Preferences& prefs);
 
 QString GETpUpdateAtStartup();
 QString GETpUseScreenFX();

@@ -19,6 +19,19 @@ public:
 
 } // namespace
 
+int fButtonIndex(const MessageBoxSpec& request, const QString& caption) {
+    if (request.buttons.isEmpty())
+        return caption == QLatin1String("OK") ? 0 : -1;
+    return int(request.buttons.indexOf(caption));
+}
+
+int fButtonIndex(const MessageBoxSpec& request, ButtonRole role) {
+    const int count = request.buttons.isEmpty() ? 1 : int(request.buttons.size());
+    const int index = role == ButtonRole::Default ? (request.buttons.isEmpty() ? 0 : request.defaultButton)
+                                                  : request.cancelButton;
+    return index >= 0 && index < count ? index : -1;
+}
+
 MessagePresenter& presenter() {
     return *interfaceSeam<MessagePresenter, QuietPresenter>().get();
 }

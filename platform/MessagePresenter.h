@@ -22,6 +22,15 @@ struct MessageBoxSpec {
     int cancelButton = -1; // index answered by Escape, -1 for none
 };
 
+// The roles a box's buttons can have.
+enum class ButtonRole { Default, Cancel };
+
+// The index of the button of `request` whose caption is `caption`, or that has `role`; -1 when
+// the box has no such button. A box without buttons of its own has the one button "OK", its
+// default.
+int fButtonIndex(const MessageBoxSpec& request, const QString& caption);
+int fButtonIndex(const MessageBoxSpec& request, ButtonRole role);
+
 // Everything the program shows in a modal message box goes through the one presenter,
 // so a test can record it and answer it instead of a person.
 class MessagePresenter {

@@ -89,10 +89,7 @@ public:
         : m_answers(std::move(answers)), m_logPath(std::move(logPath)) {}
     int show(const platform::MessageBoxSpec& request) override {
         log(QStringLiteral("BOX\t") + oneLine(request.caption) + QLatin1Char('\t') + oneLine(request.text));
-        bool ok = false;
-        const int answer = m_answers.isEmpty() ? request.defaultButton : m_answers.takeFirst().toInt(&ok);
-        const int buttons = std::max<int>(1, int(request.buttons.size()));
-        return (answer >= 0 && answer < buttons) ? answer : request.defaultButton;
+        return m_answers.isEmpty() ? request.defaultButton : fScriptedAnswer(request, m_answers.takeFirst());
     }
     void beep() override { log(QStringLiteral("BEEP")); }
     void log(const QString& line) {
@@ -110,6 +107,15 @@ ScriptPresenter* gScript = nullptr;
 bool gCloseMainWindow = false;
 
 } // namespace
+
+int fScriptedAnswer(const platform::MessageBoxSpec& request, const QString& line) {
+    bool isNumber = false;
+    int answer = line.toInt(&isNumber);
+    if (!isNumber)
+        answer = platform::fButtonIndex(request, line);
+    const int buttons = std::max<int>(1, int(request.buttons.size()));
+    return (answer >= 0 && answer < buttons) ? answer : request.defaultButton;
+}
 
 bool sInstallScriptPresenter() {
     const QString script = qEnvironmentVariable("KESTOVA_TEST_SCRIPT");

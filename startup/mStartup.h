@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessagePresenter.h"
+
 class Kestova;
 
 // The program's start-up: installs the real presenters, puts the menu bar in place, runs
@@ -9,12 +11,16 @@ namespace mStartup {
 int run(Kestova& app);
 
 // For the end-to-end tests only: when the environment variable KESTOVA_TEST_SCRIPT names
-// a file, message boxes are answered from it instead of a person (one button index per
-// line, the default button once the lines run out) and each box is appended to the file
+// a file, message boxes are answered from it instead of a person (one answer per line: a
+// button's index or its caption; the default button for a line that names no button of the
+// box, and once the lines run out) and each box is appended to the file
 // "<script>.log" as "BOX", caption and text (CR shown as "\r"), separated by tabs. A line
 // "close-main-window" makes the program note "MAIN" and the window title in the log once
 // the main window is shown, and then close that window.
 bool sInstallScriptPresenter();
+// The button one line of that file chooses in `request`: a number is a button's index, any
+// other text a button's caption; the default button when the line names no button of the box.
+int fScriptedAnswer(const platform::MessageBoxSpec& request, const QString& line);
 } // namespace mStartup
 
 // The start-up setters, called only by the start-up sequence, in this order.

@@ -1,6 +1,6 @@
 #include "store/RecordSet.h"
 
-#include "store/SqlStatement.h"
+#include "platform/SqlStatement.h"
 #include <QSqlRecord>
 
 RecordSet::RecordSet(QSqlQuery& query) {
@@ -36,7 +36,7 @@ RecordSet::RecordSet(QSqlQuery& query) {
 }
 
 std::optional<RecordSet> RecordSet::select(sqlite3* db, const QString& sql, const QVariantList& values) {
-    store::SqlStatement statement(db, sql);
+    platform::SqlStatement statement(db, sql);
     if (!statement.bind(values))
         return std::nullopt;
     RecordSet rs;

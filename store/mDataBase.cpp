@@ -5,10 +5,9 @@
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
 #include "platform/SafeFileName.h"
-#include "store/SqlStatement.h"
+#include "platform/SqlStatement.h"
 #include "store/mDataBaseInternal.h"
 
-#include "store/SqlStatement.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -96,11 +95,11 @@ int32_t fErrorCode(const QSqlError& error) {
 }
 
 sqlite3* fHandle() {
-    return store::fHandleOf(AppState().pDB);
+    return platform::fHandleOf(AppState().pDB);
 }
 
 std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
-    // Reads go straight through the connection's SQLite handle (store/SqlStatement.h says why).
+    // Reads go straight through the connection's SQLite handle (platform/SqlStatement.h says why).
     return RecordSet::select(fHandle(), sql, values);
 }
 
@@ -116,7 +115,7 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
     if (!fHandle())
         return QSqlError(QStringLiteral("No Vault Connection"), QString(), QSqlError::ConnectionError,
                          QStringLiteral("-1"));
-    store::SqlStatement statement(fHandle(), sql);
+    platform::SqlStatement statement(fHandle(), sql);
     if (!statement.bind(values) || !statement.run()) {
         const bool readOnly = statement.failed() && fIsReadOnlyResult(statement.extendedErrorCode());
         return QSqlError(readOnly ? kReadOnlyDriverText : QStringLiteral("Unable to execute statement"),
@@ -261,8 +260,8 @@ bool fLogonToDatabase(const QString& path) {
         return false;
     // Rows are read and written on the driver's own SQLite handle: only sound when the driver
     // runs on the SQLite library the program linked with.
-    const QString linked = store::fLinkedSqliteVersion();
-    const QString driver = store::fDriverSqliteVersion(db);
+    const QString linked = platform::fLinkedSqliteVersion();
+    const QString driver = platform::fDriverSqliteVersion(db);
     if (!driver.isEmpty() && driver != linked) {
         db.close();
         mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("The Datafile Cannot Be Opened ...") + lineEnd() +
@@ -275,8 +274,9 @@ bool fLogonToDatabase(const QString& path) {
     // without the vault's three tables (an empty file, another program's database) is no
     // vault: it is not opened, so nothing is ever written into it.
     {
-        store::SqlStatement probe(fHandle(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                                            "'table' AND name IN (?, ?, ?)"));
+        platform::SqlStatement probe(fHandle(),
+                                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                                    "'table' AND name IN (?, ?, ?)"));
         if (!probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
                          QStringLiteral("bas_doc_main")}) ||
             !probe.next() || probe.integer(0) != 3) {
@@ -287,7 +287,7 @@ bool fLogonToDatabase(const QString& path) {
     // The title index is made (when missing) before the page cache is enlarged: read through
     // SQLite's default cache, the item table's pages are not all kept in fresh memory.
     sPrepareTitleIndex();
-    store::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
+    platform::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
     return true;
 }
 
@@ -418,7 +418,7 @@ bool fCategoryExists(int32_t categoryPk) {
 }
 
 bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
-    store::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
+    platform::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
     if (!statement.ok())
         return false;
     while (statement.next()) {

@@ -72,11 +72,7 @@ bool fSetupNewDatabase() {
 
         mGeneralSettings::SETpDBPath(datafileURL);
         mGeneralSettings::SETpDocumentsPath(documentsFolderURL);
-        mGeneralSettings::sSavePrefs(mGeneralSettings::GETpUpdateAtStartup(),
-                                     mGeneralSettings::GETpUseScreenFX(), mGeneralSettings::GETpDBPath(),
-                                     mGeneralSettings::GETpCRMPath(), mGeneralSettings::GETpDocumentsPath(),
-                                     mGeneralSettings::GETpDBType(), mGeneralSettings::GETpHostname(),
-                                     mGeneralSettings::GETpPort());
+        mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
 
         mCodebaseStd::sFirstTimeInstallMessage();
         return true;

@@ -12,7 +12,7 @@
 #include "store/mDataBase.h"
 
 #include "app/KestovaState.h"
-#include "store/SqlStatement.h"
+#include "platform/SqlStatement.h"
 #include "store/mDataBaseInternal.h"
 
 #include <sqlite3.h>
@@ -28,7 +28,7 @@ bool& titleIndexReady() {
 }
 
 bool hasTitleIndex(sqlite3* db) {
-    store::SqlStatement find(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+    platform::SqlStatement find(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                                 "name = ? AND tbl_name = 'bas_vau_main'"));
     return find.bind({fTitleIndexName()}) && find.next() && find.integer(0) > 0;
 }
@@ -68,7 +68,7 @@ void sPrepareTitleIndex() {
         return;
     }
     // Reads the item table once. A vault that cannot be written keeps the lookup without it.
-    store::SqlStatement create(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + fTitleIndexName() +
+    platform::SqlStatement create(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + fTitleIndexName() +
                                        QStringLiteral(" ON bas_vau_main (vau_title COLLATE NOCASE)"));
     titleIndexReady() = create.run() && hasTitleIndex(db);
 }

@@ -1,6 +1,7 @@
 #include "app/ui/Kestova.h"
 
 #include "app/mCodebaseStd.h"
+#include "platform/Seam.h"
 
 #include <QAbstractEventDispatcher>
 #include <cstdlib>
@@ -23,14 +24,21 @@ bool Kestova::Event_UnhandledException(const QString& exceptionText) {
     return false;
 }
 
-void Kestova::setFatalExit(std::function<void(int)> fatalExit) {
-    m_fatalExit = std::move(fatalExit);
+namespace {
+platform::Seam<std::function<void(int)>>& fatalExit() {
+    static platform::Seam<std::function<void(int)>> seam;
+    return seam;
+}
+} // namespace
+
+void Kestova::setFatalExit(std::function<void(int)> fatal) {
+    fatalExit().install(std::move(fatal));
 }
 
 void Kestova::handleEscaped(const QString& text) {
     if (!Event_UnhandledException(text)) {
-        if (m_fatalExit) {
-            m_fatalExit(1);
+        if (const auto& fatal = fatalExit().get()) {
+            fatal(1);
         } else if (QAbstractEventDispatcher::instance() && QCoreApplication::instance()) {
             QCoreApplication::exit(1);
         } else {

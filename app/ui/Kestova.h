@@ -23,8 +23,9 @@ public:
     static QString fUnhandledExceptionText(const QString& exceptionText);
 
     // What ends the program after an unhandled error (default: leave every event loop with
-    // status 1, or exit at once when none runs). Tests replace it.
-    void setFatalExit(std::function<void(int)> fatalExit);
+    // status 1, or exit at once when none runs). Tests replace it; an empty function puts
+    // the default back.
+    static void setFatalExit(std::function<void(int)> fatalExit);
 
     // Runs `fn`, sending any exception that escapes it to the last-resort handler. For
     // code that runs outside an event handler (start-up, direct calls from main).
@@ -38,7 +39,6 @@ public:
 private:
     bool sStartup();
     void handleEscaped(const QString& text);
-    std::function<void(int)> m_fatalExit;
 };
 
 // The application object.

@@ -1,5 +1,7 @@
 #include "app/ui/mMenu.h"
 
+#include "platform/ui/PopupMenu.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
@@ -298,6 +300,6 @@ void sUseEditMenuAsContextMenu(QWidget* field, std::function<QMenu*()> editMenu)
                      [field, editMenu](const QPoint& pos) {
                          field->setFocus(Qt::MouseFocusReason);
                          if (QMenu* menu = editMenu())
-                             menu->exec(field->mapToGlobal(pos));
+                             platform::popUpMenu(*menu, field->mapToGlobal(pos));
                      });
 }

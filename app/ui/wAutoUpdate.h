@@ -4,7 +4,6 @@
 #include "app/ui/KestovaWindow.h"
 
 #include <QPointer>
-#include <cstdint>
 
 class QLabel;
 class QProgressBar;
@@ -34,8 +33,6 @@ public:
     QLabel* stProgress() const { return m_stProgress; }
     QPushButton* btnCancel() const { return m_btnCancel; }
 
-    int32_t GETpVersion() const { return pVersion; }
-
     void btnCancel_Action();
     // Shows what has arrived against the announced length (-1: not announced).
     void sShowProgress(qint64 received, qint64 total);
@@ -50,7 +47,6 @@ private:
     ~wAutoUpdate() override;
 
     QPointer<cAutoUpdate> m_updater;
-    int32_t pVersion = 1;
     QLabel* m_stTitle = nullptr;
     QProgressBar* m_pbDownload = nullptr;
     QLabel* m_stProgress = nullptr;

@@ -1,19 +1,22 @@
 #include "controls/ui/BufferedCanvas.h"
 
+#include "platform/Seam.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace {
 
-std::function<std::optional<int>()>& versionQuery() {
-    static std::function<std::optional<int>()> query;
+// The program has no system-version query: the query fails, which leaves buffering on.
+platform::Seam<std::function<std::optional<int>()>>& versionQuery() {
+    static platform::Seam<std::function<std::optional<int>()>> query;
     return query;
 }
 
 } // namespace
 
 void BufferedCanvas::setSystemVersionQuery(std::function<std::optional<int>()> query) {
-    versionQuery() = std::move(query);
+    versionQuery().install(std::move(query));
 }
 
 BufferedCanvas::BufferedCanvas(QWidget* parent) : QWidget(parent) {}
@@ -24,7 +27,8 @@ void BufferedCanvas::open() {
     }
     m_open = true;
     isBuffered = true;
-    const std::optional<int> version = versionQuery() ? versionQuery()() : std::nullopt;
+    const auto& query = versionQuery().get();
+    const std::optional<int> version = query ? query() : std::nullopt;
     if (version && *version >= 0x1000) {
         isBuffered = false;
     }

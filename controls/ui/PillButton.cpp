@@ -2,6 +2,7 @@
 
 #include "controls/ControlPictures.h"
 #include "platform/PixelGraphics.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -107,7 +108,7 @@ void PillButton::Menu(QMenu& root) const {
 }
 
 QAction* PillButton::popUpMenu(QMenu& menu, const QPoint& globalPosition) {
-    return menu.exec(globalPosition);
+    return platform::popUpMenu(menu, globalPosition);
 }
 
 // ---- painting -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/cFormatBar.h"
 
 #include "app/mCodeBaseGlv.h"
+#include "platform/Seam.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -21,15 +22,25 @@ void mergeFormat(QTextEdit* editor, const QTextCharFormat& format) {
     editor->mergeCurrentCharFormat(format);
 }
 
+platform::Seam<cFormatBar::ColourChooser>& colourChooser() {
+    static platform::Seam<cFormatBar::ColourChooser> seam([] {
+        return cFormatBar::ColourChooser([](QWidget* parent, const QColor& initial, const QString& prompt) {
+            return QColorDialog::getColor(initial, parent, prompt);
+        });
+    });
+    return seam;
+}
+
 } // namespace
+
+void cFormatBar::setColourChooser(ColourChooser choose) {
+    colourChooser().install(std::move(choose));
+}
 
 cFormatBar::cFormatBar(const Controls& controls, QTextEdit* editor)
     : QObject(editor), FontMenu(controls.FontMenu), SizeMenu(controls.SizeMenu),
       BoldButton(controls.BoldButton), ItalicButton(controls.ItalicButton),
       UnderlineButton(controls.UnderlineButton), ColourF(controls.ColourF), m_editor(editor) {
-    chooseColour = [](QWidget* parent, const QColor& initial, const QString& prompt) {
-        return QColorDialog::getColor(initial, parent, prompt);
-    };
     // The buttons show pressed states; the well is drawn here.
     for (QToolButton* button : {BoldButton, ItalicButton, UnderlineButton})
         button->setCheckable(true);
@@ -164,9 +175,8 @@ void cFormatBar::ColourF_Paint(QPainter& g, int width, int height) {
 }
 
 bool cFormatBar::ColourF_MouseDown() {
-    const QColor chosen = chooseColour ? chooseColour(ColourF->window(), QColor(255, 255, 255),
-                                                      QStringLiteral("Select a Text Colour ..."))
-                                       : QColor();
+    const QColor chosen = colourChooser().get()(ColourF->window(), QColor(255, 255, 255),
+                                                QStringLiteral("Select a Text Colour ..."));
     if (chosen.isValid()) {
         QTextCharFormat format;
         format.setForeground(chosen);

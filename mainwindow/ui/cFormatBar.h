@@ -59,8 +59,11 @@ public:
     void txtData_SelChange();
 
     // The colour dialog (prompt, initial colour); an invalid colour means cancelled.
-    // Tests answer it instead of a person.
-    std::function<QColor(QWidget* parent, const QColor& initial, const QString& prompt)> chooseColour;
+    using ColourChooser =
+        std::function<QColor(QWidget* parent, const QColor& initial, const QString& prompt)>;
+    // For tests: answers the colour dialog in place of a person; an empty function puts the
+    // real dialog back.
+    static void setColourChooser(ColourChooser choose);
 
     // The selection's attributes as the bar shows them.
     QString fSelectionFont() const;

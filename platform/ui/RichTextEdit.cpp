@@ -2,8 +2,12 @@
 
 #include "platform/Wait.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/ui/PopupMenu.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -181,6 +185,16 @@ void RichTextEdit::insertFromMimeData(const QMimeData* source) {
         return;
     }
     ensureCursorVisible();
+}
+
+void RichTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu is made for the place in the document under the mouse (its anchor, for one).
+    const QPoint inDocument =
+        event->pos() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(inDocument));
+    if (menu)
+        popUpMenu(*menu, event->globalPos());
+    event->accept();
 }
 
 } // namespace platform

@@ -39,6 +39,8 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    // The standard editing menu, popped up through the program's popup menus.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Puts `doc` (with the settings of the editor's document) in place of the editor's

@@ -214,9 +214,14 @@ void wGeneralSettings::btnSave_Action() {
     edtCRM_DB2Use->setText(fShownDBType(edtCRM_DB2Use->text()));
     edtCRM_MySQLPort->setText(fShownPort(edtCRM_MySQLPort->text()));
     try {
-        mGeneralSettings::sSavePrefs(updateAtStartup, useScreenFX, lblDatabase->text(), lblCRMDB->text(),
-                                     lblDocuments->text(), edtCRM_DB2Use->text(), edtCRM_MySQLHost->text(),
-                                     edtCRM_MySQLPort->text());
+        mGeneralSettings::sSavePrefs({.updateAtStartup = updateAtStartup,
+                                      .useScreenFX = useScreenFX,
+                                      .dbPath = lblDatabase->text(),
+                                      .crmPath = lblCRMDB->text(),
+                                      .documentsPath = lblDocuments->text(),
+                                      .dbType = edtCRM_DB2Use->text(),
+                                      .hostName = edtCRM_MySQLHost->text(),
+                                      .port = edtCRM_MySQLPort->text()});
     } catch (const std::exception& e) {
         // The file could not be written: the user is told which, and the window stays open.
         QString file = mGeneralSettings::fPreferencesFile();

@@ -33,12 +33,12 @@ TEST(ApplicationObject, ProgramInfo) {
 }
 
 TEST(ApplicationObject, ExceptionEscapingAnEventHandlerShowsError1999AndEndsTheProgram) {
-    int exitStatus = 0;
-    App()->setFatalExit([&](int status) { exitStatus = status; });
+    static int exitStatus; // outlives the test: the seam keeps the function until the next one
+    exitStatus = 0;
+    Kestova::setFatalExit([](int status) { exitStatus = status; });
     QTimer::singleShot(0, App(), [] { throw std::runtime_error("out of range: index 7"); });
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    App()->setFatalExit([](int status) { ADD_FAILURE() << "the program would end with status " << status; });
 
     EXPECT_EQ(exitStatus, 1);
     const auto boxes = testsupport::presenter().boxes();

@@ -104,8 +104,7 @@ TEST_F(Preferences, FallbackBesideTheApplicationIsReadAndNeverWritten) {
     EXPECT_FALSE(QFile::exists(supportFile()));
 
     mGeneralSettings::SETpPort(QStringLiteral("3310"));
-    const QStringList s = current();
-    mGeneralSettings::sSavePrefs(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+    mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
     EXPECT_EQ(read(fallbackFile()), fallback);
     EXPECT_TRUE(read(supportFile()).endsWith("<pHostName></pHostname>\n<pPort>3310</pPort>\n"));
 
@@ -126,15 +125,50 @@ TEST_F(Preferences, RoundTripKeepsEveryByte) {
     write(supportFile(), file);
     mGeneralSettings::sLoadPrefs();
     EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDocumentsPath()), folder + "/");
-    const QStringList s = current();
-    mGeneralSettings::sSavePrefs(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+    mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
     EXPECT_EQ(read(supportFile()), file);
 }
 
+// Each field of the record reaches its own line and its own getter: eight different values,
+// so two fields that changed places would show.
+TEST_F(Preferences, RecordFieldsWriteTheirOwnLines) {
+    const mGeneralSettings::Preferences prefs{.updateAtStartup = "TRUE",
+                                              .useScreenFX = "FALSE",
+                                              .dbPath = "file:///vault/Kestova_DB",
+                                              .crmPath = "file:///crm/contacts.sqlite",
+                                              .documentsPath = "file:///vault/Documents/",
+                                              .dbType = "MySQL",
+                                              .hostName = "crm.example",
+                                              .port = "3310"};
+    mGeneralSettings::sSavePrefs(prefs);
+    EXPECT_EQ(read(supportFile()), QByteArray("<pUpdateAtStartup>TRUE</pUpdateAtStartup>\n"
+                                              "<pUseScreenFX>FALSE</pUseScreenFX>\n"
+                                              "<pDBPath>file:///vault/Kestova_DB</pDBPath>\n"
+                                              "<pCRMPath>file:///crm/contacts.sqlite</pCRMPath>\n"
+                                              "<pDocumentsPath>file:///vault/Documents/</pDocumentsPath>\n"
+                                              "<pDBType>MySQL</pDBType>\n"
+                                              "<pHostName>crm.example</pHostname>\n"
+                                              "<pPort>3310</pPort>\n"));
+    EXPECT_EQ(current(),
+              (QStringList{"TRUE", "FALSE", "file:///vault/Kestova_DB", "file:///crm/contacts.sqlite",
+                           "file:///vault/Documents/", "MySQL", "crm.example", "3310"}));
+    EXPECT_EQ(mGeneralSettings::fPrefs(), prefs);
+
+    // Loading gives the same record back.
+    mGeneralSettings::sLoadPrefs();
+    EXPECT_EQ(mGeneralSettings::fPrefs(), prefs);
+}
+
 TEST_F(Preferences, LineBreaksNeverReachTheFile) {
-    mGeneralSettings::sSavePrefs("TRUE", "TRUE", mGeneralSettings::fFileURLFromPath("/a\nb/Kestova_DB"), "",
-                                 mGeneralSettings::fFileURLFromPath("/d\r\n</pDocumentsPath>", true),
-                                 "SQLite", "host\r\nname", "33\n06");
+    mGeneralSettings::sSavePrefs(
+        {.updateAtStartup = "TRUE",
+         .useScreenFX = "TRUE",
+         .dbPath = mGeneralSettings::fFileURLFromPath("/a\nb/Kestova_DB"),
+         .crmPath = "",
+         .documentsPath = mGeneralSettings::fFileURLFromPath("/d\r\n</pDocumentsPath>", true),
+         .dbType = "SQLite",
+         .hostName = "host\r\nname",
+         .port = "33\n06"});
     EXPECT_EQ(read(supportFile()).count('\n'), 8);
     EXPECT_EQ(read(supportFile()).count('\r'), 0);
     EXPECT_EQ(mGeneralSettings::GETpHostname(), "hostname");
@@ -149,7 +183,14 @@ TEST_F(Preferences, LineBreaksNeverReachTheFile) {
 TEST_F(Preferences, NoSupportFolderIsAnErrorAndMemoryKeepsTheNewValues) {
     write(appFolder + QStringLiteral("/SupportFiles"), "a file where the folder should be");
     EXPECT_THROW(mGeneralSettings::sLoadPrefs(), std::runtime_error);
-    EXPECT_THROW(mGeneralSettings::sSavePrefs("TRUE", "FALSE", "", "", "", "MySQL", "h", "1"),
+    EXPECT_THROW(mGeneralSettings::sSavePrefs({.updateAtStartup = "TRUE",
+                                               .useScreenFX = "FALSE",
+                                               .dbPath = "",
+                                               .crmPath = "",
+                                               .documentsPath = "",
+                                               .dbType = "MySQL",
+                                               .hostName = "h",
+                                               .port = "1"}),
                  std::runtime_error);
     EXPECT_EQ(current(), (QStringList{"TRUE", "FALSE", "", "", "", "MySQL", "h", "1"}));
 }

@@ -166,6 +166,42 @@ TEST(Startup, TheSettersFillTheSharedValues) {
     EXPECT_EQ(mCodeBaseGlv::GETpLocalCacheFileName(), QStringLiteral("Kestova_Cache.v23"));
 }
 
+// A line of the end-to-end answer file: a number is a button's index, as it always was; other
+// text names a button by its caption; a line naming no button of the box gives its default.
+TEST(Startup, AnAnswerFileLineChoosesByIndexOrCaption) {
+    platform::MessageBoxSpec offer;
+    offer.buttons = QStringList{QStringLiteral("Download Now"), QStringLiteral("Cancel")};
+    offer.defaultButton = 0;
+    offer.cancelButton = 1;
+    platform::MessageBoxSpec note; // the single "OK" button
+    struct Case {
+        const platform::MessageBoxSpec& box;
+        const char* line;
+        int expected;
+    };
+    const Case cases[] = {
+        {offer, "1", 1},
+        {offer, "0", 0},
+        {offer, "2", 0},
+        {offer, "-1", 0},
+        {offer, "Cancel", 1},
+        {offer, "cancel", 0},
+        {offer, "Download Now", 0},
+        {offer, "Later", 0},
+        {offer, "", 0},
+        {note, "0", 0},
+        {note, "1", 0},
+        {note, "OK", 0},
+        {note, "Cancel", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mStartup::fScriptedAnswer(c.box, QString::fromUtf8(c.line)), c.expected) << c.line;
+    // With the default on the second button, an unknown line is not taken for the first.
+    offer.defaultButton = 1;
+    EXPECT_EQ(mStartup::fScriptedAnswer(offer, QStringLiteral("Later")), 1);
+    EXPECT_EQ(mStartup::fScriptedAnswer(offer, QStringLiteral("Download Now")), 0);
+}
+
 TEST(MainWindow, OneInstanceWithTheMenuBarAndAHandlerForEveryCommandButEditAndQuit) {
     wMain* w = wMain::instance();
     EXPECT_EQ(wMain::instance(), w);
@@ -252,10 +288,9 @@ protected:
     }
     static void writePrefsWithDatafile(const QString& dbPath) {
         mGeneralSettings::sLoadPrefs();
-        mGeneralSettings::sSavePrefs(
-            mGeneralSettings::GETpUpdateAtStartup(), mGeneralSettings::GETpUseScreenFX(), dbPath,
-            mGeneralSettings::GETpCRMPath(), mGeneralSettings::GETpDocumentsPath(),
-            mGeneralSettings::GETpDBType(), mGeneralSettings::GETpHostname(), mGeneralSettings::GETpPort());
+        mGeneralSettings::Preferences prefs = mGeneralSettings::fPrefs();
+        prefs.dbPath = dbPath;
+        mGeneralSettings::sSavePrefs(prefs);
     }
     static QStringList boxTexts() {
         QStringList texts;

@@ -87,7 +87,7 @@ protected:
     // `target`, and returns the download window (null when none opened).
     wAutoUpdate* startDownload(const QString& archivePath, const QString& target) {
         offerArchive(archivePath);
-        testsupport::presenter().answerNext(0);
+        testsupport::presenter().answerNext("Download Now");
         testsupport::fileDialogs().answerNext(target);
         check(true);
         return wAutoUpdate::exists() ? wAutoUpdate::instance() : nullptr;
@@ -329,7 +329,7 @@ TEST_F(UpdateCheck, OfferKeepsBlanksAndLineBreaksAndEndsInTwoBreaksWithoutDescri
         server.route(kPagePath,
                      whole(page(QStringLiteral("2.0"), QStringLiteral("https://example.invalid/a.zip"),
                                 QStringLiteral("  Big One "), QString::fromUtf8(description))));
-        rec.answerNext(1);
+        rec.answerNext("Cancel");
         check(false);
         ASSERT_EQ(rec.boxes().size(), 1u);
         EXPECT_EQ(rec.boxes()[0].caption, QStringLiteral("Version Available:  2.0"));
@@ -341,7 +341,7 @@ TEST_F(UpdateCheck, OfferKeepsBlanksAndLineBreaksAndEndsInTwoBreaksWithoutDescri
 
 TEST_F(UpdateCheck, SaveDialogOnDesktopProposesKeyZipAndCancelEndsTheCheck) {
     offerArchive(QStringLiteral("files/new.zip"));
-    testsupport::presenter().answerNext(0); // "Download Now"
+    testsupport::presenter().answerNext("Download Now");
     check(true);
     const auto& requests = testsupport::fileDialogs().requests();
     ASSERT_EQ(requests.size(), 1u);

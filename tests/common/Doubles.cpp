@@ -1,17 +1,35 @@
 #include "common/Doubles.h"
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 int RecordingPresenter::show(const MessageBoxSpec& request) {
     m_entries.push_back({false, request});
     if (onShow)
         onShow(request);
-    if (!m_script.empty()) {
-        const int answer = m_script.front();
-        m_script.erase(m_script.begin());
-        return answer;
+    const int defaultButton = request.buttons.isEmpty() ? 0 : request.defaultButton;
+    if (m_script.empty())
+        return defaultButton;
+    const Answer answer = m_script.front();
+    m_script.erase(m_script.begin());
+    if (answer.index >= 0 || (answer.caption.isEmpty() && !answer.role))
+        return answer.index;
+    const int index = answer.role ? platform::fButtonIndex(request, *answer.role)
+                                  : platform::fButtonIndex(request, answer.caption);
+    if (index < 0) {
+        ADD_FAILURE() << "The answer "
+                      << (answer.role ? (*answer.role == platform::ButtonRole::Default ? "<default button>"
+                                                                                       : "<cancel button>")
+                                      : "\"" + answer.caption.toStdString() + "\"")
+                      << " names no button of the box \"" << request.caption.toStdString() << "\" ("
+                      << (request.buttons.isEmpty() ? QStringLiteral("OK")
+                                                    : request.buttons.join(QStringLiteral(", ")))
+                             .toStdString()
+                      << ")";
+        return defaultButton;
     }
-    return request.buttons.isEmpty() ? 0 : request.defaultButton;
+    return index;
 }
 
 std::vector<MessageBoxSpec> RecordingPresenter::boxes() const {

@@ -10,14 +10,18 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace testsupport {
 
 using platform::MessageBoxSpec;
 
-// A recording presenter for tests: each box and beep is recorded in order, and
-// boxes are answered from a script of button indexes (the default button once it runs out).
+// A recording presenter for tests: each box and beep is recorded in order, and boxes are
+// answered from a script (the default button once it runs out). An answer names its button
+// by caption or role, so a change in the order of a box's buttons cannot change what it
+// answers; an answer that names no button of its box fails the test. Answers by index are
+// taken as they are.
 class RecordingPresenter : public platform::MessagePresenter {
 public:
     struct Entry {
@@ -27,7 +31,10 @@ public:
     int show(const MessageBoxSpec& request) override;
     void beep() override;
 
-    void answerNext(int buttonIndex) { m_script.push_back(buttonIndex); }
+    void answerNext(const QString& buttonCaption) { m_script.push_back({-1, buttonCaption, {}}); }
+    void answerNext(const char* buttonCaption) { answerNext(QString::fromUtf8(buttonCaption)); }
+    void answerNext(platform::ButtonRole role) { m_script.push_back({-1, {}, role}); }
+    void answerNext(int buttonIndex) { m_script.push_back({buttonIndex, {}, {}}); }
     // Called on each box before it is answered (for example to check state while it is up).
     std::function<void(const MessageBoxSpec&)> onShow;
 
@@ -37,8 +44,13 @@ public:
     void clear();
 
 private:
+    struct Answer {
+        int index = -1;
+        QString caption;
+        std::optional<platform::ButtonRole> role;
+    };
     std::vector<Entry> m_entries;
-    std::vector<int> m_script;
+    std::vector<Answer> m_script;
 };
 
 // For tests: answers each dialog with the next scripted path (empty, i.e. cancel, when the

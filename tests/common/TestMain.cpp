@@ -5,13 +5,29 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// An unhandled error never ends the test program: it fails the test. Set again before every
+// test, after the seams were put back.
+void failInsteadOfExit() {
+    Kestova::setFatalExit(
+        [](int status) { ADD_FAILURE() << "the program would end with status " << status; });
+}
+
+class FatalExitListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { failInsteadOfExit(); }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     testsupport::prepareRun();
     Kestova app(argc, argv);
-    app.setFatalExit([](int status) { ADD_FAILURE() << "the program would end with status " << status; });
+    failInsteadOfExit();
 
     testing::InitGoogleTest(&argc, argv);
     testsupport::installResetListener();
+    testing::UnitTest::GetInstance()->listeners().Append(new FatalExitListener);
     const int rc = RUN_ALL_TESTS();
     testsupport::finishRun();
     return rc;

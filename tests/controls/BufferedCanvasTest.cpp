@@ -23,7 +23,6 @@ protected:
             g.FillRect(0, 0, g.Width(), g.Height());
         };
     }
-    void TearDown() override { BufferedCanvas::setSystemVersionQuery({}); }
     void openWithVersion(std::optional<int> version) {
         BufferedCanvas::setSystemVersionQuery([version] { return version; });
         controlstest::showAndWait(*canvas);

@@ -174,12 +174,12 @@ TEST_F(GridViewTest, RefusedSavesKeepTheEditWithAMessageAndTheCloseAsks) {
     }
     g->txtTitle->setText(QString());
     testsupport::presenter().clear();
-    testsupport::presenter().answerNext(1); // Cancel
+    testsupport::presenter().answerNext("Cancel");
     EXPECT_FALSE(g->close());
     EXPECT_TRUE(wGridView::exists());
     ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
     EXPECT_EQ(testsupport::presenter().boxes()[0].buttons, QStringList({"Discard", "Cancel"}));
-    testsupport::presenter().answerNext(0); // Discard
+    testsupport::presenter().answerNext("Discard");
     EXPECT_TRUE(g->close());
     EXPECT_FALSE(wGridView::exists());
     EXPECT_EQ(itemRow(a)[8], "alpha");
@@ -505,7 +505,7 @@ TEST_F(GridViewTest, TheMainWindowClosesTheGridViewFirstAndStaysWhenItRefuses) {
     g = wGridView::instance();
     choose(QStringLiteral("alpha"));
     g->txtTitle->setText(QString());
-    testsupport::presenter().answerNext(1); // Cancel the discard
+    testsupport::presenter().answerNext("Cancel");
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(m_quitStatus.isEmpty());
     EXPECT_TRUE(wGridView::exists());

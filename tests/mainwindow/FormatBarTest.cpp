@@ -50,10 +50,10 @@ protected:
         controls.ColourF->setGeometry(817, 6, 25, 25);
         bar = new cFormatBar(controls, editor);
         bar->FontMenu_Open(kFonts);
-        bar->chooseColour = [this](QWidget*, const QColor& initial, const QString& prompt) {
+        cFormatBar::setColourChooser([this](QWidget*, const QColor& initial, const QString& prompt) {
             dialogs << qMakePair(initial, prompt);
             return answer;
-        };
+        });
         // "plain " in Arial 14, "strong" bold underlined red in Verdana 11, " tail" italic blue in Monaco 36.
         QTextCursor c(editor->document());
         c.insertText(QStringLiteral("plain "),

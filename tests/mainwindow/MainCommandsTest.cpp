@@ -272,9 +272,14 @@ TEST_F(MainCommands, UpdateTimerChecksOnceOnlyWhenThePreferenceIsTrue) {
         {"TRUE!", {}},
     };
     for (const Case& c : cases) {
-        mGeneralSettings::sSavePrefs(QString::fromLatin1(c.preference), QStringLiteral("TRUE"), QString(),
-                                     QString(), QString(), QStringLiteral("SQLite"), QString(),
-                                     QStringLiteral("3306"));
+        mGeneralSettings::sSavePrefs({.updateAtStartup = QString::fromLatin1(c.preference),
+                                      .useScreenFX = QStringLiteral("TRUE"),
+                                      .dbPath = QString(),
+                                      .crmPath = QString(),
+                                      .documentsPath = QString(),
+                                      .dbType = QStringLiteral("SQLite"),
+                                      .hostName = QString(),
+                                      .port = QStringLiteral("3306")});
         ASSERT_EQ(mGeneralSettings::GETpUpdateAtStartup(), QString::fromLatin1(c.preference));
         timer.start(1);
         // Until the single-shot timer has gone off (a fixed short wait can end before it

@@ -478,11 +478,11 @@ TEST_F(MainWindowTest, ClosingWithAnUnsavableEditAsksBeforeDiscardingIt) {
     openWindow();
     clickNode(QStringLiteral("Note"));
     w->txtTitle->clear();
-    testsupport::presenter().answerNext(1);
+    testsupport::presenter().answerNext("Cancel");
     w->close();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(m_quitStatus.isEmpty());
-    testsupport::presenter().answerNext(0);
+    testsupport::presenter().answerNext("Discard");
     w->close();
     EXPECT_EQ(m_quitStatus, QList<int>{0});
 }

@@ -67,9 +67,12 @@ void makeSQLiteCRM(const QString& path, const std::vector<ContactRow>& rows) {
 }
 
 void setCRMSettings(const QString& crmPath, const QString& dbType, const QString& host, const QString& port) {
-    mGeneralSettings::sSavePrefs(mGeneralSettings::GETpUpdateAtStartup(), mGeneralSettings::GETpUseScreenFX(),
-                                 mGeneralSettings::GETpDBPath(), crmPath,
-                                 mGeneralSettings::GETpDocumentsPath(), dbType, host, port);
+    mGeneralSettings::Preferences prefs = mGeneralSettings::fPrefs();
+    prefs.crmPath = crmPath;
+    prefs.dbType = dbType;
+    prefs.hostName = host;
+    prefs.port = port;
+    mGeneralSettings::sSavePrefs(prefs);
 }
 
 QStringList boxTexts() {

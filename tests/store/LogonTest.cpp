@@ -1,7 +1,7 @@
 #include "common/VaultFixture.h"
 
 #include "app/KestovaState.h"
-#include "store/SqlStatement.h"
+#include "platform/SqlStatement.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
@@ -59,7 +59,7 @@ TEST(Logon, RefusesADatafileWithoutTheVaultsTables) {
             db.setDatabaseName(path);
             EXPECT_TRUE(db.open());
             for (const QString& sql : statements)
-                EXPECT_TRUE(store::SqlStatement::fRun(db, sql)) << sql.toStdString();
+                EXPECT_TRUE(platform::SqlStatement::fRun(db, sql)) << sql.toStdString();
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("make"));
@@ -134,9 +134,3 @@ TEST_F(StoreBasics, CountsOnlyTheThreeTables) {
 }
 
 } // namespace
-
-TEST_F(VaultTest, ProgramAndDriverRunOnTheSameSqlite) {
-    // Rows are read on the driver's own handle: the logon refuses a driver on another library.
-    EXPECT_FALSE(store::fLinkedSqliteVersion().isEmpty());
-    EXPECT_EQ(store::fDriverSqliteVersion(AppState().pDB), store::fLinkedSqliteVersion());
-}

@@ -1,4 +1,4 @@
-#include "RtfTestSupport.h"
+#include "platform/RtfTestSupport.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "store/mItemBody.h"

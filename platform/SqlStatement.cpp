@@ -1,10 +1,10 @@
-#include "store/SqlStatement.h"
+#include "platform/SqlStatement.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
-namespace store {
+namespace platform {
 
 sqlite3* fHandleOf(const QSqlDatabase& db) {
     if (!db.isOpen() || !db.driver())
@@ -166,4 +166,4 @@ int SqlStatement::changes() const {
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
-} // namespace store
+} // namespace platform

@@ -20,7 +20,7 @@ struct sqlite3_stmt;
 // conversions, which makes reading a large vault several times faster. That is only sound
 // when the program and Qt's driver use the same SQLite library, which the vault logon checks
 // (fSameSqliteAsDriver).
-namespace store {
+namespace platform {
 
 // The SQLite handle of an open QSQLITE connection, or null.
 sqlite3* fHandleOf(const QSqlDatabase& db);
@@ -89,4 +89,4 @@ private:
     QString m_message;
 };
 
-} // namespace store
+} // namespace platform

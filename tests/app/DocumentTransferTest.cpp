@@ -1,6 +1,6 @@
-#include "FileFixtures.h"
 #include "app/mDocumentTransfer.h"
 #include "common/TestSupport.h"
+#include "mainwindow/FileFixtures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/ui/ListBase.h"
-#include "ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 
 #include <QMimeData>
 #include <QUrl>
