@@ -5,6 +5,7 @@
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
 #include "mainwindow/ui/wMain.h"
+#include "platform/FirstCharacter.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
@@ -74,7 +75,7 @@ void wViewer::sAddDocument(int row) {
         return;
     }
     platform::ListBase* list = fListOf(kind);
-    list->AddRow(diskName.left(1));
+    list->AddRow(platform::firstCharacter(diskName));
     const int added = list->LastIndex();
     list->setCell(added, 1, diskName);
     // The disk name for opening the document, the shown path for the info label.
