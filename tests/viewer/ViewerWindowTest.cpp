@@ -8,12 +8,14 @@
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
+#include "viewer/PictureDecoder.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/oThumbNail.h"
 #include "viewer/ui/wViewer.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -95,6 +97,10 @@ protected:
         for (int i = 0; i < 20000 && mCodebaseStd::fViewerRebuildRunning(); ++i)
             QApplication::processEvents();
         ASSERT_FALSE(mCodebaseStd::fViewerRebuildRunning());
+        QApplication::processEvents();
+        // The pictures on screen are read on worker threads; their cells are drawn when they
+        // arrive.
+        ASSERT_TRUE(QTest::qWaitFor([] { return PictureDecoder::fPending() == 0; }, 20000));
         QApplication::processEvents();
     }
 
@@ -536,4 +542,34 @@ TEST_F(ViewerTest, ANameBeginningWithAnEmojiShowsItsWholeFirstCharacterAndItsRea
     ASSERT_EQ(thumbnails(), QStringList({picture}));
     QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
     EXPECT_EQ(opened.value(1), QUrl::fromLocalFile(mDataBase::fDocumentFile(picture).value()));
+}
+
+TEST_F(ViewerTest, ClosingWhilePicturesAreReadDropsThemSafely) {
+    QStringList pictures;
+    for (int i = 0; i < 6; ++i)
+        pictures << QStringLiteral("large%1.png").arg(i);
+    itemWith(QStringLiteral("Large"), pictures, false);
+    QImage large(4000, 3000, QImage::Format_RGB32);
+    for (int i = 0; i < pictures.size(); ++i) {
+        large.fill(QColor::fromHsv(i * 50, 200, 200));
+        const QString file = mDataBase::fDocumentFile(pictures[i]).value();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(large.save(file, "PNG"));
+    }
+    const int before = oThumbNail::LoadedSourcePictures();
+    openWindow();
+    openViewer();
+    clickNode(QStringLiteral("Large"));
+    for (int i = 0; i < 20000 && mCodebaseStd::fViewerRebuildRunning(); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(v->canNv->ThumbnailCount(), 6);
+    // The grid is drawn and its pictures are being read: the window closes now.
+    ASSERT_GT(PictureDecoder::fPending(), 0);
+    v->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !wViewer::exists(); }));
+    v = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([] { return PictureDecoder::fPending() == 0; }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(oThumbNail::LoadedSourcePictures(), before) << "no picture arrived into a closed viewer";
+    EXPECT_FALSE(AppState().GETpViewerOpen());
 }

@@ -71,7 +71,9 @@ void wViewer::sAddDocument(int row) {
     if (kind == Kind::Picture) {
         // A name that could leave the documents folder gets no file: it shows as a grey cell.
         const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
-        canNv->AddThumbnail(std::make_shared<oThumbNail>(file, diskName));
+        auto thumbnail = std::make_shared<oThumbNail>(file, diskName);
+        thumbnail->SETpHost(canNv);
+        canNv->AddThumbnail(std::move(thumbnail));
         return;
     }
     platform::ListBase* list = fListOf(kind);
