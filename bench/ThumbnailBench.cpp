@@ -5,23 +5,43 @@
 //   thumbnails_fill        adding the items (grows with the count, printed for reference)
 //   thumbnails_paint       one paint of a screen; at 100 beside the same composition through
 //                          bare QPainter, at 10,000 against the figure at 100
-//   thumbnails_scroll_row  scrolling one row down and painting (a row of pictures is read,
-//                          one is dropped); at 100 beside reading and scaling a row's
-//                          pictures with bare QImageReader and QPainter, at 10,000 against 100
+//   thumbnails_scroll_row  scrolling one row down until it is drawn with its pictures (a row
+//                          of pictures is read on the workers, one is dropped); at 100 beside reading and
+//                          scaling a row's pictures with bare QImageReader and QPainter, at 10,000 against
+//                          100
+//   thumbnails_hostile_gap the longest wait of a 5 ms timer while a grid of 100 pictures, one
+//                          declaring 30000 by 30000 pixels and one cut short, opens, scrolls
+//                          down and up and is hovered back and forth over the two (goal: at
+//                          most 50 ms); beside the same timer in a bare event loop that runs
+//                          as long and does nothing else
+//   thumbnails_memory      peak resident memory (VmHWM) of a fresh process that shows 3,000
+//                          photographs (3000 by 2000) in a grid the size of a maximised viewer
+//                          (1856 by 1100, cells of 100), selects them all and scrolls through
+//                          them all, waiting for every screen's pictures (goal: under 150 MB);
+//                          beside a fresh process that reads the same photographs at cell size
+//                          with bare QImageReader and keeps a screen of them; with the resident
+//                          memory of the measured process before the grid was made
 
 #include "BenchReport.h"
+#include "viewer/PictureDecoder.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/ViewerGridSettings.h"
 #include "viewer/ui/oThumbNail.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,27 +50,37 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kCell = 128;
 
-// Distinct pictures of 320 by 240 with a gradient and a number-dependent block.
+// A picture of a number: a gradient and a white block that depend on it.
+QImage numberedPicture(int i, int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor::fromHsv(i * 37 % 360, 160, 230));
+    gradient.setColorAt(1, QColor::fromHsv(i * 53 % 360, 200, 90));
+    painter.fillRect(picture.rect(), gradient);
+    painter.fillRect((40 + i % 200) * width / 320, 60 * height / 240, width / 4, height / 3, Qt::white);
+    return picture;
+}
+
+// Distinct pictures of 320 by 240.
 std::vector<QString> generatePictures(const QString& folder, int count) {
     std::vector<QString> files;
     files.reserve(count);
     for (int i = 0; i < count; ++i) {
-        QImage picture(320, 240, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        QLinearGradient gradient(0, 0, 320, 240);
-        gradient.setColorAt(0, QColor::fromHsv(i * 37 % 360, 160, 230));
-        gradient.setColorAt(1, QColor::fromHsv(i * 53 % 360, 200, 90));
-        painter.fillRect(picture.rect(), gradient);
-        painter.fillRect(40 + i % 200, 60, 80, 80, Qt::white);
-        painter.end();
         const QString path = folder + QStringLiteral("/picture_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
-        if (!picture.save(path, "JPG", 85)) {
+        if (!numberedPicture(i, 320, 240).save(path, "JPG", 85)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             std::exit(1);
         }
         files.push_back(path);
     }
     return files;
+}
+
+// Runs the event loop until every picture asked for has arrived.
+void waitForPictures() {
+    while (PictureDecoder::fPending() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 std::unique_ptr<NvThumbnailCanvas> makeGrid() {
@@ -80,6 +110,8 @@ PreparedGrid prepareGrid(const std::vector<QString>& files, int count) {
     grid->show();
     prepared.fill = bench::measure([&] { fill(*grid, files, count); }, 5, 1);
     grid->Update(false);
+    waitForPictures();
+    grid->Update(false);
     // Two selected items on screen (a click and a Ctrl-click), so the paint draws selected
     // looks and their borders too.
     for (const int index : {1, 7}) {
@@ -108,10 +140,17 @@ bench::Figure paintScreen(NvThumbnailCanvas& grid, int runs) {
 bench::Figure scrollRow(NvThumbnailCanvas& grid, int runs) {
     return bench::measure(
         [&] {
+            // Until the new row is drawn with its pictures, read on the workers.
             grid.Scroll(1);
             grid.Update(false);
+            waitForPictures();
+            grid.Update(false);
         },
-        runs, 1, [&] { grid.ScrollToRow(0); });
+        runs, 1,
+        [&] {
+            grid.ScrollToRow(0);
+            waitForPictures();
+        });
 }
 
 // The two sizes are measured in alternating rounds, so that a change of the machine's load
@@ -176,18 +215,303 @@ bench::Figure rawRow(const std::vector<QString>& files) {
         15, 3);
 }
 
+// ---- A hostile picture: the event loop's longest wait
+
+// A PNG that declares `side` by `side` pixels and is cut short after the start of its data.
+QString writeHostilePng(const QString& folder) {
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= static_cast<quint8>(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto be32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+        return b;
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type) + data;
+        return be32(static_cast<quint32>(data.size())) + typed + be32(crc32(typed));
+    };
+    const QByteArray header = be32(30000) + be32(30000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray data("\x78\x9c\xec\xc1\x01\x0d\x00\x00", 8);
+    const QString path = folder + QStringLiteral("/hostile.png");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data)) < 0) {
+        bench::fail("cannot write the hostile picture");
+    }
+    return path;
+}
+
+// A real picture cut to half its bytes.
+QString writeDamagedPicture(const QString& folder, const QString& whole) {
+    QFile in(whole);
+    if (!in.open(QIODevice::ReadOnly))
+        bench::fail("cannot read a picture");
+    const QByteArray bytes = in.readAll();
+    const QString path = folder + QStringLiteral("/damaged.jpg");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.left(bytes.size() / 2)) < 0)
+        bench::fail("cannot write the damaged picture");
+    return path;
+}
+
+// A 5 ms timer that records the longest time between two of its firings.
+struct GapTimer {
+    QTimer ticker;
+    QElapsedTimer clock;
+    qint64 last = -1;
+    qint64 longestNs = 0;
+    GapTimer() {
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            if (last >= 0)
+                longestNs = std::max(longestNs, now - last);
+            last = now;
+        });
+    }
+    void start() {
+        last = -1;
+        longestNs = 0;
+        clock.start();
+        ticker.start();
+    }
+    double stopMs() {
+        // The wait up to now counts too.
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            longestNs = std::max(longestNs, now - last);
+        ticker.stop();
+        return static_cast<double>(longestNs) / 1e6;
+    }
+};
+
+void spin(int turns) {
+    for (int i = 0; i < turns; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The grid (shown already, as the viewer's is when it rebuilds) is filled with the two bad
+// files in its first row and drawn, scrolls to the end and back, and
+// the pointer moves back and forth over the two bad cells; the loop runs between the steps
+// as it does for the user.
+void hostileSession(NvThumbnailCanvas* grid, const std::vector<QString>& files) {
+    grid->Clear();
+    grid->ScrollToRow(0);
+    for (int i = 0; i < 100; ++i) {
+        auto item = std::make_shared<oThumbNail>(files[static_cast<size_t>(i)],
+                                                 QFileInfo(files[static_cast<size_t>(i)]).fileName());
+        item->SETpHost(grid);
+        grid->AddThumbnail(std::move(item));
+    }
+    grid->Update(false);
+    spin(4);
+    for (int row = 0; row <= grid->MaxScrollValue(); ++row) {
+        grid->ScrollToRow(row);
+        spin(2);
+    }
+    for (int row = grid->MaxScrollValue(); row >= 0; --row) {
+        grid->ScrollToRow(row);
+        spin(2);
+    }
+    for (int move = 0; move < 40; ++move) {
+        const int index = move % 2;
+        const QPoint at(grid->LeftInset() + index * (kCell + grid->ColumnPadding()) + kCell / 2,
+                        grid->TopInset() + kCell / 2);
+        QMouseEvent event(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &event);
+        spin(2);
+    }
+    waitForPictures();
+    spin(2);
+}
+
+void reportHostileGap(const std::vector<QString>& pictures, const QString& folder) {
+    std::vector<QString> files(pictures.begin(), pictures.begin() + 100);
+    files[0] = writeHostilePng(folder);
+    files[1] = writeDamagedPicture(folder, pictures[1]);
+    auto grid = makeGrid();
+    grid->show();
+    spin(4);
+    GapTimer timer;
+    std::vector<double> program;
+    std::vector<double> bare;
+    // In turns: the session with the timer beside it, then the bare loop as long.
+    for (int round = 0; round < 6; ++round) {
+        QElapsedTimer took;
+        took.start();
+        timer.start();
+        hostileSession(grid.get(), files);
+        const double gap = timer.stopMs();
+        const qint64 ms = took.elapsed();
+        timer.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double idleGap = timer.stopMs();
+        if (round > 0) {
+            program.push_back(gap);
+            bare.push_back(idleGap);
+        }
+    }
+    const bench::Figure measured = bench::summarise(program);
+    const bench::Figure baseline = bench::summarise(bare);
+    bench::print("thumbnails_hostile_gap", 100, measured, &baseline);
+    std::printf("thumbnails_hostile_gap 100 worst %s (goal at most 50 ms)\n",
+                bench::formatMs(*std::max_element(program.begin(), program.end())).c_str());
+    std::fflush(stdout);
+}
+
+// ---- Memory of a maximised viewer of 3,000 photographs
+
+constexpr int kPhotos = 3000;
+constexpr int kDistinctPhotos = 24;
+constexpr int kMaximisedWidth = 1856;
+constexpr int kMaximisedHeight = 1100;
+constexpr int kMemoryCell = 100;
+
+// 24 distinct photographs of 3000 by 2000 and 3,000 names for them (hard links).
+std::vector<QString> generatePhotos(const QString& folder) {
+    std::vector<QString> distinct;
+    for (int i = 0; i < kDistinctPhotos; ++i) {
+        const QImage photo = numberedPicture(i, 3000, 2000);
+        const QString path = folder + QStringLiteral("/distinct_%1.jpg").arg(i);
+        if (!photo.save(path, "JPG", 85))
+            bench::fail("cannot write a photograph");
+        distinct.push_back(path);
+    }
+    std::vector<QString> files;
+    for (int i = 0; i < kPhotos; ++i) {
+        const QString path = folder + QStringLiteral("/photo_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (::link(QFile::encodeName(distinct[static_cast<size_t>(i % kDistinctPhotos)]).constData(),
+                   QFile::encodeName(path).constData()) != 0)
+            bench::fail("cannot link a photograph");
+        files.push_back(path);
+    }
+    return files;
+}
+
+std::vector<QString> photosIn(const QString& folder) {
+    std::vector<QString> files;
+    for (int i = 0; i < kPhotos; ++i)
+        files.push_back(folder + QStringLiteral("/photo_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+    return files;
+}
+
+// One measuring process: prints its peak resident memory and its resident memory before the
+// work, in kB.
+int memoryChild(const QString& kind, const QString& folder) {
+    const std::vector<QString> files = photosIn(folder);
+    const long before = bench::residentKb();
+    if (kind == QLatin1String("raw")) {
+        // A screen of cells, read at cell size with bare QImageReader, screen after screen.
+        const int screen = 15 * 9;
+        std::deque<QImage> shown;
+        for (const QString& file : files) {
+            QImageReader reader(file);
+            const QSize size = reader.size();
+            reader.setScaledSize(size.scaled(kMemoryCell, kMemoryCell, Qt::KeepAspectRatio));
+            QImage cell(kMemoryCell, kMemoryCell, QImage::Format_ARGB32_Premultiplied);
+            cell.fill(QColor(103, 103, 103));
+            QPainter(&cell).drawImage(0, 0, reader.read());
+            shown.push_back(cell);
+            if (static_cast<int>(shown.size()) > screen)
+                shown.pop_front();
+        }
+    } else {
+        auto grid = std::make_unique<NvThumbnailCanvas>();
+        applyViewerGridSettings(*grid);
+        grid->resize(kMaximisedWidth, kMaximisedHeight);
+        grid->show();
+        grid->CellSize(kMemoryCell);
+        for (const QString& file : files) {
+            auto item = std::make_shared<oThumbNail>(file, QFileInfo(file).fileName());
+            item->SETpHost(grid.get());
+            grid->AddThumbnail(std::move(item));
+        }
+        grid->SelectAll();
+        grid->Update(false);
+        if (grid->SelectionCount() != kPhotos || grid->Rows() < 1)
+            bench::fail("the grid did not take the photographs");
+        for (int row = 0;; row += grid->Rows()) {
+            grid->ScrollToRow(row);
+            waitForPictures();
+            grid->Update(false);
+            if (row >= grid->MaxScrollValue())
+                break;
+        }
+    }
+    std::printf("%ld %ld\n", bench::peakResidentKb(), before);
+    return 0;
+}
+
+std::pair<double, double> peakOfChild(const QString& kind, const QString& folder) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), kind, folder});
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        bench::fail("the memory child failed: " +
+                    QString::fromUtf8(child.readAllStandardError()).toStdString());
+    const QStringList figures =
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+}
+
+void reportMemory() {
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    generatePhotos(folder.path());
+    std::vector<double> program, raw, before;
+    // In turns, each measurement in a fresh process.
+    for (int round = 0; round < 3; ++round) {
+        const auto [peak, start] = peakOfChild(QStringLiteral("program"), folder.path());
+        program.push_back(peak);
+        before.push_back(start);
+        raw.push_back(peakOfChild(QStringLiteral("raw"), folder.path()).first);
+    }
+    const bench::Figure p = bench::summarise(program);
+    const bench::Figure r = bench::summarise(raw);
+    const bench::Figure b = bench::summarise(before);
+    std::printf("thumbnails_memory %d median %.0f MB spread %ld%% baseline %.0f MB ratio %.2f "
+                "(before the grid %.0f MB; goal under 150 MB)\n",
+                kPhotos, p.medianMs / 1024.0, std::lround(p.spreadPct), r.medianMs / 1024.0,
+                r.medianMs > 0 ? p.medianMs / r.medianMs : 0.0, b.medianMs / 1024.0);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--memory") {
+        return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     bench::init(argc, argv);
+    if (bench::selected("thumbnails_memory", kPhotos)) {
+        reportMemory();
+    }
     if (!bench::selected("thumbnails_fill") && !bench::selected("thumbnails_paint") &&
-        !bench::selected("thumbnails_scroll_row")) {
+        !bench::selected("thumbnails_scroll_row") && !bench::selected("thumbnails_hostile_gap")) {
         return 0;
     }
     QTemporaryDir folder;
     const std::vector<QString> files = generatePictures(folder.path(), 10000);
+    if (bench::selected("thumbnails_hostile_gap", 100)) {
+        reportHostileGap(files, folder.path());
+    }
+    if (!bench::selected("thumbnails_fill") && !bench::selected("thumbnails_paint") &&
+        !bench::selected("thumbnails_scroll_row")) {
+        return 0;
+    }
     PreparedGrid small = prepareGrid(files, 100);
     PreparedGrid large = prepareGrid(files, 10000);
 

@@ -1,6 +1,7 @@
 #include "viewer/ViewerDocuments.h"
 
 #include "app/mCodeBaseExt.h"
+#include "platform/FirstCharacter.h"
 
 namespace ViewerDocuments {
 
@@ -46,7 +47,7 @@ QString fCaption(Kind kind, int count) {
 }
 
 QString fShownPath(const QString& documentsFolder, const QString& diskName) {
-    return documentsFolder + diskName.left(1) + QLatin1Char('/') + diskName;
+    return documentsFolder + platform::firstCharacter(diskName) + QLatin1Char('/') + diskName;
 }
 
 } // namespace ViewerDocuments

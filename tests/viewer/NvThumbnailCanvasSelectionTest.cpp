@@ -319,10 +319,16 @@ TEST_F(GridSelectionTest, GridTakesFocusWhenClickedThoughItsFormSaysNoFocus) {
 
 TEST_F(GridSelectionTest, HoverFollowsThePointerAndExitKeepsTheIndex) {
     const int forcedBefore = items[0]->forcedUpdates;
+    const int updatesBefore = items[0]->updates;
     hoverAt(grid.get(), cellCentre(*grid, 4));
     EXPECT_EQ(grid->CurrentThumbnailUnderMouseIndex(), 4);
     EXPECT_TRUE(items[4]->UnderMouse);
-    EXPECT_GT(items[0]->forcedUpdates, forcedBefore) << "a move over an item repaints with force";
+    // The hover change repaints at once, without making any item render its picture again.
+    EXPECT_GT(items[0]->updates, updatesBefore) << "a hover change repaints";
+    EXPECT_EQ(items[0]->forcedUpdates, forcedBefore) << "a hover change forces no rendering";
+    const int updatesOverFour = items[0]->updates;
+    hoverAt(grid.get(), cellCentre(*grid, 4) + QPoint(3, 3));
+    EXPECT_EQ(items[0]->updates, updatesOverFour) << "a move within the same item repaints nothing";
     hoverAt(grid.get(), cellCentre(*grid, 5));
     EXPECT_FALSE(items[4]->UnderMouse);
     EXPECT_TRUE(items[5]->UnderMouse);

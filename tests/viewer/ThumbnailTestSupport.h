@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/NvThumbnailClass.h"
+#include "viewer/PictureDecoder.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/ViewerGridSettings.h"
 
@@ -111,6 +112,11 @@ inline void hoverAt(QWidget* widget, QPoint pos) {
 inline void showAndWait(QWidget& widget) {
     widget.show();
     (void)QTest::qWaitForWindowExposed(&widget);
+}
+
+// Waits until every picture read asked for has arrived (or was dropped).
+inline bool waitForPictures() {
+    return QTest::qWaitFor([] { return PictureDecoder::fPending() == 0; }, 20000);
 }
 
 inline unsigned rgbAt(const QImage& image, int x, int y) {

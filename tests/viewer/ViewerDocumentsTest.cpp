@@ -52,4 +52,8 @@ TEST(ViewerDocuments, CaptionsAndTheShownPath) {
     EXPECT_EQ(ViewerDocuments::fShownPath(folder, QStringLiteral("7 #%?.txt")),
               folder + QStringLiteral("7/7 #%?.txt"));
     EXPECT_EQ(ViewerDocuments::fShownPath(folder, QString()), folder + QStringLiteral("/"));
+    // A first character outside the basic plane is taken whole, as the store names the folder.
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(ViewerDocuments::fShownPath(folder, smile + QStringLiteral("plan.pdf")),
+              folder + smile + QStringLiteral("/") + smile + QStringLiteral("plan.pdf"));
 }

@@ -8,12 +8,16 @@
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
+#include "viewer/PictureDecoder.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/oThumbNail.h"
 #include "viewer/ui/wViewer.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSlider>
@@ -93,6 +97,10 @@ protected:
         for (int i = 0; i < 20000 && mCodebaseStd::fViewerRebuildRunning(); ++i)
             QApplication::processEvents();
         ASSERT_FALSE(mCodebaseStd::fViewerRebuildRunning());
+        QApplication::processEvents();
+        // The pictures on screen are read on worker threads; their cells are drawn when they
+        // arrive.
+        ASSERT_TRUE(QTest::qWaitFor([] { return PictureDecoder::fPending() == 0; }, 20000));
         QApplication::processEvents();
     }
 
@@ -386,12 +394,8 @@ TEST_F(ViewerTest, ThumbnailsForThePicturesAndTheSelectedImageByClickAndArrowKey
     EXPECT_EQ(v->GETpPhotoText(), QStringLiteral("a red.png"));
     EXPECT_EQ(v->sttInfo->text(), QStringLiteral("Selected Image: a red.png"));
 
-    // A double click anywhere on the grid opens the picture last selected alone.
-    QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(mDataBase::fDocumentFile("a red.png").value())}));
-
     // A picture whose disk name could leave the documents folder: a grey cell with no file,
-    // and its double click opens nothing.
+    // and its double click opens nothing and says that the file is not found.
     clickNode(QStringLiteral("Hostile"));
     finishRebuilds();
     ASSERT_EQ(thumbnails(), QStringList({"../escape.png"}));
@@ -401,6 +405,8 @@ TEST_F(ViewerTest, ThumbnailsForThePicturesAndTheSelectedImageByClickAndArrowKey
     opened.clear();
     QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(boxTexts(),
+              QStringList("ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?"));
     clickNode(QStringLiteral("Pictures"));
     finishRebuilds();
 
@@ -471,4 +477,99 @@ TEST_F(ViewerTest, TheGrabbedWindowShowsEachPictureInItsCellAndTheCounts) {
         EXPECT_TRUE(near(shot.pixelColor(gap), QColor(103, 103, 103))) << i;
     }
     EXPECT_EQ(captions(), QStringList({"Images [3]", "PDF [1]", "HTML [1]", "Encrypted [0]", "Other [1]"}));
+}
+
+TEST_F(ViewerTest, GridDoubleClickOpensThePictureUnderThePointerOrWarnsOfAMissingFile) {
+    itemWith(QStringLiteral("Pictures"), {"a red.png", "b green.png", "c gone.png"}, true,
+             {kRed, kGreen, kBlue});
+    openWindow();
+    openViewer();
+    clickNode(QStringLiteral("Pictures"));
+    finishRebuilds();
+    ASSERT_EQ(thumbnails(), QStringList({"a red.png", "b green.png", "c gone.png"}));
+    const QString gone = mDataBase::fDocumentFile(QStringLiteral("c gone.png")).value();
+    ASSERT_TRUE(QFile::remove(gone));
+
+    // The picture under the pointer opens, whatever was selected alone before.
+    QTest::mouseClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
+    ASSERT_EQ(v->GETpPhotoText(), QStringLiteral("a red.png"));
+    QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, cellCentre(1));
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(mDataBase::fDocumentFile("b green.png").value())}));
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // Empty grid space opens nothing, even with a picture selected alone before.
+    opened.clear();
+    QTest::mouseClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
+    QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // A picture whose file is gone: the two-line warning, nothing handed to the system.
+    QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, cellCentre(2));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(boxTexts(),
+              QStringList("ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?"));
+}
+
+// A disk name that begins with a character outside the basic plane (two UTF-16 units) lies
+// in the sub-folder named by the whole character, and the lists and the label say so.
+TEST_F(ViewerTest, ANameBeginningWithAnEmojiShowsItsWholeFirstCharacterAndItsRealFolder) {
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString pdf = smile + QStringLiteral("plan.pdf");
+    const QString picture = smile + QStringLiteral("face.png");
+    itemWith(QStringLiteral("Emoji"), {pdf, picture}, true, {kRed});
+    openWindow();
+    openViewer();
+    clickNode(QStringLiteral("Emoji"));
+    finishRebuilds();
+
+    const QString folder = mDataBase::fDocumentSubFolder(pdf).value();
+    ASSERT_TRUE(folder.endsWith(QLatin1Char('/') + smile));
+    ASSERT_EQ(v->lstPDF->ListCount(), 1);
+    EXPECT_EQ(v->lstPDF->Cell(0, 0), smile);
+    v->lstPDF->setListIndex(0);
+    const QString label = v->sttInfo2->text();
+    EXPECT_EQ(label, "Document: " + mGeneralSettings::GETpDocumentsPath() + smile + "/" + pdf);
+    // The label's path is the file's own.
+    const QString shownFile = mDataBase::fLocalPathFromURL(label.mid(QStringLiteral("Document: ").size()));
+    EXPECT_EQ(QFileInfo(shownFile).absoluteFilePath(),
+              QFileInfo(mDataBase::fDocumentFile(pdf).value()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo::exists(shownFile));
+
+    doubleClickRow(v->lstPDF, 0);
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(mDataBase::fDocumentFile(pdf).value())}));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    ASSERT_EQ(thumbnails(), QStringList({picture}));
+    QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
+    EXPECT_EQ(opened.value(1), QUrl::fromLocalFile(mDataBase::fDocumentFile(picture).value()));
+}
+
+TEST_F(ViewerTest, ClosingWhilePicturesAreReadDropsThemSafely) {
+    QStringList pictures;
+    for (int i = 0; i < 6; ++i)
+        pictures << QStringLiteral("large%1.png").arg(i);
+    itemWith(QStringLiteral("Large"), pictures, false);
+    QImage large(4000, 3000, QImage::Format_RGB32);
+    for (int i = 0; i < pictures.size(); ++i) {
+        large.fill(QColor::fromHsv(i * 50, 200, 200));
+        const QString file = mDataBase::fDocumentFile(pictures[i]).value();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(large.save(file, "PNG"));
+    }
+    const int before = oThumbNail::LoadedSourcePictures();
+    openWindow();
+    openViewer();
+    clickNode(QStringLiteral("Large"));
+    for (int i = 0; i < 20000 && mCodebaseStd::fViewerRebuildRunning(); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(v->canNv->ThumbnailCount(), 6);
+    // The grid is drawn and its pictures are being read: the window closes now.
+    ASSERT_GT(PictureDecoder::fPending(), 0);
+    v->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !wViewer::exists(); }));
+    v = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([] { return PictureDecoder::fPending() == 0; }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(oThumbNail::LoadedSourcePictures(), before) << "no picture arrived into a closed viewer";
+    EXPECT_FALSE(AppState().GETpViewerOpen());
 }

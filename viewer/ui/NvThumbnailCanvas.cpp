@@ -376,28 +376,27 @@ void NvThumbnailCanvas::Event_MouseUp(int, int) {
 }
 
 void NvThumbnailCanvas::Event_MouseMove(int x, int y) {
-    bool changed = false;
-    for (size_t entry = 0; entry < mVisibles.size(); ++entry) {
-        const int32_t index = mVisibles[entry];
+    int32_t under = -1;
+    for (const int32_t index : mVisibles) {
         if (validIndex(index) && Thumbnails[static_cast<size_t>(index)]->Hit(x, y)) {
-            if (validIndex(mCurrentThumbnailUnderMouseIndex)) {
-                Thumbnails[static_cast<size_t>(mCurrentThumbnailUnderMouseIndex)]->UnderMouse = false;
-            }
-            mCurrentThumbnailUnderMouseIndex = index;
-            Thumbnails[static_cast<size_t>(index)]->UnderMouse = true;
-            changed = true;
+            under = index;
             break;
         }
-        if (entry + 1 == mVisibles.size() && mCurrentThumbnailUnderMouseIndex >= 0) {
-            if (validIndex(mCurrentThumbnailUnderMouseIndex)) {
-                Thumbnails[static_cast<size_t>(mCurrentThumbnailUnderMouseIndex)]->UnderMouse = false;
-            }
-            mCurrentThumbnailUnderMouseIndex = -1;
-            changed = true;
+    }
+    const bool changed = under != mCurrentThumbnailUnderMouseIndex;
+    if (changed) {
+        if (validIndex(mCurrentThumbnailUnderMouseIndex)) {
+            Thumbnails[static_cast<size_t>(mCurrentThumbnailUnderMouseIndex)]->UnderMouse = false;
+        }
+        mCurrentThumbnailUnderMouseIndex = under;
+        if (validIndex(under)) {
+            Thumbnails[static_cast<size_t>(under)]->UnderMouse = true;
         }
     }
+    // A change of the item under the pointer repaints at once, with the items' pictures as
+    // they are: the hover changes no picture, so no item renders its picture again.
     if (changed && ForceUpdateOnMouseMove) {
-        Update(true);
+        Update(false);
     }
     if (MouseMove) {
         MouseMove(this, x, y);
@@ -408,7 +407,7 @@ void NvThumbnailCanvas::Event_MouseExit() {
     // The hover index keeps naming the item the pointer left.
     if (validIndex(mCurrentThumbnailUnderMouseIndex)) {
         Thumbnails[static_cast<size_t>(mCurrentThumbnailUnderMouseIndex)]->UnderMouse = false;
-        Update(true);
+        Update(false);
     }
     if (MouseExit) {
         MouseExit(this);

@@ -2,8 +2,8 @@
 
 #include "platform/PixelGraphics.h"
 
-#include <QImageReader>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -15,9 +15,6 @@ constexpr unsigned kCaptionWhite = 0xFFFFFF;
 constexpr int32_t kCaptionHeight = 20;
 constexpr int32_t kCaptionBaselineFromBottom = 5;
 constexpr int kCaptionTextSize = 11;
-// Pictures larger than this on their longest side are read at this size: a cell never
-// needs more, and a screen of full-size photographs would take gigabytes.
-constexpr int kLargestSourceSide = 1024;
 
 std::atomic<int> gLoadedSources{0};
 
@@ -35,6 +32,7 @@ QImage newCell(int32_t side) {
 oThumbNail::oThumbNail(const QString& file, const QString& name) : mText(name), ImageFile(file) {}
 
 oThumbNail::~oThumbNail() {
+    sAbandonRequest();
     DropSource();
 }
 
@@ -42,20 +40,71 @@ int oThumbNail::LoadedSourcePictures() {
     return gLoadedSources.load();
 }
 
-void oThumbNail::LoadSource() {
-    if (!SourceImage.isNull()) {
+int32_t oThumbNail::fSourceBound(int32_t cellSize) const {
+    const qreal ratio = mHost ? std::max<qreal>(mHost->devicePixelRatioF(), 1) : 1;
+    return static_cast<int32_t>(std::ceil(cellSize * ratio));
+}
+
+bool oThumbNail::fSourceServes(int32_t bound) const {
+    if (SourceImage.isNull())
+        return false;
+    // A picture read at its own size serves every bound it fits in.
+    return mSourceScaled ? mSourceBound == bound
+                         : std::max(SourceImage.width(), SourceImage.height()) <= bound;
+}
+
+void oThumbNail::sRequestSource(int32_t bound) {
+    if (mPending && mPendingBound == bound)
+        return;
+    sAbandonRequest();
+    if (ImageFile.isEmpty()) {
+        mUnreadable = true;
         return;
     }
-    QImageReader reader(ImageFile);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > kLargestSourceSide) {
-        reader.setScaledSize(size.scaled(kLargestSourceSide, kLargestSourceSide, Qt::KeepAspectRatio));
+    mPendingBound = bound;
+    // The item abandons the request before it goes, so the answer never finds it gone.
+    mPending =
+        PictureDecoder::sStart(ImageFile, bound, [this, bound](const PictureDecoder::Picture& picture) {
+            sSourceArrived(picture, bound);
+        });
+}
+
+void oThumbNail::sAbandonRequest() {
+    if (mPending) {
+        mPending->sAbandon();
+        mPending.reset();
     }
-    SourceImage = reader.read();
-    if (!SourceImage.isNull()) {
+}
+
+void oThumbNail::sSourceArrived(const PictureDecoder::Picture& picture, int32_t bound) {
+    mPending.reset();
+    if (picture.image.isNull()) {
+        // Remembered: this item does not read the file again. A picture already held (read
+        // for another cell size) still serves.
+        mUnreadable = true;
+        return;
+    }
+    SetSource(picture.image);
+    mSourceBound = bound;
+    mSourceScaled = picture.scaled;
+    // The selected look follows on its next use.
+    mSelectedImage = QImage();
+    if (!MyImage.isNull()) {
+        const int32_t side = MyImage.width();
+        MyImage = newCell(side);
+        if (!MyImage.isNull()) {
+            RenderCell(MyImage, side, false);
+            LastCellSize = side;
+        }
+    }
+    if (mHost)
+        mHost->update();
+}
+
+void oThumbNail::SetSource(const QImage& picture) {
+    if (SourceImage.isNull())
         ++gLoadedSources;
-    }
+    SourceImage = picture;
 }
 
 void oThumbNail::DropSource() {
@@ -63,6 +112,8 @@ void oThumbNail::DropSource() {
         SourceImage = QImage();
         --gLoadedSources;
     }
+    mSourceBound = 0;
+    mSourceScaled = false;
 }
 
 QString oThumbNail::fCaption(const QString& name) {
@@ -117,6 +168,7 @@ void oThumbNail::RenderCell(QImage& cell, int32_t side, bool inverted) {
 }
 
 void oThumbNail::Update(int32_t cellSize, bool force) {
+    // A cell of this size is drawn, or waits for its picture, or its file is unreadable.
     if (!force && !MyImage.isNull() && MyImage.width() == cellSize && MyImage.height() == cellSize) {
         return;
     }
@@ -124,19 +176,24 @@ void oThumbNail::Update(int32_t cellSize, bool force) {
     if (MyImage.isNull()) {
         return;
     }
-    LoadSource();
+    const int32_t bound = fSourceBound(cellSize);
+    if (!mUnreadable && !fSourceServes(bound)) {
+        sRequestSource(bound);
+    }
     if (SourceImage.isNull()) {
-        // Not a readable picture: a plain grey square without caption.
+        // Not read yet, or not a readable picture: a plain grey square without caption. A
+        // picture that arrives draws the cell then.
         return;
     }
+    // A picture read for another cell size serves until the new one arrives.
     RenderCell(MyImage, cellSize, false);
     LastCellSize = cellSize;
 }
 
 QImage oThumbNail::SelectedImage() {
     const int32_t side = LastCellSize;
-    if (side <= 0) {
-        // Never rendered (the file was never readable): the plain grey look.
+    if (side <= 0 || SourceImage.isNull()) {
+        // Never drawn with a picture, or its picture not here (yet): the plain look.
         return MyImage;
     }
     if (!mSelectedImage.isNull() && mSelectedImage.width() == side && mSelectedImage.height() == side) {
@@ -146,7 +203,6 @@ QImage oThumbNail::SelectedImage() {
     if (mSelectedImage.isNull()) {
         return MyImage;
     }
-    LoadSource();
     RenderCell(mSelectedImage, side, true);
     return mSelectedImage;
 }
@@ -160,10 +216,13 @@ void oThumbNail::Visible(bool value) {
         return;
     }
     mVisible = value;
-    if (value && SourceImage.isNull()) {
-        LoadSource();
+    if (value) {
+        // The picture is asked for at the next Update, which knows the cell size.
         return;
     }
+    // Off screen: nothing is held, and no read goes on for it.
+    sAbandonRequest();
     DropSource();
     MyImage = QImage();
+    mSelectedImage = QImage();
 }

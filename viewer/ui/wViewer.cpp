@@ -1,6 +1,7 @@
 #include "viewer/ui/wViewer.h"
 
 #include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
@@ -9,12 +10,12 @@
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/LockedPage.h"
-#include "store/mDataBase.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/ViewerGridSettings.h"
 #include "viewer/ui/oThumbNail.h"
 
 #include <QDrag>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMimeData>
@@ -337,13 +338,27 @@ bool wViewer::canNv_ClickedThumbnail(const NvThumbnailPtr& item) {
     return true;
 }
 
-void wViewer::canNv_DoubleClick() {
-    // The picture last selected alone; none yet (or a name that could leave the documents
-    // folder) opens nothing.
-    if (pPhotoText.isEmpty())
+void wViewer::canNv_DoubleClick(int32_t x, int32_t y) {
+    // The picture under the pointer; empty grid space opens nothing.
+    NvThumbnailPtr hit;
+    for (const int32_t index : canNv->Visibles()) {
+        NvThumbnailPtr item = canNv->Thumbnail(index);
+        if (item && item->Hit(x, y)) {
+            hit = std::move(item);
+            break;
+        }
+    }
+    const auto* picture = dynamic_cast<const oThumbNail*>(hit.get());
+    if (!picture)
         return;
-    if (const std::optional<QString> file = mDataBase::fDocumentFile(pPhotoText))
-        platform::openWithSystem(QUrl::fromLocalFile(*file));
+    // A name that could leave the documents folder has no file, like one whose file is gone.
+    const QString file = picture->File();
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
+                                             QStringLiteral("Is the Media Mounted and Available ?"));
+        return;
+    }
+    platform::openWithSystem(QUrl::fromLocalFile(file));
 }
 
 void wViewer::canNv_MouseDrag(const std::vector<NvThumbnailPtr>& items) {
@@ -397,7 +412,9 @@ void wViewer::ZoomSlider_ValueChanged(int value) {
 
 bool wViewer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == canNv && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        canNv_DoubleClick();
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        canNv_DoubleClick(at.x(), at.y());
+    }
     return KestovaWindow::eventFilter(watched, event);
 }

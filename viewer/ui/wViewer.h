@@ -105,7 +105,7 @@ private:
     void lst_Change(platform::ListBase* list);
     void lst_DoubleClick(platform::ListBase* list);
     bool canNv_ClickedThumbnail(const NvThumbnailPtr& item);
-    void canNv_DoubleClick();
+    void canNv_DoubleClick(int32_t x, int32_t y);
     void canNv_MouseDrag(const std::vector<NvThumbnailPtr>& items);
     void canNv_ScrollValueChanged(int32_t value);
     void canNv_MaxScrollValueChanged(int32_t maximum, int32_t pageStep);

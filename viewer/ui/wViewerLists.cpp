@@ -5,6 +5,7 @@
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
 #include "mainwindow/ui/mWindowLinks.h"
+#include "platform/FirstCharacter.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
@@ -63,11 +64,13 @@ void wViewer::sAddDocument(int row) {
     if (kind == Kind::Picture) {
         // A name that could leave the documents folder gets no file: it shows as a grey cell.
         const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
-        canNv->AddThumbnail(std::make_shared<oThumbNail>(file, diskName));
+        auto thumbnail = std::make_shared<oThumbNail>(file, diskName);
+        thumbnail->SETpHost(canNv);
+        canNv->AddThumbnail(std::move(thumbnail));
         return;
     }
     platform::ListBase* list = fListOf(kind);
-    list->AddRow(diskName.left(1));
+    list->AddRow(platform::firstCharacter(diskName));
     const int added = list->LastIndex();
     list->setCell(added, 1, diskName);
     // The disk name for opening the document, the shown path for the info label.
