@@ -6,6 +6,7 @@
 #include "platform/Blowfish.h"
 #include "platform/Folders.h"
 #include "platform/SafeFileName.h"
+#include "platform/Wait.h"
 #include "store/mItemBody.h"
 
 #include <QFile>
@@ -225,6 +226,7 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
             }
             if (n < kChunkBytes)
                 break;
+            platform::yieldWithoutUserInput(); // the windows go on between chunks
         }
         if (!writeAll(out, fNameTrailer(name).toUtf8()) || !out.commit()) {
             warn(kEncryptWarning);
@@ -296,6 +298,7 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
                 warn(kDecryptWarning);
                 return std::nullopt;
             }
+            platform::yieldWithoutUserInput(); // the windows go on between chunks
         }
         if (!out.commit()) {
             warn(kDecryptWarning);

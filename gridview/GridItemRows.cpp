@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kRowsPerYield = 500;
-
 int32_t keyOf(const QString& text) {
     return static_cast<int32_t>(RecordSet::leadingInteger(text));
 }
@@ -145,7 +143,6 @@ void GridItemRows::fCopyFrom(const GridItemRows& other) {
 
 bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
     clear();
-    int sinceYield = 0;
     const bool ok = mDataBase::fReadItemsView1([&](const mDataBase::ItemView1Record& record) {
         GridItemRow row;
         row.itemPk = static_cast<int32_t>(record.itemPk);
@@ -156,10 +153,8 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
         row.title = QString::fromUtf8(record.title);
         row.body = fContentsOf(record.data);
         m_rows.push_back(std::move(row));
-        if (yield && ++sinceYield == kRowsPerYield) {
-            sinceYield = 0;
-            yield();
-        }
+        if (yield)
+            yield(); // a budgeted yield: it lets the event loop run only every few ms
     });
     if (!ok)
         clear();
