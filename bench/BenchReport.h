@@ -89,6 +89,30 @@ inline Figure measure(const std::function<void()>& work, int runs = 5, int warmu
     return summarise(std::move(times));
 }
 
+// Two figures timed in turns (a, b, a, b ...), `runs` times each after `warmups` untimed
+// turns, so that a change in the machine's load falls on both alike. `prepareA` and
+// `prepareB`, when given, run before each run of their side, outside the timing.
+struct FigurePair {
+    Figure a;
+    Figure b;
+};
+
+inline FigurePair measureInTurns(const std::function<void()>& a, const std::function<void()>& b, int runs = 5,
+                                 int warmups = 1, const std::function<void()>& prepareA = {},
+                                 const std::function<void()>& prepareB = {}) {
+    std::vector<double> timesA;
+    std::vector<double> timesB;
+    for (int i = 0; i < warmups + runs; ++i) {
+        const Figure ra = measure(a, 1, 0, prepareA);
+        const Figure rb = measure(b, 1, 0, prepareB);
+        if (i < warmups)
+            continue;
+        timesA.push_back(ra.medianMs);
+        timesB.push_back(rb.medianMs);
+    }
+    return {summarise(std::move(timesA)), summarise(std::move(timesB))};
+}
+
 inline std::string formatMs(double ms) {
     char buf[64];
     if (ms >= 100)

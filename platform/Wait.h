@@ -30,8 +30,6 @@ public:
     }
     // True when kYieldBudgetMs have passed since the budget began or last yielded.
     bool fSpent() const { return !m_since.isValid() || m_since.elapsed() >= kYieldBudgetMs; }
-    // Counts afresh from now (for work that has just come back from the event loop).
-    void restart() { m_since.start(); }
     // When the budget is spent, runs what is pending once, without user input, and counts
     // afresh; otherwise returns at once. True when it ran the event loop: the place for the
     // checks of what the event loop may have changed (a newer job, a closed window).
@@ -43,8 +41,8 @@ private:
 
 // Waits `seconds` (nothing when zero or less). A timed pause, not budgeted.
 void waitWithoutUserInput(double seconds);
-// The per-row yield of every loop on the GUI thread: one budget shared by all of them (only
-// one loop runs at a time on that thread). True when it ran the event loop.
+// The per-row yield of every loop on the GUI thread: one budget shared by all of them,
+// counted from the last time one of them yielded. True when it ran the event loop.
 bool yieldWithoutUserInput();
 // Runs what is pending once, at once, whatever the budget (for a poll that already waits
 // between its turns).

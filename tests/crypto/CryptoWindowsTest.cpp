@@ -339,6 +339,40 @@ TEST_F(ItemSheetsTest, DecryptFileWithAShortSecretWritesNothingAndCloses) {
     EXPECT_TRUE(!wDecryptFile::exists() || wDecryptFile::instance()->fIsClosed());
 }
 
+TEST_F(ItemSheetsTest, DecryptFileOfALargeFileKeepsTheProgramGoingUnderTheWaitCursor) {
+    QByteArray bytes(mEncryptionINT::kChunkBytes * 4 + 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 17 % 253);
+    const QString source = testsupport::tempDir() + QStringLiteral("/big.bin");
+    ASSERT_TRUE(writeFile(source, bytes));
+    const auto made = mEncryptionINT::fEncryptFileAt(source, QStringLiteral("file secret"));
+    ASSERT_TRUE(made);
+    const QString encrypted = testsupport::tempDir() + QStringLiteral("/big.v23Enc");
+    ASSERT_TRUE(QFile::rename(*made, encrypted));
+    AppState().pfolFile = encrypted;
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kDecryptFile));
+    wDecryptFile* window = wDecryptFile::instance();
+    QTest::keyClicks(window->edtSecret, QStringLiteral("file secret"));
+    int turns = 0;
+    int waitCursors = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++turns;
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++waitCursors;
+    });
+    timer.start();
+    window->pbDecrypt->click();
+    timer.stop();
+    EXPECT_GE(turns, 1);
+    EXPECT_EQ(waitCursors, turns);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(readAll(platform::desktopFolder() + QStringLiteral("/big.bin")), bytes);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
 // ---- the Batch File Encryption window ----
 
 class BatchWindowTest : public testing::Test {
