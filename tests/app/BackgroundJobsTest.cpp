@@ -122,17 +122,21 @@ TEST(SpeakingWithoutEngine, SaysPlainlyThatNoEngineIsInstalled) {
 }
 
 TEST(ViewerRebuild, AStepAddsDocumentsWhileWithinItsBudget) {
-    // Documents that cost nothing, but the fourth takes the whole budget: the first step
-    // adds the first four, the next the rest.
+    // Documents that cost nothing, but the fourth takes the whole budget: the first step ends
+    // with it at the latest (sooner only when the machine took the time away), and the
+    // others take a few steps, not one each.
     FakeViewer viewer(40);
     viewer.costMs = [](int row) { return row == 3 ? static_cast<int>(platform::kYieldBudgetMs) + 2 : 0; };
     mCodebaseStd::sUpdateViewer();
     for (int i = 0; i < 10 && !viewer.log.contains(QStringLiteral("add 0")); ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(viewer.log, fullRebuild(40).mid(0, 5));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(viewer.log.contains(QStringLiteral("add 39"))); // the other 36 in one step
-    runRebuildsToTheEnd();
+    ASSERT_TRUE(viewer.log.contains(QStringLiteral("add 0")));
+    EXPECT_LE(viewer.log.size(), 5);
+    EXPECT_EQ(viewer.log, fullRebuild(40).mid(0, viewer.log.size()));
+    int turns = 0;
+    for (; turns < 100 && mCodebaseStd::fViewerRebuildRunning(); ++turns)
+        QCoreApplication::processEvents();
+    EXPECT_LT(turns, 20); // one document per step would take at least 36 turns
     EXPECT_EQ(viewer.log, fullRebuild(40));
 }
 

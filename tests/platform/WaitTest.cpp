@@ -5,12 +5,14 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -55,41 +57,56 @@ protected:
     void keyPressEvent(QKeyEvent*) override { ++keys; }
 };
 
-TEST(BudgetedYield, YieldsOnlyOnceItsBudgetIsSpent) {
+// Asks `yield` for a yield over and over for about 60 ms, as a loop does at each row, and
+// checks each answer against two clocks of the test's own, started just before and just
+// after the last yield: no yield before the budget has passed since the last one, a yield
+// whenever it has, and the event loop run at each yield only.
+void checkBudgetedYields(const std::function<bool()>& yield) {
+    constexpr qint64 budgetNs = platform::kYieldBudgetMs * 1000000;
     LoopTurns loop;
-    platform::YieldBudget budget;
-    // Before the budget: no yield, however often it is asked for.
-    for (int i = 0; i < 1000; ++i)
-        EXPECT_FALSE(budget.yield());
-    EXPECT_EQ(loop.turns, 0);
+    QElapsedTimer beforeYield;
+    QElapsedTimer afterYield;
     spendBudget();
-    EXPECT_TRUE(budget.fSpent());
-    EXPECT_TRUE(budget.yield());
-    EXPECT_GE(loop.turns, 1);
-    // Counted afresh from that yield.
-    const int after = loop.turns;
-    EXPECT_FALSE(budget.fSpent());
-    EXPECT_FALSE(budget.yield());
-    EXPECT_EQ(loop.turns, after);
+    beforeYield.start();
+    ASSERT_TRUE(yield());
+    afterYield.start();
+    QElapsedTimer total;
+    total.start();
+    int yields = 0;
+    long long refusals = 0;
+    while (total.elapsed() < 60) {
+        const qint64 sinceLast = afterYield.nsecsElapsed(); // never more than the budget's own
+        const int turnsBefore = loop.turns;
+        QElapsedTimer before;
+        before.start();
+        if (yield()) {
+            afterYield.start();
+            ++yields;
+            // Never less than the budget's own count at the yield.
+            EXPECT_GE(beforeYield.nsecsElapsed(), budgetNs) << "a yield before the budget";
+            EXPECT_GT(loop.turns, turnsBefore) << "a yield that did not run the event loop";
+            beforeYield = before;
+        } else {
+            ++refusals;
+            EXPECT_LT(sinceLast, budgetNs) << "no yield after the budget";
+            EXPECT_EQ(loop.turns, turnsBefore) << "the event loop ran without a yield";
+        }
+    }
+    EXPECT_GE(yields, 1);
+    EXPECT_GT(refusals, 100 * yields); // most rows go on without the event loop
+}
+
+TEST(BudgetedYield, ALoopsBudgetYieldsOnlyOnceSpent) {
+    platform::YieldBudget budget;
+    checkBudgetedYields([&budget] { return budget.yield(); });
 }
 
 TEST(BudgetedYield, TheSharedYieldOfTheLoopsKeepsOneBudget) {
-    LoopTurns loop;
-    spendBudget();
-    EXPECT_TRUE(platform::yieldWithoutUserInput());
-    const int first = loop.turns;
-    EXPECT_GE(first, 1);
-    // A per-row yield right after: the rows go on without the event loop.
-    for (int row = 0; row < 1000; ++row)
-        EXPECT_FALSE(platform::yieldWithoutUserInput());
-    EXPECT_EQ(loop.turns, first);
-    spendBudget();
-    EXPECT_TRUE(platform::yieldWithoutUserInput());
-    EXPECT_GT(loop.turns, first);
+    checkBudgetedYields([] { return platform::yieldWithoutUserInput(); });
     // The yield for a poll runs the event loop at once.
-    const int second = loop.turns;
+    LoopTurns loop;
     platform::yieldNowWithoutUserInput();
-    EXPECT_GT(loop.turns, second);
+    EXPECT_GE(loop.turns, 1);
 }
 
 TEST(BudgetedYield, UserInputWaitsForTheEndOfTheLoop) {
