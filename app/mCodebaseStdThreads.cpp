@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodebaseStd.h"
 #include "platform/Speech.h"
+#include "platform/Wait.h"
 
 #include <QTimer>
 
@@ -71,8 +72,12 @@ void tDrawViewer::step() {
     }
     try {
         if (m_next < m_count) {
-            m_viewer->sAddDocument(m_next++);
-            // One document per step, then back to the event loop.
+            // Documents while the step is within its budget, then back to the event loop. (A
+            // document that shows a message box runs the event loop: it is looked at again.)
+            const platform::YieldBudget budget;
+            do
+                m_viewer->sAddDocument(m_next++);
+            while (m_next < m_count && !budget.fSpent() && fStillWanted());
             QTimer::singleShot(0, this, &tDrawViewer::step);
             return;
         }

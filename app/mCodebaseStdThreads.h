@@ -32,8 +32,9 @@ public:
     static ViewerRebuildTarget* fOpenViewer();
 };
 
-// One viewer rebuild: a job on the GUI thread that adds one document per step. A newer
-// rebuild supersedes it, and it stops when the viewer closes.
+// One viewer rebuild: a job on the GUI thread whose steps add documents for a few ms each
+// (at least one), with the event loop between them. A newer rebuild supersedes it, and it
+// stops when the viewer closes (both are looked at as each step begins).
 class tDrawViewer : public QObject {
     Q_OBJECT
 public:

@@ -90,29 +90,26 @@ inline Figure measure(const std::function<void()>& work, int runs = 5, int warmu
     return summarise(std::move(times));
 }
 
-// Times two sides of a figure in turns (a, b, a, b ...), so that a change in the machine's
-// load falls on both alike: `warmups` untimed turns, then `runs` timed ones. `prepareA` and
-// `prepareB`, when given, run before each side's run outside the timing. Returns {a, b}.
-inline std::pair<Figure, Figure> measureInTurns(const std::function<void()>& a,
-                                                const std::function<void()>& b, int runs = 5, int warmups = 1,
-                                                const std::function<void()>& prepareA = {},
-                                                const std::function<void()>& prepareB = {}) {
-    using clock = std::chrono::steady_clock;
-    const auto timed = [](const std::function<void()>& prepare, const std::function<void()>& work) {
-        if (prepare)
-            prepare();
-        const auto t0 = clock::now();
-        work();
-        return std::chrono::duration<double, std::milli>(clock::now() - t0).count();
-    };
-    for (int i = 0; i < warmups; ++i) {
-        timed(prepareA, a);
-        timed(prepareB, b);
-    }
-    std::vector<double> timesA, timesB;
-    for (int i = 0; i < runs; ++i) {
-        timesA.push_back(timed(prepareA, a));
-        timesB.push_back(timed(prepareB, b));
+// Two figures timed in turns (a, b, a, b ...), `runs` times each after `warmups` untimed
+// turns, so that a change in the machine's load falls on both alike. `prepareA` and
+// `prepareB`, when given, run before each run of their side, outside the timing.
+struct FigurePair {
+    Figure a;
+    Figure b;
+};
+
+inline FigurePair measureInTurns(const std::function<void()>& a, const std::function<void()>& b, int runs = 5,
+                                 int warmups = 1, const std::function<void()>& prepareA = {},
+                                 const std::function<void()>& prepareB = {}) {
+    std::vector<double> timesA;
+    std::vector<double> timesB;
+    for (int i = 0; i < warmups + runs; ++i) {
+        const Figure ra = measure(a, 1, 0, prepareA);
+        const Figure rb = measure(b, 1, 0, prepareB);
+        if (i < warmups)
+            continue;
+        timesA.push_back(ra.medianMs);
+        timesB.push_back(rb.medianMs);
     }
     return {summarise(std::move(timesA)), summarise(std::move(timesB))};
 }

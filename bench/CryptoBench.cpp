@@ -1,7 +1,7 @@
 // File encryption and decryption of 1 GB through the file cipher, beside the bare pipeline
 // over the same bytes (streaming read, Blowfish OFB-64, Base64, write, the same chunk size,
-// the same file system), and the peak resident memory of each direction for 100 MB and
-// 1 GB, each measured in a process of its own.
+// the same file system) timed in turns with it in the same run, and the peak resident memory
+// of each direction for 100 MB and 1 GB, each measured in a process of its own.
 //
 //   bench_crypto [FILTER]          the figures
 //   bench_crypto --peak FILE DIR   (internal) encrypt and decrypt FILE to DIR, print VmHWM
@@ -126,11 +126,13 @@ int main(int argc, char** argv) {
     if (wantSpeed) {
         const QString encrypted = desktop + QStringLiteral("/big.v23Enc");
         const auto clearDesktop = [&] { QFile::remove(encrypted); };
-        const bench::Figure fileEnc =
-            bench::measure([&] { mEncryptionINT::fEncryptFileAt(source, kSecret); }, 3, 1, clearDesktop);
-        const bench::Figure bareEnc =
-            bench::measure([&] { bareEncrypt(source, bare + QStringLiteral("/big.v23Enc")); }, 3, 1,
-                           [&] { QFile::remove(bare + QStringLiteral("/big.v23Enc")); });
+        // Each side and its bare pipeline are timed in turns, so the machine's load falls on both.
+        const bench::FigurePair enc =
+            bench::measureInTurns([&] { mEncryptionINT::fEncryptFileAt(source, kSecret); },
+                                  [&] { bareEncrypt(source, bare + QStringLiteral("/big.v23Enc")); }, 3, 1,
+                                  clearDesktop, [&] { QFile::remove(bare + QStringLiteral("/big.v23Enc")); });
+        const bench::Figure& fileEnc = enc.a;
+        const bench::Figure& bareEnc = enc.b;
         bench::print("crypto_file_encrypt", kGB, fileEnc, &bareEnc);
         std::printf("crypto_file_encrypt throughput %.0f MB/s bare %.0f MB/s (ratio of throughput %.2f)\n",
                     1024.0 / (fileEnc.medianMs / 1000), 1024.0 / (bareEnc.medianMs / 1000),
@@ -143,11 +145,12 @@ int main(int argc, char** argv) {
         QFile::rename(encrypted, input);
         QFile::remove(bare + QStringLiteral("/big.v23Enc"));
         const QString decrypted = desktop + QStringLiteral("/big.bin");
-        const bench::Figure fileDec = bench::measure([&] { mEncryptionINT::fDecryptFileAt(input, kSecret); },
-                                                     3, 1, [&] { QFile::remove(decrypted); });
-        const bench::Figure bareDec =
-            bench::measure([&] { bareDecrypt(input, bare + QStringLiteral("/big.bin")); }, 3, 1,
-                           [&] { QFile::remove(bare + QStringLiteral("/big.bin")); });
+        const bench::FigurePair dec = bench::measureInTurns(
+            [&] { mEncryptionINT::fDecryptFileAt(input, kSecret); },
+            [&] { bareDecrypt(input, bare + QStringLiteral("/big.bin")); }, 3, 1,
+            [&] { QFile::remove(decrypted); }, [&] { QFile::remove(bare + QStringLiteral("/big.bin")); });
+        const bench::Figure& fileDec = dec.a;
+        const bench::Figure& bareDec = dec.b;
         bench::print("crypto_file_decrypt", kGB, fileDec, &bareDec);
         std::printf("crypto_file_decrypt throughput %.0f MB/s bare %.0f MB/s (ratio of throughput %.2f)\n",
                     1024.0 / (fileDec.medianMs / 1000), 1024.0 / (bareDec.medianMs / 1000),

@@ -1,12 +1,13 @@
 // The viewer's rebuild for an item of 2,000 documents, half of them pictures (small PNG files
 // in the documents folder), on Qt's offscreen platform with the real main window and viewer:
-//   ViewerRebuild      the whole rebuild as the program runs it, one document per turn of the
-//                      event loop (from the request until the captions are written), against
-//                      the same steps called back to back (begin, the 2,000 sAddDocument
-//                      calls, finish) without the event loop;
-//   ViewerTimerGap     the longest wait of a 5 ms timer running during the rebuilds above
-//                      (the longest time between two of its firings), in ms; the goal is
-//                      at most 20 ms.
+//   ViewerRebuild      the whole rebuild as the program runs it, in steps of a few ms with
+//                      the event loop between them (from the request until the viewer has
+//                      painted the result), against the same steps called back to back
+//                      (begin, the 2,000 sAddDocument calls, finish, then the paint), timed
+//                      in turns with it;
+//   ViewerTimerGap     the longest wait of a 5 ms timer running during the timed rebuilds
+//                      above (the longest time from its start or one firing to the next), in
+//                      ms; the goal is at most 20 ms.
 //
 // Run: build/bench/bin/bench_viewer [FILTER]
 // Everything lives in a temporary folder; message boxes are recorded, and any box ends the run.
@@ -104,41 +105,56 @@ int main(int argc, char** argv) {
 
     if (bench::selected("ViewerRebuild", kDocuments) || bench::selected("ViewerTimerGap", kDocuments)) {
         // The same steps, back to back.
-        const bench::Figure direct = bench::measure([viewer] {
+        const auto direct = [viewer] {
             const int count = viewer->fBeginRebuild();
             for (int row = 0; row < count; ++row)
                 viewer->sAddDocument(row);
             viewer->sFinishRebuild();
+            QApplication::processEvents(); // the viewer shows the result
             checkViewer(viewer);
-        });
+        };
 
         // The program's rebuild, with a 5 ms timer running beside it.
         QElapsedTimer clock;
-        qint64 last = -1;
+        qint64 last = 0;
         qint64 longestGapNs = 0;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         ticker.setInterval(5);
+        int rebuildRuns = 0; // the first is the warm-up, whose waits are not counted
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            if (last >= 0)
+            if (rebuildRuns > 1)
                 longestGapNs = std::max(longestGapNs, now - last);
             last = now;
         });
-        const bench::Figure whole = bench::measure(
+        const auto rebuild = [&] {
+            mCodebaseStd::sUpdateViewer();
+            while (mCodebaseStd::fViewerRebuildRunning())
+                QApplication::processEvents(QEventLoop::AllEvents);
+            QApplication::processEvents(); // the viewer shows the result
+            checkViewer(viewer);
+        };
+        // Timed in turns; the timer runs during the program's rebuilds only. Before each run,
+        // what the last one left to the event loop (its repaint) is done, untimed.
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents(QEventLoop::AllEvents);
+        };
+        const bench::FigurePair figures = bench::measureInTurns(
+            rebuild, direct, 5, 1,
             [&] {
-                mCodebaseStd::sUpdateViewer();
-                while (mCodebaseStd::fViewerRebuildRunning())
-                    QApplication::processEvents(QEventLoop::AllEvents);
-                checkViewer(viewer);
+                settle();
+                ++rebuildRuns;
+                clock.start();
+                last = 0; // the first wait counts from the start
+                ticker.start();
             },
-            5, 1,
             [&] {
                 ticker.stop();
-                clock.start();
-                last = -1;
-                ticker.start();
+                settle();
             });
+        const bench::Figure& whole = figures.a;
         ticker.stop();
         noBoxes();
         // For reading the figures: 2,000 turns of the same event loop that do nothing.
@@ -153,7 +169,7 @@ int main(int argc, char** argv) {
             while (left > 0)
                 QApplication::processEvents(QEventLoop::AllEvents);
         });
-        bench::print("ViewerRebuild", kDocuments, whole, &direct);
+        bench::print("ViewerRebuild", kDocuments, whole, &figures.b);
         bench::print("ViewerEmptyTurns", kDocuments, turns);
         std::printf("ViewerTimerGap %d longest %.2f ms (goal at most 20 ms)\n", kDocuments,
                     static_cast<double>(longestGapNs) / 1e6);

@@ -6,6 +6,7 @@
 #include "platform/Blowfish.h"
 #include "platform/Folders.h"
 #include "platform/SafeFileName.h"
+#include "platform/Wait.h"
 #include "store/mItemBody.h"
 
 #include <QFile>
@@ -234,6 +235,7 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
             }
             if (n < kChunkBytes)
                 break;
+            platform::yieldWithoutUserInput(); // the windows go on between chunks
         }
         if (!writeAll(out, fNameTrailer(name).toUtf8()) || !out.commit()) {
             warn(kEncryptWarning);
@@ -305,6 +307,7 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
                 warn(kDecryptWarning);
                 return std::nullopt;
             }
+            platform::yieldWithoutUserInput(); // the windows go on between chunks
         }
         if (!out.commit()) {
             warn(kDecryptWarning);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kRowsPerYield = 500;
-
 int32_t keyOf(const QString& text) {
     return static_cast<int32_t>(RecordSet::leadingInteger(text));
 }
@@ -263,7 +261,6 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
     clear();
     m_rows.reserve(
         static_cast<size_t>(std::max(0, mDataBase::fCountRecords(QStringLiteral("bas_vau_main")))));
-    int sinceYield = 0;
     // Each body is kept as stored and decoded when its contents are first asked for (shown,
     // searched); the texts go into the store's blocks.
     const bool ok = mDataBase::fReadItemsView1([&](const mDataBase::ItemView1Record& record) {
@@ -276,10 +273,8 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
         row.title = fNewText(record.title);
         row.body = fNewBody(record.data, false);
         m_rows.push_back(std::move(row));
-        if (yield && ++sinceYield == kRowsPerYield) {
-            sinceYield = 0;
-            yield();
-        }
+        if (yield)
+            yield(); // a budgeted yield: it lets the event loop run only every few ms
     });
     if (!ok)
         clear();

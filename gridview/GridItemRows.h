@@ -123,8 +123,8 @@ public:
     GridItemRows& operator=(const GridItemRows&) = delete;
 
     // Replaces the rows with the store's item/category join, one row per item whose
-    // category exists, in the store's order; `yield` runs every few hundred rows. False when
-    // the read failed (the rows are then empty).
+    // category exists, in the store's order; `yield` runs after every row (a budgeted
+    // yield). False when the read failed (the rows are then empty).
     bool fFillFromStore(const std::function<void()>& yield = {});
     // Replaces the rows with copies of the rows of `other`.
     void fCopyFrom(const GridItemRows& other);

@@ -7,7 +7,9 @@ namespace mGridSearch {
 
 namespace {
 
-constexpr int kRowsPerYield = 500;
+// A row of the pass takes tens of nanoseconds: the yield (a budgeted one, which reads the
+// clock) is offered every so many rows.
+constexpr int kRowsPerYieldCheck = 64;
 
 // ASCII capitals of every byte; other bytes stay as they are.
 constexpr std::array<unsigned char, 256> makeUpperTable() {
@@ -118,7 +120,7 @@ int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results,
             results.appendBorrowed(table, i);
             ++added;
         }
-        if (yield && ++sinceYield == kRowsPerYield) {
+        if (yield && ++sinceYield == kRowsPerYieldCheck) {
             sinceYield = 0;
             yield();
         }

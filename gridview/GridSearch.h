@@ -32,7 +32,8 @@ private:
 
 // The table pass: appends to `results`, in the table's order, every row of `table` whose
 // title or contents hold the key and whose item is not in `listed` yet; each added item key
-// goes into `listed`. `yield` runs every few hundred rows. Returns the rows added.
+// goes into `listed`. `yield` (a budgeted yield) is offered every few dozen rows. Returns
+// the rows added.
 int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results, QSet<int32_t>& listed,
                const std::function<void()>& yield = {});
 

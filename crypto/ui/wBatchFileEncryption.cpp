@@ -4,8 +4,9 @@
 #include "app/mImages.h"
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/cSharedSecretEntry.h"
+#include "platform/Wait.h"
+#include "platform/ui/WaitCursor.h"
 
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -121,6 +122,7 @@ void wBatchFileEncryption::sDropObject(const QList<QUrl>& items) {
     }
     // One key for the whole drop: an edit of the field meanwhile cannot change it.
     const QString secret = m_entry->fSecret();
+    const platform::WaitCursor waiting;
     for (const QUrl& item : items) {
         if (!item.isLocalFile())
             continue;
@@ -130,7 +132,7 @@ void wBatchFileEncryption::sDropObject(const QList<QUrl>& items) {
         AppState().pfolFile = path;
         mEncryptionINT::fEncryptFile(secret);
         // Let the background work go on; user input waits for the end of the drop.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        platform::yieldWithoutUserInput();
         if (!self || m_closed)
             return;
     }

@@ -2,6 +2,7 @@
 
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/cSharedSecretEntry.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -42,7 +43,10 @@ void wDecryptFile::sTakeFile(const QString& path) {
 }
 
 void wDecryptFile::pbDecrypt_Action() {
-    mEncryptionINT::fDecryptFileAt(m_file, edtSecret->text());
+    {
+        const platform::WaitCursor waiting;
+        mEncryptionINT::fDecryptFileAt(m_file, edtSecret->text());
+    }
     close();
 }
 

@@ -8,6 +8,7 @@
 #include "gridview/GridItemRows.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "mainwindow/ui/mWindowLinks.h"
+#include "platform/Wait.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/RecordSet.h"
@@ -16,7 +17,6 @@
 #include "store/ui/WidgetItemFields.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
@@ -26,9 +26,10 @@ int32_t leadingInt(const QString& text) {
     return static_cast<int32_t>(RecordSet::leadingInteger(text));
 }
 
-// Lets the background jobs take a step; user input waits (it must not re-enter a handler).
+// Lets the background jobs take a step every few ms; user input waits (it must not re-enter
+// a handler).
 void yieldToJobs() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::yieldWithoutUserInput();
 }
 
 } // namespace

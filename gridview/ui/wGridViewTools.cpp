@@ -28,7 +28,7 @@ int32_t leadingInt(const QString& text) {
     return static_cast<int32_t>(RecordSet::leadingInteger(text));
 }
 
-// The grid view's lists yield every so many rows, never to user input.
+// The grid view's lists yield every few ms (a budgeted yield), never to user input.
 void yieldToJobs() {
     platform::yieldWithoutUserInput();
 }
@@ -146,8 +146,7 @@ void wGridView::sPerformSearch() {
                 }
             }
         }
-        if (i % 500 == 499)
-            yieldToJobs();
+        yieldToJobs();
     }
     lstSelected->RowsReset();
 

@@ -1,5 +1,7 @@
 #include "platform/ui/QtPresenters.h"
 
+#include "platform/ui/WaitCursor.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -46,6 +48,7 @@ int QtMessagePresenter::show(const MessageBoxSpec& request) {
         box.setDefaultButton(buttons[size_t(request.defaultButton)]);
     if (request.cancelButton >= 0 && request.cancelButton < int(buttons.size()))
         box.setEscapeButton(buttons[size_t(request.cancelButton)]);
+    const ArrowOverWaitCursor arrow;
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])

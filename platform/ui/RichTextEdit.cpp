@@ -105,7 +105,7 @@ void RichTextEdit::setRtf(const QByteArray& rtf) {
             return read;
         });
         while (reading.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            yieldWithoutUserInput();
+            yieldNowWithoutUserInput();
         ReadDocument read = reading.get();
         if (load != m_loads)
             return; // a later text took this one's place while it was read

@@ -8,18 +8,16 @@
 #include "controls/ui/RoundedFrame.h"
 #include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Wait.h"
+#include "platform/ui/WaitCursor.h"
 #include "settings/cTovrinCRM.h"
 #include "store/mDataBase.h"
 
-#include <QCursor>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScopeGuard>
 
 namespace {
 
@@ -417,8 +415,7 @@ void wTovrinCRM::sGetAllContacts() {
     {
         // The logon and the read wait on the CRM's server: the wait cursor shows meanwhile,
         // and is gone again before any warning, however the read ends.
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const platform::WaitCursor waiting;
         read = m_crm->fReadAllContacts();
     }
     if (!read.warning.isEmpty())

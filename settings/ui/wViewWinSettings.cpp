@@ -2,8 +2,8 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
+#include "platform/Wait.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,10 +11,10 @@
 namespace {
 using platform::Lock;
 
-// Lets the background jobs take a step between two rows, without letting the user's input
-// into a handler meanwhile.
+// Lets the background jobs take a step every few ms, without letting the user's input into a
+// handler meanwhile.
 void yieldToJobs() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::yieldWithoutUserInput();
 }
 } // namespace
 

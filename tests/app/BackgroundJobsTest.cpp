@@ -2,9 +2,13 @@
 #include "app/mCodebaseStdThreads.h"
 #include "common/TestSupport.h"
 #include "platform/Speech.h"
+#include "platform/Wait.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -24,7 +28,8 @@ void pump(int rounds = 3) {
         QCoreApplication::processEvents();
 }
 
-// A viewer that records what the rebuild does to it.
+// A viewer that records what the rebuild does to it. Each document takes a whole step's
+// budget unless told otherwise, so a step adds one document.
 class FakeViewer : public ViewerRebuildTarget {
 public:
     explicit FakeViewer(int documents) : documents(documents) { sRegisterOpenViewer(this); }
@@ -40,6 +45,9 @@ public:
     void sAddDocument(int row) override {
         log << QStringLiteral("add %1").arg(row);
         rows << row;
+        const int ms = costMs(row);
+        if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     void sFinishRebuild() override { log << QStringLiteral("finish"); }
     void close() { sUnregisterViewer(this); }
@@ -47,6 +55,7 @@ public:
     int documents;
     QStringList log;
     QList<int> rows;
+    std::function<int(int)> costMs = [](int) { return static_cast<int>(platform::kYieldBudgetMs) + 1; };
 };
 
 void runRebuildsToTheEnd() {
@@ -110,6 +119,25 @@ TEST(SpeakingWithoutEngine, SaysPlainlyThatNoEngineIsInstalled) {
     EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
     EXPECT_EQ(boxes[0].text, mCodebaseStd::fNoSpeechEngineText());
     platform::setSpeechEngine(nullptr);
+}
+
+TEST(ViewerRebuild, AStepAddsDocumentsWhileWithinItsBudget) {
+    // Documents that cost nothing, but the fourth takes the whole budget: the first step ends
+    // with it at the latest (sooner only when the machine took the time away), and the
+    // others take a few steps, not one each.
+    FakeViewer viewer(40);
+    viewer.costMs = [](int row) { return row == 3 ? static_cast<int>(platform::kYieldBudgetMs) + 2 : 0; };
+    mCodebaseStd::sUpdateViewer();
+    for (int i = 0; i < 10 && !viewer.log.contains(QStringLiteral("add 0")); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(viewer.log.contains(QStringLiteral("add 0")));
+    EXPECT_LE(viewer.log.size(), 5);
+    EXPECT_EQ(viewer.log, fullRebuild(40).mid(0, viewer.log.size()));
+    int turns = 0;
+    for (; turns < 100 && mCodebaseStd::fViewerRebuildRunning(); ++turns)
+        QCoreApplication::processEvents();
+    EXPECT_LT(turns, 20); // one document per step would take at least 36 turns
+    EXPECT_EQ(viewer.log, fullRebuild(40));
 }
 
 TEST(ViewerRebuild, AddsOneDocumentPerStepAndFinishes) {

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -207,6 +208,35 @@ TEST_F(CipherTest, FilesRoundTripForEverySecretLength) {
             EXPECT_EQ(readAll(desktop() + QLatin1Char('/') + s.name), s.bytes) << s.name.toStdString();
         }
     }
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(CipherTest, ALargeFileLetsTheEventLoopRunAndStaysByteIdentical) {
+    // Four chunks and a bit: the other work of the program (here a zero timer) goes on while
+    // the file is encrypted and decrypted, and the output is the whole-file form.
+    const QByteArray bytes = randomBytes(kChunkBytes * 4 + 5, 11);
+    const QString secret = QStringLiteral("large file secret");
+    const QString path = sourceFolder() + QStringLiteral("/large.bin");
+    ASSERT_TRUE(writeFile(path, bytes));
+    int turns = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&turns] { ++turns; });
+    timer.start();
+
+    const auto encrypted = fEncryptFileAt(path, secret);
+    ASSERT_TRUE(encrypted);
+    EXPECT_GE(turns, 1);
+    const QByteArray stored = readAll(*encrypted);
+    EXPECT_EQ(stored.left(stored.size() - 100), platform::blowfishOfb64(secret.toUtf8(), bytes).toBase64());
+    EXPECT_EQ(stored.right(100), fNameTrailer(QStringLiteral("large.bin")).toUtf8());
+
+    QFile::remove(path);
+    const int beforeDecryption = turns;
+    const auto decrypted = fDecryptFileAt(*encrypted, secret);
+    ASSERT_TRUE(decrypted);
+    EXPECT_GT(turns, beforeDecryption);
+    EXPECT_EQ(readAll(*decrypted), bytes);
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 

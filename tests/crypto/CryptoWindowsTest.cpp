@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -541,6 +542,40 @@ TEST_F(ItemSheetsTest, DecryptFileWithAShortSecretWritesNothingAndCloses) {
     EXPECT_TRUE(!wDecryptFile::exists() || wDecryptFile::instance()->fIsClosed());
 }
 
+TEST_F(ItemSheetsTest, DecryptFileOfALargeFileKeepsTheProgramGoingUnderTheWaitCursor) {
+    QByteArray bytes(mEncryptionINT::kChunkBytes * 4 + 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 17 % 253);
+    const QString source = testsupport::tempDir() + QStringLiteral("/big.bin");
+    ASSERT_TRUE(writeFile(source, bytes));
+    const auto made = mEncryptionINT::fEncryptFileAt(source, QStringLiteral("file secret"));
+    ASSERT_TRUE(made);
+    const QString encrypted = testsupport::tempDir() + QStringLiteral("/big.v23Enc");
+    ASSERT_TRUE(QFile::rename(*made, encrypted));
+    AppState().pfolFile = encrypted;
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kDecryptFile));
+    wDecryptFile* window = wDecryptFile::instance();
+    QTest::keyClicks(window->edtSecret, QStringLiteral("file secret"));
+    int turns = 0;
+    int waitCursors = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++turns;
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++waitCursors;
+    });
+    timer.start();
+    window->pbDecrypt->click();
+    timer.stop();
+    EXPECT_GE(turns, 1);
+    EXPECT_EQ(waitCursors, turns);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(readAll(platform::desktopFolder() + QStringLiteral("/big.bin")), bytes);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
 // ---- the Batch File Encryption window ----
 
 class BatchWindowTest : public testing::Test {
@@ -656,6 +691,48 @@ TEST_F(BatchWindowTest, ClosingDuringADropEndsItCleanly) {
     waitForDrop();
     EXPECT_TRUE(desktopNames().isEmpty());
     EXPECT_EQ(boxTexts().size(), 1);
+}
+
+TEST_F(BatchWindowTest, ALargeFileKeepsTheProgramGoingUnderTheWaitCursor) {
+    // Four chunks of the file cipher: the event loop runs between them (a timer fires, the
+    // window could repaint), the wait cursor shows, and a second drop is still refused.
+    QByteArray bytes(mEncryptionINT::kChunkBytes * 4 + 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 131 % 251);
+    const QString big = file(QStringLiteral("big.bin"), bytes);
+    const QString other = file(QStringLiteral("other.txt"), "other");
+    setSecret(QStringLiteral("large drop"), QStringLiteral("large drop"));
+    int turnsWhileBusy = 0;
+    int waitCursors = 0;
+    int secondDropsTaken = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!wBatchFileEncryption::exists() || !window->fBusy())
+            return;
+        ++turnsWhileBusy;
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++waitCursors;
+        if (drop({other}))
+            ++secondDropsTaken;
+    });
+    timer.start();
+    ASSERT_TRUE(drop({big}));
+    waitForDrop();
+    timer.stop();
+    EXPECT_FALSE(window->fBusy());
+    EXPECT_GE(turnsWhileBusy, 1);
+    EXPECT_EQ(waitCursors, turnsWhileBusy);
+    EXPECT_EQ(secondDropsTaken, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(desktopNames(), QStringList{QStringLiteral("big.v23Enc")});
+    EXPECT_TRUE(boxTexts().isEmpty());
+    // A drop whose file fails: the wait cursor goes all the same.
+    ASSERT_TRUE(drop({testsupport::tempDir() + QStringLiteral("/missing.txt")}));
+    waitForDrop();
+    EXPECT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // ---- a second owner: the sheets work on any editor through the owner interface ----
