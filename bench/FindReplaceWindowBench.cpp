@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     };
     wGridView::instance();
     QApplication::processEvents();
-    mWindowLinks::sOpen(mWindowLinks::kFindReplace);
+    mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
     wFindReplace* window = wFindReplace::instance();
     QApplication::processEvents();
     const QString expected = QStringLiteral("Records Updated: %1").arg(kItems);

@@ -184,7 +184,9 @@ wGridView::wGridView()
     sBindHandlers();
     AddMenuHandlers();
     // Before the vault's bodies are rewritten elsewhere, the shown item's edit is saved.
-    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    // Before the main window closes, the grid view closes; false when it stays open.
+    mWindowLinks::SETpHook(mWindowLinks::Hook::CloseGridView, this, [this] { return close(); });
 }
 
 wGridView::~wGridView() {

@@ -331,21 +331,21 @@ bool wGridView::_EncryptionDecryptItem_Action() {
 }
 
 bool wGridView::_UtilitiesViewer_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kViewer);
+    mWindowLinks::sOpen(mWindowLinks::Window::Viewer);
     return true;
 }
 
 bool wGridView::_DataToolsGlobalFindandReplace_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kFindReplace);
+    mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
     return true;
 }
 
 void wGridView::sOpenEncryptItemSheet() {
-    mWindowLinks::sOpen(mWindowLinks::kEncryptItemGV);
+    mWindowLinks::sOpen(mWindowLinks::Window::EncryptItemGV);
 }
 
 void wGridView::sOpenDecryptItemSheet() {
-    mWindowLinks::sOpen(mWindowLinks::kDecryptItemGV);
+    mWindowLinks::sOpen(mWindowLinks::Window::DecryptItemGV);
 }
 
 void wGridView::sCreateItemEditor() {

@@ -159,7 +159,7 @@ void cDocumentsPane::sOpenDocument(const platform::ListBase& list, EncryptedDocu
     }
     AppState().pfolFile = file;
     if (encrypted == EncryptedDocuments::ToDecryptFile && mDataBase::fIsEncryptedDocument(diskName)) {
-        mWindowLinks::sOpen(mWindowLinks::kDecryptFile);
+        mWindowLinks::sOpen(mWindowLinks::Window::DecryptFile);
     } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
         // No application is installed for it, or none takes its type.
         mCodeBaseExt::sDisplayWarningMessage(

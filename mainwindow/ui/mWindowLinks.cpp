@@ -22,13 +22,15 @@
 #include "settings/ui/wGeneralSettings.h"
 #include "settings/ui/wViewWinSettings.h"
 
-#include <QHash>
 #include <QPointer>
+#include <map>
 #include <vector>
 
 namespace mWindowLinks {
 
 namespace {
+using Openers = std::map<Window, std::function<void()>>;
+
 // The windows the program has, with how each is opened (shown and brought to the front).
 template <class W> void showWindow() {
     W* window = W::instance();
@@ -37,125 +39,99 @@ template <class W> void showWindow() {
     window->activateWindow();
 }
 
-QHash<QString, std::function<void()>> builtIn() {
-    QHash<QString, std::function<void()>> table;
-    table.insert(kAbout, showWindow<wAbout>);
-    table.insert(kSystemSetup, showWindow<wSystemSetup>);
+Openers builtIn() {
+    Openers table;
+    table.emplace(Window::About, showWindow<wAbout>);
+    table.emplace(Window::SystemSetup, showWindow<wSystemSetup>);
     // The item sheets of the main window's editor.
-    table.insert(kEncryptItem, [] { wEncryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
-    table.insert(kDecryptItem, [] { wDecryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
-    table.insert(kBatchFileEncryption, showWindow<wBatchFileEncryption>);
+    table.emplace(Window::EncryptItem, [] { wEncryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.emplace(Window::DecryptItem, [] { wDecryptItem::sOpenFor(std::make_unique<cMainItemOwner>()); });
+    table.emplace(Window::BatchFileEncryption, showWindow<wBatchFileEncryption>);
     // The Decrypt File window takes the document its opener has just put in hand.
-    table.insert(kDecryptFile, [] {
+    table.emplace(Window::DecryptFile, [] {
         wDecryptFile::instance()->sTakeFile(AppState().pfolFile);
         showWindow<wDecryptFile>();
     });
-    table.insert(kTovrinCRM, showWindow<wTovrinCRM>);
-    table.insert(kGridView, showWindow<wGridView>);
+    table.emplace(Window::TovrinCRM, showWindow<wTovrinCRM>);
+    table.emplace(Window::GridView, showWindow<wGridView>);
     // A new tab view on every request.
-    table.insert(kTabView, [] { wTabView::sOpenNew(); });
+    table.emplace(Window::TabView, [] { wTabView::sOpenNew(); });
     // The item sheets of the grid view's editor.
-    table.insert(kEncryptItemGV, [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
-    table.insert(kDecryptItemGV, [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
-    table.insert(kGridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+    table.emplace(Window::EncryptItemGV, [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
+    table.emplace(Window::DecryptItemGV, [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
+    table.emplace(Window::GridViewRefresh, [] { wGridView::instance()->sRefresh(); });
     // The viewer: shown (opened when closed), and closed when open.
-    table.insert(kViewer, showWindow<wViewer>);
-    table.insert(kViewerClose, [] {
+    table.emplace(Window::Viewer, showWindow<wViewer>);
+    table.emplace(Window::ViewerClose, [] {
         if (wViewer::exists())
             wViewer::instance()->close();
     });
 
     // The settings windows.
-    table.insert(kGeneralSettings, showWindow<wGeneralSettings>);
-    table.insert(kViewWinSettings, showWindow<wViewWinSettings>);
-    table.insert(kFindReplace, showWindow<wFindReplace>);
+    table.emplace(Window::GeneralSettings, showWindow<wGeneralSettings>);
+    table.emplace(Window::ViewWinSettings, showWindow<wViewWinSettings>);
+    table.emplace(Window::FindReplace, showWindow<wFindReplace>);
     return table;
-}
-
-QHash<QString, std::function<bool()>> builtInAnswers() {
-    QHash<QString, std::function<bool()>> table;
-    table.insert(kGridViewSavePending,
-                 [] { return !wGridView::exists() || wGridView::instance()->fSavePendingEdit(); });
-    table.insert(kGridViewClose, [] { return !wGridView::exists() || wGridView::instance()->close(); });
-    return table;
-}
-
-// The answers in use: the program's own, which a test may replace or add to.
-QHash<QString, std::function<bool()>>& answers() {
-    static platform::Seam<QHash<QString, std::function<bool()>>> table(builtInAnswers);
-    return table.get();
 }
 
 // The links in use: the program's own, which a test may replace or add to.
-QHash<QString, std::function<void()>>& openers() {
-    static platform::Seam<QHash<QString, std::function<void()>>> table(builtIn);
+Openers& openers() {
+    static platform::Seam<Openers> table(builtIn);
     return table.get();
 }
 } // namespace
 
-bool sOpen(const QString& windowName) {
-    const auto it = openers().constFind(windowName);
-    if (it == openers().constEnd() || !*it)
+bool sOpen(Window window) {
+    const auto it = openers().find(window);
+    if (it == openers().end() || !it->second)
         return false;
     // A copy: opening a window may register or remove links.
-    const std::function<void()> opener = *it;
+    const std::function<void()> opener = it->second;
     opener();
     return true;
 }
 
-void SETpOpener(const QString& windowName, std::function<void()> opener) {
+void SETpOpener(Window window, std::function<void()> opener) {
+    if (!opener) {
+        const Openers own = builtIn();
+        const auto it = own.find(window);
+        if (it != own.end())
+            opener = it->second;
+    }
     if (opener)
-        openers().insert(windowName, std::move(opener));
-    else if (builtIn().contains(windowName))
-        openers().insert(windowName, builtIn().value(windowName));
+        openers()[window] = std::move(opener);
     else
-        openers().remove(windowName);
+        openers().erase(window);
 }
 
-bool fIsRegistered(const QString& windowName) {
-    return openers().contains(windowName);
-}
-
-std::optional<bool> fAsk(const QString& questionName) {
-    const auto it = answers().constFind(questionName);
-    if (it == answers().constEnd() || !*it)
-        return std::nullopt;
-    const std::function<bool()> answer = *it;
-    return answer();
-}
-
-void SETpAnswer(const QString& questionName, std::function<bool()> answer) {
-    if (answer)
-        answers().insert(questionName, std::move(answer));
-    else if (builtInAnswers().contains(questionName))
-        answers().insert(questionName, builtInAnswers().value(questionName));
-    else
-        answers().remove(questionName);
+bool fIsRegistered(Window window) {
+    return openers().contains(window);
 }
 
 namespace {
-struct Hook {
+struct HookEntry {
     QPointer<QObject> owner;
     std::function<bool()> run;
 };
-QHash<QString, std::vector<Hook>>& hooks() {
-    static platform::Seam<QHash<QString, std::vector<Hook>>> table;
+std::map<Hook, std::vector<HookEntry>>& hooks() {
+    static platform::Seam<std::map<Hook, std::vector<HookEntry>>> table;
     return table.get();
 }
 } // namespace
 
-void SETpHook(const QString& hookName, QObject* owner, std::function<bool()> hook) {
-    std::vector<Hook>& list = hooks()[hookName];
-    std::erase_if(list, [owner](const Hook& h) { return h.owner.isNull() || h.owner == owner; });
-    if (hook && owner)
-        list.push_back(Hook{owner, std::move(hook)});
+void SETpHook(Hook hook, QObject* owner, std::function<bool()> run) {
+    std::vector<HookEntry>& list = hooks()[hook];
+    std::erase_if(list, [owner](const HookEntry& h) { return h.owner.isNull() || h.owner == owner; });
+    if (run && owner)
+        list.push_back(HookEntry{owner, std::move(run)});
 }
 
-bool fRunHooks(const QString& hookName) {
+bool fRunHooks(Hook hook) {
     // A copy: a hook may register or remove hooks.
-    const std::vector<Hook> list = hooks().value(hookName);
+    const auto it = hooks().find(hook);
+    const std::vector<HookEntry> list = it == hooks().end() ? std::vector<HookEntry>() : it->second;
     bool all = true;
-    for (const Hook& h : list) {
+    for (const HookEntry& h : list) {
         if (!h.owner.isNull() && h.run && !h.run())
             all = false;
     }

@@ -4,13 +4,11 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 class QObject;
 
 // The main window opens the other windows of the program through these links, one per
-// window name ("wGridView", "wViewer" ...). A window's link does nothing until that window
-// is built and registers how it is opened.
+// window (Window::GridView, Window::Viewer ...).
 //
 // How the windows and the rest of the program meet:
 // - A window reaches another window only through these links (or the other window's own
@@ -21,58 +19,53 @@ class QObject;
 // - Windows call the store for every row they show or change, never SQL of their own.
 namespace mWindowLinks {
 
-// Window names the main window asks for.
-inline const QString kEncryptItem = QStringLiteral("wEncryptItem");
-inline const QString kDecryptItem = QStringLiteral("wDecryptItem");
-inline const QString kBatchFileEncryption = QStringLiteral("wBatchFileEncryption");
-inline const QString kDecryptFile = QStringLiteral("wDecryptFile");
-inline const QString kTovrinCRM = QStringLiteral("wTovrinCRM");
-inline const QString kGridView = QStringLiteral("wGridView");
-inline const QString kViewer = QStringLiteral("wViewer");
-inline const QString kViewerClose = QStringLiteral("wViewer.Close");
-inline const QString kTabView = QStringLiteral("wTabView"); // a new window on every request
-inline const QString kViewWinSettings = QStringLiteral("wViewWinSettings");
-inline const QString kSystemSetup = QStringLiteral("wSystemSetup");
-inline const QString kAbout = QStringLiteral("wAbout");
-inline const QString kGeneralSettings = QStringLiteral("wGeneralSettings");
-inline const QString kFindReplace = QStringLiteral("wFindReplace");
-// The grid view's own item sheets (the grid view is their owner).
-inline const QString kEncryptItemGV = QStringLiteral("wEncryptItemGV");
-inline const QString kDecryptItemGV = QStringLiteral("wDecryptItemGV");
+// The windows the main window and the other windows ask for.
+enum class Window {
+    EncryptItem,
+    DecryptItem,
+    BatchFileEncryption,
+    DecryptFile,
+    TovrinCRM,
+    GridView,
+    Viewer,
+    ViewerClose, // closes the viewer when it is open
+    TabView,     // a new window on every request
+    ViewWinSettings,
+    SystemSetup,
+    About,
+    GeneralSettings,
+    FindReplace,
+    // The grid view's own item sheets (the grid view is their owner).
+    EncryptItemGV,
+    DecryptItemGV,
+    // Opens the grid view when none is open and reloads it from the vault (its pending edit
+    // is saved first).
+    GridViewRefresh,
+};
 
-// Services of the grid view for the other windows. kGridViewRefresh is opened with sOpen:
-// it opens the grid view when none is open and reloads it from the vault (its pending edit
-// is saved first). The other two are questions (fAsk): kGridViewSavePending saves the
-// grid view's pending edit, true when none is left unsaved (also when no grid view is
-// open); kGridViewClose closes an open grid view, true when none stays open.
-inline const QString kGridViewRefresh = QStringLiteral("wGridView.sRefresh");
-inline const QString kGridViewSavePending = QStringLiteral("wGridView.SavePending");
-inline const QString kGridViewClose = QStringLiteral("wGridView.Close");
+// Opens (creates on first use and shows, bringing it to the front) that window; returns false
+// when no opener is registered for it.
+bool sOpen(Window window);
+// Registers how that window is opened; an empty function puts back the program's own way.
+void SETpOpener(Window window, std::function<void()> opener);
+bool fIsRegistered(Window window);
 
-// Opens (creates on first use and shows, bringing it to the front) the window of that
-// name; returns false when no window of that name is registered yet.
-bool sOpen(const QString& windowName);
-// Registers how the window of that name is opened; an empty function puts back the
-// program's own way (or none, for a window the program does not have yet).
-void SETpOpener(const QString& windowName, std::function<void()> opener);
-bool fIsRegistered(const QString& windowName);
-
-// Asks the question of that name; nothing when no answer is registered.
-std::optional<bool> fAsk(const QString& questionName);
-// Registers the answer of a question; an empty function puts back the program's own.
-void SETpAnswer(const QString& questionName, std::function<bool()> answer);
-// Hooks that every window holding an item editor answers (the main window, the grid view):
-// several windows register under one hook name, each with itself as the owner; a hook
-// goes away with its owner.
-//
-// kSavePendingEdits: runs before the vault's item bodies are rewritten elsewhere (the global
-// find and replace). Each editor saves the edit it holds of a stored item and returns true,
-// or returns false when an edit remains that it could not save (it has said why).
-// kReloadShownItems: runs after such a rewrite. Each editor shows the stored state of the
-// item it shows again (and takes its new update token), so that its next save does not
-// write the old body back; an item that is not stored yet is left alone.
-inline const QString kSavePendingEdits = QStringLiteral("SavePendingEdits");
-inline const QString kReloadShownItems = QStringLiteral("ReloadShownItems");
+// Hooks that windows answer for the others; several windows may register under one hook,
+// each with itself as the owner; a hook goes away with its owner.
+enum class Hook {
+    // Runs before the vault's item bodies are rewritten elsewhere (the global find and
+    // replace). Each window holding an item editor (the main window, the grid view) saves
+    // the edit it holds of a stored item and returns true, or returns false when an edit
+    // remains that it could not save (it has said why).
+    SavePendingEdits,
+    // Runs after such a rewrite. Each editor shows the stored state of the item it shows
+    // again (and takes its new update token), so that its next save does not write the old
+    // body back; an item that is not stored yet is left alone.
+    ReloadShownItems,
+    // Runs before the main window closes: an open grid view closes (it saves or asks about
+    // its own edit) and returns false when it stays open.
+    CloseGridView,
+};
 
 // The main window's item editor as the other windows see it (the Contacts window links its
 // item to a contact, the Tab View opens on its category, the viewer shows its documents).
@@ -89,11 +82,11 @@ int32_t fMainCategoryPk();
 int fMainDocumentCount();
 QString fMainDocumentDiskName(int row);
 
-// Registers `hook` for `owner` under the hook name (replacing that owner's earlier one);
-// an empty function removes it.
-void SETpHook(const QString& hookName, QObject* owner, std::function<bool()> hook);
-// Runs every live hook of that name, in the order they were registered; true when each
-// returned true (also when there is none).
-bool fRunHooks(const QString& hookName);
+// Registers `hook` for `owner` under that hook (replacing that owner's earlier one); an
+// empty function removes it.
+void SETpHook(Hook hook, QObject* owner, std::function<bool()> run);
+// Runs every live hook registered under that hook, in the order they were registered; true
+// when each returned true (also when there is none).
+bool fRunHooks(Hook hook);
 
 } // namespace mWindowLinks

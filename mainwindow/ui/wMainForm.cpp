@@ -126,8 +126,8 @@ void wMain::setQuitHandler(std::function<void(int)> quit) {
 wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
     Layout();
     CreateControls();
-    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
-    mWindowLinks::SETpHook(mWindowLinks::kReloadShownItems, this, [this] {
+    mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    mWindowLinks::SETpHook(mWindowLinks::Hook::ReloadShownItems, this, [this] {
         sReloadShownItem();
         return true;
     });
@@ -465,10 +465,8 @@ void wMain::Event_Activate() {
 bool wMain::Event_CancelClose() {
     // An open grid view closes first (it saves or asks about its own edit); when it stays
     // open, the program does not quit.
-    if (const std::optional<bool> closed = mWindowLinks::fAsk(mWindowLinks::kGridViewClose);
-        closed && !*closed) {
+    if (!mWindowLinks::fRunHooks(mWindowLinks::Hook::CloseGridView))
         return true;
-    }
     switch (fLeaveItem()) {
     case LeaveResult::Leave:
         return false;

@@ -323,7 +323,7 @@ TEST_F(ItemSheetsTest, DecryptFileWithAShortSecretWritesNothingAndCloses) {
     const QString file = testsupport::tempDir() + QStringLiteral("/x.v23Enc");
     ASSERT_TRUE(writeFile(file, QByteArray(100, '*')));
     AppState().pfolFile = file;
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kDecryptFile));
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::DecryptFile));
     wDecryptFile* window = wDecryptFile::instance();
     for (QLabel* caption : window->findChildren<QLabel*>()) {
         if (caption->text() == QStringLiteral("Shared Secret")) {
@@ -345,7 +345,7 @@ protected:
     void SetUp() override {
         testsupport::freshUserFolders();
         testsupport::presenter().clear();
-        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kBatchFileEncryption));
+        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::BatchFileEncryption));
         window = wBatchFileEncryption::instance();
     }
     void TearDown() override {

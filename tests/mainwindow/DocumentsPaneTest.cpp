@@ -74,7 +74,7 @@ protected:
         pane->SETpDelay(0);
     }
     void TearDown() override {
-        mWindowLinks::SETpOpener(mWindowLinks::kDecryptFile, {});
+        mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptFile, {});
         mGeneralSettings::SETpDocumentsPath(QString());
     }
 
@@ -300,7 +300,7 @@ TEST_F(DocumentsPane, AFailedMoveKeepsTheRecord) {
 
 TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {
     int decryptWindows = 0;
-    mWindowLinks::SETpOpener(mWindowLinks::kDecryptFile, [&decryptWindows] { ++decryptWindows; });
+    mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptFile, [&decryptWindows] { ++decryptWindows; });
     bringIn(QStringLiteral("photo.png"), "png");
     bringIn(QStringLiteral("secret.V23ENC"), "enc");
     bringIn(QStringLiteral("gone.txt"), "gone");

@@ -50,7 +50,7 @@ protected:
 
     // Encrypt Item through its sheet, as the user does.
     void encryptShownItem() {
-        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kEncryptItem));
+        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
         wEncryptItem* sheet = nullptr;
         for (wEncryptItem* s : w->findChildren<wEncryptItem*>(QString(), Qt::FindDirectChildrenOnly))
             if (!s->fIsClosed())

@@ -417,7 +417,7 @@ TEST_F(TovrinCRMWindow, TheMainWindowsCommandOpensTheOneWindow) {
     ASSERT_TRUE(wTovrinCRM::exists());
     wTovrinCRM* first = wTovrinCRM::instance();
     EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTovrinCRM));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TovrinCRM));
     EXPECT_EQ(wTovrinCRM::instance(), first);
     EXPECT_EQ(first->lstContacts()->ListCount(), 9);
 }
