@@ -1,7 +1,7 @@
 // The grid view window: its form (23 controls with their locks), its single instance, the
 // open sequence and the close.
+#include "app/ui/mWindowLinks.h"
 #include "gridview/ui/wGridView.h"
-#include "mainwindow/ui/mWindowLinks.h"
 
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"

@@ -5,9 +5,9 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/ui/mDocumentOpener.h"
+#include "app/ui/mWindowLinks.h"
 #include "gridview/GridItemRows.h"
-#include "mainwindow/ui/cDocumentsPane.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/RecordSet.h"
@@ -280,7 +280,7 @@ void wGridView::sBuildDocuments4Item(const QString& itemKey) {
 }
 
 void wGridView::lstDocuments_DoubleClick() {
-    cDocumentsPane::sOpenDocument(*lstDocuments);
+    mDocumentOpener::sOpenDocument(*lstDocuments);
 }
 
 // ---- menu commands ----------------------------------------------------------------------------

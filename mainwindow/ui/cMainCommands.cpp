@@ -8,7 +8,7 @@
 #include "app/mProgramInfo.h"
 #include "app/ui/mCodebaseStdUpdate.h"
 #include "app/ui/mMenu.h"
-#include "mainwindow/ui/mWindowLinks.h"
+#include "app/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/RichTextEdit.h"

@@ -8,13 +8,13 @@
 #include "app/mProgramInfo.h"
 #include "app/ui/Kestova.h"
 #include "app/ui/mCodeBaseExtWindow.h"
+#include "app/ui/mWindowLinks.h"
 #include "controls/ui/ActionBar.h"
 #include "controls/ui/NvSourceList.h"
 #include "controls/ui/PillButton.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "mainwindow/ui/cFormatBar.h"
 #include "mainwindow/ui/cMainCommands.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "mainwindow/ui/tbMain.h"
 #include "platform/MessagePresenter.h"
 #include "platform/Seam.h"
@@ -131,6 +131,17 @@ wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
         sReloadShownItem();
         return true;
     });
+    // What the other windows see of this window's item editor.
+    mWindowLinks::SETpMainEditor(this, {.shownItem = [this] { return itemEditor().row(); },
+                                        .itemRowChanged = [this](int32_t itemPk) { sReloadItemRow(itemPk); },
+                                        .categoryPk = [this] { return pCategoryPk; },
+                                        .documentCount = [this] { return lstDocuments->ListCount(); },
+                                        .documentDiskName =
+                                            [this](int row) {
+                                                if (row < 0 || row >= lstDocuments->ListCount())
+                                                    return QString();
+                                                return lstDocuments->CellTag(row, 0).toString();
+                                            }});
 }
 
 wMain::~wMain() = default;

@@ -2,7 +2,7 @@
 
 #include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseGlv.h"
-#include "mainwindow/ui/mWindowLinks.h"
+#include "app/ui/mWindowLinks.h"
 #include "settings/mFindReplaceStatus.h"
 #include "store/mDataBase.h"
 

@@ -2,12 +2,14 @@
 
 #include "app/ui/Kestova.h"
 #include "common/TestSupport.h"
+#include "startup/mWindowRegistry.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     testsupport::prepareRun();
     Kestova app(argc, argv);
+    mWindowRegistry::sRegisterWindows();
     app.setFatalExit([](int status) { ADD_FAILURE() << "the program would end with status " << status; });
 
     testing::InitGoogleTest(&argc, argv);

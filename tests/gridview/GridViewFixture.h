@@ -6,6 +6,7 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/RoundedFrame.h"
 #include "crypto/ui/wDecryptItem.h"
@@ -13,7 +14,6 @@
 #include "gridview/GridItemRows.h"
 #include "gridview/ui/mGridView.h"
 #include "gridview/ui/wGridView.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/Anchoring.h"
 #include "platform/ui/ListBase.h"

@@ -4,12 +4,13 @@
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
 #include "app/ui/mMenu.h"
+#include "app/ui/mWindowLinks.h"
 #include "app/ui/wAbout.h"
 #include "common/TestSupport.h"
 #include "mainwindow/ui/cMainCommands.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "mainwindow/ui/tbMain.h"
 #include "platform/Folders.h"
+#include "platform/Seam.h"
 #include "platform/Speech.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/RichTextEdit.h"
@@ -356,9 +357,22 @@ TEST_F(MainCommands, MenuBarItemsWithoutTheirHandlerAreOnlyEditSeparatorsAndQuit
 }
 
 TEST(WindowLinks, TheAboutWindowOpens) {
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::About));
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::About));
     ASSERT_TRUE(wAbout::exists());
     EXPECT_TRUE(wAbout::instance()->isVisible());
     wAbout::instance()->close();
     QCoreApplication::processEvents();
+}
+
+TEST(WindowLinks, AResetOfTheSeamsPutsTheRegisteredOpenersBack) {
+    // A test's own opener goes with the reset; the program's registered one (closing a viewer
+    // when one is open) comes back.
+    int replaced = 0;
+    mWindowLinks::SETpOpener(Window::ViewerClose, [&replaced] { ++replaced; });
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::ViewerClose));
+    EXPECT_EQ(replaced, 1);
+    platform::resetSeams();
+    EXPECT_TRUE(mWindowLinks::fIsRegistered(Window::ViewerClose));
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::ViewerClose));
+    EXPECT_EQ(replaced, 1);
 }

@@ -3,9 +3,9 @@
 // refusal.
 #include "MainWindowFixture.h"
 
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "crypto/ui/wEncryptItem.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
 

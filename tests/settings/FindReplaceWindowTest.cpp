@@ -2,9 +2,9 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "gridview/ui/wGridView.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"

@@ -3,8 +3,8 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mGeneralSettings.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/mGeneralSettingsForm.h"
 #include "settings/ui/wGeneralSettings.h"
 

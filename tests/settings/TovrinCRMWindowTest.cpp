@@ -3,10 +3,10 @@
 
 #include "../mainwindow/MainWindowFixture.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/PillButton.h"
 #include "controls/ui/RoundedFrame.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/cTovrinCRM.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/mDataBase.h"

@@ -1,8 +1,8 @@
 #include "SettingsFixture.h"
 
 #include "app/KestovaState.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/ui/wGeneralSettings.h"
 #include "settings/ui/wViewWinSettings.h"
 

@@ -7,8 +7,10 @@
 
 class QObject;
 
-// The main window opens the other windows of the program through these links, one per
-// window (Window::GridView, Window::Viewer ...).
+// The windows of the program open one another through these links, one per window
+// (Window::GridView, Window::Viewer ...), and answer one another through the hooks. The
+// start-up registers how each window is opened (startup/mWindowRegistry.h), so no window
+// folder includes another.
 //
 // How the windows and the rest of the program meet:
 // - A window reaches another window only through these links (or the other window's own
@@ -46,7 +48,11 @@ enum class Window {
 // Opens (creates on first use and shows, bringing it to the front) that window; returns false
 // when no opener is registered for it.
 bool sOpen(Window window);
-// Registers how that window is opened; an empty function puts back the program's own way.
+// Registers the program's own way of opening that window (the start-up does it for every
+// window, see startup/mWindowRegistry.h); it stays in place when the test seams are reset.
+void sRegisterOpener(Window window, std::function<void()> opener);
+// Puts another way of opening that window in place; an empty function puts back the
+// program's own way.
 void SETpOpener(Window window, std::function<void()> opener);
 bool fIsRegistered(Window window);
 
@@ -69,7 +75,17 @@ enum class Hook {
 
 // The main window's item editor as the other windows see it (the Contacts window links its
 // item to a contact, the Tab View opens on its category, the viewer shows its documents).
-// Without a main window there is no item, no category and no document.
+// The main window registers it when it is created, with itself as the owner; without a main
+// window there is no item, no category and no document.
+struct MainEditor {
+    std::function<ItemRow()> shownItem;
+    std::function<void(int32_t)> itemRowChanged;
+    std::function<int32_t()> categoryPk;
+    std::function<int()> documentCount;
+    std::function<QString(int)> documentDiskName; // empty when the row is not there
+};
+void SETpMainEditor(QObject* owner, MainEditor editor);
+
 // The row of the item the main window shows (its key empty when no stored item is shown).
 ItemRow fMainShownItem();
 // The item's row changed in the vault elsewhere (its contact link): when the main window
