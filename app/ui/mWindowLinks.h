@@ -98,7 +98,7 @@ int32_t fMainCategoryPk();
 int fMainDocumentCount();
 QString fMainDocumentDiskName(int row);
 
-// Registers `hook` for `owner` under that hook (replacing that owner's earlier one); an
+// Registers `run` for `owner` under that hook (replacing that owner's earlier one); an
 // empty function removes it.
 void SETpHook(Hook hook, QObject* owner, std::function<bool()> run);
 // Runs every live hook registered under that hook, in the order they were registered; true
