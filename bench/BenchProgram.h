@@ -9,6 +9,7 @@
 #include "app/mCodeBaseGlv.h"
 #include "common/Doubles.h"
 #include "platform/Folders.h"
+#include "startup/mWindowRegistry.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
@@ -52,11 +53,13 @@ inline void isolateRun(const QString& folder) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
 }
 
-// Records every message box (no box is ever shown) and cancels every file dialog; returns
-// the recorder, which the program keeps.
+// Registers the program's windows with the window links, as the start-up does; records every
+// message box (no box is ever shown) and cancels every file dialog; returns the recorder,
+// which the program keeps.
 inline testsupport::RecordingPresenter* gRecorder = nullptr;
 
 inline testsupport::RecordingPresenter* installDoubles() {
+    mWindowRegistry::sRegisterWindows();
     auto presenter = std::make_unique<testsupport::RecordingPresenter>();
     testsupport::RecordingPresenter* recorder = presenter.get();
     gRecorder = recorder;

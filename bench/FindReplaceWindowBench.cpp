@@ -15,9 +15,9 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/Doubles.h"
 #include "gridview/ui/wGridView.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     };
     wGridView::instance();
     QApplication::processEvents();
-    mWindowLinks::sOpen(mWindowLinks::kFindReplace);
+    mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
     wFindReplace* window = wFindReplace::instance();
     QApplication::processEvents();
     const QString expected = QStringLiteral("Records Updated: %1").arg(kItems);

@@ -10,6 +10,7 @@
 #include "mainwindow/ui/wMain.h"
 #include "platform/MessagePresenter.h"
 #include "platform/ui/QtPresenters.h"
+#include "startup/mWindowRegistry.h"
 #include "store/mDataBase.h"
 
 #include <QFile>
@@ -141,7 +142,9 @@ bool sInstallScriptPresenter() {
 int run(Kestova& app) {
     platform::installQtPresenters();
     sInstallScriptPresenter();
-    // The menu bar is in place before the open event.
+    // The windows are registered with the window links, and the menu bar is in place,
+    // before the open event.
+    mWindowRegistry::sRegisterWindows();
     mMenu::instance();
 
     bool finished = false;

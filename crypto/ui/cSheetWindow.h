@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ui/ItemSheetOwner.h"
 #include "app/ui/KestovaWindow.h"
-#include "crypto/ui/ItemSheetOwner.h"
 
 #include <memory>
 

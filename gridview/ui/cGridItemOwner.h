@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/ui/ItemSheetOwner.h"
+#include "app/ui/ItemSheetOwner.h"
 
 // The grid view as the owner of the item sheets: its text area txtData, its default style
 // (Verdana 14) and its own just-decrypted flag. Encrypting leaves its editor as it is (the

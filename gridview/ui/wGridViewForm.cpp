@@ -1,7 +1,7 @@
 // The grid view window: its form (23 controls with their locks), its single instance, the
 // open sequence and the close.
+#include "app/ui/mWindowLinks.h"
 #include "gridview/ui/wGridView.h"
-#include "mainwindow/ui/mWindowLinks.h"
 
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
@@ -184,7 +184,9 @@ wGridView::wGridView()
     sBindHandlers();
     AddMenuHandlers();
     // Before the vault's bodies are rewritten elsewhere, the shown item's edit is saved.
-    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    // Before the main window closes, the grid view closes; false when it stays open.
+    mWindowLinks::SETpHook(mWindowLinks::Hook::CloseGridView, this, [this] { return close(); });
 }
 
 wGridView::~wGridView() {

@@ -5,9 +5,9 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/ui/mDocumentOpener.h"
+#include "app/ui/mWindowLinks.h"
 #include "gridview/GridItemRows.h"
-#include "mainwindow/ui/cDocumentsPane.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Wait.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
@@ -281,7 +281,7 @@ void wGridView::sBuildDocuments4Item(const QString& itemKey) {
 }
 
 void wGridView::lstDocuments_DoubleClick() {
-    cDocumentsPane::sOpenDocument(*lstDocuments);
+    mDocumentOpener::sOpenDocument(*lstDocuments);
 }
 
 // ---- menu commands ----------------------------------------------------------------------------
@@ -332,21 +332,21 @@ bool wGridView::_EncryptionDecryptItem_Action() {
 }
 
 bool wGridView::_UtilitiesViewer_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kViewer);
+    mWindowLinks::sOpen(mWindowLinks::Window::Viewer);
     return true;
 }
 
 bool wGridView::_DataToolsGlobalFindandReplace_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kFindReplace);
+    mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
     return true;
 }
 
 void wGridView::sOpenEncryptItemSheet() {
-    mWindowLinks::sOpen(mWindowLinks::kEncryptItemGV);
+    mWindowLinks::sOpen(mWindowLinks::Window::EncryptItemGV);
 }
 
 void wGridView::sOpenDecryptItemSheet() {
-    mWindowLinks::sOpen(mWindowLinks::kDecryptItemGV);
+    mWindowLinks::sOpen(mWindowLinks::Window::DecryptItemGV);
 }
 
 void wGridView::sCreateItemEditor() {

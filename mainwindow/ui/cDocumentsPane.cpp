@@ -6,8 +6,8 @@
 #include "app/mDocumentTransfer.h"
 #include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
+#include "app/ui/mDocumentOpener.h"
 #include "app/ui/mDocumentsOut.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/SystemOpener.h"
@@ -19,13 +19,6 @@
 #include <QFileInfo>
 
 using namespace mDocumentTransfer;
-
-namespace {
-
-const QString kCannotFind = QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
-                            QStringLiteral("Is the Media Mounted and Available ?");
-
-} // namespace
 
 cDocumentsPane::cDocumentsPane(Host host, platform::ListBase& lstDocuments)
     : m_host(std::move(host)), m_list(lstDocuments) {}
@@ -144,27 +137,7 @@ void cDocumentsPane::pilOut_ButtonAction() {
 }
 
 void cDocumentsPane::lstDocuments_DoubleClick() {
-    sOpenDocument(m_list);
-}
-
-void cDocumentsPane::sOpenDocument(const platform::ListBase& list, EncryptedDocuments encrypted) {
-    const int row = list.ListIndex();
-    if (row < 0)
-        return;
-    const QString diskName = list.CellTag(row, 0).toString();
-    const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        mCodeBaseExt::sDisplayWarningMessage(kCannotFind);
-        return;
-    }
-    AppState().pfolFile = file;
-    if (encrypted == EncryptedDocuments::ToDecryptFile && mDataBase::fIsEncryptedDocument(diskName)) {
-        mWindowLinks::sOpen(mWindowLinks::kDecryptFile, list.window());
-    } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
-        // No application is installed for it, or none takes its type.
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + list.List(row));
-    }
+    mDocumentOpener::sOpenDocument(m_list);
 }
 
 void cDocumentsPane::lstDocuments_Change() {

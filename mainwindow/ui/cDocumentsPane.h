@@ -40,14 +40,6 @@ public:
     void lstDocuments_Open();
     void lstDocuments_DropObject(const QStringList& files);
     void lstDocuments_DoubleClick();
-    // Opens the document of the list's current row (a documents list of any window; the
-    // cell tag of column 0 holds the disk name): a missing file gives the warning, an
-    // encrypted one goes to the Decrypt File window (or, for a window that does not decrypt,
-    // opens with the system), any other opens with the system; the file found becomes the
-    // file in hand.
-    enum class EncryptedDocuments { ToDecryptFile, OpenWithSystem };
-    static void sOpenDocument(const platform::ListBase& list,
-                              EncryptedDocuments encrypted = EncryptedDocuments::ToDecryptFile);
     void lstDocuments_Change();
 
     QString GETpDropAction() const { return pDropAction; }

@@ -8,7 +8,7 @@
 #include "app/mProgramInfo.h"
 #include "app/ui/mCodebaseStdUpdate.h"
 #include "app/ui/mMenu.h"
-#include "mainwindow/ui/mWindowLinks.h"
+#include "app/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/RichTextEdit.h"
@@ -82,19 +82,20 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
     } else if (is("tooHelp")) {
         openAddress(fOnlineHelpPage());
     } else if (is("tooPrefs")) {
-        mWindowLinks::sOpen(mWindowLinks::kGeneralSettings);
+        mWindowLinks::sOpen(mWindowLinks::Window::GeneralSettings);
     } else if (is("tooViewer")) {
         // The button closes an open viewer; the menu's Viewer only brings it to the front.
-        mWindowLinks::sOpen(AppState().GETpViewerOpen() ? mWindowLinks::kViewerClose : mWindowLinks::kViewer);
+        mWindowLinks::sOpen(AppState().GETpViewerOpen() ? mWindowLinks::Window::ViewerClose
+                                                        : mWindowLinks::Window::Viewer);
     } else if (is("tooEncryption")) {
         if (!text.isEmpty())
-            mWindowLinks::sOpen(mItemBody::fIsEncryptedText(text) ? mWindowLinks::kDecryptItem
-                                                                  : mWindowLinks::kEncryptItem);
+            mWindowLinks::sOpen(mItemBody::fIsEncryptedText(text) ? mWindowLinks::Window::DecryptItem
+                                                                  : mWindowLinks::Window::EncryptItem);
     } else if (is("tooGrid")) {
-        mWindowLinks::sOpen(mWindowLinks::kGridView);
+        mWindowLinks::sOpen(mWindowLinks::Window::GridView);
     } else if (is("tooTab")) {
         if (m_host.categoryPk() != 0)
-            mWindowLinks::sOpen(mWindowLinks::kTabView);
+            mWindowLinks::sOpen(mWindowLinks::Window::TabView);
     } else if (is("tooSpeak")) {
         if (fIsSpeakable(text))
             mCodebaseStd::sSpeakText(text);
@@ -135,50 +136,50 @@ bool cMainCommands::_EncryptionEncryptItem_Action() {
     const QString text = m_host.txtData->toPlainText();
     if (text.isEmpty() || mItemBody::fIsEncryptedText(text))
         return false;
-    mWindowLinks::sOpen(mWindowLinks::kEncryptItem);
+    mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem);
     return true;
 }
 
 bool cMainCommands::_EncryptionDecryptItem_Action() {
     if (!mItemBody::fIsEncryptedText(m_host.txtData->toPlainText()))
         return false;
-    mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
+    mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem);
     return true;
 }
 
 bool cMainCommands::_EncryptionBatchFileEncryption_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kBatchFileEncryption);
+    mWindowLinks::sOpen(mWindowLinks::Window::BatchFileEncryption);
     return true;
 }
 
 bool cMainCommands::_UtilitiesAssociatetoCRMContact_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kTovrinCRM);
+    mWindowLinks::sOpen(mWindowLinks::Window::TovrinCRM);
     return true;
 }
 
 bool cMainCommands::_UtilitiesGridView_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kGridView);
+    mWindowLinks::sOpen(mWindowLinks::Window::GridView);
     return true;
 }
 
 bool cMainCommands::_UtilitiesViewer_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kViewer);
+    mWindowLinks::sOpen(mWindowLinks::Window::Viewer);
     return true;
 }
 
 bool cMainCommands::_ActionsTabView_Action() {
     if (m_host.categoryPk() != 0)
-        mWindowLinks::sOpen(mWindowLinks::kTabView);
+        mWindowLinks::sOpen(mWindowLinks::Window::TabView);
     return true;
 }
 
 bool cMainCommands::_UtilitiesViewWindowSettings_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kViewWinSettings);
+    mWindowLinks::sOpen(mWindowLinks::Window::ViewWinSettings);
     return true;
 }
 
 bool cMainCommands::_UtilitiesSetup_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kSystemSetup);
+    mWindowLinks::sOpen(mWindowLinks::Window::SystemSetup);
     return true;
 }
 
@@ -200,12 +201,12 @@ bool cMainCommands::_UtilitiesRefresh_Action() {
 }
 
 bool cMainCommands::_HelpAbout_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kAbout);
+    mWindowLinks::sOpen(mWindowLinks::Window::About);
     return true;
 }
 
 bool cMainCommands::_QDLPreferences_Action() {
-    mWindowLinks::sOpen(mWindowLinks::kGeneralSettings);
+    mWindowLinks::sOpen(mWindowLinks::Window::GeneralSettings);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/ui/ItemSheetOwner.h"
+#include "app/ui/ItemSheetOwner.h"
 
 // The main window as the owner of the item sheets: its text area txtData, its default
 // style (Arial 12) and its just-decrypted flag; encrypting locks its editor. Every call

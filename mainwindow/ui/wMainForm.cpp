@@ -8,13 +8,13 @@
 #include "app/mProgramInfo.h"
 #include "app/ui/Kestova.h"
 #include "app/ui/mCodeBaseExtWindow.h"
+#include "app/ui/mWindowLinks.h"
 #include "controls/ui/ActionBar.h"
 #include "controls/ui/NvSourceList.h"
 #include "controls/ui/PillButton.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "mainwindow/ui/cFormatBar.h"
 #include "mainwindow/ui/cMainCommands.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "mainwindow/ui/tbMain.h"
 #include "platform/MessagePresenter.h"
 #include "platform/Seam.h"
@@ -126,11 +126,22 @@ void wMain::setQuitHandler(std::function<void(int)> quit) {
 wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
     Layout();
     CreateControls();
-    mWindowLinks::SETpHook(mWindowLinks::kSavePendingEdits, this, [this] { return fSavePendingEdit(); });
-    mWindowLinks::SETpHook(mWindowLinks::kReloadShownItems, this, [this] {
+    mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });
+    mWindowLinks::SETpHook(mWindowLinks::Hook::ReloadShownItems, this, [this] {
         sReloadShownItem();
         return true;
     });
+    // What the other windows see of this window's item editor.
+    mWindowLinks::SETpMainEditor(this, {.shownItem = [this] { return itemEditor().row(); },
+                                        .itemRowChanged = [this](int32_t itemPk) { sReloadItemRow(itemPk); },
+                                        .categoryPk = [this] { return pCategoryPk; },
+                                        .documentCount = [this] { return lstDocuments->ListCount(); },
+                                        .documentDiskName =
+                                            [this](int row) {
+                                                if (row < 0 || row >= lstDocuments->ListCount())
+                                                    return QString();
+                                                return lstDocuments->CellTag(row, 0).toString();
+                                            }});
 }
 
 wMain::~wMain() = default;
@@ -465,10 +476,8 @@ void wMain::Event_Activate() {
 bool wMain::Event_CancelClose() {
     // An open grid view closes first (it saves or asks about its own edit); when it stays
     // open, the program does not quit.
-    if (const std::optional<bool> closed = mWindowLinks::fAsk(mWindowLinks::kGridViewClose);
-        closed && !*closed) {
+    if (!mWindowLinks::fRunHooks(mWindowLinks::Hook::CloseGridView))
         return true;
-    }
     switch (fLeaveItem()) {
     case LeaveResult::Leave:
         return false;

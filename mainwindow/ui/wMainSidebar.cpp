@@ -8,8 +8,8 @@
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "app/ui/Kestova.h"
+#include "app/ui/mWindowLinks.h"
 #include "controls/ui/NvSourceList.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
@@ -318,7 +318,7 @@ void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
     // The stored body, or the text on screen when this window encrypted it in place.
     if (mItemBody::fIsEncryptedText(m_editor->row().data) ||
         mItemBody::fIsEncryptedText(txtData->toPlainText())) {
-        mWindowLinks::sOpen(mWindowLinks::kDecryptItem);
+        mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem);
     }
 }
 

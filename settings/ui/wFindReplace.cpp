@@ -2,7 +2,7 @@
 
 #include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseGlv.h"
-#include "mainwindow/ui/mWindowLinks.h"
+#include "app/ui/mWindowLinks.h"
 #include "settings/mFindReplaceStatus.h"
 #include "store/mDataBase.h"
 
@@ -149,17 +149,17 @@ void wFindReplace::btnReplace_Action() {
         return;
     // The open editors store what they hold first: the run must not be undone by a later
     // save of an old text, nor an edit lost by the reload afterwards.
-    if (!mWindowLinks::fRunHooks(mWindowLinks::kSavePendingEdits)) {
+    if (!mWindowLinks::fRunHooks(mWindowLinks::Hook::SavePendingEdits)) {
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fUnsavedEditWarning());
         return;
     }
     const int32_t n = mDataBase::fUpdateItemFindReplace(findText, replacement);
     sttInfo->setText(mFindReplaceStatus::fStatusText(n));
     if (n > 0)
-        mWindowLinks::fRunHooks(mWindowLinks::kReloadShownItems);
+        mWindowLinks::fRunHooks(mWindowLinks::Hook::ReloadShownItems);
     if (n < 0)
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning());
-    mWindowLinks::sOpen(mWindowLinks::kGridViewRefresh);
+    mWindowLinks::sOpen(mWindowLinks::Window::GridViewRefresh);
 }
 
 void wFindReplace::btnClose_Action() {

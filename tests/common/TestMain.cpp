@@ -2,6 +2,7 @@
 
 #include "app/ui/Kestova.h"
 #include "common/TestSupport.h"
+#include "startup/mWindowRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ class FatalExitListener : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     testsupport::prepareRun();
     Kestova app(argc, argv);
+    mWindowRegistry::sRegisterWindows();
     failInsteadOfExit();
 
     testing::InitGoogleTest(&argc, argv);

@@ -6,10 +6,11 @@
 #include "CryptoTestSupport.h"
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
+#include "app/ui/ItemSheetOwner.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/PillButton.h"
 #include "crypto/mEncryptionINT.h"
-#include "crypto/ui/ItemSheetOwner.h"
 #include "crypto/ui/cSharedSecretEntry.h"
 #include "crypto/ui/wBatchFileEncryption.h"
 #include "crypto/ui/wDecryptFile.h"
@@ -17,7 +18,6 @@
 #include "crypto/ui/wEncryptItem.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "mainwindow/ui/cMainCommands.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Folders.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/ListBase.h"
@@ -527,7 +527,7 @@ TEST_F(ItemSheetsTest, DecryptFileWithAShortSecretWritesNothingAndCloses) {
     const QString file = testsupport::tempDir() + QStringLiteral("/x.v23Enc");
     ASSERT_TRUE(writeFile(file, QByteArray(100, '*')));
     AppState().pfolFile = file;
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kDecryptFile));
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::DecryptFile));
     wDecryptFile* window = wDecryptFile::instance();
     for (QLabel* caption : window->findChildren<QLabel*>()) {
         if (caption->text() == QStringLiteral("Shared Secret")) {
@@ -553,7 +553,7 @@ TEST_F(ItemSheetsTest, DecryptFileOfALargeFileKeepsTheProgramGoingUnderTheWaitCu
     const QString encrypted = testsupport::tempDir() + QStringLiteral("/big.v23Enc");
     ASSERT_TRUE(QFile::rename(*made, encrypted));
     AppState().pfolFile = encrypted;
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kDecryptFile));
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::DecryptFile));
     wDecryptFile* window = wDecryptFile::instance();
     QTest::keyClicks(window->edtSecret, QStringLiteral("file secret"));
     int turns = 0;
@@ -583,7 +583,7 @@ protected:
     void SetUp() override {
         testsupport::freshUserFolders();
         testsupport::presenter().clear();
-        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kBatchFileEncryption));
+        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::BatchFileEncryption));
         window = wBatchFileEncryption::instance();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/RoundedFrame.h"
 #include "crypto/ui/wDecryptItem.h"
@@ -13,7 +14,6 @@
 #include "gridview/GridItemRows.h"
 #include "gridview/ui/mGridView.h"
 #include "gridview/ui/wGridView.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/Anchoring.h"
 #include "platform/ui/ListBase.h"
@@ -64,10 +64,11 @@ protected:
     void TearDown() override {
         if (wGridView::exists())
             delete wGridView::instance();
-        for (const QString& name :
-             {mWindowLinks::kDecryptFile, mWindowLinks::kViewer, mWindowLinks::kFindReplace,
-              mWindowLinks::kEncryptItemGV, mWindowLinks::kDecryptItemGV})
-            mWindowLinks::SETpOpener(name, {});
+        for (const mWindowLinks::Window window :
+             {mWindowLinks::Window::DecryptFile, mWindowLinks::Window::Viewer,
+              mWindowLinks::Window::FindReplace, mWindowLinks::Window::EncryptItemGV,
+              mWindowLinks::Window::DecryptItemGV})
+            mWindowLinks::SETpOpener(window, {});
         platform::setSystemOpener({});
         MainWindowTest::TearDown();
     }
@@ -103,14 +104,13 @@ protected:
         return row.isEmpty() ? QString() : mItemBody::fBodyText(row[10]);
     }
     // Window links that record what they were asked to open.
-    QStringList recordOpeners(const QStringList& names) {
-        for (const QString& name : names)
-            mWindowLinks::SETpOpener(name, [this, name] { opened << name; });
-        return names;
+    void recordOpeners(const QList<mWindowLinks::Window>& windows) {
+        for (const mWindowLinks::Window window : windows)
+            mWindowLinks::SETpOpener(window, [this, window] { opened << window; });
     }
 
     wGridView* g = nullptr;
     int32_t inbox = 0;
     int32_t work = 0;
-    QStringList opened;
+    QList<mWindowLinks::Window> opened;
 };

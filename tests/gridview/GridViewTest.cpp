@@ -35,7 +35,7 @@ TEST_F(GridViewTest, FirstOpenWithoutCacheRowPlacesHeadsAndFocusesTheSearch) {
     EXPECT_TRUE(g->rbCopyMove[0]->isChecked());
     EXPECT_EQ(g->GETpDropAction(), "MOVE");
     EXPECT_EQ(g->edtSearch->maxLength(), 20);
-    EXPECT_TRUE(mWindowLinks::fIsRegistered(mWindowLinks::kGridView));
+    EXPECT_TRUE(mWindowLinks::fIsRegistered(mWindowLinks::Window::GridView));
 }
 
 TEST_F(GridViewTest, ListsOnlyItemsWhoseCategoryExistsByCategoryInCapitals) {
@@ -223,7 +223,7 @@ TEST_F(GridViewTest, EncryptItemWithNoItemShownDoesNothing) {
     addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
     openGrid();
-    recordOpeners({mWindowLinks::kEncryptItemGV});
+    recordOpeners({mWindowLinks::Window::EncryptItemGV});
     EXPECT_FALSE(g->_EncryptionEncryptItem_Action());
     EXPECT_TRUE(opened.isEmpty());
     // Nothing was put into the editor: choosing rows goes on as usual.
@@ -233,7 +233,7 @@ TEST_F(GridViewTest, EncryptItemWithNoItemShownDoesNothing) {
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
     // With an item shown the sheet opens.
     EXPECT_TRUE(g->_EncryptionEncryptItem_Action());
-    EXPECT_EQ(opened, QStringList{mWindowLinks::kEncryptItemGV});
+    EXPECT_EQ(opened, QList<mWindowLinks::Window>{mWindowLinks::Window::EncryptItemGV});
 }
 
 TEST_F(GridViewTest, ADecryptInOneWindowDoesNotSuppressSavesInTheOther) {
@@ -301,7 +301,7 @@ TEST_F(GridViewTest, ARefreshDropsTheShownItemSoNoStoredBodyIsEmptied) {
 
     // A pending edit is saved first; one that cannot be saved stays with the message.
     typeIntoBody(QStringLiteral(" pending"));
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGridViewRefresh));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GridViewRefresh));
     EXPECT_TRUE(storedText(a).contains("one pending"));
     choose(QStringLiteral("alpha"));
     g->txtTitle->setText(QString());
@@ -309,9 +309,9 @@ TEST_F(GridViewTest, ARefreshDropsTheShownItemSoNoStoredBodyIsEmptied) {
     g->sRefresh();
     EXPECT_TRUE(boxTexts().value(0).startsWith(kEditKept));
     EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(a));
-    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(false));
+    EXPECT_FALSE(g->fSavePendingEdit());
     g->fHandleMenuCommand(QStringLiteral("UtilitiesRevert"));
-    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
+    EXPECT_TRUE(g->fSavePendingEdit());
 }
 
 TEST_F(GridViewTest, AnItemWhoseCategoryThePopupLacksKeepsItsOwnCategory) {
@@ -339,7 +339,7 @@ TEST_F(GridViewTest, DocumentDoubleClickForMissingEncryptedAndOrdinaryFiles) {
     const QString secret = mDataBase::fDocumentFile(QStringLiteral("secret.V23ENC")).value();
     ASSERT_TRUE(filefixtures::writeFile(report, "pdf"));
     ASSERT_TRUE(filefixtures::writeFile(secret, "enc"));
-    recordOpeners({mWindowLinks::kDecryptFile});
+    recordOpeners({mWindowLinks::Window::DecryptFile});
     QList<QUrl> system;
     platform::setSystemOpener([&system](const QUrl& url) {
         system << url;
@@ -354,7 +354,7 @@ TEST_F(GridViewTest, DocumentDoubleClickForMissingEncryptedAndOrdinaryFiles) {
               QStringList({"ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?"}));
     EXPECT_EQ(AppState().pfolFile, "before");
     clickRow(g->lstDocuments, 2, true);
-    EXPECT_EQ(opened, QStringList({mWindowLinks::kDecryptFile}));
+    EXPECT_EQ(opened, QList<mWindowLinks::Window>({mWindowLinks::Window::DecryptFile}));
     EXPECT_EQ(AppState().pfolFile, secret);
     EXPECT_TRUE(system.isEmpty());
     clickRow(g->lstDocuments, 1, true);
@@ -390,8 +390,8 @@ TEST_F(GridViewTest, TheMenuTableReachesItsHandlers) {
               QStringList({"DataToolsGlobalFindandReplace", "EncryptionDecryptItem", "EncryptionEncryptItem",
                            "FileSave", "UtilitiesRevert", "UtilitiesViewer"}));
 
-    recordOpeners({mWindowLinks::kViewer, mWindowLinks::kFindReplace, mWindowLinks::kEncryptItemGV,
-                   mWindowLinks::kDecryptItemGV});
+    recordOpeners({mWindowLinks::Window::Viewer, mWindowLinks::Window::FindReplace,
+                   mWindowLinks::Window::EncryptItemGV, mWindowLinks::Window::DecryptItemGV});
     const auto trigger = [this](const char* name) {
         QAction* action = g->menuBar()->fItem(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
@@ -402,7 +402,8 @@ TEST_F(GridViewTest, TheMenuTableReachesItsHandlers) {
     trigger("DataToolsGlobalFindandReplace");
     trigger("EncryptionEncryptItem"); // no item shown: nothing to encrypt
     trigger("EncryptionDecryptItem"); // an empty editor holds no encrypted text
-    EXPECT_EQ(opened, QStringList({mWindowLinks::kViewer, mWindowLinks::kFindReplace}));
+    EXPECT_EQ(opened,
+              QList<mWindowLinks::Window>({mWindowLinks::Window::Viewer, mWindowLinks::Window::FindReplace}));
 
     // Save writes the body cell of the shown item's row; Revert restores the last loaded values.
     choose(QStringLiteral("alpha"));
@@ -419,7 +420,7 @@ TEST_F(GridViewTest, TheMenuTableReachesItsHandlers) {
     g->txtData->setPlainText(QStringLiteral("***encrypted***\rabc"));
     trigger("EncryptionEncryptItem");
     trigger("EncryptionDecryptItem");
-    EXPECT_EQ(opened, QStringList({mWindowLinks::kDecryptItemGV}));
+    EXPECT_EQ(opened, QList<mWindowLinks::Window>({mWindowLinks::Window::DecryptItemGV}));
     // Edit items act on the focused text field.
     g->edtSearch->setText(QStringLiteral("word"));
     g->edtSearch->setFocus();
@@ -501,7 +502,7 @@ TEST_F(GridViewTest, EveryControlStandsAtItsFormGeometryAtTwoSizes) {
 TEST_F(GridViewTest, TheMainWindowClosesTheGridViewFirstAndStaysWhenItRefuses) {
     addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     openWindow();
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGridView));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GridView));
     g = wGridView::instance();
     choose(QStringLiteral("alpha"));
     g->txtTitle->setText(QString());
@@ -517,20 +518,19 @@ TEST_F(GridViewTest, TheMainWindowClosesTheGridViewFirstAndStaysWhenItRefuses) {
 
 TEST_F(GridViewTest, TheFindAndReplaceHooksWorkWithAndWithoutAnOpenGridView) {
     EXPECT_FALSE(wGridView::exists());
-    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
-    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewClose), std::optional<bool>(true));
-    EXPECT_FALSE(mWindowLinks::fAsk(QStringLiteral("no such question")).has_value());
+    EXPECT_TRUE(mWindowLinks::fRunHooks(mWindowLinks::Hook::SavePendingEdits));
+    EXPECT_TRUE(mWindowLinks::fRunHooks(mWindowLinks::Hook::CloseGridView));
     const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     // A refresh opens a closed grid view, filled from the vault.
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGridViewRefresh));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GridViewRefresh));
     ASSERT_TRUE(wGridView::exists());
     g = wGridView::instance();
     EXPECT_EQ(g->lstView->ListCount(), 1);
     choose(QStringLiteral("alpha"));
     typeIntoBody(QStringLiteral(" hooked"));
-    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewSavePending), std::optional<bool>(true));
+    EXPECT_TRUE(mWindowLinks::fRunHooks(mWindowLinks::Hook::SavePendingEdits));
     EXPECT_TRUE(storedText(a).contains("one hooked"));
-    EXPECT_EQ(mWindowLinks::fAsk(mWindowLinks::kGridViewClose), std::optional<bool>(true));
+    EXPECT_TRUE(mWindowLinks::fRunHooks(mWindowLinks::Hook::CloseGridView));
     EXPECT_FALSE(wGridView::exists());
 }
 
@@ -595,7 +595,7 @@ TEST_F(GridViewTest, OnX11TheMenuShortcutsWinInEveryField) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
     choose(QStringLiteral("alpha"));
     ASSERT_TRUE(g->txtTitle->isEnabled());
-    recordOpeners({mWindowLinks::kEncryptItemGV, mWindowLinks::kDecryptItemGV});
+    recordOpeners({mWindowLinks::Window::EncryptItemGV, mWindowLinks::Window::DecryptItemGV});
     const QList<QWidget*> fields{g->edtSearch, g->edtSearchNew, g->txtTitle, g->txtData};
     for (QWidget* field : fields) {
         SCOPED_TRACE(field->objectName().toStdString());
@@ -605,7 +605,7 @@ TEST_F(GridViewTest, OnX11TheMenuShortcutsWinInEveryField) {
         opened.clear();
         QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
         QApplication::processEvents();
-        EXPECT_EQ(opened, QStringList{mWindowLinks::kEncryptItemGV});
+        EXPECT_EQ(opened, QList<mWindowLinks::Window>{mWindowLinks::Window::EncryptItemGV});
     }
     // Keys of no menu item still reach the field.
     g->edtSearch->setFocus();

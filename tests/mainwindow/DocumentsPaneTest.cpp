@@ -1,10 +1,10 @@
 #include "FileFixtures.h"
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "common/VaultFixture.h"
 #include "mainwindow/ui/cDocumentsPane.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Folders.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
@@ -74,7 +74,7 @@ protected:
         pane->SETpDelay(0);
     }
     void TearDown() override {
-        mWindowLinks::SETpOpener(mWindowLinks::kDecryptFile, {});
+        mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptFile, {});
         mGeneralSettings::SETpDocumentsPath(QString());
     }
 
@@ -300,7 +300,7 @@ TEST_F(DocumentsPane, AFailedMoveKeepsTheRecord) {
 
 TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {
     int decryptWindows = 0;
-    mWindowLinks::SETpOpener(mWindowLinks::kDecryptFile, [&decryptWindows] { ++decryptWindows; });
+    mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptFile, [&decryptWindows] { ++decryptWindows; });
     bringIn(QStringLiteral("photo.png"), "png");
     bringIn(QStringLiteral("secret.V23ENC"), "enc");
     bringIn(QStringLiteral("gone.txt"), "gone");

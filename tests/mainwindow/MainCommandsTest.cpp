@@ -4,12 +4,13 @@
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
 #include "app/ui/mMenu.h"
+#include "app/ui/mWindowLinks.h"
 #include "app/ui/wAbout.h"
 #include "common/TestSupport.h"
 #include "mainwindow/ui/cMainCommands.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "mainwindow/ui/tbMain.h"
 #include "platform/Folders.h"
+#include "platform/Seam.h"
 #include "platform/Speech.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/RichTextEdit.h"
@@ -27,11 +28,17 @@
 
 namespace {
 
-const QStringList kLinks{
-    mWindowLinks::kEncryptItem, mWindowLinks::kDecryptItem, mWindowLinks::kBatchFileEncryption,
-    mWindowLinks::kTovrinCRM,   mWindowLinks::kGridView,    mWindowLinks::kViewer,
-    mWindowLinks::kViewerClose, mWindowLinks::kTabView,     mWindowLinks::kViewWinSettings,
-    mWindowLinks::kSystemSetup, mWindowLinks::kAbout,       mWindowLinks::kGeneralSettings};
+using mWindowLinks::Window;
+
+const Window kLinks[]{Window::EncryptItem, Window::DecryptItem, Window::BatchFileEncryption,
+                      Window::TovrinCRM,   Window::GridView,    Window::Viewer,
+                      Window::ViewerClose, Window::TabView,     Window::ViewWinSettings,
+                      Window::SystemSetup, Window::About,       Window::GeneralSettings};
+
+// How the recorded calls name an opened window.
+QString opened(Window window) {
+    return QStringLiteral("open %1").arg(static_cast<int>(window));
+}
 
 // A window for the commands, with every call they make recorded in order.
 class MainCommands : public testing::Test {
@@ -40,8 +47,8 @@ protected:
         auto engine = std::make_unique<testsupport::RecordingSpeechEngine>();
         speech = engine.get();
         platform::setSpeechEngine(std::move(engine));
-        for (const QString& link : kLinks)
-            mWindowLinks::SETpOpener(link, [this, link] { calls << link; });
+        for (const Window link : kLinks)
+            mWindowLinks::SETpOpener(link, [this, link] { calls << opened(link); });
         platform::setSystemOpener([this](const QUrl& url) {
             calls << QStringLiteral("url ") + url.toString();
             return true;
@@ -64,7 +71,7 @@ protected:
         commands = new cMainCommands(host, &timer);
     }
     void TearDown() override {
-        for (const QString& link : kLinks)
+        for (const Window link : kLinks)
             mWindowLinks::SETpOpener(link, {});
         platform::setSpeechEngine(nullptr);
     }
@@ -109,27 +116,27 @@ TEST_F(MainCommands, EveryMenuItemReachesItsHandler) {
         {"FileCheckForUpdates", {}, 0, true, {"check all"}},
         {"FileNew", {}, 0, true, {"sNew"}},
         {"FileSave", {}, 0, true, {"sSave"}},
-        {"EncryptionEncryptItem", plain, 0, true, {mWindowLinks::kEncryptItem}},
+        {"EncryptionEncryptItem", plain, 0, true, {opened(Window::EncryptItem)}},
         {"EncryptionEncryptItem", {}, 0, false, {}},
         {"EncryptionEncryptItem", encrypted, 0, false, {}},
-        {"EncryptionDecryptItem", encrypted, 0, true, {mWindowLinks::kDecryptItem}},
+        {"EncryptionDecryptItem", encrypted, 0, true, {opened(Window::DecryptItem)}},
         {"EncryptionDecryptItem", plain, 0, false, {}},
         {"EncryptionDecryptItem", {}, 0, false, {}},
-        {"EncryptionBatchFileEncryption", {}, 0, true, {mWindowLinks::kBatchFileEncryption}},
-        {"UtilitiesAssociatetoCRMContact", {}, 0, true, {mWindowLinks::kTovrinCRM}},
-        {"UtilitiesGridView", {}, 0, true, {mWindowLinks::kGridView}},
-        {"UtilitiesViewer", {}, 0, true, {mWindowLinks::kViewer}},
+        {"EncryptionBatchFileEncryption", {}, 0, true, {opened(Window::BatchFileEncryption)}},
+        {"UtilitiesAssociatetoCRMContact", {}, 0, true, {opened(Window::TovrinCRM)}},
+        {"UtilitiesGridView", {}, 0, true, {opened(Window::GridView)}},
+        {"UtilitiesViewer", {}, 0, true, {opened(Window::Viewer)}},
         {"ActionsTabView", {}, 0, true, {}},
-        {"ActionsTabView", {}, 4, true, {mWindowLinks::kTabView}},
-        {"UtilitiesViewWindowSettings", {}, 0, true, {mWindowLinks::kViewWinSettings}},
-        {"UtilitiesSetup", {}, 0, true, {mWindowLinks::kSystemSetup}},
+        {"ActionsTabView", {}, 4, true, {opened(Window::TabView)}},
+        {"UtilitiesViewWindowSettings", {}, 0, true, {opened(Window::ViewWinSettings)}},
+        {"UtilitiesSetup", {}, 0, true, {opened(Window::SystemSetup)}},
         {"UtilitiesReadtoMe", plain, 0, true, {QStringLiteral("speak ") + plain}},
         {"UtilitiesReadtoMe", QStringLiteral("***typed"), 0, false, {}},
         {"UtilitiesReadtoMe", {}, 0, false, {}},
         {"UtilitiesRevert", {}, 0, true, {"revert"}},
         {"UtilitiesRefresh", {}, 0, true, {"sBuildCategoriesAndItems"}},
-        {"HelpAbout", {}, 0, true, {mWindowLinks::kAbout}},
-        {"QDLPreferences", {}, 0, true, {mWindowLinks::kGeneralSettings}},
+        {"HelpAbout", {}, 0, true, {opened(Window::About)}},
+        {"QDLPreferences", {}, 0, true, {opened(Window::GeneralSettings)}},
         {"HelpMorvaneWebsite", {}, 0, true, {QStringLiteral("url ") + cMainCommands::fMakerWebsite()}},
         {"HelpMorvaneBlog", {}, 0, true, {QStringLiteral("url ") + cMainCommands::fCRMProductWebsite()}},
         {"HelpProductRegistration",
@@ -222,16 +229,16 @@ TEST_F(MainCommands, ToolbarDispatchByItemName) {
     const Case cases[] = {
         {"tooSupport", {}, 0, false, {QStringLiteral("url ") + mProgramInfo::GETpSupportForumAddress()}},
         {"tooHelp", {}, 0, false, {QStringLiteral("url ") + cMainCommands::fOnlineHelpPage()}},
-        {"tooPrefs", {}, 0, false, {mWindowLinks::kGeneralSettings}},
-        {"tooViewer", {}, 0, false, {mWindowLinks::kViewer}},
-        {"tooViewer", {}, 0, true, {mWindowLinks::kViewerClose}},
+        {"tooPrefs", {}, 0, false, {opened(Window::GeneralSettings)}},
+        {"tooViewer", {}, 0, false, {opened(Window::Viewer)}},
+        {"tooViewer", {}, 0, true, {opened(Window::ViewerClose)}},
         {"tooEncryption", {}, 0, false, {}},
-        {"tooEncryption", encrypted, 0, false, {mWindowLinks::kDecryptItem}},
-        {"tooEncryption", plain, 0, false, {mWindowLinks::kEncryptItem}},
-        {"tooGrid", {}, 0, false, {mWindowLinks::kGridView}},
+        {"tooEncryption", encrypted, 0, false, {opened(Window::DecryptItem)}},
+        {"tooEncryption", plain, 0, false, {opened(Window::EncryptItem)}},
+        {"tooGrid", {}, 0, false, {opened(Window::GridView)}},
         {"tooTab", {}, 0, false, {}},
-        {"tooTab", {}, 3, false, {mWindowLinks::kTabView}},
-        {"TOOTAB", {}, 3, false, {mWindowLinks::kTabView}},
+        {"tooTab", {}, 3, false, {opened(Window::TabView)}},
+        {"TOOTAB", {}, 3, false, {opened(Window::TabView)}},
         {"tooSpeak", plain, 0, false, {QStringLiteral("speak ") + plain}},
         {"tooSpeak", QStringLiteral("***x"), 0, false, {}},
         {"tooSpeak", {}, 0, false, {}},
@@ -252,7 +259,7 @@ TEST_F(MainCommands, ToolbarDispatchByItemName) {
     QObject::connect(&bar, &tbMain::Action, [this](QAction* a) { commands->tbMain1_Action(a); });
     setText(plain);
     bar.tooEncryption->trigger();
-    EXPECT_EQ(take(), QStringList{mWindowLinks::kEncryptItem});
+    EXPECT_EQ(take(), QStringList{opened(Window::EncryptItem)});
 }
 
 TEST_F(MainCommands, UpdateTimerChecksOnceOnlyWhenThePreferenceIsTrue) {
@@ -354,14 +361,23 @@ TEST_F(MainCommands, MenuBarItemsWithoutTheirHandlerAreOnlyEditSeparatorsAndQuit
     EXPECT_EQ(take(), QStringList{QStringLiteral("speak read me")});
 }
 
-TEST(WindowLinks, TheAboutWindowOpensAndLaterWindowsDoNothingYet) {
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kAbout));
+TEST(WindowLinks, TheAboutWindowOpens) {
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::About));
     ASSERT_TRUE(wAbout::exists());
     EXPECT_TRUE(wAbout::instance()->isVisible());
     wAbout::instance()->close();
     QCoreApplication::processEvents();
-    // A window not registered yet: its link does nothing.
-    const QString later = QStringLiteral("wNotBuiltYet");
-    EXPECT_FALSE(mWindowLinks::fIsRegistered(later));
-    EXPECT_FALSE(mWindowLinks::sOpen(later));
+}
+
+TEST(WindowLinks, AResetOfTheSeamsPutsTheRegisteredOpenersBack) {
+    // A test's own opener goes with the reset; the program's registered one (closing a viewer
+    // when one is open) comes back.
+    int replaced = 0;
+    mWindowLinks::SETpOpener(Window::ViewerClose, [&replaced] { ++replaced; });
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::ViewerClose));
+    EXPECT_EQ(replaced, 1);
+    platform::resetSeams();
+    EXPECT_TRUE(mWindowLinks::fIsRegistered(Window::ViewerClose));
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::ViewerClose));
+    EXPECT_EQ(replaced, 1);
 }

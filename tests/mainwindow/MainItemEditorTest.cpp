@@ -3,9 +3,9 @@
 // refusal.
 #include "MainWindowFixture.h"
 
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "crypto/ui/wEncryptItem.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
 
@@ -50,7 +50,7 @@ protected:
 
     // Encrypt Item through its sheet, as the user does.
     void encryptShownItem() {
-        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kEncryptItem));
+        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
         wEncryptItem* sheet = nullptr;
         for (wEncryptItem* s : w->findChildren<wEncryptItem*>(QString(), Qt::FindDirectChildrenOnly))
             if (!s->fIsClosed())

@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 #include "app/mGeneralSettings.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/PillButton.h"
 #include "mainwindow/ui/cDocumentsPane.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "mainwindow/ui/tbMain.h"
 #include "platform/Folders.h"
 #include "platform/ui/ListBase.h"
@@ -73,12 +73,12 @@ TEST_F(MainWindowTest, TheDocumentsBarBringsFilesInAndTakesThemOut) {
 
 TEST_F(MainWindowTest, ToolbarFormatBarAndUpdateTimerAreWired) {
     int grids = 0;
-    mWindowLinks::SETpOpener(mWindowLinks::kGridView, [&grids] { ++grids; });
+    mWindowLinks::SETpOpener(mWindowLinks::Window::GridView, [&grids] { ++grids; });
     openWindow();
     ASSERT_EQ(w->tbMain1->actions().size(), 12);
     w->tbMain1->tooGrid->trigger();
     EXPECT_EQ(grids, 1);
-    mWindowLinks::SETpOpener(mWindowLinks::kGridView, {});
+    mWindowLinks::SETpOpener(mWindowLinks::Window::GridView, {});
 
     EXPECT_TRUE(w->timCheckUpdates->isSingleShot());
     EXPECT_EQ(w->timCheckUpdates->interval(), 3000);

@@ -6,11 +6,11 @@
 #include "app/mCodebaseStdThreads.h"
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/ActionBar.h"
 #include "controls/ui/NvSourceList.h"
 #include "controls/ui/PillButton.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/Clock.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, DoubleClickOnAnEncryptedItemOpensTheDecryptWindow) {
     addItem(inbox, QStringLiteral("Secret"), QStringLiteral("***ENCRYPTED***\rAAEC"));
     addItem(inbox, QStringLiteral("Open"), storedBody("x"));
     QWidget decryptWindow;
-    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, [&] { decryptWindow.show(); });
+    mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptItem, [&] { decryptWindow.show(); });
     openWindow();
     doubleClickNode(QStringLiteral("Open"));
     EXPECT_FALSE(decryptWindow.isVisible());
@@ -365,7 +365,7 @@ TEST_F(MainWindowTest, DoubleClickOnAnEncryptedItemOpensTheDecryptWindow) {
     decryptWindow.hide();
     doubleClickNode(QStringLiteral("INBOX"));
     EXPECT_TRUE(decryptWindow.isVisible());
-    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, {});
+    mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptItem, {});
 }
 
 TEST_F(MainWindowTest, ActivationRebuildsOnceWhenDirtyAndClosesWhenARestartIsRequired) {
@@ -638,7 +638,7 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
     const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
     QWidget decryptWindow;
-    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, [&] { decryptWindow.show(); });
+    mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptItem, [&] { decryptWindow.show(); });
     openWindow();
     clickNode(QStringLiteral("Note"));
     // As the encrypt window leaves it: the encrypted-item text in place, the flag set.
@@ -655,7 +655,7 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     EXPECT_TRUE(mItemBody::fIsRtfText(mItemBody::fBodyText(stored)));
     EXPECT_TRUE(w->txtData->isEnabled());
     EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), mImages::unlock().cacheKey());
-    mWindowLinks::SETpOpener(mWindowLinks::kDecryptItem, {});
+    mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptItem, {});
 }
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "gridview/ui/wGridView.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
@@ -36,17 +36,17 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         inbox = categoryKey(QStringLiteral("INBOX"));
-        mWindowLinks::SETpOpener(mWindowLinks::kGridViewRefresh, [this] { ++gridRefreshes; });
+        mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, [this] { ++gridRefreshes; });
     }
     void TearDown() override {
-        mWindowLinks::SETpOpener(mWindowLinks::kGridViewRefresh, {});
+        mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, {});
         if (wFindReplace::exists())
             delete wFindReplace::instance();
         MainWindowTest::TearDown();
     }
 
     wFindReplace* openFindReplace() {
-        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kFindReplace));
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::FindReplace));
         QApplication::processEvents();
         return wFindReplace::instance();
     }
@@ -218,7 +218,7 @@ TEST_F(FindReplaceWindow, NoCloseButtonOffTheMac) {
 } // namespace
 
 TEST_F(FindReplaceWindow, TheGridViewSavesItsEditFirstAndIsRefreshedAfter) {
-    mWindowLinks::SETpOpener(mWindowLinks::kGridViewRefresh, {}); // the grid view's own refresh
+    mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, {}); // the grid view's own refresh
     const int32_t edited = addItem(inbox, QStringLiteral("Edited"), rtfBody("the plan"));
     const int32_t other = addItem(inbox, QStringLiteral("Other"), rtfBody("another plan"));
     wGridView* g = wGridView::instance();

@@ -3,8 +3,8 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mGeneralSettings.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/mGeneralSettingsForm.h"
 #include "settings/ui/wGeneralSettings.h"
 
@@ -26,7 +26,7 @@ const QString kRestartBox = QStringLiteral("INFORMATION:|RESTART:\rCritical Sett
 class GeneralSettings : public SettingsTest {
 protected:
     wGeneralSettings* open() {
-        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGeneralSettings));
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GeneralSettings));
         QApplication::processEvents();
         return wGeneralSettings::instance();
     }
@@ -102,7 +102,7 @@ TEST_F(GeneralSettings, FormLimitsFocusAndEditMenu) {
     EXPECT_TRUE(w->edtCRM_MySQLHost->isVisible());
     // A second request shows the same instance without reading the values again.
     w->chkUpdateStartup->setChecked(true);
-    mWindowLinks::sOpen(mWindowLinks::kGeneralSettings);
+    mWindowLinks::sOpen(mWindowLinks::Window::GeneralSettings);
     EXPECT_EQ(wGeneralSettings::instance(), w);
     EXPECT_TRUE(w->chkUpdateStartup->isChecked());
 }

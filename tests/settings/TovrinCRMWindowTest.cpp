@@ -3,10 +3,10 @@
 
 #include "../mainwindow/MainWindowFixture.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/PillButton.h"
 #include "controls/ui/RoundedFrame.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/cTovrinCRM.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/mDataBase.h"
@@ -475,7 +475,7 @@ TEST_F(TovrinCRMWindow, TheMainWindowsCommandOpensTheOneWindow) {
     ASSERT_TRUE(wTovrinCRM::exists());
     wTovrinCRM* first = wTovrinCRM::instance();
     EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTovrinCRM));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TovrinCRM));
     EXPECT_EQ(wTovrinCRM::instance(), first);
     EXPECT_EQ(first->lstContacts()->ListCount(), 9);
 }

@@ -1,8 +1,8 @@
 #include "SettingsFixture.h"
 
 #include "app/KestovaState.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "settings/ui/wGeneralSettings.h"
 #include "settings/ui/wViewWinSettings.h"
 
@@ -19,7 +19,7 @@ const QString kEmptyCacheWarning = QStringLiteral("WARNING:|Invalid SQL ...") + 
 class WindowSettings : public SettingsTest {
 protected:
     wViewWinSettings* open() {
-        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kViewWinSettings));
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::ViewWinSettings));
         QApplication::processEvents();
         return wViewWinSettings::instance();
     }
@@ -89,7 +89,7 @@ TEST_F(WindowSettings, AResetRowKeepsItsZerosWhenItsWindowClosesLater) {
     storeRow(QStringLiteral("Preferences"), 277, 457, 100, 120);
     storeRow(QStringLiteral("Main"), 600, 900, 40, 60);
     // The preferences window is open while its row is reset.
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGeneralSettings));
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GeneralSettings));
     wGeneralSettings* prefs = wGeneralSettings::instance();
     prefs->move(300, 310);
     wViewWinSettings* w = open();
@@ -101,13 +101,13 @@ TEST_F(WindowSettings, AResetRowKeepsItsZerosWhenItsWindowClosesLater) {
     settle();
     EXPECT_EQ(cacheRows(), (QStringList{"Main 600 900 40 60 100", "Preferences 0 0 0 0 0"}));
     // Opened again in this run: the default place with its minimum size.
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kGeneralSettings));
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GeneralSettings));
     prefs = wGeneralSettings::instance();
     EXPECT_EQ(prefs->geometry(), QRect(10, 50, 457, 277));
     prefs->close();
     w->close();
     settle();
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::kViewWinSettings));
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::ViewWinSettings));
     EXPECT_EQ(listed(wViewWinSettings::instance()),
               (QStringList{"Main 600 900 40 60 100", "Preferences 0 0 0 0 0"}));
     EXPECT_TRUE(boxes().isEmpty());

@@ -2,8 +2,8 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/ui/mMenu.h"
+#include "app/ui/mWindowLinks.h"
 #include "crypto/ui/wDecryptFile.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/SystemOpener.h"
 #include "store/mDataBase.h"
 #include "viewer/ui/wTabView.h"
@@ -62,7 +62,7 @@ protected:
     // Asks the window links for a tab view (as the menus do) and returns the new window.
     static wTabView* openTabView() {
         const QList<wTabView*> before = views();
-        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTabView));
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
         QApplication::processEvents();
         for (wTabView* view : views())
             if (!before.contains(view))
@@ -353,7 +353,7 @@ TEST_F(TabView, ATabViewClosedWhileItBuildsStopsAndGoesAway) {
             closed += view->close() ? 1 : 0;
     });
     w->pCategoryPk = category;
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kTabView));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
     EXPECT_EQ(closed, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();

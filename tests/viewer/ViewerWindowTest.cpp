@@ -2,9 +2,9 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStdThreads.h"
 #include "app/mGeneralSettings.h"
+#include "app/ui/mWindowLinks.h"
 #include "mainwindow/FileFixtures.h"
 #include "mainwindow/MainWindowFixture.h"
-#include "mainwindow/ui/mWindowLinks.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
@@ -88,7 +88,7 @@ protected:
     }
 
     wViewer* openViewer() {
-        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kViewer));
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::Viewer));
         v = wViewer::instance();
         return v;
     }
@@ -189,12 +189,12 @@ TEST_F(ViewerTest, OpensWithZeroCountsAndTheFormsSettingsAndClosesWithItsFlag) {
 
     // The toolbar's link closes it; the place is stored and the next opening is fresh.
     v->move(140, 160);
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kViewerClose));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::ViewerClose));
     QApplication::processEvents();
     EXPECT_FALSE(wViewer::exists());
     EXPECT_FALSE(AppState().GETpViewerOpen());
     EXPECT_EQ(ViewerRebuildTarget::fOpenViewer(), nullptr);
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::kViewerClose)); // nothing to close: no harm
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::ViewerClose)); // nothing to close: no harm
     EXPECT_FALSE(wViewer::exists());
 
     mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));

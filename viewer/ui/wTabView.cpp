@@ -1,9 +1,9 @@
 #include "viewer/ui/wTabView.h"
 
 #include "app/KestovaState.h"
+#include "app/ui/mDocumentOpener.h"
 #include "app/ui/mMenu.h"
-#include "mainwindow/ui/cDocumentsPane.h"
-#include "mainwindow/ui/mWindowLinks.h"
+#include "app/ui/mWindowLinks.h"
 #include "platform/Wait.h"
 #include "platform/rtf/RtfReader.h"
 #include "store/mDataBase.h"
@@ -288,5 +288,5 @@ void wTabView::tp1_Change() {
 void wTabView::lst1_DoubleClick(lstTab* list) {
     // The main window's documents list opens its documents the same way; a double click
     // with no row selected does nothing.
-    cDocumentsPane::sOpenDocument(*list);
+    mDocumentOpener::sOpenDocument(*list);
 }

@@ -5,7 +5,7 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
-#include "mainwindow/ui/cDocumentsPane.h"
+#include "app/ui/mDocumentOpener.h"
 #include "platform/PixelGraphics.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
@@ -321,7 +321,7 @@ void wViewer::lst_DoubleClick(platform::ListBase* list) {
     // the viewer does not decrypt.
     if (list->ListIndex() < 0)
         return;
-    cDocumentsPane::sOpenDocument(*list, cDocumentsPane::EncryptedDocuments::OpenWithSystem);
+    mDocumentOpener::sOpenDocument(*list, mDocumentOpener::EncryptedDocuments::OpenWithSystem);
 }
 
 // ---- thumbnail grid -------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
-#include "mainwindow/ui/mWindowLinks.h"
+#include "app/ui/mWindowLinks.h"
 #include "platform/FirstCharacter.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"

@@ -1,0 +1,36 @@
+#include "app/ui/mDocumentOpener.h"
+
+#include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
+#include "app/ui/mWindowLinks.h"
+#include "platform/SystemOpener.h"
+#include "platform/ui/ListBase.h"
+#include "store/mDataBase.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace mDocumentOpener {
+
+void sOpenDocument(const platform::ListBase& list, EncryptedDocuments encrypted) {
+    const int row = list.ListIndex();
+    if (row < 0)
+        return;
+    const QString diskName = list.CellTag(row, 0).toString();
+    const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
+                                             QStringLiteral("Is the Media Mounted and Available ?"));
+        return;
+    }
+    AppState().pfolFile = file;
+    if (encrypted == EncryptedDocuments::ToDecryptFile && mDataBase::fIsEncryptedDocument(diskName)) {
+        mWindowLinks::sOpen(mWindowLinks::Window::DecryptFile, list.window());
+    } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
+        // No application is installed for it, or none takes its type.
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + list.List(row));
+    }
+}
+
+} // namespace mDocumentOpener

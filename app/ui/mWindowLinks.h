@@ -1,0 +1,111 @@
+#pragma once
+
+#include "store/ItemEditor.h"
+
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// The windows of the program open one another through these links, one per window
+// (Window::GridView, Window::Viewer ...), and answer one another through the hooks. The
+// start-up registers how each window is opened (startup/mWindowRegistry.h), so no window
+// folder includes another.
+//
+// How the windows and the rest of the program meet:
+// - A window reaches another window only through these links (or the other window's own
+//   instance() where it is the window's owner, as the sheets of an item editor are).
+// - A controller (network, store, cipher, background job) never calls a window's instance():
+//   it reports through return values or signals, and the window connects to them (as the
+//   download window follows the update checker with wAutoUpdate::sFollow).
+// - Windows call the store for every row they show or change, never SQL of their own.
+namespace mWindowLinks {
+
+// The windows the main window and the other windows ask for.
+enum class Window {
+    EncryptItem,
+    DecryptItem,
+    BatchFileEncryption,
+    DecryptFile,
+    TovrinCRM,
+    GridView,
+    Viewer,
+    ViewerClose, // closes the viewer when it is open
+    TabView,     // a new window on every request
+    ViewWinSettings,
+    SystemSetup,
+    About,
+    GeneralSettings,
+    FindReplace,
+    // The grid view's own item sheets (the grid view is their owner).
+    EncryptItemGV,
+    DecryptItemGV,
+    // Opens the grid view when none is open and reloads it from the vault (its pending edit
+    // is saved first).
+    GridViewRefresh,
+};
+
+// Opens (creates on first use and shows, bringing it to the front) that window; returns false
+// when no opener is registered for it.
+bool sOpen(Window window, QWidget* from = nullptr);
+// The window the link being opened was asked from, while sOpen runs; else null.
+QWidget* fOpenedFrom();
+// Registers the program's own way of opening that window (the start-up does it for every
+// window, see startup/mWindowRegistry.h); it stays in place when the test seams are reset.
+void sRegisterOpener(Window window, std::function<void()> opener);
+// Puts another way of opening that window in place; an empty function puts back the
+// program's own way.
+void SETpOpener(Window window, std::function<void()> opener);
+bool fIsRegistered(Window window);
+
+// Hooks that windows answer for the others; several windows may register under one hook,
+// each with itself as the owner; a hook goes away with its owner.
+enum class Hook {
+    // Runs before the vault's item bodies are rewritten elsewhere (the global find and
+    // replace). Each window holding an item editor (the main window, the grid view) saves
+    // the edit it holds of a stored item and returns true, or returns false when an edit
+    // remains that it could not save (it has said why).
+    SavePendingEdits,
+    // Runs after such a rewrite. Each editor shows the stored state of the item it shows
+    // again (and takes its new update token), so that its next save does not write the old
+    // body back; an item that is not stored yet is left alone.
+    ReloadShownItems,
+    // Runs before the main window closes: an open grid view closes (it saves or asks about
+    // its own edit) and returns false when it stays open.
+    CloseGridView,
+};
+
+// The main window's item editor as the other windows see it (the Contacts window links its
+// item to a contact, the Tab View opens on its category, the viewer shows its documents).
+// The main window registers it when it is created, with itself as the owner; without a main
+// window there is no item, no category and no document.
+struct MainEditor {
+    std::function<ItemRow()> shownItem;
+    std::function<void(int32_t)> itemRowChanged;
+    std::function<int32_t()> categoryPk;
+    std::function<int()> documentCount;
+    std::function<QString(int)> documentDiskName; // empty when the row is not there
+};
+void SETpMainEditor(QObject* owner, MainEditor editor);
+
+// The row of the item the main window shows (its key empty when no stored item is shown).
+ItemRow fMainShownItem();
+// The item's row changed in the vault elsewhere (its contact link): when the main window
+// shows that item, it reads the row again, so that its next save carries the new token.
+void sMainItemRowChanged(int32_t itemPk);
+// The key of the category last chosen in the main window's sidebar (0 when none).
+int32_t fMainCategoryPk();
+// The documents the main window lists for its item: their count, and the disk name of a row
+// (empty when the row is not there).
+int fMainDocumentCount();
+QString fMainDocumentDiskName(int row);
+
+// Registers `run` for `owner` under that hook (replacing that owner's earlier one); an
+// empty function removes it.
+void SETpHook(Hook hook, QObject* owner, std::function<bool()> run);
+// Runs every live hook registered under that hook, in the order they were registered; true
+// when each returned true (also when there is none).
+bool fRunHooks(Hook hook);
+
+} // namespace mWindowLinks
