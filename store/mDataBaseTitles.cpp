@@ -28,8 +28,9 @@ bool& titleIndexReady() {
 }
 
 bool hasTitleIndex(sqlite3* db) {
-    platform::SqlStatement find(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                                                "name = ? AND tbl_name = 'bas_vau_main'"));
+    platform::SqlStatement find(db,
+                                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                               "name = ? AND tbl_name = 'bas_vau_main'"));
     return find.bind({fTitleIndexName()}) && find.next() && find.integer(0) > 0;
 }
 
@@ -69,7 +70,7 @@ void sPrepareTitleIndex() {
     }
     // Reads the item table once. A vault that cannot be written keeps the lookup without it.
     platform::SqlStatement create(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + fTitleIndexName() +
-                                       QStringLiteral(" ON bas_vau_main (vau_title COLLATE NOCASE)"));
+                                          QStringLiteral(" ON bas_vau_main (vau_title COLLATE NOCASE)"));
     titleIndexReady() = create.run() && hasTitleIndex(db);
 }
 
