@@ -1,5 +1,6 @@
 #include "store/ItemEditor.h"
 
+#include "app/mCodebaseStd.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "store/RecordSet.h"
@@ -156,6 +157,22 @@ ItemEditor::Leaving ItemEditor::fOnLeaving() const {
                    : Leaving::Drop;
     }
     return Leaving::Save;
+}
+
+ItemEditor::LeaveResult ItemEditor::fLeave(const std::function<bool()>& save) {
+    switch (fOnLeaving()) {
+    case Leaving::Drop:
+        return LeaveResult::Leave;
+    case Leaving::KeepEncryption:
+        mCodebaseStd::sDisplayEncryptionKeptMessage();
+        return LeaveResult::Kept;
+    case Leaving::KeepDecryptedEdit:
+        mCodebaseStd::sDisplayDecryptedEditKeptMessage();
+        return LeaveResult::Kept;
+    case Leaving::Save:
+        break;
+    }
+    return save() || !fHasUnsavedChange() ? LeaveResult::Leave : LeaveResult::Refused;
 }
 
 SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 class QTextDocument;
@@ -154,6 +155,15 @@ public:
     // The just-decrypted flag of the editor: set while the text was changed in place.
     bool fJustDecrypted() const { return m_inPlace != InPlace::None; }
     Leaving fOnLeaving() const;
+    // What leaving the item came to.
+    enum class LeaveResult {
+        Leave,   // nothing is left unsaved: move on
+        Refused, // the save was refused or failed (the window has said why): stay
+        Kept,    // an encryption or decrypted edit stays on screen with its message: stay
+    };
+    // Leaves the item as fOnLeaving says: says why an edit made in place stays, or runs the
+    // window's own save (which shows its messages) and tells whether anything is left unsaved.
+    LeaveResult fLeave(const std::function<bool()>& save);
 
     // Saves the fields when they changed: an update of the held item (its own category, its
     // token), or an insert into `insertCategoryPk` after the duplicate-title test. After a

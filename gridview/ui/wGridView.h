@@ -178,7 +178,7 @@ private:
     // saves it when the rules ask for it. Leave: the window may move on; Refused: a save was
     // refused and the edit is still there; Kept: a text typed after a decryption stays (its
     // message shown).
-    enum class LeaveResult { Leave, Refused, Kept };
+    using LeaveResult = ItemEditor::LeaveResult;
     LeaveResult fLeaveItem();
     void sDisplaySelectedItem();
     void sDrawItemAsRTF();

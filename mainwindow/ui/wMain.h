@@ -155,7 +155,7 @@ private:
     // Leaving the shown item (another item chosen, the window closed or reloaded): saves it
     // when the rules ask for it. Leave: the window may move on; Refused: a save was refused
     // and the edit is still there; Kept: a text changed in place stays (its message shown).
-    enum class LeaveResult { Leave, Refused, Kept };
+    using LeaveResult = ItemEditor::LeaveResult;
     LeaveResult fLeaveItem();
     // Saves the current item when it changed; true when it was saved or nothing needed it.
     bool sSave();

@@ -76,19 +76,7 @@ void wMain::sTextEncrypted() {
 }
 
 wMain::LeaveResult wMain::fLeaveItem() {
-    switch (m_editor->fOnLeaving()) {
-    case ItemEditor::Leaving::Drop:
-        return LeaveResult::Leave;
-    case ItemEditor::Leaving::KeepEncryption:
-        mCodebaseStd::sDisplayEncryptionKeptMessage();
-        return LeaveResult::Kept;
-    case ItemEditor::Leaving::KeepDecryptedEdit:
-        mCodebaseStd::sDisplayDecryptedEditKeptMessage();
-        return LeaveResult::Kept;
-    case ItemEditor::Leaving::Save:
-        break;
-    }
-    return sSave() || !fHasUnsavedChange() ? LeaveResult::Leave : LeaveResult::Refused;
+    return m_editor->fLeave([this] { return sSave(); });
 }
 
 bool wMain::sSave() {
