@@ -19,8 +19,8 @@
 #include "app/mCodebaseStdThreads.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
+#include "app/ui/mWindowLinks.h"
 #include "mainwindow/ui/wMain.h"
-#include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/wViewer.h"
@@ -56,20 +56,19 @@ void prepareProgram(const QString& base) {
     QApplication::processEvents();
 }
 
-// The main window's documents list as it is for an item of 2,000 documents: every other one
-// a picture (with its file), the rest PDF, HTML, encrypted and other documents.
+// The documents of an item of 2,000 documents, as the main window lists them to the viewer:
+// every other one a picture (with its file), the rest PDF, HTML, encrypted and other
+// documents. The benchmark answers for the main window's editor with them.
 void fillDocuments() {
     static const char* others[] = {"pdf", "html", "v23Enc", "txt"};
-    platform::ListBase* list = wMain::instance()->lstDocuments;
-    list->DeleteAllRows();
+    static QStringList diskNames;
+    diskNames.clear();
     QImage picture(64, 48, QImage::Format_RGB32);
     for (int i = 0; i < kDocuments; ++i) {
         const QString disk =
             i % 2 == 0 ? QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0'))
                        : QStringLiteral("d%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(others[(i / 2) % 4]);
-        list->AddRow(disk);
-        list->setCellTag(list->LastIndex(), 0, disk);
-        list->setRowTag(list->LastIndex(), QString::number(i + 1));
+        diskNames << disk;
         if (i % 2 == 0) {
             const QString file = mDataBase::fDocumentFile(disk).value_or(QString());
             QDir().mkpath(mDataBase::fDocumentSubFolder(disk).value_or(QString()));
@@ -78,6 +77,14 @@ void fillDocuments() {
                 fail("cannot write a picture");
         }
     }
+    mWindowLinks::SETpMainEditor(
+        wMain::instance(),
+        {.shownItem = [] { return ItemRow(); },
+         .itemRowChanged = [](int32_t) {},
+         .categoryPk = [] { return 0; },
+         .documentCount = [] { return static_cast<int>(diskNames.size()); },
+         .documentDiskName =
+             [](int row) { return row >= 0 && row < diskNames.size() ? diskNames.at(row) : QString(); }});
 }
 
 void checkViewer(wViewer* viewer) {
