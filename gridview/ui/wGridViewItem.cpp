@@ -26,12 +26,6 @@ int32_t leadingInt(const QString& text) {
     return static_cast<int32_t>(RecordSet::leadingInteger(text));
 }
 
-// Lets the background jobs take a step every few ms; user input waits (it must not re-enter
-// a handler).
-void yieldToJobs() {
-    platform::yieldWithoutUserInput();
-}
-
 } // namespace
 
 // ---- item table -----------------------------------------------------------------------------
@@ -47,7 +41,7 @@ void wGridView::sFillItemTableAndAllDocuments() {
     // The item table reads its rows from the store in one pass.
     m_itemRows->clear();
     lstView->RowsReset();
-    m_itemRows->fFillFromStore(yieldToJobs);
+    m_itemRows->fFillFromStore([] { platform::yieldWithoutUserInput(); });
     lstView->RowsReset();
     lstView->setSortedColumn(3);
     lstView->Sort();
@@ -60,7 +54,7 @@ void wGridView::sFillItemTableAndAllDocuments() {
             const int row = lstAllDocuments->LastIndex();
             lstAllDocuments->setCell(row, 1, documents->text(3));
             lstAllDocuments->setRowTag(row, documents->text(1));
-            yieldToJobs();
+            platform::yieldWithoutUserInput();
         }
     }
 }
@@ -242,7 +236,7 @@ void wGridView::popupCAT_Open() {
     popupCAT->addItem(QString(), QVariant(0));
     for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
         popupCAT->addItem(mDataBase::fCategoryTitleCase(categories->text(3)), categories->text(1));
-        yieldToJobs();
+        platform::yieldWithoutUserInput();
     }
 }
 
@@ -261,7 +255,7 @@ void wGridView::sBuildDocuments4Item(const QString& itemKey) {
             const int row = lstDocuments->LastIndex();
             lstDocuments->setCellTag(row, 0, documents->text(6));
             lstDocuments->setRowTag(row, documents->text(1));
-            yieldToJobs();
+            platform::yieldWithoutUserInput();
         }
     }
     lstDocuments->setSortedColumn(0);

@@ -28,11 +28,6 @@ int32_t leadingInt(const QString& text) {
     return static_cast<int32_t>(RecordSet::leadingInteger(text));
 }
 
-// The grid view's lists yield every few ms (a budgeted yield), never to user input.
-void yieldToJobs() {
-    platform::yieldWithoutUserInput();
-}
-
 } // namespace
 
 // ---- the shown item and its list ----------------------------------------------------------------
@@ -127,7 +122,8 @@ void wGridView::sPerformSearch() {
     m_lastRowView = -1;
 
     // Table pass: the item table in its current order.
-    mGridSearch::fTablePass(*m_itemRows, key, *m_selectedRows, m_listedKeys, yieldToJobs);
+    mGridSearch::fTablePass(*m_itemRows, key, *m_selectedRows, m_listedKeys,
+                            [] { platform::yieldWithoutUserInput(); });
 
     // Document pass: items found through a document's name, read from the vault now.
     for (int i = 0; i < lstAllDocuments->ListCount(); ++i) {
@@ -146,7 +142,7 @@ void wGridView::sPerformSearch() {
                 }
             }
         }
-        yieldToJobs();
+        platform::yieldWithoutUserInput();
     }
     lstSelected->RowsReset();
 
@@ -256,7 +252,7 @@ void wGridView::pilUpdateItem_ButtonAction() {
             if (lstDocuments->Selected(row) && !documentKey.isEmpty() &&
                 mDataBase::fUpdateItem4Document(leadingInt(documentKey), target) == 0)
                 moved.insert(documentKey);
-            yieldToJobs();
+            platform::yieldWithoutUserInput();
         }
         // The list searched by the results search follows the documents to their new item.
         for (int row = 0; row < lstAllDocuments->ListCount() && !moved.isEmpty(); ++row)

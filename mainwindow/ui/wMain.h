@@ -179,8 +179,6 @@ private:
 
     // Shows the lock picture (stored body encrypted) or the open lock.
     void sSetLockPicture(bool locked);
-    // Lets the background jobs take a step (no user input is handled meanwhile).
-    static void yieldToJobs();
 
 protected:
     void Event_Open() override;

@@ -8,6 +8,7 @@
 #include "store/mDataBase.h"
 
 #include "app/mCodebaseStdThreads.h"
+#include "platform/Wait.h"
 #include "platform/ui/ListBase.h"
 #include <QLabel>
 
@@ -21,7 +22,7 @@ void wMain::sBuildDocuments4Item(const QString& itemKey) {
             lstDocuments->AddRow(documents->text(5));
             lstDocuments->setCellTag(lstDocuments->LastIndex(), 0, documents->text(6));
             lstDocuments->setRowTag(lstDocuments->LastIndex(), documents->text(1));
-            yieldToJobs();
+            platform::yieldWithoutUserInput();
         }
         lblDocCount->setText(QStringLiteral("Documents: ") + QString::number(lstDocuments->ListCount()));
     }

@@ -2,14 +2,9 @@
 #include "mainwindow/ui/wMain.h"
 
 #include "app/mImages.h"
-#include "platform/Wait.h"
 
 #include <QLabel>
 
 void wMain::sSetLockPicture(bool locked) {
     canLockMaster->setPixmap(locked ? mImages::lock() : mImages::unlock());
-}
-
-void wMain::yieldToJobs() {
-    platform::yieldWithoutUserInput();
 }

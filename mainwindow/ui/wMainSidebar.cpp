@@ -10,6 +10,7 @@
 #include "app/ui/Kestova.h"
 #include "app/ui/mWindowLinks.h"
 #include "controls/ui/NvSourceList.h"
+#include "platform/Wait.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
@@ -96,7 +97,7 @@ void wMain::sBuildCategoriesAndItems() {
                                                              categoryTag);
                 }
             }
-            yieldToJobs();
+            platform::yieldWithoutUserInput();
         }
     }
     NvSL1->CollapseSection(collapsedSection());

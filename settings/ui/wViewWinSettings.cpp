@@ -11,11 +11,6 @@
 namespace {
 using platform::Lock;
 
-// Lets the background jobs take a step every few ms, without letting the user's input into a
-// handler meanwhile.
-void yieldToJobs() {
-    platform::yieldWithoutUserInput();
-}
 } // namespace
 
 wViewWinSettings* wViewWinSettings::instance() {
@@ -126,7 +121,7 @@ void wViewWinSettings::sShowWindows() {
                                  QString::number(row.win_transp)};
         for (int column = 0; column < 6; ++column)
             lstWindows->setItem(at, column, new QTableWidgetItem(cells[column]));
-        yieldToJobs();
+        platform::yieldWithoutUserInput();
     }
 }
 
