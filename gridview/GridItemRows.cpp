@@ -3,6 +3,7 @@
 #include "platform/rtf/Base64Lines.h"
 #include "store/RecordSet.h"
 #include "store/mDataBase.h"
+#include "store/mItemBody.h"
 
 #include <QByteArrayView>
 #include <algorithm>
@@ -57,8 +58,7 @@ QString GridShortText::toString() const {
 }
 
 QByteArray GridItemRows::fContentsOf(QByteArrayView stored) {
-    static constexpr QByteArrayView marker("***ENCRYPTED");
-    if (stored.size() >= marker.size() && qstrnicmp(stored.data(), marker.data(), marker.size()) == 0)
+    if (mItemBody::fIsEncryptedText(stored))
         return stored.toByteArray();
     return platform::fromBase64Lines(stored.toByteArray());
 }

@@ -15,6 +15,12 @@ bool fIsEncryptedText(const QString& text) {
     return QStringView(text).left(12).compare(QLatin1String(kEncryptedMarker), Qt::CaseInsensitive) == 0;
 }
 
+bool fIsEncryptedText(QByteArrayView utf8) {
+    // The marker is ASCII: its 12 characters are its first 12 bytes.
+    constexpr QByteArrayView marker(kEncryptedMarker);
+    return utf8.size() >= marker.size() && qstrnicmp(utf8.data(), marker.data(), marker.size()) == 0;
+}
+
 bool fIsRtfText(const QString& text) {
     return QStringView(text).left(7).compare(QLatin1String("{\\rtf1\\"), Qt::CaseInsensitive) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class QColor;
@@ -20,6 +21,8 @@ inline constexpr char kEncryptedMarker[] = "***ENCRYPTED";
 
 // True when the first 12 characters of `text` are "***ENCRYPTED" (letter case ignored).
 bool fIsEncryptedText(const QString& text);
+// The same test on the UTF-8 bytes of a stored value, as a fetch hands them out.
+bool fIsEncryptedText(QByteArrayView utf8);
 // True when the first 7 characters of `text` are "{\rtf1\" (letter case ignored).
 bool fIsRtfText(const QString& text);
 
