@@ -157,14 +157,9 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
         sShowAlteredElsewhere();
         return -1;
     }
-    // Every accepted update changes the token, also when two fall into the same second.
-    int32_t fresh = mCodeBaseExt::fCreateGUID();
-    if (QString::number(fresh) == stored)
-        fresh = static_cast<int32_t>(static_cast<uint32_t>(fresh) + 1u);
-
     QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + update.tokenColumn +
                   QStringLiteral(" = ?");
-    QVariantList values{QString::number(fresh)};
+    QVariantList values{fNextUpdateToken(stored)};
     for (const auto& [column, value] : update.columns) {
         sql += QStringLiteral(", ") + column + QStringLiteral(" = ?");
         values << value;
@@ -463,6 +458,18 @@ int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QSt
     return itemPk;
 }
 
+QString fNextUpdateToken(const QString& stored) {
+    const uint32_t now = static_cast<uint32_t>(mCodeBaseExt::fCreateGUID());
+    uint64_t next = now;
+    const std::optional<int64_t> number = fPlainInteger(stored);
+    if (number && *number >= INT32_MIN && *number <= INT32_MAX) {
+        const uint64_t storedCount = static_cast<uint32_t>(static_cast<int32_t>(*number));
+        next = std::max<uint64_t>(now, storedCount + 1);
+    }
+    // Past the last count the token starts again at 0.
+    return QString::number(static_cast<int32_t>(static_cast<uint32_t>(next)));
+}
+
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body, int32_t categoryPk,
                     int32_t itemPk) {
@@ -600,18 +607,19 @@ int32_t fMove(const QString& label, const QString& sql, int64_t target, int64_t 
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
     // The move renews the item's update token and date, as every other change of the row
     // does: an editor holding the item's old token is told the item was altered elsewhere
-    // instead of writing the old category back. The fresh token always differs from the
-    // stored one, also when two changes fall into the same second.
-    const int32_t fresh = mCodeBaseExt::fCreateGUID();
-    const QString freshText = QString::number(fresh);
-    const QString otherText = QString::number(static_cast<int32_t>(static_cast<uint32_t>(fresh) + 1u));
+    // instead of writing the old category back. The new token comes after the stored one;
+    // nothing runs on the connection between this read and the write.
+    const std::optional<RecordSet> stored =
+        fSelect(QStringLiteral("SELECT vau_updguid FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
+    if (stored && stored->recordCount() == 0)
+        return 0; // no such item: nothing to move
+    // A read that failed: the write below fails the same way and says so.
+    const QString token = fNextUpdateToken(stored ? stored->text(1) : QString());
     int32_t code = 0;
     if (const std::optional<QSqlError> error = fExecute(
-            QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ?, vau_updguid = CASE WHEN "
-                           "vau_updguid = ? THEN ? ELSE ? END, vau_dateupdated = ? WHERE vau_pk = ?"),
-            {key(categoryPk), freshText, otherText, freshText, mCodebaseStd::fGetLongDateDisplay(),
-             key(itemPk)},
-            nullptr)) {
+            QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ?, vau_updguid = ?, vau_dateupdated = ? "
+                           "WHERE vau_pk = ?"),
+            {key(categoryPk), token, mCodebaseStd::fGetLongDateDisplay(), key(itemPk)}, nullptr)) {
         code = fErrorCode(*error);
         sShowStatementError(QStringLiteral("Category Change Failed:"), *error, code);
     }

@@ -121,6 +121,12 @@ std::optional<RecordSet> fFetchItemsView3(const QString& searchText);
 // insert was refused (with a warning).
 int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body);
+// The update token a write puts after the stored token `stored`: as a 32-bit unsigned count,
+// the larger of now's token (mCodeBaseExt::fCreateGUID) and the stored count plus one, written
+// as signed decimal text; a stored token that is no 32-bit decimal ("Virgin") counts as none.
+// So no two stored states of a row share a token, also within one second or when the clock
+// steps back. Every write that renews a token takes it from here.
+QString fNextUpdateToken(const QString& stored);
 // The optimistic update of a whole item: the item key, -1 (token differs: warning), -2
 // (no such row) or -3 (the row could not be read).
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
@@ -165,8 +171,8 @@ bool fDeleteDocumentByPk(int32_t documentPk);
 
 // ---- Moves ----
 // The database's error code, 0 on success; a failure shows its warning. The category move
-// renews the item's update token and update date (an editor holding the old token is then
-// refused); the document move keeps the document's token and date.
+// renews the item's update token (fNextUpdateToken) and update date (an editor holding the old
+// token is then refused); the document move keeps the document's token and date.
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk);
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk);
 

@@ -6,6 +6,7 @@
 #include "store/mDataBase.h"
 
 #include <QDateTime>
+#include <QSet>
 
 using namespace storetest;
 
@@ -93,6 +94,93 @@ TEST_F(ItemStatements, TokenChangesWithinOneSecond) {
     EXPECT_EQ(
         mDataBase::fUpdateItem(first, 0, 1, QString(), QStringLiteral("C"), QString(), QString(), 1, pk), -1);
     EXPECT_EQ(item(pk).at(8), QStringLiteral("B"));
+}
+
+TEST_F(ItemStatements, TheNextTokenComesAfterTheStoredOneAndNow) {
+    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7));
+    const int32_t now = mCodeBaseExt::fGUIDForDateTime(at);
+    const auto text = [](int64_t n) {
+        return QString::number(static_cast<int32_t>(static_cast<uint32_t>(n)));
+    };
+    struct Case {
+        QString stored;
+        QString next;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Virgin"), text(now)},
+        {QString(), text(now)},
+        {QStringLiteral("12abc"), text(now)},
+        {QStringLiteral("99999999999"), text(now)},           // no 32-bit decimal
+        {text(int64_t(now) - 5), text(now)},                  // an older token
+        {text(now), text(int64_t(now) + 1)},                  // a token of this second
+        {text(int64_t(now) + 100), text(int64_t(now) + 101)}, // the clock stepped back
+        // Counted as unsigned 32 bits: the largest signed value is a time of 1972, older than
+        // the negative tokens of now; after the last count comes 0.
+        {QStringLiteral("2147483647"), text(now)},
+        {QStringLiteral("-1"), QStringLiteral("0")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mDataBase::fNextUpdateToken(c.stored), c.next) << c.stored.toStdString();
+}
+
+TEST_F(ItemStatements, ATokenNeverComesBackSoAStaleEditorIsRefused) {
+    // Four writes of an item, two in one second and two in the next; an editor read the item
+    // after the first two. Every write renews the token; the editor's save must be refused.
+    enum Write { Save, Link, Move };
+    const std::vector<std::vector<Write>> cases = {{Save, Save, Save, Save}, {Save, Link, Move, Save}};
+    for (const std::vector<Write>& writes : cases) {
+        testsupport::presenter().clear();
+        setNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        const int32_t pk = insert(QStringLiteral("Busy"));
+        QString held;
+        QStringList tokens{item(pk).at(1)};
+        for (size_t i = 0; i < writes.size(); ++i) {
+            if (i == 2) {
+                held = item(pk).at(1);
+                setNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 8)));
+            }
+            const QString token = item(pk).at(1);
+            const QString title = QStringLiteral("write %1").arg(i);
+            switch (writes[i]) {
+            case Save:
+                ASSERT_EQ(mDataBase::fUpdateItem(token, 0, 1, QString(), title, QString(), QString(), 1, pk),
+                          pk);
+                break;
+            case Link:
+                ASSERT_EQ(mDataBase::fUpdateItemWithCRMLink(token, QString::number(pk), 7), pk);
+                break;
+            case Move:
+                ASSERT_EQ(mDataBase::fUpdateCategory4Item(pk, 2), 0);
+                break;
+            }
+            tokens << item(pk).at(1);
+        }
+        EXPECT_EQ(QSet<QString>(tokens.begin(), tokens.end()).size(), tokens.size())
+            << tokens.join(' ').toStdString();
+        const QStringList before = item(pk);
+        EXPECT_EQ(mDataBase::fUpdateItem(held, 0, 1, QString(), QStringLiteral("stale"), QString(), QString(),
+                                         1, pk),
+                  -1);
+        EXPECT_EQ(item(pk), before);
+        EXPECT_EQ(boxTexts(), QStringList{kAltered});
+    }
+
+    // The clock steps back a second after each write: the tokens still never repeat.
+    const int32_t pk = insert(QStringLiteral("Back"));
+    QStringList tokens;
+    for (int i = 0; i < 6; ++i) {
+        setNow(QDateTime(QDate(2026, 3, 4), QTime(9, 0, i % 2)));
+        if (i % 3 == 2) {
+            ASSERT_EQ(mDataBase::fUpdateCategory4Item(pk, 1 + i % 2), 0);
+        } else {
+            ASSERT_EQ(mDataBase::fUpdateItem(item(pk).at(1), 0, 1, QString(),
+                                             QStringLiteral("back %1").arg(i), QString(), QString(), 1, pk),
+                      pk);
+        }
+        tokens << item(pk).at(1);
+    }
+    EXPECT_EQ(QSet<QString>(tokens.begin(), tokens.end()).size(), tokens.size())
+        << tokens.join(' ').toStdString();
 }
 
 TEST_F(ItemStatements, MissingRowsAndKeyTextsThatAreNoNumbers) {
