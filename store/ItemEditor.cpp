@@ -75,13 +75,38 @@ void DocumentItemFields::sClearText() {
 
 // ---- ItemEditor ----
 
-bool ItemEditor::fLoad(int32_t key) {
+std::optional<ItemRow> ItemEditor::fRead(int32_t key) {
     std::optional<RecordSet> record = mDataBase::fFetchItembyPk(key);
     if (!record || record->recordCount() == 0)
-        return false;
+        return std::nullopt;
     record->moveFirst();
-    m_row = ItemRow::fromRecord(*record);
+    return ItemRow::fromRecord(*record);
+}
+
+bool ItemEditor::fLoad(int32_t key) {
+    std::optional<ItemRow> row = fRead(key);
+    if (!row)
+        return false;
+    m_row = std::move(*row);
     return true;
+}
+
+ItemEditor::Renewal ItemEditor::fTakeRenewedRow(int32_t key) {
+    if (key <= 0 || !m_row.fIsStored() || m_row.key() != key)
+        return Renewal::NotHeld;
+    std::optional<ItemRow> stored = fRead(key);
+    if (!stored)
+        return Renewal::NotHeld;
+    if (m_inPlace == InPlace::None && !fHasUnsavedChange()) {
+        m_row = std::move(*stored);
+        sShow();
+        return Renewal::Shown;
+    }
+    // The held row's own title and body (not the originals, which the fields gave back).
+    if (stored->title != m_row.title || stored->data != m_row.data)
+        return Renewal::Kept;
+    m_row = std::move(*stored);
+    return Renewal::Taken;
 }
 
 void ItemEditor::sClear() {

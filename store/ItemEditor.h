@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QTextDocument;
@@ -132,6 +133,19 @@ public:
 
     // Reads the item's row from the vault; false (the row kept as it was) when none came back.
     bool fLoad(int32_t key);
+    // What taking a row renewed elsewhere came to.
+    enum class Renewal {
+        NotHeld, // another item or none is held, or the row could not be read: nothing changed
+        Shown,   // nothing was unsaved: the stored row is shown again
+        Taken,   // the title and body are stored as the held row has them: its new token,
+                 // category, contact and dates are taken, and the fields keep what was typed
+        Kept,    // the title or body was saved elsewhere meanwhile: the old token is kept, so
+                 // the next save is refused as altered elsewhere and the edit stays
+    };
+    // Another statement renewed the update token of item `key` (a contact link or its
+    // removal, a category move in another window). A token is taken only together with the
+    // title and body it stands for.
+    Renewal fTakeRenewedRow(int32_t key);
     // Empties the row, the originals and both fields; the in-place state is kept.
     void sClear();
     // Puts the row's title and stored body into the fields and records the originals. True
@@ -174,6 +188,9 @@ public:
     QString fSaveErrorText(int32_t result) const;
 
 private:
+    // The item's row as the vault holds it now; nothing when none came back.
+    static std::optional<ItemRow> fRead(int32_t key);
+
     ItemFields& m_fields;
     ItemRow m_row;
     QString m_originalTitle;

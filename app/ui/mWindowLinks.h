@@ -91,8 +91,9 @@ void SETpMainEditor(QObject* owner, MainEditor editor);
 
 // The row of the item the main window shows (its key empty when no stored item is shown).
 ItemRow fMainShownItem();
-// The item's row changed in the vault elsewhere (its contact link): when the main window
-// shows that item, it reads the row again, so that its next save carries the new token.
+// The item's row was renewed in the vault elsewhere (its contact link, a category move in the
+// grid view): when the main window shows that item, it takes the new token with the title and
+// text it stands for, or keeps its old one when they were saved elsewhere meanwhile.
 void sMainItemRowChanged(int32_t itemPk);
 // The key of the category last chosen in the main window's sidebar (0 when none).
 int32_t fMainCategoryPk();

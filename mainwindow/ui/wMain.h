@@ -80,8 +80,9 @@ public:
     void SETpJustDecrypted(bool v);
     // The Encrypt Item sheet replaced the text by its encrypted form (after setting the flag).
     void sTextEncrypted();
-    // The shown item's row was changed in the vault elsewhere (its contact link): when `key`
-    // is the shown item, its row is read again, so that the next save carries the new token.
+    // The shown item's row was renewed in the vault elsewhere (its contact link, a category
+    // move in the grid view): when `key` is the shown item, the editor takes the new row as
+    // ItemEditor::fTakeRenewedRow says (shown again when nothing is unsaved).
     void sReloadItemRow(int32_t key);
 
     // What ends the program when the window closes (by default the event loop with the

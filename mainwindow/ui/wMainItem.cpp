@@ -183,9 +183,11 @@ void wMain::sReloadShownItem() {
 }
 
 void wMain::sReloadItemRow(int32_t key) {
-    // Only the row: the editor keeps what is typed, and its next save carries the new token.
-    if (key > 0 && m_editor->row().key() == key && m_editor->row().fIsStored())
-        m_editor->fLoad(key);
+    if (m_closed)
+        return;
+    // What is typed stays; the new token comes only with the title and text it stands for.
+    if (m_editor->fTakeRenewedRow(key) == ItemEditor::Renewal::Shown)
+        sShowStoredForm();
 }
 
 bool wMain::_UtilitiesRevert_Action() {

@@ -387,7 +387,14 @@ void wTovrinCRM::pilLink_ButtonAction() {
         mCodebaseStd::sDisplayInformationMessage(QStringLiteral("Please Select a Contact ..."));
         return;
     }
-    const int32_t result = mDataBase::fUpdateItemWithCRMLink(current.updateToken, current.pk, pConPk);
+    // The link goes with the item's stored token, not the main window's: another window may have
+    // saved the item since the main window read it. The main window then takes the new token
+    // only with the text it stands for.
+    QString stored;
+    if (const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(current.key());
+        row && row->recordCount() > 0)
+        stored = row->text(2);
+    const int32_t result = mDataBase::fUpdateItemWithCRMLink(stored, current.pk, pConPk);
     sReloadRecordAfterUpdate(result);
     sBuildTasks4Contact();
 }
@@ -496,6 +503,6 @@ void wTovrinCRM::sBuildTasks4Contact() {
 }
 
 void wTovrinCRM::sReloadRecordAfterUpdate(int32_t key) {
-    // The main window reads the row of its item again (the link renewed its token).
+    // The link renewed the item's token: the main window is told, when it shows the item.
     mWindowLinks::sMainItemRowChanged(key);
 }

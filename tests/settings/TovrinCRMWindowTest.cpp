@@ -7,9 +7,13 @@
 #include "common/TestSupport.h"
 #include "controls/ui/PillButton.h"
 #include "controls/ui/RoundedFrame.h"
+#include "gridview/ui/wGridView.h"
+#include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
 #include "settings/cTovrinCRM.h"
 #include "settings/ui/wTovrinCRM.h"
 #include "store/mDataBase.h"
+#include "store/mItemBody.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +23,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -47,6 +53,8 @@ protected:
     }
     void TearDown() override {
         closeCRM();
+        if (wGridView::exists())
+            delete wGridView::instance();
         MainWindowTest::TearDown();
     }
 
@@ -94,6 +102,25 @@ protected:
         clickRow(crm->lstContacts(), rowOfCell(crm->lstContacts(), 1, name));
     }
     void chooseItem(const QString& title) { clickRow(crm->lstItems(), rowOfCell(crm->lstItems(), 2, title)); }
+    // The grid view shows the item, the user adds the text to its body, and saves.
+    static void saveInTheGridView(const QString& title, const QString& text) {
+        wGridView* g = wGridView::instance();
+        QApplication::processEvents();
+        for (int row = 0; row < g->lstView->ListCount(); ++row)
+            if (g->lstView->Cell(row, 5) == title)
+                QTest::mouseClick(g->lstView->viewport(), Qt::LeftButton, {},
+                                  g->lstView->cellRect(row, 5).center());
+        QApplication::processEvents();
+        ASSERT_EQ(g->txtTitle->text(), title);
+        g->txtData->moveCursor(QTextCursor::End);
+        QTest::keyClicks(g->txtData, text);
+        ASSERT_TRUE(g->_FileSave_Action());
+    }
+    static QString storedText(int32_t key) {
+        QTextDocument doc;
+        mItemBody::fLoadIntoDocument(itemRow(key).value(10), &doc);
+        return doc.toPlainText();
+    }
 
     QString crmFile;
     std::vector<crmtest::ContactRow> contacts;
@@ -384,6 +411,29 @@ TEST_F(TovrinCRMWindow, AssociateLinksTheShownItemAndTheMainWindowsNextSaveIsAcc
     EXPECT_EQ(file.readAll(), crmBytes);
 }
 
+TEST_F(TovrinCRMWindow, AssociateAfterAnotherWindowSavedTheItemLinksItAndShowsTheStoredItem) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    openWindow();
+    clickNode(QStringLiteral("Alpha"));
+    saveInTheGridView(QStringLiteral("Alpha"), QStringLiteral(" grid"));
+    testsupport::presenter().clear();
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    press(crm->pilLink());
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
+    // The main window had nothing unsaved: it shows the item as stored now, and its next save
+    // is accepted with the link.
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("alpha text grid"));
+    const auto shownRow = w->itemEditor().row().toArray();
+    EXPECT_EQ(QStringList(shownRow.begin(), shownRow.end()), itemRow(alpha));
+    w->txtData->textCursor().insertText(QStringLiteral("main "));
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    EXPECT_EQ(storedText(alpha), QStringLiteral("main alpha text grid"));
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
+}
+
 TEST_F(TovrinCRMWindow, AssociateMovesALinkFromAnotherContact) {
     const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
     ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(alpha), 300), 0);
@@ -425,6 +475,34 @@ TEST_F(TovrinCRMWindow, RemoveTakesTheLinkOfTheShownItemAndUpdatesTheMainWindows
     w->txtTitle->setText(QStringLiteral("Alpha Unlinked"));
     ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
     EXPECT_EQ(itemRow(alpha).value(8), QStringLiteral("Alpha Unlinked"));
+}
+
+TEST_F(TovrinCRMWindow, RemoveAfterAnotherWindowSavedTheShownItemDoesNotLetTheMainWindowWriteOverIt) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(alpha), 42), 0);
+    openWindow();
+    clickNode(QStringLiteral("Alpha"));
+    const ItemRow shown = w->itemEditor().row();
+    saveInTheGridView(QStringLiteral("Alpha"), QStringLiteral(" grid"));
+    w->txtData->textCursor().insertText(QStringLiteral("main "));
+
+    testsupport::presenter().clear();
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    chooseItem(QStringLiteral("Alpha"));
+    press(crm->pilRemoveLink());
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("0"));
+    // The main window keeps the token of the text it shows: its save is refused as altered
+    // elsewhere, and its edit stays.
+    EXPECT_EQ(w->itemEditor().row(), shown);
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_TRUE(crmtest::boxTexts().contains(
+        QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...")));
+    EXPECT_EQ(storedText(alpha), QStringLiteral("alpha text grid"));
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("0"));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("main alpha text"));
+    EXPECT_TRUE(w->txtData->isEnabled());
 }
 
 TEST_F(TovrinCRMWindow, RemoveOfAnotherItemSendsThatItemsTokenAndLeavesTheMainWindowAlone) {

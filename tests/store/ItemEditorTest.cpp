@@ -307,6 +307,131 @@ TEST_P(ItemEditorTest, ShowingAStoredValue) {
     EXPECT_TRUE(s->editor.fHasUnsavedChange());
 }
 
+TEST_P(ItemEditorTest, ARenewedTokenComesOnlyWithTheTextItGuards) {
+    using Renewal = ItemEditor::Renewal;
+    // Renews the item's token elsewhere, as the Contacts window and the grid view's move do.
+    const auto link = [](int32_t key) {
+        ASSERT_EQ(mDataBase::fUpdateItemWithCRMLink(itemRow(key).value(1), QString::number(key), 7), key);
+    };
+    const auto move = [this](int32_t key) { ASSERT_EQ(mDataBase::fUpdateCategory4Item(key, work), 0); };
+    // Another editor of the same item saves its edit.
+    const auto savedElsewhere = [this](int32_t key, const QString& title, const QString& text) {
+        std::unique_ptr<Shown> other = show(key);
+        if (!title.isEmpty())
+            other->fields.sSetTitle(title);
+        if (!text.isEmpty())
+            other->fields.sSetPlainText(text);
+        ASSERT_EQ(other->editor.fSave(inbox).kind, Kind::Saved);
+    };
+    struct Case {
+        const char* name;
+        // What the editor does, then what happens elsewhere (ending with the renewal).
+        std::function<void(ItemEditorTest&, Shown&)> typing;
+        std::function<void(int32_t key)> elsewhere;
+        Renewal renewal;
+        Kind save;
+        QString storedText; // the vault's visible text after the editor's save
+    };
+    const std::vector<Case> cases = {
+        {"typing, then a link",
+         [](ItemEditorTest&, Shown& s) { s.fields.sSetPlainText(QStringLiteral("mine")); }, link,
+         Renewal::Taken, Kind::Saved, QStringLiteral("mine")},
+        {"typing, then a move", [](ItemEditorTest&, Shown& s) { s.fields.sSetTitle(QStringLiteral("Mine")); },
+         move, Renewal::Taken, Kind::Saved, QStringLiteral("stored")},
+        {"typing; saved elsewhere, then a link",
+         [](ItemEditorTest&, Shown& s) { s.fields.sSetPlainText(QStringLiteral("mine")); },
+         [&](int32_t key) {
+             savedElsewhere(key, QString(), QStringLiteral("theirs"));
+             link(key);
+         },
+         Renewal::Kept, Kind::Failed, QStringLiteral("theirs")},
+        {"typing; only the title saved elsewhere, then a move",
+         [](ItemEditorTest&, Shown& s) { s.fields.sSetPlainText(QStringLiteral("mine")); },
+         [&](int32_t key) {
+             savedElsewhere(key, QStringLiteral("Theirs"), QString());
+             move(key);
+         },
+         Renewal::Kept, Kind::Failed, QStringLiteral("stored")},
+        {"encrypted in place; saved elsewhere, then a move",
+         [](ItemEditorTest& t, Shown& s) { t.encryptInPlace(s); },
+         [&](int32_t key) {
+             savedElsewhere(key, QString(), QStringLiteral("theirs"));
+             move(key);
+         },
+         Renewal::Kept, Kind::Failed, QStringLiteral("theirs")},
+        {"decrypted in place and unchanged, then a link",
+         [](ItemEditorTest&, Shown& s) {
+             s.fields.sSetPlainText(QStringLiteral("decrypted"));
+             s.editor.sMarkDecrypted();
+         },
+         link, Renewal::Taken, Kind::Saved, QStringLiteral("decrypted")},
+        {"nothing typed; saved elsewhere, then a move", [](ItemEditorTest&, Shown&) {},
+         [&](int32_t key) {
+             savedElsewhere(key, QString(), QStringLiteral("theirs"));
+             move(key);
+         },
+         Renewal::Shown, Kind::Unaltered, QStringLiteral("theirs")},
+        {"nothing typed, then a link", [](ItemEditorTest&, Shown&) {}, link, Renewal::Shown, Kind::Unaltered,
+         QStringLiteral("stored")},
+    };
+    // The text an editor shows of a stored body.
+    const auto visible = [](const QString& stored) {
+        QTextDocument doc;
+        mItemBody::fLoadIntoDocument(stored, &doc);
+        return doc.toPlainText();
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(GetParam().name) + ": " + c.name);
+        testsupport::presenter().clear();
+        const int32_t key = addItem(inbox, QStringLiteral("Renewed %1").arg(++n), storedBody("stored"));
+        const int32_t other = addItem(inbox, QStringLiteral("Other %1").arg(n), storedBody("other"));
+        std::unique_ptr<Shown> s = show(key);
+        c.typing(*this, *s);
+        const QString typedTitle = s->fields.fTitle();
+        const QString typedText = s->fields.fPlainText();
+        const ItemEditor::InPlace inPlace = s->editor.fInPlace();
+        c.elsewhere(key);
+        const QStringList stored = itemRow(key);
+
+        // A renewal of another item changes nothing.
+        const ItemRow held = s->editor.row();
+        EXPECT_EQ(s->editor.fTakeRenewedRow(other), Renewal::NotHeld);
+        EXPECT_EQ(s->editor.row(), held);
+
+        EXPECT_EQ(s->editor.fTakeRenewedRow(key), c.renewal);
+        if (c.renewal == Renewal::Kept) {
+            EXPECT_EQ(s->editor.row(), held);
+        } else {
+            // The row as stored now: its token, category, contact and dates.
+            EXPECT_EQ(s->editor.row(), ItemRow::fromRecord(*mDataBase::fFetchItembyPk(key)));
+        }
+        if (c.renewal == Renewal::Shown) {
+            EXPECT_EQ(s->fields.fPlainText(), visible(stored.value(10)));
+            EXPECT_FALSE(s->editor.fHasUnsavedChange());
+        } else {
+            // What was typed stays, with the state of a text changed in place.
+            EXPECT_EQ(s->fields.fTitle(), typedTitle);
+            EXPECT_EQ(s->fields.fPlainText(), typedText);
+            EXPECT_EQ(s->editor.fInPlace(), inPlace);
+        }
+
+        testsupport::presenter().clear();
+        const SaveOutcome outcome = s->editor.fSave(inbox);
+        EXPECT_EQ(outcome.kind, c.save);
+        if (c.save == Kind::Failed) {
+            EXPECT_EQ(outcome.result, -1);
+            EXPECT_TRUE(s->editor.fHasUnsavedChange()) << "the edit stays";
+            EXPECT_EQ(itemRow(key), stored);
+        } else {
+            // Nothing done elsewhere is undone by the save.
+            EXPECT_EQ(itemRow(key).value(2), stored.value(2));
+            EXPECT_EQ(itemRow(key).value(3), stored.value(3));
+        }
+        EXPECT_EQ(visible(itemRow(key).value(10)), c.storedText);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
                          [](const testing::TestParamInfo<EditorKind>& info) {
                              return std::string(info.param.name);
