@@ -6,6 +6,7 @@
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
 #include "app/ui/mDocumentsOut.h"
+#include "app/ui/mWindowLinks.h"
 #include "gridview/GridItemRows.h"
 #include "gridview/GridSearch.h"
 #include "platform/Wait.h"
@@ -212,25 +213,29 @@ void wGridView::pilNewCat_ButtonAction() {
     if (mDataBase::fUpdateCategory4Item(itemKey, categoryKey) != 0)
         return; // the store showed its warning; no list changes
 
-    // The move renewed the item's token: the item is read again, so that a later save keeps
-    // it in its new category and is not refused.
-    fLoadCurrentItem(itemKey);
-    pCategoryPk = categoryKey;
+    // The move renewed the item's token. The editor lets the item go (fields, originals and
+    // row), so nothing typed afterwards is saved over the moved item or over what another
+    // window saved of it; the main window takes the new token when it still shows the item as
+    // stored.
+    sClearFields();
+    sSetFieldsEnabled(false);
+    mWindowLinks::sMainItemRowChanged(itemKey);
 
     platform::ListBase* list = fChosenList();
-    const int row = fRowOfItemIn(list, itemKey);
-    if (row < 0)
+    if (!list)
         return;
-    list->setCell(row, 1, QString::number(categoryKey));
-    list->setCell(row, 2, QString::number(categoryKey));
-    list->setCell(row, 3, categoryName);
-    list->setSortedColumn(3);
-    {
-        // Sorting moves the selection with its row; that is no new choice.
-        const QScopedValueRollback<bool> keep(m_restoringSelection, true);
+    // Neither the sort nor letting the row go is a new choice; with no row chosen, choosing
+    // the item's row shows the item again.
+    const QScopedValueRollback<bool> keep(m_restoringSelection, true);
+    if (const int row = fRowOfItemIn(list, itemKey); row >= 0) {
+        list->setCell(row, 1, QString::number(categoryKey));
+        list->setCell(row, 2, QString::number(categoryKey));
+        list->setCell(row, 3, categoryName);
+        list->setSortedColumn(3);
         list->Sort();
     }
-    (list == lstView ? m_lastRowView : m_lastRowSelected) = list->ListIndex();
+    list->setListIndex(-1);
+    (list == lstView ? m_lastRowView : m_lastRowSelected) = -1;
 }
 
 void wGridView::pilUpdateItem_ButtonAction() {

@@ -226,12 +226,18 @@ TEST_F(GridToolsTest, TheCategoryMoveSavesFirstAndKeepsListAndVaultInStep) {
     EXPECT_EQ(g->lstView->Cell(row, 1), QString::number(ideas));
     EXPECT_EQ(g->lstView->Cell(row, 2), QString::number(ideas));
     EXPECT_EQ(g->lstView->Cell(row, 3), "IDEAS");
-    EXPECT_EQ(g->lstView->ListIndex(), row) << "the selection follows the sorted row";
-    EXPECT_EQ(g->txtTitle->text(), "alpha") << "the editor keeps showing the item";
-    EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(a));
+    // The editor lets the moved item go: nothing typed afterwards can be saved over it.
+    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
+    EXPECT_TRUE(g->txtTitle->text().isEmpty());
+    EXPECT_TRUE(g->txtData->toPlainText().isEmpty());
+    EXPECT_FALSE(g->txtTitle->isEnabled());
+    EXPECT_FALSE(g->txtData->isEnabled());
+    EXPECT_EQ(g->lstDocuments->ListCount(), 0);
+    EXPECT_EQ(g->lstView->ListIndex(), -1) << "choosing the row again shows the item again";
 
-    // A later save leaves the item in its new category.
-    g->txtTitle->setEnabled(true);
+    // Chosen again and saved: the item stays in its new category.
+    choose(QStringLiteral("alpha"));
+    ASSERT_EQ(g->txtTitle->text(), "alpha");
     g->txtTitle->setText(QStringLiteral("alpha renamed"));
     g->_FileSave_Action();
     EXPECT_EQ(itemRow(a)[8], "alpha renamed");
@@ -305,26 +311,72 @@ TEST_F(GridToolsTest, AMoveInTheGridViewIsNotUndoneByTheMainWindowsNextSave) {
     g->pilNewCat_ButtonAction();
     ASSERT_EQ(itemRow(a)[2], QString::number(ideas));
 
-    // The main window still holds the item as it was before the move: its save is refused.
+    // The main window took the new token and category with the text it shows: its next save
+    // is accepted and leaves the item where it was moved.
+    EXPECT_EQ(w->itemEditor().row().updateToken, itemRow(a)[1]);
+    EXPECT_EQ(w->itemEditor().row().categoryPk, QString::number(ideas));
     testsupport::presenter().clear();
     w->txtData->textCursor().insertText(QStringLiteral("main "));
     clickNode(QStringLiteral("beta"));
-    EXPECT_EQ(boxTexts(),
-              QStringList({kNotAccepted,
-                           QStringLiteral("Error Updating Record: ") + QString::number(a) +
-                               QStringLiteral("\rResult: -1"),
-                           kEditKept + QStringLiteral("\rPlease Correct and Save Them, or Revert ...")}));
+    EXPECT_TRUE(boxTexts().isEmpty());
     EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
-    EXPECT_FALSE(storedText(a).contains("main"));
-    EXPECT_EQ(w->itemEditor().row().pk, QString::number(a)) << "the edit stays on screen";
+    EXPECT_TRUE(storedText(a).contains("main one"));
 
-    // The grid view read the item again after its move: its own next save is accepted.
-    testsupport::presenter().clear();
+    // The grid view shows the item again when it is chosen again, and its save is accepted.
+    choose(QStringLiteral("alpha"));
     typeIntoBody(QStringLiteral(" grid"));
     EXPECT_TRUE(g->_FileSave_Action());
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
-    EXPECT_TRUE(storedText(a).contains("one grid"));
+    EXPECT_TRUE(storedText(a).contains("main one grid"));
     EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+}
+
+TEST_F(GridToolsTest, AMoveDoesNotWriteOverWhatTheMainWindowSavedMeanwhile) {
+    const int32_t items[] = {
+        addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one")))),
+        addItem(work, QStringLiteral("gamma"), storedBody(rtfOf(QStringLiteral("three"))))};
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openWindow();
+    openGrid();
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "saved encrypted" : "saved in clear");
+        const int32_t a = items[encrypted ? 1 : 0];
+        const QString title = encrypted ? QStringLiteral("gamma") : QStringLiteral("alpha");
+        // The grid view shows the item unchanged; the main window edits it and saves.
+        choose(title);
+        clickNode(title);
+        if (encrypted) {
+            ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
+            wEncryptItem* sheet = nullptr;
+            for (wEncryptItem* s : w->findChildren<wEncryptItem*>(QString(), Qt::FindDirectChildrenOnly))
+                if (!s->fIsClosed())
+                    sheet = s;
+            ASSERT_NE(sheet, nullptr);
+            QTest::keyClicks(sheet->edtSecret, QStringLiteral("main secret"));
+            QTest::keyClicks(sheet->edtSecretConfirm, QStringLiteral("main secret"));
+            sheet->pbEncrypt->click();
+            QApplication::processEvents();
+        } else {
+            w->txtData->textCursor().insertText(QStringLiteral("main "));
+        }
+        ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+        const QString saved = itemRow(a)[10];
+        ASSERT_EQ(storedText(a).contains("***ENCRYPTED***"), encrypted);
+
+        // The grid view moves the item, the user types into the grid view and chooses
+        // another row: what the main window saved stays, in the new category.
+        testsupport::presenter().clear();
+        chooseCategory(QStringLiteral("Ideas"));
+        g->pilNewCat_ButtonAction();
+        QTest::keyClicks(g->txtTitle, QStringLiteral(" grid"));
+        QTest::keyClicks(g->txtData, QStringLiteral(" grid"));
+        choose(QStringLiteral("beta"));
+        EXPECT_EQ(itemRow(a)[10], saved);
+        EXPECT_EQ(itemRow(a)[2], QString::number(ideas));
+        EXPECT_TRUE(boxTexts().isEmpty());
+        // The main window holds the moved item as stored.
+        EXPECT_EQ(w->itemEditor().row().updateToken, itemRow(a)[1]);
+    }
 }
 
 TEST_F(GridToolsTest, TheDocumentMoveNeedsAChosenTargetThatStillExists) {
