@@ -16,9 +16,11 @@ bool fIsEncryptedText(const QString& text) {
 }
 
 bool fIsEncryptedText(QByteArrayView utf8) {
-    // The marker is ASCII: its 12 characters are its first 12 bytes.
-    constexpr QByteArrayView marker(kEncryptedMarker);
-    return utf8.size() >= marker.size() && qstrnicmp(utf8.data(), marker.data(), marker.size()) == 0;
+    // The marker is ASCII: its 12 characters are its first 12 bytes. Its length is counted
+    // here, not by a constant-evaluated search for its end, which GCC does not accept as a
+    // constant expression when the undefined-behaviour checks are on.
+    constexpr qsizetype markerSize = sizeof(kEncryptedMarker) - 1;
+    return utf8.size() >= markerSize && qstrnicmp(utf8.data(), kEncryptedMarker, markerSize) == 0;
 }
 
 bool fIsRtfText(const QString& text) {
