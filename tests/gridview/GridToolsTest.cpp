@@ -79,6 +79,15 @@ protected:
                          .toInt();
         return items;
     }
+    // The editor holds no item: empty, disabled fields and no documents.
+    void expectNoItemShown() const {
+        EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
+        EXPECT_TRUE(g->txtTitle->text().isEmpty());
+        EXPECT_TRUE(g->txtData->toPlainText().isEmpty());
+        EXPECT_FALSE(g->txtTitle->isEnabled());
+        EXPECT_FALSE(g->txtData->isEnabled());
+        EXPECT_EQ(g->lstDocuments->ListCount(), 0);
+    }
     static int documentCount() {
         return storetest::scalar(QStringLiteral("SELECT count(*) FROM bas_doc_main")).toInt();
     }
@@ -150,12 +159,7 @@ TEST_F(GridToolsTest, TheResultsSearchSavesThePendingEditAndThenShowsNoItem) {
     typeIntoBody(QStringLiteral(" more"));
     search(QStringLiteral("alpha"));
     EXPECT_TRUE(storedText(a).contains("one more"));
-    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
-    EXPECT_TRUE(g->txtTitle->text().isEmpty());
-    EXPECT_TRUE(g->txtData->toPlainText().isEmpty());
-    EXPECT_FALSE(g->txtTitle->isEnabled());
-    EXPECT_FALSE(g->txtData->isEnabled());
-    EXPECT_EQ(g->lstDocuments->ListCount(), 0);
+    expectNoItemShown();
     EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{a});
 
     // An edit the vault refuses stays on screen, and no search runs.
@@ -227,12 +231,7 @@ TEST_F(GridToolsTest, TheCategoryMoveSavesFirstAndKeepsListAndVaultInStep) {
     EXPECT_EQ(g->lstView->Cell(row, 2), QString::number(ideas));
     EXPECT_EQ(g->lstView->Cell(row, 3), "IDEAS");
     // The editor lets the moved item go: nothing typed afterwards can be saved over it.
-    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
-    EXPECT_TRUE(g->txtTitle->text().isEmpty());
-    EXPECT_TRUE(g->txtData->toPlainText().isEmpty());
-    EXPECT_FALSE(g->txtTitle->isEnabled());
-    EXPECT_FALSE(g->txtData->isEnabled());
-    EXPECT_EQ(g->lstDocuments->ListCount(), 0);
+    expectNoItemShown();
     EXPECT_EQ(g->lstView->ListIndex(), -1) << "choosing the row again shows the item again";
 
     // Chosen again and saved: the item stays in its new category.
@@ -346,16 +345,7 @@ TEST_F(GridToolsTest, AMoveDoesNotWriteOverWhatTheMainWindowSavedMeanwhile) {
         choose(title);
         clickNode(title);
         if (encrypted) {
-            ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
-            wEncryptItem* sheet = nullptr;
-            for (wEncryptItem* s : w->findChildren<wEncryptItem*>(QString(), Qt::FindDirectChildrenOnly))
-                if (!s->fIsClosed())
-                    sheet = s;
-            ASSERT_NE(sheet, nullptr);
-            QTest::keyClicks(sheet->edtSecret, QStringLiteral("main secret"));
-            QTest::keyClicks(sheet->edtSecretConfirm, QStringLiteral("main secret"));
-            sheet->pbEncrypt->click();
-            QApplication::processEvents();
+            encryptShownItem();
         } else {
             w->txtData->textCursor().insertText(QStringLiteral("main "));
         }

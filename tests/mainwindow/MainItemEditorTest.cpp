@@ -5,7 +5,6 @@
 
 #include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
-#include "crypto/ui/wEncryptItem.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
 
@@ -46,21 +45,6 @@ protected:
         openWindow();
         clickNode(QStringLiteral("Note"));
         ASSERT_EQ(w->itemEditor().row().pk, QString::number(note));
-    }
-
-    // Encrypt Item through its sheet, as the user does.
-    void encryptShownItem() {
-        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
-        wEncryptItem* sheet = nullptr;
-        for (wEncryptItem* s : w->findChildren<wEncryptItem*>(QString(), Qt::FindDirectChildrenOnly))
-            if (!s->fIsClosed())
-                sheet = s;
-        ASSERT_NE(sheet, nullptr);
-        QTest::keyClicks(sheet->edtSecret, QStringLiteral("main secret"));
-        QTest::keyClicks(sheet->edtSecretConfirm, QStringLiteral("main secret"));
-        sheet->pbEncrypt->click();
-        QApplication::processEvents();
-        ASSERT_TRUE(mItemBody::fIsEncryptedText(w->txtData->toPlainText()));
     }
 
     int32_t inbox = 0;

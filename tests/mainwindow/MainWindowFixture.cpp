@@ -5,17 +5,22 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/ActionBar.h"
 #include "controls/ui/NvSourceList.h"
 #include "controls/ui/PillButton.h"
+#include "crypto/ui/wEncryptItem.h"
 #include "platform/Folders.h"
 #include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -126,6 +131,20 @@ void MainWindowTest::pressRemove() {
     // The "-" button is the second 30-pixel slot of the bar.
     QTest::mouseClick(w->abMain, Qt::LeftButton, {}, QPoint(45, 11));
     QApplication::processEvents();
+}
+
+void MainWindowTest::encryptShownItem() {
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
+    wEncryptItem* sheet = nullptr;
+    for (wEncryptItem* s : w->findChildren<wEncryptItem*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!s->fIsClosed())
+            sheet = s;
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->edtSecret, QStringLiteral("main secret"));
+    QTest::keyClicks(sheet->edtSecretConfirm, QStringLiteral("main secret"));
+    sheet->pbEncrypt->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(mItemBody::fIsEncryptedText(w->txtData->toPlainText()));
 }
 
 void MainWindowTest::activate() {

@@ -34,6 +34,8 @@ protected:
     void doubleClickNode(const QString& name);
     // The "-" button of the item action bar.
     void pressRemove();
+    // Encrypt Item on the shown item through its sheet, as the user does (not saved).
+    void encryptShownItem();
     // The window becomes the active window again.
     void activate();
     // The sidebar as "level:name" or "level:name (badge)", one entry per row.
