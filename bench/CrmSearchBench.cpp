@@ -2,10 +2,11 @@
 // matches, with the main window open. The contacts come from the CRM database on the run's
 // MariaDB server (scripts/services start <builddir>); without one they come from an SQLite
 // CRM file, which the search never reads either way.
-//   CrmSearchGap the longest wait of a 5 ms timer while the shown window searches (goal: at
-//                most 100 ms), against the same timer in a bare event loop that runs as long
-//                and does nothing else, in turns; with the worst wait of every search,
-//                the window's first included
+//   CrmSearchGap the longest wait of a 5 ms timer while the shown window searches, up to its
+//                first firing after the search (the repaint counts) (goal: at most 100 ms),
+//                against the same timer in a bare event loop that runs as long and does
+//                nothing else, in turns (bench/EventLoopGap.h); with the worst wait of every
+//                search, the window's first included
 //   CrmSearch    the search with the window shown (its per-row yields let it repaint), against
 //                the same search with the window hidden (nothing to repaint), timed in turns
 //                in the same run; the goal is a ratio of at most 2.
@@ -15,6 +16,7 @@
 
 #include "BenchProgram.h"
 #include "BenchReport.h"
+#include "EventLoopGap.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
@@ -27,10 +29,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -93,45 +93,6 @@ void setUpContacts(const QString& folder) {
     std::fflush(stdout);
 }
 
-// A 5 ms timer that records the longest time between two of its firings.
-struct GapTimer {
-    QTimer ticker;
-    QElapsedTimer clock;
-    qint64 last = -1;
-    qint64 longestNs = 0;
-    GapTimer() {
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [this] { note(); });
-    }
-    void note() {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0)
-            longestNs = std::max(longestNs, now - last);
-        last = now;
-    }
-    void start() {
-        longestNs = 0;
-        clock.start();
-        // The wait counts from the start, before the first firing.
-        last = 0;
-        ticker.start();
-    }
-    // Runs the event loop until the timer fires again: what the event loop does first after
-    // the work (the window's repaint) is part of the wait.
-    void settle() {
-        const qint64 before = last;
-        while (last == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    double stopMs() {
-        // The wait up to now counts too.
-        note();
-        ticker.stop();
-        return static_cast<double>(longestNs) / 1e6;
-    }
-};
-
 // The search as the user runs it: text typed, the button pressed; every contact found.
 void search(wTovrinCRM* crm) {
     crm->edtSearch()->setText(QStringLiteral("example"));
@@ -140,40 +101,14 @@ void search(wTovrinCRM* crm) {
         fail("the search did not find every contact");
 }
 
-// In turns: a search of the shown window with the timer beside it, up to the timer's first
-// firing after the search, then a bare event loop as long with the same timer. The first search of the window
-// is not in the median (it is the warm-up) but is in the worst wait.
+// The longest wait of the event loop while the shown window searches, in turns with a bare
+// event loop; the window's first search is the warm-up.
 void reportGap(wTovrinCRM* crm) {
-    GapTimer timer;
-    std::vector<double> searching;
-    std::vector<double> bare;
-    double worst = 0;
-    for (int round = 0; round < 6; ++round) {
-        QElapsedTimer took;
-        took.start();
-        timer.start();
-        search(crm);
-        timer.settle();
-        const double gap = timer.stopMs();
-        const qint64 ms = took.elapsed();
-        worst = std::max(worst, gap);
-        timer.start();
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double idleGap = timer.stopMs();
-        if (round > 0) {
-            searching.push_back(gap);
-            bare.push_back(idleGap);
-        }
-    }
+    const bench::GapFigures figures = bench::measureGapsInTurns([crm] { search(crm); });
     noBoxes();
-    const bench::Figure measured = bench::summarise(searching);
-    const bench::Figure baseline = bench::summarise(bare);
-    bench::print("CrmSearchGap", kContacts, measured, &baseline);
+    bench::print("CrmSearchGap", kContacts, figures.work, &figures.bare);
     std::printf("CrmSearchGap %d worst %s (goal at most 100 ms)\n", kContacts,
-                bench::formatMs(worst).c_str());
+                bench::formatMs(figures.worstMs).c_str());
     std::fflush(stdout);
 }
 
