@@ -131,12 +131,12 @@ inline std::string text(sqlite3_stmt* s, int col) {
 }
 
 // The grid view's item/category join read with the bare libraries into plain structs, as well
-// as they can do it: the rows reserved from a count, the texts as bytes, each body decoded
-// from its Base64 lines (Qt's decoder skips the line ends).
+// as they can do it: the rows reserved from a count, the texts as bytes, each body kept as
+// stored (the grid view decodes a body only when its cell is read or searched).
 struct RawJoin {
     int64_t pk, catPk, vauCatPk;
     std::string category, updated, title;
-    QByteArray body; // decoded
+    std::string body; // as stored: Base64 lines
 };
 
 inline std::vector<RawJoin> rawJoin(sqlite3* db) {
@@ -152,13 +152,9 @@ inline std::vector<RawJoin> rawJoin(sqlite3* db) {
               "FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk",
               -1, &s, nullptr),
           db, "prepare join");
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(s, 6));
-        const int size = sqlite3_column_bytes(s, 6);
+    while (sqlite3_step(s) == SQLITE_ROW)
         rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
-                        text(s, 3), text(s, 4), text(s, 5),
-                        QByteArray::fromBase64(QByteArray::fromRawData(data ? data : "", size))});
-    }
+                        text(s, 3), text(s, 4), text(s, 5), text(s, 6)});
     sqlite3_finalize(s);
     return rows;
 }

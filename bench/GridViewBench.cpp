@@ -3,8 +3,8 @@
 //   GridViewOpen      the first open as the user meets it, each run in a fresh process that
 //                     has logged on and shown a window: from the accessor call until the item table and the
 //                     list of all documents are filled, against a fresh process reading the same join with
-//                     the sqlite3 C API into reserved plain structs and decoding every body (bench::rawJoin),
-//                     the two kinds of process run in turns;
+//                     the sqlite3 C API into reserved plain structs, each body kept as stored as the grid
+//                     view keeps it (bench::rawJoin), the two kinds of process run in turns;
 //   GridViewMemoryKeptAfterClose  in the same grid processes, resident memory after the
 //                     window closed less resident memory before it opened (baseline: the
 //                     resident memory before it opened);
@@ -128,7 +128,7 @@ struct ProgramProcess {
 };
 
 // One first open: prints the time of the open in ms ("grid": the grid view; "raw": the raw
-// join and decoding) and, for the grid view, resident memory in kB before it opened and
+// join) and, for the grid view, resident memory in kB before it opened and
 // after it closed.
 int openChild(const QString& kind, const QString& vaultPath, int& argc, char** argv) {
     if (kind == QLatin1String("raw")) {

@@ -2,8 +2,9 @@
 // (styled RTF bodies of about 2 KB), shown on Qt's offscreen platform: start-up to the first
 // paint, the sidebar build (the refresh alone, which reads the categories and their counts,
 // and the refresh with every category's items built), an item switch with every category
-// open, the first save of a new item in a session, and the first logon of a vault made
-// before the duplicate-title check's index (the logon makes it).
+// open (each larger vault timed in turns with the smallest), the first save of a new item in
+// a session, and the first logon of a vault made before the duplicate-title check's index
+// (the logon makes it).
 //
 // Run: scripts/bench [FILTER]   (for example "MainSidebarBuild 100000")
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
@@ -278,26 +279,79 @@ void clickRow(NvSourceList* list, int row) {
     QApplication::processEvents();
 }
 
-// A click on an item row of the sidebar shows that item; two items are clicked in turn.
-bench::Figure itemSwitch(int items) {
-    wMain* w = windowOn(items);
-    NvSourceList* list = w->NvSL1;
-    openEverything(list);
-    QApplication::processEvents();
-    std::vector<int> rows;
-    for (int row = 0; row < list->ListCount() && rows.size() < 2; ++row) {
-        NvSourceListItemPtr node = list->ItemAtRowNumber(row);
-        if (node && node->Level == 2)
-            rows.push_back(row);
+// Item switches on the window over `items` items: a click on an item row of the sidebar shows
+// that item; two items are clicked in turn.
+class ItemSwitch {
+public:
+    static constexpr int kClicks = 9;
+
+    explicit ItemSwitch(int items) : m_items(items) {}
+
+    // Shows the window over this side's vault with every category open, and clicks each of
+    // the two items once (a first show reads what later ones reuse).
+    void prepare() {
+        wMain* w = windowOn(m_items);
+        m_list = w->NvSL1;
+        openEverything(m_list);
+        QApplication::processEvents();
+        m_rows.clear();
+        for (int row = 0; row < m_list->ListCount() && m_rows.size() < 2; ++row) {
+            NvSourceListItemPtr node = m_list->ItemAtRowNumber(row);
+            if (node && node->Level == 2)
+                m_rows.push_back(row);
+        }
+        if (m_rows.size() < 2)
+            fail("no items to switch between");
+        run(2);
     }
-    if (rows.size() < 2)
-        fail("no items to switch between");
-    int turn = 0;
-    const bench::Figure f = bench::measure([&] { clickRow(list, rows[++turn % 2]); }, 9);
-    if (list->ListIndex() != rows[turn % 2])
-        fail("the click did not select the item");
-    noBoxes();
-    return f;
+    // kClicks switches.
+    void run() { run(kClicks); }
+
+private:
+    void run(int clicks) {
+        for (int i = 0; i < clicks; ++i)
+            clickRow(m_list, m_rows[++m_turn % 2]);
+        if (m_list->ListIndex() != m_rows[m_turn % 2])
+            fail("the click did not select the item");
+        noBoxes();
+    }
+
+    int m_items;
+    NvSourceList* m_list = nullptr;
+    std::vector<int> m_rows;
+    int m_turn = 0;
+};
+
+// A figure of whole turns of item switches as the time of one switch.
+bench::Figure perSwitch(const bench::Figure& turns) {
+    std::vector<double> runs;
+    for (const double ms : turns.runsMs)
+        runs.push_back(ms / ItemSwitch::kClicks);
+    return bench::summarise(std::move(runs));
+}
+
+// Item switches at each larger size against the same at the smallest, the two sides timed in
+// turns (each turn opens its side's window first, outside the timing).
+void itemSwitches() {
+    const char* name = "MainItemSwitch";
+    const int reference = bench::kSizes[0];
+    bool referencePrinted = false;
+    for (const int n : bench::kSizes) {
+        if (n == reference || !bench::selected(name, n))
+            continue;
+        ItemSwitch large(n);
+        ItemSwitch small(reference);
+        const auto [turns, referenceTurns] =
+            bench::measureInTurns([&] { large.run(); }, [&] { small.run(); }, 5, 1, [&] { large.prepare(); },
+                                  [&] { small.prepare(); });
+        const bench::Figure f = perSwitch(turns);
+        const bench::Figure ref = perSwitch(referenceTurns);
+        if (!referencePrinted) {
+            bench::print(name, reference, ref);
+            referencePrinted = true;
+        }
+        bench::printAgainst(name, n, f, ref);
+    }
 }
 
 // A new item, titled afresh each time, saved into the first category as the first save of a
@@ -407,18 +461,19 @@ int main(int argc, char** argv) {
         sidebarRefresh(n);
     for (const int n : bench::kSizes)
         sidebarBuild(n);
-    for (const char* name : {"MainItemSwitch", "MainSaveNewItem"}) {
-        const bool isSwitch = std::string(name) == "MainItemSwitch";
+    itemSwitches();
+    {
+        const char* name = "MainSaveNewItem";
         bool any = false;
         for (const int n : bench::kSizes)
             any = any || bench::selected(name, n);
-        if (!any)
-            continue;
-        const bench::Figure ref = isSwitch ? itemSwitch(reference) : saveNew(reference);
-        bench::print(name, reference, ref);
-        for (const int n : bench::kSizes)
-            if (n != reference && bench::selected(name, n))
-                bench::printAgainst(name, n, isSwitch ? itemSwitch(n) : saveNew(n), ref);
+        if (any) {
+            const bench::Figure ref = saveNew(reference);
+            bench::print(name, reference, ref);
+            for (const int n : bench::kSizes)
+                if (n != reference && bench::selected(name, n))
+                    bench::printAgainst(name, n, saveNew(n), ref);
+        }
     }
     closeWindow();
     AppState().pDB.close();

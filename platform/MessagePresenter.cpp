@@ -19,6 +19,12 @@ public:
 
 } // namespace
 
+QString displayLines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 int fButtonIndex(const MessageBoxSpec& request, const QString& caption) {
     if (request.buttons.isEmpty())
         return caption == QLatin1String("OK") ? 0 : -1;

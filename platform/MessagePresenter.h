@@ -22,6 +22,9 @@ struct MessageBoxSpec {
     int cancelButton = -1; // index answered by Escape, -1 for none
 };
 
+// `text` with its lines as a screen shows them: CR LF and CR become LF.
+QString displayLines(QString text);
+
 // The roles a box's buttons can have.
 enum class ButtonRole { Default, Cancel };
 

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <cstdio>
 
 namespace mCodebaseStd {
 
@@ -104,10 +105,46 @@ private:
     QString m_logPath;
 };
 
+// The index of the button a box's default answer is (its one "OK" when it names none).
+int defaultAnswer(const platform::MessageBoxSpec& request) {
+    return std::max(0, platform::fButtonIndex(request, platform::ButtonRole::Default));
+}
+
+// Prints message boxes on the standard output and answers each with its default button.
+class TerminalPresenter : public platform::MessagePresenter {
+public:
+    int show(const platform::MessageBoxSpec& request) override {
+        const QByteArray text = fTerminalText(request).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fflush(stdout);
+        return defaultAnswer(request);
+    }
+    void beep() override {}
+};
+
 ScriptPresenter* gScript = nullptr;
 bool gCloseMainWindow = false;
 
 } // namespace
+
+QString fTerminalText(const platform::MessageBoxSpec& request) {
+    const int answer = defaultAnswer(request);
+    QString out;
+    if (!request.title.isEmpty())
+        out += request.title + QLatin1Char('\n');
+    out += platform::displayLines(request.caption) + QLatin1Char('\n');
+    if (!request.text.isEmpty())
+        out += platform::displayLines(request.text) + QLatin1Char('\n');
+    const QString button = request.buttons.isEmpty() ? QStringLiteral("OK") : request.buttons.value(answer);
+    return out + QStringLiteral("=> ") + button + QStringLiteral(" (the default button)\n\n");
+}
+
+bool sInstallTerminalPresenter() {
+    if (qEnvironmentVariable("KESTOVA_BOXES_ON_TERMINAL") != QLatin1String("1"))
+        return false;
+    platform::setPresenter(std::make_unique<TerminalPresenter>());
+    return true;
+}
 
 int fScriptedAnswer(const platform::MessageBoxSpec& request, const QString& line) {
     bool isNumber = false;
@@ -141,6 +178,7 @@ bool sInstallScriptPresenter() {
 
 int run(Kestova& app) {
     platform::installQtPresenters();
+    sInstallTerminalPresenter();
     sInstallScriptPresenter();
     // The windows are registered with the window links, and the menu bar is in place,
     // before the open event.

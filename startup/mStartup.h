@@ -10,6 +10,13 @@ class Kestova;
 namespace mStartup {
 int run(Kestova& app);
 
+// For a run nobody can see (the program on a virtual display): when the environment
+// variable KESTOVA_BOXES_ON_TERMINAL is 1, message boxes are printed on the standard output
+// instead, each answered with its default button. The answer file below, when named, wins.
+bool sInstallTerminalPresenter();
+// A box as that presenter prints it: its caption, its text and the button that answers it.
+QString fTerminalText(const platform::MessageBoxSpec& request);
+
 // For the end-to-end tests only: when the environment variable KESTOVA_TEST_SCRIPT names
 // a file, message boxes are answered from it instead of a person (one answer per line: a
 // button's index or its caption; the default button for a line that names no button of the

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,6 +279,12 @@ void wGeneralSettings::sCRMEnableSettings() {
 }
 
 bool wGeneralSettings::edtCRM_MySQLPort_KeyDown(QKeyEvent* event) {
+    // The Edit menu's commands (Undo, Cut, Copy, Paste, Select All) are no typed keys: the
+    // field carries them out; the filter is for what is typed.
+    for (const QKeySequence::StandardKey command : {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy,
+                                                    QKeySequence::Paste, QKeySequence::SelectAll})
+        if (event->matches(command))
+            return false;
     const int32_t code = mCodeBaseExt::fKeyCodeFromQt(event->key(), event->text());
     return mCodeBaseExt::fAllowNumbersOnly(code, edtCRM_MySQLPort->text());
 }

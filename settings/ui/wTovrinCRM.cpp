@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +32,11 @@ const QRect kShortPlace(20, 169, 720, 90);
 constexpr int kMatchesForTallPlace = 4;
 
 const QColor kStripe(0xE6, 0xE6, 0xE6);
+
+// Rows a list lets go of between two chances for the event loop: freeing the rows of a broad
+// search's results all at once holds the window for as long as tens of thousands of rows
+// take to free.
+constexpr int kRowsFreedAtOnce = 256;
 
 constexpr int kRowTagRole = Qt::UserRole;
 constexpr int kCellTagRole = Qt::UserRole + 1;
@@ -448,7 +454,12 @@ void wTovrinCRM::sPerformSearch() {
     lstContacts()->clearSelection();
     CRMList* contacts = lstContacts();
     CRMList* selected = lstSelected();
-    selected->DeleteAllRows();
+    // The last search's matches go from the end, a block at a time.
+    while (selected->ListCount() > 0) {
+        const int rows = std::min(selected->ListCount(), kRowsFreedAtOnce);
+        selected->model()->removeRows(selected->ListCount() - rows, rows);
+        platform::yieldWithoutUserInput();
+    }
     for (int row = 0; row < contacts->ListCount(); ++row) {
         bool match = false;
         for (int column = 0; column < 5 && !match; ++column)

@@ -1,4 +1,5 @@
 #include "app/mCodeBaseGlv.h"
+#include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
 #include "app/ui/wAbout.h"
@@ -52,6 +53,20 @@ public:
         s.write(scriptLines.join(QLatin1Char('\n')).toUtf8());
         s.close();
 
+        QProcessEnvironment scripted;
+        scripted.insert(QStringLiteral("KESTOVA_TEST_SCRIPT"), script());
+        QString output;
+        const int status = run(scripted, &output);
+        log->clear();
+        QFile l(script() + QStringLiteral(".log"));
+        if (l.open(QIODevice::ReadOnly | QIODevice::Text))
+            *log = QString::fromUtf8(l.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return status;
+    }
+
+    // Runs the program with `extra` added to its environment; returns its exit status and
+    // what it wrote on its standard output.
+    int run(const QProcessEnvironment& extra, QString* output) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home());
@@ -59,9 +74,8 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KESTOVA_TEST_SCRIPT"), script());
+        env.insert(extra);
         p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(bin() + QStringLiteral("/Kestova"), {});
         EXPECT_TRUE(p.waitForStarted(10000));
         if (!p.waitForFinished(60000)) {
@@ -70,11 +84,9 @@ public:
             ADD_FAILURE() << "the program did not end";
             return -1;
         }
-        log->clear();
-        QFile l(script() + QStringLiteral(".log"));
-        if (l.open(QIODevice::ReadOnly | QIODevice::Text))
-            *log = QString::fromUtf8(l.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAll().toStdString();
+        *output = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit)
+            << output->toStdString() << p.readAllStandardError().toStdString();
         return p.exitCode();
     }
 
@@ -120,6 +132,23 @@ TEST(Startup, FirstRunSetsUpTheVaultAndQuitsThenTheNextRunShowsTheMainWindow) {
     // Second start: the vault opens and the main window shows; closing it ends the program.
     EXPECT_EQ(inst.start({QStringLiteral("close-main-window")}, &log), 0);
     EXPECT_EQ(log, QStringList{QStringLiteral("MAIN\tKestova\tvisible")});
+}
+
+// Where nobody can answer a box (a virtual display), the boxes can go to the terminal: the
+// first start prints its message with its lines, takes the default button and ends.
+TEST(Startup, WithTheBoxesOnTheTerminalTheFirstStartPrintsItsMessageAndEnds) {
+    Installation inst;
+    QProcessEnvironment terminal;
+    terminal.insert(QStringLiteral("KESTOVA_BOXES_ON_TERMINAL"), QStringLiteral("1"));
+    QString output;
+    EXPECT_EQ(inst.run(terminal, &output), 0);
+    EXPECT_EQ(output, QStringLiteral("INFORMATION:\n") +
+                          platform::displayLines(mCodebaseStd::fFirstTimeInstallText()) +
+                          QStringLiteral("\n=> OK (the default button)\n\n"));
+    EXPECT_TRUE(output.contains(QStringLiteral("\nFIRST TIME SETUP ...\n\nThank-you for choosing Kestova\n")))
+        << output.toStdString();
+    EXPECT_TRUE(QFileInfo(inst.datafile()).isFile());
+    EXPECT_TRUE(inst.prefsText().contains(QUrl::fromLocalFile(inst.datafile()).toString(QUrl::FullyEncoded)));
 }
 
 TEST(Startup, APreferencesFileNamingAMissingDatafileLeadsToTheSetUpAgain) {
@@ -200,6 +229,21 @@ TEST(Startup, AnAnswerFileLineChoosesByIndexOrCaption) {
     offer.defaultButton = 1;
     EXPECT_EQ(mStartup::fScriptedAnswer(offer, QStringLiteral("Later")), 1);
     EXPECT_EQ(mStartup::fScriptedAnswer(offer, QStringLiteral("Download Now")), 0);
+}
+
+TEST(Startup, ABoxOnTheTerminalShowsItsLinesAndTheDefaultButtonThatAnswersIt) {
+    platform::MessageBoxSpec offer;
+    offer.title = QStringLiteral("Update");
+    offer.caption = QStringLiteral("A new version\ris ready");
+    offer.text = QStringLiteral("Download it now?\r\nIt is small.");
+    offer.buttons = QStringList{QStringLiteral("Download Now"), QStringLiteral("Later")};
+    offer.defaultButton = 1;
+    EXPECT_EQ(mStartup::fTerminalText(offer),
+              QStringLiteral("Update\nA new version\nis ready\nDownload it now?\nIt is small.\n"
+                             "=> Later (the default button)\n\n"));
+    platform::MessageBoxSpec note; // the single "OK" button, no text
+    note.caption = QStringLiteral("Saved");
+    EXPECT_EQ(mStartup::fTerminalText(note), QStringLiteral("Saved\n=> OK (the default button)\n\n"));
 }
 
 TEST(MainWindow, OneInstanceWithTheMenuBarAndAHandlerForEveryCommandButEditAndQuit) {

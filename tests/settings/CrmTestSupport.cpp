@@ -51,6 +51,8 @@ void makeSQLiteCRM(const QString& path, const std::vector<ContactRow>& rows) {
         ASSERT_TRUE(q.exec(
             QStringLiteral("CREATE TABLE bas_con_main (con_pk INTEGER PRIMARY KEY, con_last_name TEXT, "
                            "con_company_name TEXT, con_email TEXT, con_type TEXT)")));
+        // One transaction: a file of thousands of contacts is written at once.
+        ASSERT_TRUE(db.transaction());
         for (const ContactRow& row : rows) {
             ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO bas_con_main VALUES (?, ?, ?, ?, ?)")));
             q.addBindValue(row.pk);
@@ -61,6 +63,7 @@ void makeSQLiteCRM(const QString& path, const std::vector<ContactRow>& rows) {
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
         q.finish();
+        ASSERT_TRUE(db.commit());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -9,6 +9,7 @@
 #include "settings/ui/wGeneralSettings.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -257,6 +258,32 @@ TEST_F(GeneralSettings, TypeButtonsAndThePortKeyFilter) {
     click(w, w->btnSave, 3);
     settle();
     EXPECT_EQ(prefsText(), expectedPrefsText({"FALSE", "TRUE", "", "", "", "SQLite", "db.local", "3310"}));
+}
+
+TEST_F(GeneralSettings, ThePortFieldTakesSelectAllAndPasteAndFiltersOnlyTypedKeys) {
+    wGeneralSettings* w = open();
+    w->tp1->setCurrentIndex(3);
+    QTest::mouseClick(w->btnCRM_MySQL, Qt::LeftButton);
+    QLineEdit* port = w->edtCRM_MySQLPort;
+    ASSERT_EQ(port->text(), QStringLiteral("3306"));
+    port->setFocus();
+    // Select All, then typing replaces the old port.
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(port->selectedText(), QStringLiteral("3306"));
+    QTest::keyClicks(port, QStringLiteral("3307"));
+    EXPECT_EQ(port->text(), QStringLiteral("3307"));
+    // Paste puts the clipboard's text in place of the selection, unfiltered: a bad port is
+    // told at logon.
+    QGuiApplication::clipboard()->setText(QStringLiteral("44o6"));
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(port, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(port->text(), QStringLiteral("44o6"));
+    // Typed keys are filtered as before: a letter is dropped, a digit taken.
+    QTest::keyClicks(port, QStringLiteral("x1"));
+    EXPECT_EQ(port->text(), QStringLiteral("44o61"));
+    click(w, w->btnSave, 3);
+    settle();
+    EXPECT_EQ(prefsText(), expectedPrefsText({"FALSE", "TRUE", "", "", "", "MySQL", "", "44o61"}));
 }
 
 TEST_F(GeneralSettings, ASaveThatCannotWriteWarnsAndKeepsTheWindowOpen) {

@@ -8,6 +8,7 @@
 #include "controls/ui/PillButton.h"
 #include "controls/ui/RoundedFrame.h"
 #include "gridview/ui/wGridView.h"
+#include "platform/Wait.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
 #include "settings/cTovrinCRM.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -249,6 +251,49 @@ TEST_F(TovrinCRMWindow, ThreeMatchesStayInTheShortPlace) {
     EXPECT_EQ(crm->lstSelected()->ListCount(), 3);
     EXPECT_EQ(crm->lstContacts()->geometry(), QRect(20, 14, 720, 138));
     EXPECT_EQ(crm->lstSelected()->geometry(), QRect(20, 169, 720, 90));
+}
+
+TEST_F(TovrinCRMWindow, ALongResultListIsLetGoOfWhileTheEventLoopRunsAndTheNextResultsAreWhole) {
+    // 3,000 contacts, every one an "example" address; numbers 1, 10-19, 100-199 and
+    // 1000-1999 hold "p1@" or "p1" followed by digits.
+    std::vector<crmtest::ContactRow> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back({i + 1, QStringLiteral("Person%1").arg(i, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("Co"), QStringLiteral("p%1@example.test").arg(i),
+                        QStringLiteral("Client")});
+    const QString file = testsupport::tempDir() + QStringLiteral("/many");
+    crmtest::makeSQLiteCRM(file, many);
+    crmtest::setCRMSettings(QUrl::fromLocalFile(file).toString(), QStringLiteral("SQLite"), QString(),
+                            QStringLiteral("3306"));
+    openCRM();
+    crm->show();
+    QApplication::processEvents();
+    ASSERT_EQ(crm->lstContacts()->ListCount(), 3000);
+    search(QStringLiteral("example"));
+    ASSERT_EQ(names(crm->lstSelected()), names(crm->lstContacts()));
+
+    // The next search, with a timer beside it that notes how many rows the results list holds
+    // each time the event loop runs.
+    std::vector<int> seen;
+    QTimer beside;
+    beside.setInterval(0);
+    QObject::connect(&beside, &QTimer::timeout, [&] { seen.push_back(crm->lstSelected()->ListCount()); });
+    crm->edtSearch()->setText(QStringLiteral("p1"));
+    beside.start();
+    QTest::qSleep(2 * platform::kYieldBudgetMs); // the loops' shared budget is spent
+    crm->pilSearch()->ButtonAction(crm->pilSearch());
+    beside.stop();
+    ASSERT_FALSE(seen.empty());
+    // The event loop ran while the earlier results were still being let go of.
+    EXPECT_GT(seen.front(), 1111);
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i)
+        if (QString::number(i).startsWith(QLatin1Char('1')))
+            expected << QStringLiteral("Person%1").arg(i, 4, 10, QLatin1Char('0'));
+    ASSERT_EQ(expected.size(), 1111);
+    EXPECT_EQ(names(crm->lstSelected()), expected);
+    EXPECT_EQ(crm->lstSelected()->RowTag(0), QStringLiteral("2"));
+    EXPECT_EQ(crm->windowTitle(), QStringLiteral("Total Records: 3000  Selected: 1111"));
 }
 
 TEST_F(TovrinCRMWindow, ARowMovesWithItsCellsAndTags) {
