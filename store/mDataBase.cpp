@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
 #include "platform/SafeFileName.h"
 #include "platform/SqlStatement.h"
@@ -643,7 +644,7 @@ QString fDiskNameFromViewName(const QString& viewName) {
 }
 
 bool fIsEncryptedDocument(const QString& diskName) {
-    return diskName.endsWith(QLatin1String(".v23Enc"), Qt::CaseInsensitive);
+    return diskName.endsWith(kEncryptedExtension, Qt::CaseInsensitive);
 }
 
 std::optional<QString> fDocumentSubFolder(const QString& diskName, const QString& documentsFolder) {

@@ -30,7 +30,7 @@ bool wFindReplace::exists() {
     return windowExists<wFindReplace>();
 }
 
-wFindReplace::wFindReplace() : KestovaWindow(fPatternOf(QStringLiteral("wFindReplace"))) {
+wFindReplace::wFindReplace() : KestovaWindow(fPatternOf(mWindowLinks::Window::FindReplace)) {
     Layout();
     CreateControls();
 }

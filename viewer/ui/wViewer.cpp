@@ -124,7 +124,7 @@ void wViewer::SETpDragStarter(std::function<void(QWidget*, const std::vector<Dra
     dragStarter() = starter ? std::move(starter) : startQtDrag;
 }
 
-wViewer::wViewer() : KestovaWindow(fPatternOf(QStringLiteral("wViewer"))) {
+wViewer::wViewer() : KestovaWindow(fPatternOf(mWindowLinks::Window::Viewer)) {
     Layout();
     CreateControls();
 }
