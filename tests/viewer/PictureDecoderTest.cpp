@@ -93,7 +93,7 @@ TEST(PictureDecoder, OnlyARegularFileIsOpened) {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
     const QString folder = dir + QStringLiteral("/folder.png");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString socketPath = dir + QStringLiteral("/socket.png");
+    const QString socketPath = dir + QStringLiteral("/s.png");
     const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listening, 0);
     sockaddr_un address{};
