@@ -336,6 +336,22 @@ TEST_F(MainWindowTest, DeleteIsRefusedWhileDocumentsExistAndImmediateOtherwise) 
     EXPECT_EQ(rowOf(QStringLiteral("Plain")), -1);
 }
 
+TEST_F(MainWindowTest, ADeleteTheVaultRefusesIsToldOnceAndTheItemStays) {
+    const int32_t plain =
+        addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Plain"), storedBody("b"));
+    if (!storetest::logOnReadOnly())
+        GTEST_SKIP() << "running as root, which writes into read-only files";
+    openWindow();
+    clickNode(QStringLiteral("Plain"));
+    testsupport::presenter().clear();
+    pressRemove();
+    EXPECT_EQ(boxTexts(), QStringList{storetest::readOnlyWarning(QStringLiteral("Delete Failed:"))});
+    EXPECT_EQ(itemRow(plain).size(), 11);
+    EXPECT_EQ(w->itemEditor().row().key(), plain);
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Plain"));
+    EXPECT_GE(rowOf(QStringLiteral("Plain")), 0);
+}
+
 TEST_F(MainWindowTest, RevertBringsBackTheTitleAndStyledTextAsShown) {
     const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
     addItem(inbox, QStringLiteral("Note"), storedBody(kRtfBody));
