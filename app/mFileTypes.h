@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+// The extension of an encrypted file, with its dot: the file cipher writes it, and the vault
+// and the viewer know an encrypted document by it (in any letter case).
+inline const QString kEncryptedExtension = QStringLiteral(".v23Enc");
+
 // A kind of file the open and save dialogs and the drop targets name.
 struct FileType {
     QString name;           // "special/any" matches every file

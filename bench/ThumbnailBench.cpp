@@ -21,6 +21,11 @@
 //                          beside a fresh process that reads the same photographs at cell size
 //                          with bare QImageReader and keeps a screen of them; with the resident
 //                          memory of the measured process before the grid was made
+//   thumbnails_memory_png  the same for 8 PNGs of 16-bit colour, 3600 by 3600, in one screen
+//                          of the grid: Qt decodes such a PNG whole (100 MB each), so they fit
+//                          the memory budget one by one but not together (goal: at most
+//                          300 MB); beside bare QImageReader reading them at cell size one
+//                          after the other
 
 #include "BenchReport.h"
 #include "viewer/PictureDecoder.h"
@@ -408,12 +413,41 @@ std::vector<QString> photosIn(const QString& folder) {
     return files;
 }
 
+constexpr int kPngs = 8;
+constexpr int kDistinctPngs = 4;
+constexpr int kPngSide = 3600;
+
+// 4 distinct PNGs of 16-bit colour with alpha, 3600 by 3600, and 8 names for them.
+void generatePngs(const QString& folder) {
+    for (int i = 0; i < kDistinctPngs; ++i) {
+        const QImage deep = numberedPicture(i, kPngSide, kPngSide).convertToFormat(QImage::Format_RGBA64);
+        if (!deep.save(folder + QStringLiteral("/distinct_%1.png").arg(i), "PNG"))
+            bench::fail("cannot write a PNG");
+    }
+    if (QImageReader(folder + QStringLiteral("/distinct_0.png")).imageFormat() != QImage::Format_RGBA64)
+        bench::fail("the PNGs are not of 16-bit colour");
+    for (int i = 0; i < kPngs; ++i) {
+        const QString distinct = folder + QStringLiteral("/distinct_%1.png").arg(i % kDistinctPngs);
+        if (::link(QFile::encodeName(distinct).constData(),
+                   QFile::encodeName(folder + QStringLiteral("/deep_%1.png").arg(i)).constData()) != 0)
+            bench::fail("cannot link a PNG");
+    }
+}
+
+std::vector<QString> pngsIn(const QString& folder) {
+    std::vector<QString> files;
+    for (int i = 0; i < kPngs; ++i)
+        files.push_back(folder + QStringLiteral("/deep_%1.png").arg(i));
+    return files;
+}
+
 // One measuring process: prints its peak resident memory and its resident memory before the
-// work, in kB.
+// work, in kB. `kind` is "program" or "raw", for the photographs or ("-png") the PNGs.
 int memoryChild(const QString& kind, const QString& folder) {
-    const std::vector<QString> files = photosIn(folder);
+    const bool pngs = kind.endsWith(QLatin1String("-png"));
+    const std::vector<QString> files = pngs ? pngsIn(folder) : photosIn(folder);
     const long before = bench::residentKb();
-    if (kind == QLatin1String("raw")) {
+    if (kind.startsWith(QLatin1String("raw"))) {
         // A screen of cells, read at cell size with bare QImageReader, screen after screen.
         const int screen = 15 * 9;
         std::deque<QImage> shown;
@@ -441,8 +475,8 @@ int memoryChild(const QString& kind, const QString& folder) {
         }
         grid->SelectAll();
         grid->Update(false);
-        if (grid->SelectionCount() != kPhotos || grid->Rows() < 1)
-            bench::fail("the grid did not take the photographs");
+        if (grid->SelectionCount() != static_cast<int>(files.size()) || grid->Rows() < 1)
+            bench::fail("the grid did not take the pictures");
         for (int row = 0;; row += grid->Rows()) {
             grid->ScrollToRow(row);
             waitForPictures();
@@ -450,6 +484,8 @@ int memoryChild(const QString& kind, const QString& folder) {
             if (row >= grid->MaxScrollValue())
                 break;
         }
+        if (pngs && oThumbNail::LoadedSourcePictures() != kPngs)
+            bench::fail("the grid did not show every PNG");
     }
     std::printf("%ld %ld\n", bench::peakResidentKb(), before);
     return 0;
@@ -466,24 +502,24 @@ std::pair<double, double> peakOfChild(const QString& kind, const QString& folder
     return {figures.value(0).toDouble(), figures.value(1).toDouble()};
 }
 
-void reportMemory() {
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    generatePhotos(folder.path());
+// Measures the grid and the bare reader in turns, each in a fresh process, for the pictures of
+// `folder` ("-png" for the PNGs), and prints the line.
+void reportMemory(const char* name, int count, const QString& folder, const QString& suffix,
+                  const char* goal) {
     std::vector<double> program, raw, before;
-    // In turns, each measurement in a fresh process.
     for (int round = 0; round < 3; ++round) {
-        const auto [peak, start] = peakOfChild(QStringLiteral("program"), folder.path());
+        const auto [peak, start] = peakOfChild(QStringLiteral("program") + suffix, folder);
         program.push_back(peak);
         before.push_back(start);
-        raw.push_back(peakOfChild(QStringLiteral("raw"), folder.path()).first);
+        raw.push_back(peakOfChild(QStringLiteral("raw") + suffix, folder).first);
     }
     const bench::Figure p = bench::summarise(program);
     const bench::Figure r = bench::summarise(raw);
     const bench::Figure b = bench::summarise(before);
-    std::printf("thumbnails_memory %d median %.0f MB spread %ld%% baseline %.0f MB ratio %.2f "
-                "(before the grid %.0f MB; goal under 150 MB)\n",
-                kPhotos, p.medianMs / 1024.0, std::lround(p.spreadPct), r.medianMs / 1024.0,
-                r.medianMs > 0 ? p.medianMs / r.medianMs : 0.0, b.medianMs / 1024.0);
+    std::printf("%s %d median %.0f MB spread %ld%% baseline %.0f MB ratio %.2f "
+                "(before the grid %.0f MB; goal %s)\n",
+                name, count, p.medianMs / 1024.0, std::lround(p.spreadPct), r.medianMs / 1024.0,
+                r.medianMs > 0 ? p.medianMs / r.medianMs : 0.0, b.medianMs / 1024.0, goal);
     std::fflush(stdout);
 }
 
@@ -497,7 +533,14 @@ int main(int argc, char** argv) {
     }
     bench::init(argc, argv);
     if (bench::selected("thumbnails_memory", kPhotos)) {
-        reportMemory();
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+        generatePhotos(folder.path());
+        reportMemory("thumbnails_memory", kPhotos, folder.path(), QString(), "under 150 MB");
+    }
+    if (bench::selected("thumbnails_memory_png", kPngs)) {
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+        generatePngs(folder.path());
+        reportMemory("thumbnails_memory_png", kPngs, folder.path(), QStringLiteral("-png"), "at most 300 MB");
     }
     if (!bench::selected("thumbnails_fill") && !bench::selected("thumbnails_paint") &&
         !bench::selected("thumbnails_scroll_row") && !bench::selected("thumbnails_hostile_gap")) {

@@ -3,8 +3,11 @@
 # The core library is built without Qt Widgets. Every source and header of the given folders
 # outside their ui/ subfolders is core code; a core file that includes a Qt Widgets header
 # (by its bare name such as <QWidget>, or as <QtWidgets/...>) or any header of a ui/ folder
-# stops the configuration with the file and the line. Runs at every configuration, so a new
-# include is caught before it is built.
+# (however its name is written: every include is read and found as the compiler finds it, see
+# cmake/SourceIncludes.cmake) stops the configuration with the file and the line. Runs at
+# every configuration, so a new include is caught before it is built.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
+
 function(kestova_check_core_without_widgets)
     # The names of every Qt Widgets header, taken from the installed module.
     set(widget_headers "")
@@ -37,18 +40,19 @@ function(kestova_check_core_without_widgets)
                 continue()
             endif()
             set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${source}")
-            file(STRINGS "${CMAKE_SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include")
-            foreach(line IN LISTS includes)
-                if(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
-                    set(name "${CMAKE_MATCH_1}")
-                    if(name MATCHES "^QtWidgets/" OR name MATCHES "(^|/)ui/")
-                        list(APPEND faults "${source}: ${line}")
-                    elseif(NOT name MATCHES "/")
-                        list(FIND widget_headers "${name}" found)
-                        if(found GREATER -1)
-                            list(APPEND faults "${source}: ${line}")
-                        endif()
+            kestova_source_includes(includes "${CMAKE_SOURCE_DIR}" "${source}")
+            foreach(entry IN LISTS includes)
+                string(REGEX MATCH "^([0-9]+)\\|([^|]*)\\|(.)(.*)(.)$" parts "${entry}")
+                set(fault "${source}:${CMAKE_MATCH_1}: #include ${CMAKE_MATCH_3}${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
+                set(file "${CMAKE_MATCH_2}")
+                set(name "${CMAKE_MATCH_4}")
+                if(file MATCHES "(^|/)ui/")
+                    if(NOT name STREQUAL file)
+                        string(APPEND fault " (${file})")
                     endif()
+                    list(APPEND faults "${fault}")
+                elseif(file STREQUAL "" AND (name MATCHES "^QtWidgets/" OR name IN_LIST widget_headers))
+                    list(APPEND faults "${fault}")
                 endif()
             endforeach()
         endforeach()

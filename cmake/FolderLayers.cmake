@@ -8,9 +8,14 @@
 # (the window folders, side by side: mainwindow, crypto, gridview, viewer, settings).
 # A core file includes only core folders at or below its own rank; a ui/ file includes any
 # core folder and the ui/ folders below its own (and its own folder); two window folders never
-# include each other, in either stack. Includes are written from the top of the tree
-# ("store/mDataBase.h"); a bare name is a header of the file's own folder. An include against
-# the stacks stops the configuration with the file and the line.
+# include each other, in either stack. Every include is read, however it is written, and
+# ranked by the file of the tree it names, found as the compiler finds it (see
+# cmake/SourceIncludes.cmake): "../../gridview/ui/wGridView.h", <mainwindow/ui/wMain.h> and
+# "app/../store/mDataBase.h" are ranked as the files they name; a name that is no file of
+# the tree (<QString>) is not ranked. An include against the stacks stops the configuration
+# with the file and the line.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
+
 function(kestova_check_folder_layers)
     set(windows mainwindow crypto gridview viewer settings)
     set(core_rank_platform 0)
@@ -43,15 +48,14 @@ function(kestova_check_folder_layers)
                 set(own_ui FALSE)
             endif()
             set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${source}")
-            file(STRINGS "${CMAKE_SOURCE_DIR}/${source}" lines)
-            set(number 0)
-            foreach(line IN LISTS lines)
-                math(EXPR number "${number} + 1")
-                if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
-                    continue()
-                endif()
-                set(name "${CMAKE_MATCH_1}")
-                if(NOT name MATCHES "^([^/]+)/(ui/)?")
+            kestova_source_includes(includes "${CMAKE_SOURCE_DIR}" "${source}")
+            foreach(entry IN LISTS includes)
+                string(REGEX MATCH "^([0-9]+)\\|([^|]*)\\|(.)(.*)(.)$" parts "${entry}")
+                set(number "${CMAKE_MATCH_1}")
+                set(file "${CMAKE_MATCH_2}")
+                set(written "${CMAKE_MATCH_3}${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
+                set(name "${CMAKE_MATCH_4}")
+                if(NOT file MATCHES "^([^/]+)/(ui/)?")
                     continue()
                 endif()
                 set(target "${CMAKE_MATCH_1}")
@@ -81,7 +85,11 @@ function(kestova_check_folder_layers)
                     endif()
                 endif()
                 if(NOT allowed)
-                    list(APPEND faults "${source}:${number}: ${line}")
+                    set(fault "${source}:${number}: #include ${written}")
+                    if(NOT name STREQUAL file)
+                        string(APPEND fault " (${file})")
+                    endif()
+                    list(APPEND faults "${fault}")
                 endif()
             endforeach()
         endforeach()

@@ -29,6 +29,9 @@ const QString kSecretRequired = QStringLiteral("A Shared Secret of 4-56 Characte
 const QString kUnsupported = QStringLiteral("You Attempted an Unsupported Operation ...");
 const QString kEncryptWarning = QStringLiteral("Encryption Warning: 1001") + QLatin1Char('\r') + kUnsupported;
 const QString kDecryptWarning = QStringLiteral("Decryption Warning: 1002") + QLatin1Char('\r') + kUnsupported;
+// The causes the system does not word itself.
+const QString kNotAFile = QStringLiteral("Not a File that Can be Read ...");
+const QString kNoDesktop = QStringLiteral("The Desktop Folder Cannot be Made: ");
 
 // A UTF-8 character takes at most 4 bytes: the trailer lies within the file's last 400.
 constexpr qint64 kTrailerMaxBytes = 4 * kTrailerLength;
@@ -39,6 +42,12 @@ void warn(const QString& text) {
 
 QString naming(const QString& text, const QString& name) {
     return text + QLatin1Char('\r') + name;
+}
+
+// The warning of a file that was not written: the operation's warning, the name of the file
+// worked on and why (the system's words), so that in a batch each failed file is known.
+QString notWritten(const QString& warning, const QString& name, const QString& cause) {
+    return naming(naming(warning, name), cause);
 }
 
 bool isValidUtf8(const QByteArray& bytes) {
@@ -63,7 +72,16 @@ qint64 readFully(QFile& file, char* buffer, qint64 size) {
 }
 
 bool writeAll(QSaveFile& out, const QByteArray& bytes) {
-    return out.write(bytes) == bytes.size();
+    // A short write (the disk full) is followed by one for the rest, which fails with the
+    // system's reason: the file's error text then says why.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 // Why the file cipher refuses a name that fIsEncryptableName does not accept.
@@ -213,7 +231,7 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
         }
         QSaveFile out(*target);
         if (!out.open(QIODevice::WriteOnly)) {
-            warn(kEncryptWarning);
+            warn(notWritten(kEncryptWarning, name, out.errorString()));
             return std::nullopt;
         }
         platform::BlowfishOfb64Stream cipher(secret.toUtf8());
@@ -222,15 +240,16 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
             const qint64 n = readFully(in, buffer.data(), kChunkBytes);
             if (n < 0) {
                 out.cancelWriting();
-                warn(kEncryptWarning);
+                warn(notWritten(kEncryptWarning, name, in.errorString()));
                 return std::nullopt;
             }
             if (n == 0)
                 break;
             const QByteArray chunk = n == kChunkBytes ? buffer : buffer.left(n);
             if (!writeAll(out, cipher.process(chunk).toBase64())) {
+                const QString cause = out.errorString();
                 out.cancelWriting();
-                warn(kEncryptWarning);
+                warn(notWritten(kEncryptWarning, name, cause));
                 return std::nullopt;
             }
             if (n < kChunkBytes)
@@ -238,12 +257,12 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
             platform::yieldWithoutUserInput(); // the windows go on between chunks
         }
         if (!writeAll(out, fNameTrailer(name).toUtf8()) || !out.commit()) {
-            warn(kEncryptWarning);
+            warn(notWritten(kEncryptWarning, name, out.errorString()));
             return std::nullopt;
         }
         return *target;
-    } catch (const std::exception&) {
-        warn(kEncryptWarning);
+    } catch (const std::exception& e) {
+        warn(notWritten(kEncryptWarning, name, QString::fromLocal8Bit(e.what())));
         return std::nullopt;
     }
 }
@@ -257,29 +276,38 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
         warn(kReadProblem);
         return std::nullopt;
     }
+    const QString name = QFileInfo(source).fileName();
     try {
         QFile in(source);
-        if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            warn(kDecryptWarning);
+        if (!QFileInfo(source).isFile()) {
+            warn(notWritten(kDecryptWarning, name, kNotAFile));
+            return std::nullopt;
+        }
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            warn(notWritten(kDecryptWarning, name, in.errorString()));
             return std::nullopt;
         }
         QString trailer;
         const auto bodySize = findTrailer(in, &trailer);
-        const auto name = bodySize ? fNameFromTrailer(trailer) : std::nullopt;
+        const auto plainName = bodySize ? fNameFromTrailer(trailer) : std::nullopt;
         // The name must be one encryption would have written: a name that is empty, "." or
         // "..", or holds "/", "\" or NUL names no file on the Desktop, and nothing is written.
-        if (!name || !fIsEncryptableName(*name) || *bodySize % 4 != 0) {
+        if (!plainName || !fIsEncryptableName(*plainName) || *bodySize % 4 != 0) {
             warn(kCorrupted);
             return std::nullopt;
         }
-        const auto target = desktopTarget(*name);
+        const auto target = desktopTarget(*plainName);
         if (!target) {
-            warn(kDecryptWarning);
+            warn(notWritten(kDecryptWarning, name, kNoDesktop + platform::desktopFolder()));
             return std::nullopt;
         }
         QSaveFile out(*target);
-        if (!out.open(QIODevice::WriteOnly) || !in.seek(0)) {
-            warn(kDecryptWarning);
+        if (!out.open(QIODevice::WriteOnly)) {
+            warn(notWritten(kDecryptWarning, name, out.errorString()));
+            return std::nullopt;
+        }
+        if (!in.seek(0)) {
+            warn(notWritten(kDecryptWarning, name, in.errorString()));
             return std::nullopt;
         }
         platform::BlowfishOfb64Stream cipher(secret.toUtf8());
@@ -289,7 +317,7 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
             const qint64 want = std::min(step, left);
             if (readFully(in, buffer.data(), want) != want) {
                 out.cancelWriting();
-                warn(kDecryptWarning);
+                warn(notWritten(kDecryptWarning, name, in.errorString()));
                 return std::nullopt;
             }
             left -= want;
@@ -303,19 +331,20 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
                 return std::nullopt;
             }
             if (!writeAll(out, cipher.process(decoded.decoded))) {
+                const QString cause = out.errorString();
                 out.cancelWriting();
-                warn(kDecryptWarning);
+                warn(notWritten(kDecryptWarning, name, cause));
                 return std::nullopt;
             }
             platform::yieldWithoutUserInput(); // the windows go on between chunks
         }
         if (!out.commit()) {
-            warn(kDecryptWarning);
+            warn(notWritten(kDecryptWarning, name, out.errorString()));
             return std::nullopt;
         }
         return *target;
-    } catch (const std::exception&) {
-        warn(kDecryptWarning);
+    } catch (const std::exception& e) {
+        warn(notWritten(kDecryptWarning, name, QString::fromLocal8Bit(e.what())));
         return std::nullopt;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/mFileTypes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -23,8 +25,6 @@ namespace mEncryptionINT {
 
 // The start of every encrypted item text, before the carriage return.
 inline const QString kEncryptedHeader = QStringLiteral("***ENCRYPTED***");
-// The extension of an encrypted file.
-inline const QString kEncryptedExtension = QStringLiteral(".v23Enc");
 // The trailer's length in code points, and its pad character.
 inline constexpr int kTrailerLength = 100;
 inline constexpr char16_t kTrailerPad = u'*';

@@ -14,9 +14,12 @@ QString fStatusText(int32_t n) {
     return QStringLiteral("Records Updated: ") + QString::number(n);
 }
 
-QString fFailureWarning() {
-    return QStringLiteral("Find and Replace Failed ...") + QLatin1Char('\r') +
-           QStringLiteral("The Vault Refused a Change: No Item Was Altered ...");
+QString fFailureWarning(const QString& cannotWrite) {
+    QString text = QStringLiteral("Find and Replace Failed ...") + QLatin1Char('\r') +
+                   QStringLiteral("The Vault Refused a Change: No Item Was Altered ...");
+    if (!cannotWrite.isEmpty())
+        text += QLatin1Char('\r') + cannotWrite;
+    return text;
 }
 
 QString fUnsavedEditWarning() {

@@ -13,9 +13,10 @@ bool fCanRun(const QString& findText, const QString& replacement);
 // ..." when none held the text; a failure text when the run failed (n below 0).
 QString fStatusText(int32_t n);
 
-// The warning after a failed run, and the one when an open item editor could not save its
-// edit (the run is then not made).
-QString fFailureWarning();
+// The warning after a failed run (followed by `cannotWrite`, the store's text naming a vault
+// that cannot be written, when it gave one), and the one when an open item editor could not
+// save its edit (the run is then not made).
+QString fFailureWarning(const QString& cannotWrite = {});
 QString fUnsavedEditWarning();
 
 } // namespace mFindReplaceStatus

@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
 #include "platform/SafeFileName.h"
 #include "platform/SqlStatement.h"
@@ -111,7 +112,36 @@ std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const 
     return rs;
 }
 
+namespace {
+// The steps of every logon once the datafile is open: the title index (made when missing,
+// before the page cache is enlarged: read through SQLite's default cache, the item table's
+// pages are not all kept in fresh memory), then the page cache.
+void sPrepareConnection() {
+    sPrepareTitleIndex();
+    platform::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
+}
+
+// SQLite opens a datafile it cannot write read-only, and the connection stays so. Once the
+// datafile can be written again, it is opened afresh before the next write, so that the
+// write is tried on the vault as it is now. Only between statements: never inside a
+// transaction or while a statement is open on the connection.
+void sReopenWhenWritableAgain() {
+    sqlite3* db = fHandle();
+    if (!db || sqlite3_db_readonly(db, "main") != 1 || sqlite3_get_autocommit(db) == 0 ||
+        sqlite3_next_stmt(db, nullptr) != nullptr)
+        return;
+    const QFileInfo file(fDatafilePath());
+    if (!file.isFile() || !file.isWritable())
+        return;
+    QSqlDatabase& vault = AppState().pDB;
+    vault.close();
+    if (vault.open())
+        sPrepareConnection();
+}
+} // namespace
+
 std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected) {
+    sReopenWhenWritableAgain();
     if (!fHandle())
         return QSqlError(QStringLiteral("No Vault Connection"), QString(), QSqlError::ConnectionError,
                          QStringLiteral("-1"));
@@ -180,8 +210,12 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
     return static_cast<int32_t>(update.key);
 }
 
-bool fDelete(const QString& sql, int64_t key) {
-    return !fExecute(sql, {QVariant::fromValue<qlonglong>(key)}, nullptr).has_value();
+bool fDelete(const QString& sql, const QVariantList& values) {
+    if (const auto error = fExecute(sql, values, nullptr)) {
+        sShowStatementError(QStringLiteral("Delete Failed:"), *error, fErrorCode(*error));
+        return false;
+    }
+    return true;
 }
 
 std::optional<int64_t> fPlainInteger(const QString& text) {
@@ -279,10 +313,7 @@ bool fLogonToDatabase(const QString& path) {
             return false;
         }
     }
-    // The title index is made (when missing) before the page cache is enlarged: read through
-    // SQLite's default cache, the item table's pages are not all kept in fresh memory.
-    sPrepareTitleIndex();
-    platform::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
+    sPrepareConnection();
     return true;
 }
 
@@ -504,7 +535,7 @@ int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int3
 }
 
 bool fDeleteItemByPk(int32_t itemPk) {
-    return fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), itemPk);
+    return fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
 }
 
 // ---- Categories ----
@@ -559,10 +590,9 @@ bool fDeleteCategoryByPk(int32_t categoryPk) {
         return false;
     }
     // The condition keeps the refusal sound even if an item took the category meanwhile.
-    return !fExecute(QStringLiteral("DELETE FROM bas_cat_main WHERE cat_pk = ? AND NOT EXISTS "
-                                    "(SELECT 1 FROM bas_vau_main WHERE vau_cat_pk = ?)"),
-                     {key(categoryPk), key(categoryPk)}, nullptr)
-                .has_value();
+    return fDelete(QStringLiteral("DELETE FROM bas_cat_main WHERE cat_pk = ? AND NOT EXISTS "
+                                  "(SELECT 1 FROM bas_vau_main WHERE vau_cat_pk = ?)"),
+                   {key(categoryPk), key(categoryPk)});
 }
 
 // ---- Documents ----
@@ -588,7 +618,7 @@ int32_t fInsertDocument(const QString& viewName, const QString& diskName, const 
 }
 
 bool fDeleteDocumentByPk(int32_t documentPk) {
-    return fDelete(QStringLiteral("DELETE FROM bas_doc_main WHERE doc_pk = ?"), documentPk);
+    return fDelete(QStringLiteral("DELETE FROM bas_doc_main WHERE doc_pk = ?"), {key(documentPk)});
 }
 
 // ---- Moves ----
@@ -651,7 +681,7 @@ QString fDiskNameFromViewName(const QString& viewName) {
 }
 
 bool fIsEncryptedDocument(const QString& diskName) {
-    return diskName.endsWith(QLatin1String(".v23Enc"), Qt::CaseInsensitive);
+    return diskName.endsWith(kEncryptedExtension, Qt::CaseInsensitive);
 }
 
 std::optional<QString> fDocumentSubFolder(const QString& diskName, const QString& documentsFolder) {

@@ -135,10 +135,14 @@ int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const Q
 // The optimistic update of an item's CRM link (0 removes it). A key text that is not a
 // plain decimal integer gives -3.
 int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk);
+// Deletes an item's row; false after the warning a failed update shows when the delete failed.
 bool fDeleteItemByPk(int32_t itemPk);
 // Replaces `findText` (letter case ignored) by `replacement` in the visible text of every
-// item body, in one transaction; the number of items changed, or -1 (nothing changed).
-int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement);
+// item body, in one transaction; the number of items changed, or -1 (nothing changed). When
+// the run failed because the vault cannot be written, `cannotWrite` (when given) receives
+// the text that says so and names the datafile; otherwise it is left empty.
+int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement,
+                               QString* cannotWrite = nullptr);
 
 // ---- Categories ----
 // A category name as the category lists offer it: each word with a capital first letter.

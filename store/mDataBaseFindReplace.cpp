@@ -15,12 +15,16 @@ namespace {
 constexpr int kPageSize = 500;
 } // namespace
 
-int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement) {
+int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* cannotWrite) {
+    if (cannotWrite)
+        cannotWrite->clear();
     if (!internal::fHandle() || internal::fExecute(QStringLiteral("BEGIN"), {}, nullptr))
         return -1;
     // Everything happens in one transaction: a failure anywhere undoes every change.
-    auto fail = [] {
+    auto fail = [cannotWrite](const std::optional<QSqlError>& error = std::nullopt) {
         internal::fExecute(QStringLiteral("ROLLBACK"), {}, nullptr);
+        if (cannotWrite && error && internal::fIsReadOnlyError(*error))
+            *cannotWrite = internal::fReadOnlyText();
         return -1;
     };
 
@@ -40,14 +44,15 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
             const QString body = mItemBody::fReplaceInBody(page->text(2), findText, replacement);
             if (body.isNull())
                 continue;
-            if (internal::fExecute(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
-                                   {body, lastKey}, nullptr))
-                return fail();
+            if (const auto error = internal::fExecute(
+                    QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"), {body, lastKey},
+                    nullptr))
+                return fail(error);
             ++changed;
         }
     }
-    if (internal::fExecute(QStringLiteral("COMMIT"), {}, nullptr))
-        return fail();
+    if (const auto error = internal::fExecute(QStringLiteral("COMMIT"), {}, nullptr))
+        return fail(error);
     return changed;
 }
 

@@ -24,7 +24,8 @@ std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values)
 // fSelect, then the fetch's debug box (label, "Records Returned: " and the count) while the
 // debug flag is set.
 std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const QVariantList& values);
-// Runs a statement that returns no rows; the error when it failed, nothing on success.
+// Runs a statement that returns no rows; the error when it failed, nothing on success. A
+// connection opened read-only whose datafile can be written again is opened afresh first.
 std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected);
 // The database's error code of an error (never 0 for a failure).
 int32_t fErrorCode(const QSqlError& error);
@@ -59,7 +60,9 @@ struct OptimisticUpdate {
 };
 int32_t fOptimisticUpdate(const OptimisticUpdate& update);
 
-bool fDelete(const QString& sql, int64_t key);
+// Runs a delete; false after the warning a failed update shows ("Delete Failed:" and the
+// read-only text or the error code) when it failed.
+bool fDelete(const QString& sql, const QVariantList& values);
 
 // The duplicate-title check's index: made at logon when the vault lacks it (false when it is
 // neither there nor could be made, and the check then reads every title), and forgotten when

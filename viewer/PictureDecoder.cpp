@@ -1,47 +1,293 @@
 #include "viewer/PictureDecoder.h"
 
+#include "platform/Seam.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QPointer>
-#include <QRunnable>
+#include <QRgba64>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace PictureDecoder {
 
 namespace {
 
-// The reader's own guard, in megabytes: the budget at up to 8 bytes a pixel (16-bit colour).
-constexpr int kAllocationLimitMb = static_cast<int>(kPixelBudget * 8 / (1024 * 1024));
+// How long the end of the workers waits for reads under way: a decode finishes well within
+// it, so that none is cut off while the program ends; a read held up in the file system is
+// left behind, and the program still ends within two seconds of Quit.
+constexpr int kStopWaitMs = 1000;
 
 std::atomic<int> gPending{0};
 std::atomic<int> gDecodesStarted{0};
 std::atomic<int> gRefused{0};
+std::atomic<int> gWaiting{0};
 
-// Lives on the GUI thread as a child of the application object: answers are delivered in
-// its thread, and it waits for its workers before it goes, so a worker never posts to an
-// object that is gone.
-class Host : public QObject {
-public:
-    explicit Host(QObject* parent) : QObject(parent) {
-        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
-    }
-    ~Host() override {
-        m_pool.clear();
-        m_pool.waitForDone();
-    }
-    QThreadPool& pool() { return m_pool; }
-
-private:
-    QThreadPool m_pool;
+// Counts one read from its start until its answer has run or was dropped, wherever that
+// happens: a read cleared before it began, an answer never delivered, a worker left behind.
+struct PendingRead {
+    PendingRead() { ++gPending; }
+    ~PendingRead() { --gPending; }
+    PendingRead(const PendingRead&) = delete;
+    PendingRead& operator=(const PendingRead&) = delete;
 };
 
-Host* host() {
+// The memory budget shared by the pictures being decoded; a read that does not fit waits,
+// in the order the reads asked.
+class MemoryBudget {
+public:
+    // Takes `bytes` once they fit beside the reads under way and every earlier waiter has
+    // had its turn; false (nothing taken) when `giveUp` says so first.
+    bool sAcquire(qint64 bytes, const std::function<bool()>& giveUp) {
+        std::unique_lock lock(m_lock);
+        const quint64 ticket = m_nextTicket++;
+        m_queue.push_back(ticket);
+        bool gaveUp = false;
+        const auto ready = [&] {
+            gaveUp = giveUp();
+            return gaveUp || (m_queue.front() == ticket && m_used + bytes <= kMemoryBudget);
+        };
+        if (!ready()) {
+            ++gWaiting;
+            m_changed.wait(lock, ready);
+            --gWaiting;
+        }
+        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), ticket));
+        if (!gaveUp)
+            m_used += bytes;
+        // The next in line may fit as well.
+        m_changed.notify_all();
+        return !gaveUp;
+    }
+    void sRelease(qint64 bytes) {
+        {
+            const std::lock_guard lock(m_lock);
+            m_used -= bytes;
+        }
+        m_changed.notify_all();
+    }
+    // Wakes the waiters to ask their `giveUp` again.
+    void sWake() {
+        { const std::lock_guard lock(m_lock); }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    qint64 m_used = 0;
+    quint64 m_nextTicket = 0;
+    std::deque<quint64> m_queue;
+};
+
+// Never destroyed: a worker left behind at the end may still reach it.
+MemoryBudget& budget() {
+    static auto* shared = new MemoryBudget;
+    return *shared;
+}
+
+// The budget taken for one read, given back when the read is done.
+class BudgetTaken {
+public:
+    explicit BudgetTaken(qint64 bytes) : m_bytes(bytes) {}
+    ~BudgetTaken() { budget().sRelease(m_bytes); }
+    BudgetTaken(const BudgetTaken&) = delete;
+    BudgetTaken& operator=(const BudgetTaken&) = delete;
+
+private:
+    qint64 m_bytes;
+};
+
+platform::Seam<FileOpener>& fileOpener() {
+    static platform::Seam<FileOpener> seam([] { return FileOpener(fOpenRegularFile); });
+    return seam;
+}
+
+// Where a worker hands its answer: the host while it lives. The host clears it under the
+// lock as it goes, so no answer is posted to a host that is gone.
+struct Mailbox {
+    std::mutex lock;
+    QObject* target = nullptr;
+    std::atomic<bool> closed{false};
+};
+
+// Lives on the GUI thread as a child of the application object; answers are delivered in
+// its thread. It waits a little for its workers when it goes, never without limit.
+class Host : public QObject {
+public:
+    explicit Host(QObject* parent)
+        : QObject(parent), m_mailbox(std::make_shared<Mailbox>()), m_pool(new QThreadPool) {
+        m_mailbox->target = this;
+        m_pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    }
+    ~Host() override {
+        {
+            const std::lock_guard lock(m_mailbox->lock);
+            m_mailbox->target = nullptr;
+        }
+        m_mailbox->closed = true;
+        budget().sWake();
+        m_pool->clear();
+        if (m_pool->waitForDone(kStopWaitMs)) {
+            delete m_pool;
+            return;
+        }
+        // A worker is held up in the file system (a stalled network share): the pool stays
+        // (its end would wait for that worker) and the worker answers no one.
+        static auto* leftBehind = new std::vector<QThreadPool*>;
+        leftBehind->push_back(m_pool);
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    QThreadPool& pool() { return *m_pool; }
+    const std::shared_ptr<Mailbox>& mailbox() const { return m_mailbox; }
+
+private:
+    std::shared_ptr<Mailbox> m_mailbox;
+    QThreadPool* m_pool;
+};
+
+QPointer<Host>& hostInstance() {
     static QPointer<Host> instance;
+    return instance;
+}
+
+Host* host() {
+    QPointer<Host>& instance = hostInstance();
     if (!instance)
         instance = new Host(QCoreApplication::instance());
     return instance;
+}
+
+// Bytes of a picture of `size` in `format`, with Qt's rows of whole 32-bit words.
+qint64 fImageBytes(const QSize& size, QImage::Format format) {
+    const int bits = std::max<int>(QImage::toPixelFormat(format).bitsPerPixel(), 1);
+    const qint64 row = (qint64(size.width()) * bits + 31) / 32 * 4;
+    return row * size.height();
+}
+
+// True when Qt's reader scales a picture of this kind while it decodes it (a JPEG; a PNG of
+// 8-bit colour, not interlaced); it decodes every other picture whole.
+bool fScalesWhileDecoding(const QByteArray& format, QImage::Format pixels, bool interlaced) {
+    if (format == QByteArrayView("jpeg"))
+        return true;
+    return format == QByteArrayView("png") && !interlaced &&
+           (pixels == QImage::Format_RGB32 || pixels == QImage::Format_ARGB32);
+}
+
+// A PNG whose header says it is interlaced (the interlace byte of its IHDR chunk).
+bool fInterlacedPng(const QByteArray& head) {
+    return head.size() > 28 && head.startsWith(QByteArrayLiteral("\x89PNG")) && head.at(28) != 0;
+}
+
+// Shrinks `source` to `target` by averaging the pixels that fall in each target pixel. The
+// source is read a row at a time, so nothing but the small result is allocated beside it.
+QImage fShrink(const QImage& source, const QSize& target) {
+    const int sw = source.width();
+    const int sh = source.height();
+    const int tw = target.width();
+    const int th = target.height();
+    QImage result(target,
+                  source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (result.isNull())
+        return {};
+    std::vector<int> column(static_cast<size_t>(sw));
+    for (int x = 0; x < sw; ++x)
+        column[static_cast<size_t>(x)] = static_cast<int>(qint64(x) * tw / sw);
+    std::vector<quint64> sums(static_cast<size_t>(tw) * 4);
+    std::vector<quint64> counts(static_cast<size_t>(tw));
+    const QList<QRgb> colours = source.colorTable();
+    int y = 0;
+    for (int ty = 0; ty < th; ++ty) {
+        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const int end = static_cast<int>(qint64(ty + 1) * sh / th); y < end; ++y) {
+            QImage line(source.constScanLine(y), sw, 1, source.bytesPerLine(), source.format());
+            if (!colours.isEmpty())
+                line.setColorTable(colours);
+            const QImage wide = line.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+            const auto* pixels = reinterpret_cast<const QRgba64*>(wide.constScanLine(0));
+            for (int x = 0; x < sw; ++x) {
+                const size_t tx = static_cast<size_t>(column[static_cast<size_t>(x)]);
+                sums[tx * 4] += pixels[x].red();
+                sums[tx * 4 + 1] += pixels[x].green();
+                sums[tx * 4 + 2] += pixels[x].blue();
+                sums[tx * 4 + 3] += pixels[x].alpha();
+                ++counts[tx];
+            }
+        }
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(ty));
+        for (int tx = 0; tx < tw; ++tx) {
+            const size_t t = static_cast<size_t>(tx);
+            const quint64 n = std::max<quint64>(counts[t], 1);
+            const QRgba64 mean = QRgba64::fromRgba64(
+                static_cast<quint16>(sums[t * 4] / n), static_cast<quint16>(sums[t * 4 + 1] / n),
+                static_cast<quint16>(sums[t * 4 + 2] / n), static_cast<quint16>(sums[t * 4 + 3] / n));
+            out[tx] =
+                result.format() == QImage::Format_RGB32 ? (mean.toArgb32() | 0xFF000000u) : mean.toArgb32();
+        }
+    }
+    return result;
+}
+
+Picture fReadWith(const FileOpener& open, const QString& file, int bound,
+                  const std::function<bool()>& giveUp) {
+    if (file.isEmpty())
+        return {};
+    const std::unique_ptr<QIODevice> device = open(file);
+    if (!device)
+        return {};
+    const QByteArray head = device->peek(29);
+    QImageReader reader(device.get());
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return {};
+    const QSize declared = reader.size();
+    if (!fWithinPixelBudget(declared)) {
+        ++gRefused;
+        return {};
+    }
+    const bool smaller =
+        bound > 0 && declared.isValid() && (declared.width() > bound || declared.height() > bound);
+    const QSize target =
+        smaller ? declared.scaled(bound, bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : declared;
+    const QByteArray format = reader.format();
+    const QImage::Format pixels = reader.imageFormat();
+    const bool interlaced = fInterlacedPng(head);
+    const qint64 bytes = fDecodeBytes(format, declared, pixels, interlaced, target);
+    if (bytes > kMemoryBudget) {
+        ++gRefused;
+        return {};
+    }
+    if (!budget().sAcquire(bytes, giveUp))
+        return {};
+    const BudgetTaken taken(bytes);
+    // The reader scales itself where it does so while decoding; a picture it decodes whole is
+    // shrunk here without the converted copy the reader's own scaling would take.
+    if (smaller && fScalesWhileDecoding(format, pixels, interlaced))
+        reader.setScaledSize(target);
+    ++gDecodesStarted;
+    Picture picture;
+    picture.image = reader.read();
+    if (picture.image.isNull())
+        return {};
+    const QSize own = picture.image.size();
+    if (bound > 0 && (own.width() > bound || own.height() > bound))
+        picture.image =
+            fShrink(picture.image, own.scaled(bound, bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    picture.scaled = smaller && !picture.image.isNull();
+    return picture;
 }
 
 } // namespace
@@ -52,48 +298,88 @@ bool fWithinPixelBudget(const QSize& declared) {
     return qint64(declared.width()) * qint64(declared.height()) <= kPixelBudget;
 }
 
+qint64 fDecodeBytes(const QByteArray& format, const QSize& declared, QImage::Format pixels, bool interlaced,
+                    const QSize& target) {
+    if (!declared.isValid() || declared.isEmpty())
+        return kMemoryBudget;
+    const bool smaller =
+        !target.isEmpty() && (target.width() < declared.width() || target.height() < declared.height());
+    if (smaller && format == QByteArrayView("jpeg")) {
+        // Qt asks the JPEG library for M/8 of the size, M the smallest that still covers the
+        // target.
+        const double factor =
+            std::min(double(declared.width()) / target.width(), double(declared.height()) / target.height());
+        const int eighths = std::clamp(static_cast<int>(std::ceil(8 / factor)), 1, 8);
+        const qint64 width = (qint64(declared.width()) * eighths + 7) / 8;
+        const qint64 height = (qint64(declared.height()) * eighths + 7) / 8;
+        return width * height * 8;
+    }
+    if (smaller && fScalesWhileDecoding(format, pixels, interlaced)) {
+        // The target picture, and the rows the reader sums into it.
+        return fImageBytes(target, QImage::Format_ARGB32) + qint64(declared.width()) * 32;
+    }
+    return fImageBytes(declared, pixels == QImage::Format_Invalid ? QImage::Format_ARGB32 : pixels);
+}
+
 Picture fRead(const QString& file, int bound) {
-    if (file.isEmpty())
-        return {};
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(kAllocationLimitMb);
-    if (!reader.canRead())
-        return {};
-    const QSize declared = reader.size();
-    if (!fWithinPixelBudget(declared)) {
-        ++gRefused;
-        return {};
+    return fReadWith(fileOpener().get(), file, bound, [] { return false; });
+}
+
+std::unique_ptr<QIODevice> fOpenRegularFile(const QString& file) {
+    // Opened without waiting (a FIFO would wait for a writer), then checked on what was opened.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
     }
-    Picture picture;
-    if (bound > 0 && declared.isValid() && (declared.width() > bound || declared.height() > bound)) {
-        reader.setScaledSize(declared.scaled(bound, bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-        picture.scaled = true;
+    auto device = std::make_unique<QFile>();
+    if (!device->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
     }
-    ++gDecodesStarted;
-    picture.image = reader.read();
-    if (picture.image.isNull())
-        picture.scaled = false;
-    return picture;
+    return device;
+}
+
+FileOpener SETpFileOpener(FileOpener opener) {
+    return fileOpener().install(std::move(opener));
+}
+
+void Request::sAbandon() {
+    m_abandoned.store(true);
+    budget().sWake();
 }
 
 std::shared_ptr<Request> sStart(const QString& file, int bound, std::function<void(const Picture&)> arrived) {
     auto request = std::make_shared<Request>();
     Host* target = host();
-    ++gPending;
-    target->pool().start([request, file, bound, target, arrived = std::move(arrived)]() mutable {
-        Picture picture = request->fAbandoned() ? Picture{} : fRead(file, bound);
-        // The host outlives its workers; the answer runs on its (the GUI) thread.
+    auto pending = std::make_shared<PendingRead>();
+    // The seam is read here, on the GUI thread, where tests install it.
+    FileOpener open = fileOpener().get();
+    target->pool().start([request, file, bound, mailbox = target->mailbox(), open = std::move(open), pending,
+                          arrived = std::move(arrived)]() mutable {
+        const auto giveUp = [&request, &mailbox] { return request->fAbandoned() || mailbox->closed.load(); };
+        Picture picture = giveUp() ? Picture{} : fReadWith(open, file, bound, giveUp);
+        const std::lock_guard lock(mailbox->lock);
+        if (!mailbox->target)
+            return;
         QMetaObject::invokeMethod(
-            target,
-            [request, picture = std::move(picture), arrived = std::move(arrived)] {
-                --gPending;
+            mailbox->target,
+            [request, picture = std::move(picture), arrived = std::move(arrived), pending] {
                 if (!request->fAbandoned())
                     arrived(picture);
             },
             Qt::QueuedConnection);
     });
     return request;
+}
+
+void sStopWorkers() {
+    delete hostInstance().data();
 }
 
 int fPending() {
@@ -106,6 +392,10 @@ int fDecodesStarted() {
 
 int fRefusedByBudget() {
     return gRefused.load();
+}
+
+int fWaitingForMemory() {
+    return gWaiting.load();
 }
 
 } // namespace PictureDecoder

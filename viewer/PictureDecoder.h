@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -8,20 +10,41 @@
 #include <memory>
 
 // Reads the thumbnails' picture files on worker threads, so that a large or damaged file never
-// holds up the event loop. A picture is read already scaled down to the size its cell needs,
-// and a file that declares more pixels than the budget is refused before anything is decoded.
+// holds up the event loop. A picture is read already scaled down to the size its cell needs;
+// a file that declares more pixels than the pixel budget, or whose reading would take more
+// memory than the memory budget, is refused before anything is decoded; and the pictures
+// decoded at once share the memory budget. Only regular files are read.
 namespace PictureDecoder {
 
 // Pictures that declare more pixels than this are not decoded (a 50-megapixel photograph
 // still is).
 inline constexpr qint64 kPixelBudget = qint64(64) * 1024 * 1024;
 
+// The memory that the pictures being decoded at once may take together, counted as what the
+// reader allocates for each (fDecodeBytes). A picture that does not fit beside the ones being
+// decoded waits for its turn; one that needs more than the whole budget is refused. It is
+// also Qt's own limit for one image (QImageReader's allocation limit, left as Qt sets it), so
+// a picture the budget lets through is not refused by Qt for its size.
+inline constexpr qint64 kMemoryBudget = qint64(128) * 1024 * 1024;
+
 // True when a picture of the declared size is within the pixel budget; a size the file
-// does not declare counts as within (the reader's allocation limit still guards it).
+// does not declare counts as within (its read then takes the whole memory budget).
 bool fWithinPixelBudget(const QSize& declared);
 
+// The bytes the reader allocates to read a picture of `format` ("png", "jpeg" ...) that
+// declares `declared` pixels of `pixels` and is read at `target`:
+// - a JPEG read smaller than its own size is decoded already reduced (by eighths, to at least
+//   the target): the reduced picture and the copy its last scaling may take, 8 bytes a pixel;
+// - a PNG of 8-bit colour, not interlaced, read smaller is scaled while it is decoded: the
+//   target picture and a few rows;
+// - every other picture is decoded whole: its declared size times the bytes a pixel of its
+//   format takes (so a 16-bit PNG counts twice an 8-bit one).
+// An undeclared size counts as the whole memory budget.
+qint64 fDecodeBytes(const QByteArray& format, const QSize& declared, QImage::Format pixels, bool interlaced,
+                    const QSize& target);
+
 struct Picture {
-    // None when the file is not a readable picture or is refused by the budget.
+    // None when the file is not a readable picture or is refused by a budget.
     QImage image;
     // The picture was scaled down to the bound (else it is at its own size).
     bool scaled = false;
@@ -31,12 +54,21 @@ struct Picture {
 // of `bound` pixels; a bound of 0 or less reads the picture at its own size.
 Picture fRead(const QString& file, int bound);
 
+// Opens a picture file for reading without waiting on it: only a regular file (symbolic
+// links followed) is opened; a FIFO, device, socket or folder gives none.
+std::unique_ptr<QIODevice> fOpenRegularFile(const QString& file);
+
+// What the workers open files with (fOpenRegularFile); a test puts another in place, one that
+// stalls as a file on an unanswering network share does, and gets back the one it replaced.
+using FileOpener = std::function<std::unique_ptr<QIODevice>(const QString& file)>;
+FileOpener SETpFileOpener(FileOpener opener);
+
 // One read in flight. Whoever started it abandons it (on the GUI thread) when it no longer
-// wants the picture: a worker that has not begun skips the file, and the answer of one that
-// has is dropped.
+// wants the picture: a worker that has not begun skips the file, one waiting for memory stops
+// waiting, and the answer of one that has begun is dropped.
 class Request {
 public:
-    void sAbandon() { m_abandoned.store(true); }
+    void sAbandon();
     bool fAbandoned() const { return m_abandoned.load(); }
 
 private:
@@ -47,10 +79,18 @@ private:
 // picture, unless the request was abandoned by then. Needs the application object.
 std::shared_ptr<Request> sStart(const QString& file, int bound, std::function<void(const Picture&)> arrived);
 
-// Reads started and not yet answered or dropped on the GUI thread (for tests and benchmarks).
+// Ends the workers, as the program's end does: reads not begun are dropped, no answer
+// arrives after it, and it waits a little for reads under way, but not for one held up in
+// the file system (that worker is left behind, and the process ends without it). The next
+// read starts new workers.
+void sStopWorkers();
+
+// Reads started and not yet answered or dropped (for tests and benchmarks).
 int fPending();
-// Files whose decoding began, and files refused by the budget, since the program started.
+// Files whose decoding began, and files refused by a budget, since the program started.
 int fDecodesStarted();
 int fRefusedByBudget();
+// Reads waiting for their turn at the memory budget now.
+int fWaitingForMemory();
 
 } // namespace PictureDecoder

@@ -1,6 +1,7 @@
 #include "viewer/ViewerDocuments.h"
 
 #include "app/mCodeBaseExt.h"
+#include "app/mFileTypes.h"
 #include "platform/FirstCharacter.h"
 
 namespace ViewerDocuments {
@@ -21,7 +22,7 @@ Kind fKindOf(const QString& diskName) {
         return Kind::PDF;
     if (is("html"))
         return Kind::HTML;
-    if (is("v23Enc"))
+    if (diskName.endsWith(kEncryptedExtension, Qt::CaseInsensitive))
         return Kind::Encrypted;
     return Kind::Other;
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -56,53 +57,66 @@ private:
 
 } // namespace
 
-KestovaWindow::Pattern KestovaWindow::fPatternOf(const QString& windowClass) {
+// One case per typed window name, with no default: a name without its pattern stops the
+// build, whatever the warning options.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+KestovaWindow::Pattern KestovaWindow::fPatternOf(mWindowLinks::Window window) {
+    using W = mWindowLinks::Window;
     using O = OnOpen;
     using C = OnClose;
     using B = Background;
     using R = OnResize;
-    struct Entry {
-        const char* windowClass;
-        const char* windowName;
-        OnOpen onOpen;
-        OnClose onClose;
-        Background background;
-        OnResize onResize;
+    const auto pattern = [](const char* windowName, OnOpen onOpen, OnClose onClose, Background background,
+                            OnResize onResize) {
+        Pattern p;
+        p.windowName = QString::fromLatin1(windowName);
+        p.onOpen = onOpen;
+        p.onClose = onClose;
+        p.background = background;
+        p.onResize = onResize;
+        if (onOpen == O::FixedPlace)
+            p.fixedPlace = QPoint(100, 120);
+        return p;
     };
-    static const Entry table[] = {
-        {"wMain", "Main", O::Restore, C::Store, B::Plain, R::Refresh},
-        {"wGridView", "Grid View", O::Restore, C::Store, B::Gradient, R::Refresh},
-        {"wGeneralSettings", "Preferences", O::Restore, C::Store, B::Gradient, R::Refresh},
-        {"wFindReplace", "Find and Replace", O::Restore, C::Store, B::Gradient, R::Refresh},
-        {"wViewer", "Viewer", O::Restore, C::Store, B::Plain, R::Refresh},
-        {"wSystemSetup", "System Setup", O::Restore, C::Store, B::Gradient, R::Refresh},
-        {"wTovrinCRM", "TovrinCRM Contacts", O::Restore, C::Store, B::Gradient, R::Nothing},
-        {"wTabView", "Tab View", O::Restore, C::Store, B::Gradient, R::Refresh},
-        {"wEncryptItem", "Encrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
-        {"wEncryptItemGV", "Encrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
-        {"wDecryptItem", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
-        {"wDecryptItemGV", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
-        {"wDecryptFile", "Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing},
-        {"wAbout", "About", O::FixedPlace, C::Store, B::Gradient, R::Refresh},
-        {"wViewWinSettings", "View Window Settings", O::Centre, C::Nothing, B::Gradient, R::Refresh},
-        {"wBatchFileEncryption", "Batch File Encryption", O::Centre, C::Nothing, B::Gradient, R::Nothing},
-        {"wAutoUpdate", "", O::System, C::Nothing, B::Plain, R::Nothing},
-    };
-    for (const Entry& e : table) {
-        if (windowClass == QLatin1String(e.windowClass)) {
-            Pattern p;
-            p.windowName = QString::fromLatin1(e.windowName);
-            p.onOpen = e.onOpen;
-            p.onClose = e.onClose;
-            p.background = e.background;
-            p.onResize = e.onResize;
-            if (e.onOpen == O::FixedPlace)
-                p.fixedPlace = QPoint(100, 120);
-            return p;
-        }
+    switch (window) {
+    case W::Main:
+        return pattern("Main", O::Restore, C::Store, B::Plain, R::Refresh);
+    case W::GridView:
+    case W::GridViewRefresh:
+        return pattern("Grid View", O::Restore, C::Store, B::Gradient, R::Refresh);
+    case W::GeneralSettings:
+        return pattern("Preferences", O::Restore, C::Store, B::Gradient, R::Refresh);
+    case W::FindReplace:
+        return pattern("Find and Replace", O::Restore, C::Store, B::Gradient, R::Refresh);
+    case W::Viewer:
+    case W::ViewerClose:
+        return pattern("Viewer", O::Restore, C::Store, B::Plain, R::Refresh);
+    case W::SystemSetup:
+        return pattern("System Setup", O::Restore, C::Store, B::Gradient, R::Refresh);
+    case W::TovrinCRM:
+        return pattern("TovrinCRM Contacts", O::Restore, C::Store, B::Gradient, R::Nothing);
+    case W::TabView:
+        return pattern("Tab View", O::Restore, C::Store, B::Gradient, R::Refresh);
+    case W::EncryptItem:
+    case W::EncryptItemGV:
+        return pattern("Encrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing);
+    case W::DecryptItem:
+    case W::DecryptItemGV:
+    case W::DecryptFile:
+        return pattern("Decrypt File", O::RestoreUnlessMac, C::Store, B::Gradient, R::Nothing);
+    case W::About:
+        return pattern("About", O::FixedPlace, C::Store, B::Gradient, R::Refresh);
+    case W::ViewWinSettings:
+        return pattern("View Window Settings", O::Centre, C::Nothing, B::Gradient, R::Refresh);
+    case W::BatchFileEncryption:
+        return pattern("Batch File Encryption", O::Centre, C::Nothing, B::Gradient, R::Nothing);
+    case W::AutoUpdate:
+        return pattern("", O::System, C::Nothing, B::Plain, R::Nothing);
     }
-    throw std::invalid_argument("No window class " + windowClass.toStdString());
+    throw std::invalid_argument("No window " + std::to_string(static_cast<int>(window)));
 }
+#pragma GCC diagnostic pop
 
 KestovaWindow::KestovaWindow(const Pattern& pattern, QWidget* parent)
     : QWidget(parent, Qt::Window), m_pattern(pattern) {

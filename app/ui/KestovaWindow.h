@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/mWindowLinks.h"
 #include "platform/ui/Anchoring.h"
 
 #include <QPoint>
@@ -50,10 +51,11 @@ public:
         QPoint fixedPlace;
     };
 
-    // The pattern of each of the program's window classes ("wMain", "wGridView", ...):
-    // its window name and its choices on opening, closing, painting and resizing. Throws
-    // std::invalid_argument for a class the program does not have.
-    static Pattern fPatternOf(const QString& windowClass);
+    // The pattern of each of the program's windows by its typed name (Window::Main,
+    // Window::GridView, ...): its window name and its choices on opening, closing, painting
+    // and resizing. Every typed name has its pattern: a name without one does not compile.
+    // A link that acts on a window (Window::ViewerClose) has that window's pattern.
+    static Pattern fPatternOf(mWindowLinks::Window window);
 
     explicit KestovaWindow(const Pattern& pattern, QWidget* parent = nullptr);
     ~KestovaWindow() override;

@@ -16,7 +16,11 @@ void sOpenDocument(const platform::ListBase& list, EncryptedDocuments encrypted)
     const int row = list.ListIndex();
     if (row < 0)
         return;
-    const QString diskName = list.CellTag(row, 0).toString();
+    sOpenDocument(list.CellTag(row, 0).toString(), list.List(row), list.window(), encrypted);
+}
+
+void sOpenDocument(const QString& diskName, const QString& shownName, QWidget* window,
+                   EncryptedDocuments encrypted) {
     const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
@@ -25,11 +29,11 @@ void sOpenDocument(const platform::ListBase& list, EncryptedDocuments encrypted)
     }
     AppState().pfolFile = file;
     if (encrypted == EncryptedDocuments::ToDecryptFile && mDataBase::fIsEncryptedDocument(diskName)) {
-        mWindowLinks::sOpen(mWindowLinks::Window::DecryptFile, list.window());
+        mWindowLinks::sOpen(mWindowLinks::Window::DecryptFile, window);
     } else if (!platform::openWithSystem(QUrl::fromLocalFile(file))) {
         // No application is installed for it, or none takes its type.
         mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + list.List(row));
+            QStringLiteral("ERROR:  No Application Could Open this File ...") + QChar(13) + shownName);
     }
 }
 

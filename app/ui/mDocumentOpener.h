@@ -1,5 +1,8 @@
 #pragma once
 
+class QString;
+class QWidget;
+
 namespace platform {
 class ListBase;
 }
@@ -15,6 +18,11 @@ enum class EncryptedDocuments { ToDecryptFile, OpenWithSystem };
 // (or, for a window that does not decrypt, opens with the system), any other opens with the
 // system; the file found becomes the file in hand.
 void sOpenDocument(const platform::ListBase& list,
+                   EncryptedDocuments encrypted = EncryptedDocuments::ToDecryptFile);
+
+// The same for a document shown otherwise (the viewer's pictures): `diskName` is its disk
+// name, `shownName` the name a failed open names, `window` the window it is shown in.
+void sOpenDocument(const QString& diskName, const QString& shownName, QWidget* window,
                    EncryptedDocuments encrypted = EncryptedDocuments::ToDecryptFile);
 
 } // namespace mDocumentOpener

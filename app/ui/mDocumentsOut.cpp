@@ -18,6 +18,10 @@ namespace {
 const QString kCannotFind = QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
                             QStringLiteral("Is the Media Mounted and Available ?");
 
+// A moved file whose record could not be deleted goes back to the documents folder.
+const QString kStayed = QStringLiteral("This Document Was Not Removed from Kestova ...");
+const QString kNotPutBack = QStringLiteral("Its File Could Not Be Put Back and Is Now Here:");
+
 // The disk name of a row: its cell tag, or for a row without one the shown name's disk name.
 QString diskNameOf(const platform::ListBase& list, int row) {
     const QString tagged = list.CellTag(row, 0).toString();
@@ -51,8 +55,12 @@ int fTakeOut(platform::ListBase& list, const Options& options, bool& busy) {
                     // The record goes only once its file has left the documents folder.
                     list.RemoveRow(n);
                     transferred.prepend(shownName);
+                } else if (fTransfer(target, file, false) == kTransferOK) {
+                    // The record stayed (the store said why): so does its file.
+                    mCodeBaseExt::sDisplayWarningMessage(kStayed + QChar(13) + shownName);
                 } else {
-                    fTransfer(target, file, false);
+                    mCodeBaseExt::sDisplayWarningMessage(kStayed + QChar(13) + shownName + QChar(13) +
+                                                         kNotPutBack + QChar(13) + target);
                 }
             }
         }

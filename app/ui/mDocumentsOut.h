@@ -23,7 +23,9 @@ struct Options {
 // Visits the selected rows of `list` from the last to the first and copies or moves each
 // one's file to the Desktop under its disk name, or the next free name "name (2).ext" when
 // the Desktop holds one already; nothing is ever replaced. A moved file's record is deleted,
-// and its row removed, only once the file has left the documents folder. A file that is not
+// and its row removed, only once the file has left the documents folder; when the record
+// cannot be deleted, the file goes back and the document is named in a warning (with the
+// file's new place when it cannot go back). A file that is not
 // there is named in a warning and keeps its record; a failed transfer shows its error text.
 // The closing message comes only when files were transferred and speaks only of them.
 // `busy` is set for the whole run (see mDocumentTransfer::BusyScope); user input waits

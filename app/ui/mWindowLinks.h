@@ -22,7 +22,8 @@ class QWidget;
 // - Windows call the store for every row they show or change, never SQL of their own.
 namespace mWindowLinks {
 
-// The windows the main window and the other windows ask for.
+// The typed name of every window: the links the main window and the other windows ask for,
+// and the key of each window's pattern (KestovaWindow::fPatternOf).
 enum class Window {
     EncryptItem,
     DecryptItem,
@@ -44,6 +45,10 @@ enum class Window {
     // Opens the grid view when none is open and reloads it from the vault (its pending edit
     // is saved first).
     GridViewRefresh,
+    // Windows no link opens: the main window (shown by the start-up) and the download window
+    // (shown by the update check).
+    Main,
+    AutoUpdate,
 };
 
 // Opens (creates on first use and shows, bringing it to the front) that window; returns false

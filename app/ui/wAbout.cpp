@@ -63,7 +63,7 @@ QString wAbout::fPlatformText(const QString& platformCode) {
     return platform;
 }
 
-wAbout::wAbout() : KestovaWindow(fPatternOf(QStringLiteral("wAbout"))) {
+wAbout::wAbout() : KestovaWindow(fPatternOf(mWindowLinks::Window::About)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About"));
     // A document window with a close button only.

@@ -21,7 +21,7 @@ bool wAutoUpdate::exists() {
     return windowExists<wAutoUpdate>();
 }
 
-wAutoUpdate::wAutoUpdate() : KestovaWindow(fPatternOf(QStringLiteral("wAutoUpdate"))) {
+wAutoUpdate::wAutoUpdate() : KestovaWindow(fPatternOf(mWindowLinks::Window::AutoUpdate)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);

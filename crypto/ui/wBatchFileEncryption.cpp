@@ -63,7 +63,7 @@ bool wBatchFileEncryption::exists() {
 }
 
 wBatchFileEncryption::wBatchFileEncryption()
-    : KestovaWindow(fPatternOf(QStringLiteral("wBatchFileEncryption"))) {
+    : KestovaWindow(fPatternOf(mWindowLinks::Window::BatchFileEncryption)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Batch File Encryption"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -17,7 +17,7 @@ bool wDecryptFile::exists() {
     return windowExists<wDecryptFile>();
 }
 
-wDecryptFile::wDecryptFile() : cSheetWindow(fPatternOf(QStringLiteral("wDecryptFile")), nullptr) {
+wDecryptFile::wDecryptFile() : cSheetWindow(fPatternOf(mWindowLinks::Window::DecryptFile), nullptr) {
     setWindowTitle(QStringLiteral("Decrypt File"));
     setFormSize(QSize(514, 86), QSize(514, 86), QSize(514, 86));
     _CreateControls0();

@@ -15,7 +15,8 @@ wDecryptItem* wDecryptItem::sOpenFor(std::unique_ptr<ItemSheetOwner> owner) {
 }
 
 wDecryptItem::wDecryptItem(std::unique_ptr<ItemSheetOwner> owner)
-    : cSheetWindow(fPatternOf(QStringLiteral("wDecryptItem")), owner->fWindow()), m_owner(std::move(owner)) {
+    : cSheetWindow(fPatternOf(mWindowLinks::Window::DecryptItem), owner->fWindow()),
+      m_owner(std::move(owner)) {
     setWindowTitle(QStringLiteral("Decrypt Item"));
     setWindowModality(Qt::WindowModal);
     setFormSize(QSize(514, 86), QSize(514, 86), QSize(514, 86));

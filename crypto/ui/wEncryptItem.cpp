@@ -13,7 +13,8 @@ wEncryptItem* wEncryptItem::sOpenFor(std::unique_ptr<ItemSheetOwner> owner) {
 }
 
 wEncryptItem::wEncryptItem(std::unique_ptr<ItemSheetOwner> owner)
-    : cSheetWindow(fPatternOf(QStringLiteral("wEncryptItem")), owner->fWindow()), m_owner(std::move(owner)) {
+    : cSheetWindow(fPatternOf(mWindowLinks::Window::EncryptItem), owner->fWindow()),
+      m_owner(std::move(owner)) {
     setWindowTitle(QStringLiteral("Encrypt Item"));
     setWindowModality(Qt::WindowModal);
     // The form declares 514 by 86, which would cut off the buttons; the sheet keeps its

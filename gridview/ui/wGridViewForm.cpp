@@ -170,7 +170,7 @@ bool wGridView::exists() {
 }
 
 wGridView::wGridView()
-    : KestovaWindow(fPatternOf(QStringLiteral("wGridView"))), m_itemRows(std::make_unique<GridItemRows>()),
+    : KestovaWindow(fPatternOf(mWindowLinks::Window::GridView)), m_itemRows(std::make_unique<GridItemRows>()),
       m_selectedRows(std::make_unique<GridItemRows>()), m_newViewRows(std::make_unique<GridItemRows>()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("wGridView"));

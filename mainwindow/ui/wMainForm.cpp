@@ -123,7 +123,7 @@ void wMain::setQuitHandler(std::function<void(int)> quit) {
     quitHandler().install(std::move(quit));
 }
 
-wMain::wMain() : KestovaWindow(fPatternOf(QStringLiteral("wMain"))) {
+wMain::wMain() : KestovaWindow(fPatternOf(mWindowLinks::Window::Main)) {
     Layout();
     CreateControls();
     mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });

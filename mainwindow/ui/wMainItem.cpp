@@ -4,6 +4,7 @@
 
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mImages.h"
 #include "app/ui/Kestova.h"
 #include "store/mDataBase.h"
 #include "store/ui/WidgetItemFields.h"
@@ -42,6 +43,10 @@ void wMain::sShowStoredForm() {
     txtData->setEnabled(!storedEncrypted);
     sSetLockPicture(storedEncrypted);
     txtTitle->setEnabled(true);
+}
+
+void wMain::sSetLockPicture(bool locked) {
+    canLockMaster->setPixmap(locked ? mImages::lock() : mImages::unlock());
 }
 
 void wMain::sDisplaySelectedItem() {

@@ -30,7 +30,7 @@ bool wFindReplace::exists() {
     return windowExists<wFindReplace>();
 }
 
-wFindReplace::wFindReplace() : KestovaWindow(fPatternOf(QStringLiteral("wFindReplace"))) {
+wFindReplace::wFindReplace() : KestovaWindow(fPatternOf(mWindowLinks::Window::FindReplace)) {
     Layout();
     CreateControls();
 }
@@ -153,12 +153,13 @@ void wFindReplace::btnReplace_Action() {
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fUnsavedEditWarning());
         return;
     }
-    const int32_t n = mDataBase::fUpdateItemFindReplace(findText, replacement);
+    QString cannotWrite;
+    const int32_t n = mDataBase::fUpdateItemFindReplace(findText, replacement, &cannotWrite);
     sttInfo->setText(mFindReplaceStatus::fStatusText(n));
     if (n > 0)
         mWindowLinks::fRunHooks(mWindowLinks::Hook::ReloadShownItems);
     if (n < 0)
-        mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning());
+        mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(cannotWrite));
     mWindowLinks::sOpen(mWindowLinks::Window::GridViewRefresh);
 }
 

@@ -43,7 +43,7 @@ bool wGeneralSettings::exists() {
     return windowExists<wGeneralSettings>();
 }
 
-wGeneralSettings::wGeneralSettings() : KestovaWindow(fPatternOf(QStringLiteral("wGeneralSettings"))) {
+wGeneralSettings::wGeneralSettings() : KestovaWindow(fPatternOf(mWindowLinks::Window::GeneralSettings)) {
     Layout();
     CreateControls();
 }

@@ -197,7 +197,7 @@ wTovrinCRM::CRMList* wTovrinCRM::makeList(const char* name, const QList<int>& wi
     return list;
 }
 
-wTovrinCRM::wTovrinCRM() : KestovaWindow(fPatternOf(QStringLiteral("wTovrinCRM"))), m_crm(new cTovrinCRM) {
+wTovrinCRM::wTovrinCRM() : KestovaWindow(fPatternOf(mWindowLinks::Window::TovrinCRM)), m_crm(new cTovrinCRM) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);

@@ -25,7 +25,7 @@ bool wViewWinSettings::exists() {
     return windowExists<wViewWinSettings>();
 }
 
-wViewWinSettings::wViewWinSettings() : KestovaWindow(fPatternOf(QStringLiteral("wViewWinSettings"))) {
+wViewWinSettings::wViewWinSettings() : KestovaWindow(fPatternOf(mWindowLinks::Window::ViewWinSettings)) {
     Layout();
     CreateControls();
 }

@@ -50,7 +50,7 @@ bool wSystemSetup::exists() {
     return windowExists<wSystemSetup>();
 }
 
-wSystemSetup::wSystemSetup() : KestovaWindow(fPatternOf(QStringLiteral("wSystemSetup"))) {
+wSystemSetup::wSystemSetup() : KestovaWindow(fPatternOf(mWindowLinks::Window::SystemSetup)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("System Setup"));

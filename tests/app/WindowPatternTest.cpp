@@ -239,36 +239,39 @@ TEST_F(WindowPattern, ANamelessOrNonStoringWindowStoresNothing) {
 
 TEST(WindowPatterns, EachWindowClassHasItsChoices) {
     using W = KestovaWindow;
+    using mWindowLinks::Window;
     struct Case {
-        const char* windowClass;
+        Window window;
         const char* name;
         W::OnOpen onOpen;
         W::OnClose onClose;
         W::Background background;
         W::OnResize onResize;
     } cases[] = {
-        {"wMain", "Main", W::OnOpen::Restore, W::OnClose::Store, W::Background::Plain, W::OnResize::Refresh},
-        {"wTovrinCRM", "TovrinCRM Contacts", W::OnOpen::Restore, W::OnClose::Store, W::Background::Gradient,
-         W::OnResize::Nothing},
-        {"wDecryptItemGV", "Decrypt File", W::OnOpen::RestoreUnlessMac, W::OnClose::Store,
-         W::Background::Gradient, W::OnResize::Nothing},
-        {"wAbout", "About", W::OnOpen::FixedPlace, W::OnClose::Store, W::Background::Gradient,
+        {Window::Main, "Main", W::OnOpen::Restore, W::OnClose::Store, W::Background::Plain,
          W::OnResize::Refresh},
-        {"wViewWinSettings", "View Window Settings", W::OnOpen::Centre, W::OnClose::Nothing,
+        {Window::TovrinCRM, "TovrinCRM Contacts", W::OnOpen::Restore, W::OnClose::Store,
+         W::Background::Gradient, W::OnResize::Nothing},
+        {Window::DecryptItemGV, "Decrypt File", W::OnOpen::RestoreUnlessMac, W::OnClose::Store,
+         W::Background::Gradient, W::OnResize::Nothing},
+        {Window::About, "About", W::OnOpen::FixedPlace, W::OnClose::Store, W::Background::Gradient,
+         W::OnResize::Refresh},
+        {Window::ViewWinSettings, "View Window Settings", W::OnOpen::Centre, W::OnClose::Nothing,
          W::Background::Gradient, W::OnResize::Refresh},
-        {"wAutoUpdate", "", W::OnOpen::System, W::OnClose::Nothing, W::Background::Plain,
+        {Window::AutoUpdate, "", W::OnOpen::System, W::OnClose::Nothing, W::Background::Plain,
          W::OnResize::Nothing},
     };
     for (const Case& c : cases) {
-        const W::Pattern p = W::fPatternOf(QString::fromLatin1(c.windowClass));
+        const W::Pattern p = W::fPatternOf(c.window);
         EXPECT_EQ(p.windowName, QString::fromLatin1(c.name));
         EXPECT_TRUE(p.onOpen == c.onOpen && p.onClose == c.onClose && p.background == c.background &&
                     p.onResize == c.onResize)
-            << c.windowClass;
+            << static_cast<int>(c.window);
     }
-    EXPECT_EQ(W::fPatternOf("wAbout").fixedPlace, QPoint(100, 120));
-    EXPECT_EQ(W::fPatternOf("wEncryptItemGV").windowName, W::fPatternOf("wEncryptItem").windowName);
-    EXPECT_THROW(W::fPatternOf("wNoSuchWindow"), std::invalid_argument);
+    EXPECT_EQ(W::fPatternOf(Window::About).fixedPlace, QPoint(100, 120));
+    EXPECT_EQ(W::fPatternOf(Window::EncryptItemGV).windowName, W::fPatternOf(Window::EncryptItem).windowName);
+    EXPECT_EQ(W::fPatternOf(Window::ViewerClose).windowName, W::fPatternOf(Window::Viewer).windowName);
+    EXPECT_THROW(W::fPatternOf(static_cast<Window>(-1)), std::invalid_argument);
 }
 
 TEST(Gradient, RowColoursFromTopToBottom) {
@@ -342,7 +345,7 @@ TEST_F(WindowPattern, MenuBarSitsAboveTheForm) {
 
 TEST(WindowInstance, CreatedOnFirstUseAndAnewAfterDeletion) {
     struct wSingle : KestovaWindow {
-        wSingle() : KestovaWindow(KestovaWindow::fPatternOf("wAutoUpdate")) {
+        wSingle() : KestovaWindow(KestovaWindow::fPatternOf(mWindowLinks::Window::AutoUpdate)) {
             setAttribute(Qt::WA_DeleteOnClose);
         }
     };

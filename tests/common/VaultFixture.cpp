@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <unistd.h>
 
 namespace storetest {
 
@@ -54,6 +55,20 @@ QStringList row(const QString& sql, const QVariantList& values) {
 QVariant scalar(const QString& sql, const QVariantList& values) {
     QSqlQuery q = run(sql, values);
     return q.next() ? q.value(0) : QVariant();
+}
+
+bool logOnReadOnly() {
+    if (geteuid() == 0)
+        return false;
+    const QString datafile = AppState().pDB.databaseName();
+    EXPECT_TRUE(QFile::setPermissions(datafile, QFile::ReadOwner));
+    EXPECT_TRUE(mDataBase::fLogonToDatabase(urlOf(datafile)));
+    return true;
+}
+
+QString readOnlyWarning(const QString& label) {
+    return label + QStringLiteral("\nThe Vault Cannot Be Written (Read-Only File or Folder) ...\n") +
+           AppState().pDB.databaseName();
 }
 
 QStringList boxTexts() {

@@ -44,6 +44,14 @@ void setItemToken(int32_t itemPk, const QString& token);
 // The stored body of RTF or plain-text bytes.
 QString storedBody(const QByteArray& bytes);
 
+// Makes the logged-on vault's datafile read-only and logs on again, as a start with a vault
+// the user cannot write does. False, changing nothing, when running as root (root writes
+// into read-only files): the caller then skips.
+bool logOnReadOnly();
+// The warning of a write the vault refused as read-only: the label, the read-only text and
+// the datafile's path.
+QString readOnlyWarning(const QString& label);
+
 } // namespace storetest
 
 // Each test gets a copy of the starter datafile in its own folder, logged on.

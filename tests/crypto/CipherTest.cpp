@@ -19,8 +19,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -458,7 +461,8 @@ TEST_F(CipherTest, RefusalsAndTheirMessages) {
              AppState().pfolFile = sourceFolder() + QStringLiteral("/gone.v23Enc");
              fDecryptFile(QStringLiteral("abcd"));
          },
-         QStringLiteral("Decryption Warning: 1002\rYou Attempted an Unsupported Operation ...")},
+         QStringLiteral("Decryption Warning: 1002\rYou Attempted an Unsupported Operation ...\rgone.v23Enc\r"
+                        "Not a File that Can be Read ...")},
     };
     for (const Case& c : cases) {
         testsupport::presenter().clear();
@@ -466,6 +470,66 @@ TEST_F(CipherTest, RefusalsAndTheirMessages) {
         c.run();
         EXPECT_EQ(boxTexts(), QStringList{c.message});
         EXPECT_EQ(tree(), before);
+    }
+}
+
+// A file that cannot be written (the disk full: here the process's file size limit, which
+// the system enforces the same way; a read-only Desktop) is named in the warning with the
+// cause, on both sides, and nothing is left on the Desktop.
+TEST_F(CipherTest, AFileThatCannotBeWrittenIsNamedWithTheCause) {
+    const QString source = sourceFolder() + QStringLiteral("/big.bin");
+    ASSERT_TRUE(writeFile(source, randomBytes(256 * 1024, 3)));
+    AppState().pfolFile = source;
+    ASSERT_TRUE(fEncryptFile(QStringLiteral("abcd")));
+    const QString encrypted = sourceFolder() + QStringLiteral("/big.v23Enc");
+    ASSERT_TRUE(QFile::rename(desktop() + QStringLiteral("/big.v23Enc"), encrypted));
+
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    struct Way {
+        const char* name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        QString cause;
+    };
+    std::vector<Way> ways = {
+        {"no room for the file",
+         [&] {
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit small = unlimited;
+             small.rlim_cur = 64 * 1024;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &unlimited);
+             signal(SIGXFSZ, SIG_DFL);
+         },
+         QStringLiteral("File too large")},
+    };
+    if (geteuid() != 0) // root writes into a read-only folder
+        ways.push_back(
+            {"read-only Desktop",
+             [] { QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::ExeOwner); },
+             [] { QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); },
+             QStringLiteral("Permission denied")});
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        testsupport::presenter().clear();
+        way.block();
+        AppState().pfolFile = source;
+        const bool encryptedOk = fEncryptFile(QStringLiteral("abcd"));
+        AppState().pfolFile = encrypted;
+        fDecryptFile(QStringLiteral("abcd"));
+        way.unblock();
+        EXPECT_FALSE(encryptedOk);
+        EXPECT_EQ(boxTexts(),
+                  (QStringList{QStringLiteral("Encryption Warning: 1001\rYou Attempted an Unsupported "
+                                              "Operation ...\rbig.bin\r") +
+                                   way.cause,
+                               QStringLiteral("Decryption Warning: 1002\rYou Attempted an Unsupported "
+                                              "Operation ...\rbig.v23Enc\r") +
+                                   way.cause}));
+        EXPECT_TRUE(desktopNames().isEmpty()) << desktopNames().join(QLatin1Char(' ')).toStdString();
     }
 }
 

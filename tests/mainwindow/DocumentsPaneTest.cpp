@@ -6,6 +6,7 @@
 #include "common/VaultFixture.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "platform/Folders.h"
+#include "platform/SqlStatement.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using filefixtures::readFile;
 using filefixtures::writeFile;
@@ -296,6 +298,53 @@ TEST_F(DocumentsPane, AFailedMoveKeepsTheRecord) {
     EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("WARNING:"));
     EXPECT_TRUE(testsupport::presenter().boxes()[0].text.startsWith(
         QStringLiteral("ERROR:  Cannot Find this File ...")));
+}
+
+// A moved file whose record the vault does not delete goes back, and the document is named.
+TEST_F(DocumentsPane, OutWithMoveFromAVaultThatCannotBeWrittenPutsTheFileBack) {
+    bringIn(QStringLiteral("alpha.txt"), "alpha");
+    if (!storetest::logOnReadOnly())
+        GTEST_SKIP() << "running as root, which writes into read-only files";
+    testsupport::presenter().clear();
+    select({QStringLiteral("alpha.txt")});
+    pane->pilOut_ButtonAction();
+    EXPECT_EQ(boxTexts(),
+              (QStringList{storetest::readOnlyWarning(QStringLiteral("Delete Failed:")),
+                           QStringLiteral("This Document Was Not Removed from Kestova ...\ralpha.txt")}));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/a/alpha.txt")), QByteArray("alpha"));
+    EXPECT_FALSE(QFileInfo::exists(desktop + QStringLiteral("/alpha.txt")));
+    EXPECT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(list.ListCount(), 1);
+}
+
+// When the file cannot go back either, the warning says where it is.
+TEST_F(DocumentsPane, OutWithMoveNamesTheFilesPlaceWhenItCannotGoBack) {
+    bringIn(QStringLiteral("alpha.txt"), "alpha");
+    // The delete is refused after another file has taken the document's place.
+    const auto occupy = [](sqlite3_context* context, int, sqlite3_value** args) {
+        const QString disk = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])));
+        writeFile(mDataBase::fDocumentFile(disk).value_or(QString()), "taken");
+        sqlite3_result_null(context);
+    };
+    ASSERT_EQ(sqlite3_create_function_v2(platform::fHandleOf(AppState().pDB), "occupy", 1, SQLITE_UTF8,
+                                         nullptr, occupy, nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    storetest::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON bas_doc_main BEGIN SELECT "
+                                   "occupy(OLD.doc_diskname); SELECT RAISE(ABORT, 'refused'); END"));
+    testsupport::presenter().clear();
+    select({QStringLiteral("alpha.txt")});
+    pane->pilOut_ButtonAction();
+    ASSERT_EQ(boxTexts().size(), 2);
+    EXPECT_TRUE(boxTexts()[0].startsWith(QStringLiteral("Delete Failed:\nError Code: ")))
+        << boxTexts()[0].toStdString();
+    EXPECT_EQ(boxTexts()[1],
+              QStringLiteral("This Document Was Not Removed from Kestova ...\ralpha.txt\rIts File "
+                             "Could Not Be Put Back and Is Now Here:\r") +
+                  desktop + QStringLiteral("/alpha.txt"));
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/alpha.txt")), QByteArray("alpha"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/a/alpha.txt")), QByteArray("taken"));
+    EXPECT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(list.ListCount(), 1);
 }
 
 TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {

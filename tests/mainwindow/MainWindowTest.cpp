@@ -18,6 +18,7 @@
 #include "store/mItemBody.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,6 +335,47 @@ TEST_F(MainWindowTest, DeleteIsRefusedWhileDocumentsExistAndImmediateOtherwise) 
     EXPECT_EQ(w->itemEditor().row().pk, QString());
     EXPECT_EQ(w->txtTitle->text(), QString());
     EXPECT_EQ(rowOf(QStringLiteral("Plain")), -1);
+}
+
+TEST_F(MainWindowTest, ADeleteTheVaultRefusesIsToldOnceAndTheItemStays) {
+    const int32_t plain =
+        addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Plain"), storedBody("b"));
+    if (!storetest::logOnReadOnly())
+        GTEST_SKIP() << "running as root, which writes into read-only files";
+    openWindow();
+    clickNode(QStringLiteral("Plain"));
+    testsupport::presenter().clear();
+    pressRemove();
+    EXPECT_EQ(boxTexts(), QStringList{storetest::readOnlyWarning(QStringLiteral("Delete Failed:"))});
+    EXPECT_EQ(itemRow(plain).size(), 11);
+    EXPECT_EQ(w->itemEditor().row().key(), plain);
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Plain"));
+    EXPECT_GE(rowOf(QStringLiteral("Plain")), 0);
+}
+
+// A vault read-only at logon refuses a save and the edit stays; once the datafile can be
+// written again, the next save stores it, without a new start.
+TEST_F(MainWindowTest, ASaveTriesAVaultThatWasReadOnlyAtLogonAgain) {
+    const int32_t note =
+        addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Note"), storedBody("b"));
+    if (!storetest::logOnReadOnly())
+        GTEST_SKIP() << "running as root, which writes into read-only files";
+    openWindow();
+    clickNode(QStringLiteral("Note"));
+    w->txtTitle->setText(QStringLiteral("Note changed"));
+    testsupport::presenter().clear();
+    w->fHandleMenuCommand(QStringLiteral("FileSave"));
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_EQ(boxTexts().first(), storetest::readOnlyWarning(QStringLiteral("Update Failed:")));
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Note changed"));
+    EXPECT_EQ(itemRow(note).value(8), QStringLiteral("Note"));
+
+    ASSERT_TRUE(QFile::setPermissions(AppState().pDB.databaseName(), QFile::ReadOwner | QFile::WriteOwner));
+    testsupport::presenter().clear();
+    w->fHandleMenuCommand(QStringLiteral("FileSave"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(itemRow(note).value(8), QStringLiteral("Note changed"));
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Note changed"));
 }
 
 TEST_F(MainWindowTest, RevertBringsBackTheTitleAndStyledTextAsShown) {

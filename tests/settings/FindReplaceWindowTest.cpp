@@ -166,6 +166,22 @@ TEST_F(FindReplaceWindow, ARefusedRowLeavesEveryBodyAndWarns) {
     EXPECT_EQ(gridRefreshes, 1);
 }
 
+TEST_F(FindReplaceWindow, AVaultThatCannotBeWrittenIsNamed) {
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), rtfBody("the plan"));
+    const QStringList before = itemRow(key);
+    if (!storetest::logOnReadOnly())
+        GTEST_SKIP() << "running as root, which writes into read-only files";
+    wFindReplace* f = openFindReplace();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    EXPECT_EQ(f->sttInfo->text(), mFindReplaceStatus::fStatusText(-1));
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("Find and Replace Failed ...\rThe Vault Refused a Change: No "
+                                         "Item Was Altered ...\rThe Vault Cannot Be Written (Read-Only "
+                                         "File or Folder) ...\n") +
+                          AppState().pDB.databaseName()});
+    EXPECT_EQ(itemRow(key), before);
+}
+
 TEST_F(FindReplaceWindow, TheMainWindowSavesItsEditFirstAndKeepsTheNewBodyAfter) {
     const int32_t key = addItem(inbox, QStringLiteral("Note"), rtfBody("the plan"));
     openWindow();

@@ -29,6 +29,10 @@ protected:
         logOn();
         m_item = addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Kept"), storedBody("kept"));
         ASSERT_GT(m_item, 0);
+        m_emptyCategory = addCategory(QStringLiteral("Empty"));
+        ASSERT_GT(m_emptyCategory, 0);
+        m_document = addDocument(m_item, QStringLiteral("kept.txt"), QStringLiteral("kept.txt"));
+        ASSERT_GT(m_document, 0);
         testsupport::presenter().clear();
     }
     void TearDown() override {
@@ -36,16 +40,18 @@ protected:
         QFile::setPermissions(m_datafile, kWritable);
     }
     void logOn() { ASSERT_TRUE(mDataBase::fLogonToDatabase(urlOf(m_datafile))); }
+    QString cannotWrite() const {
+        return QStringLiteral("The Vault Cannot Be Written (Read-Only File or Folder) ...\n") + m_datafile;
+    }
     QString readOnlyText(const QString& label) const {
-        return QStringLiteral("WARNING:|") + label +
-               QStringLiteral("\nThe Vault Cannot Be Written (Read-Only "
-                              "File or Folder) ...\n") +
-               m_datafile;
+        return QStringLiteral("WARNING:|") + label + QLatin1Char('\n') + cannotWrite();
     }
 
     QString m_folder;
     QString m_datafile;
     int32_t m_item = 0;
+    int32_t m_emptyCategory = 0;
+    int32_t m_document = 0;
 };
 
 TEST_F(ReadOnlyVault, EveryWriteSaysTheVaultCannotBeWritten) {
@@ -84,10 +90,74 @@ TEST_F(ReadOnlyVault, EveryWriteSaysTheVaultCannotBeWritten) {
         EXPECT_EQ(mDataBase::fInsertItem(categoryKey(QStringLiteral("INBOX")), 0, 1, QStringLiteral("Single"),
                                          QStringLiteral("New"), QString(), storedBody("new")),
                   -1);
+        // Deletes are told as updates are, once each, and the rows stay.
+        EXPECT_FALSE(mDataBase::fDeleteItemByPk(m_item));
+        EXPECT_FALSE(mDataBase::fDeleteCategoryByPk(m_emptyCategory));
+        EXPECT_FALSE(mDataBase::fDeleteDocumentByPk(m_document));
         const QString update = readOnlyText(QStringLiteral("Update Failed:"));
-        EXPECT_EQ(boxTexts(), (QStringList{update, update, readOnlyText(QStringLiteral("Insert Failed:"))}));
+        const QString deleted = readOnlyText(QStringLiteral("Delete Failed:"));
+        EXPECT_EQ(boxTexts(), (QStringList{update, update, readOnlyText(QStringLiteral("Insert Failed:")),
+                                           deleted, deleted, deleted}));
+        // The find and replace names the datafile too.
+        QString why;
+        EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("kept"), QStringLiteral("gone"), &why),
+                  -1);
+        EXPECT_EQ(why, cannotWrite());
         // Nothing changed.
         EXPECT_EQ(itemRow(m_item), before);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT count(*) FROM bas_cat_main WHERE cat_pk = ?"), {m_emptyCategory})
+                .toInt(),
+            1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM bas_doc_main WHERE doc_pk = ?"), {m_document})
+                      .toInt(),
+                  1);
+    }
+}
+
+// A vault that could not be written at logon (SQLite then opens the datafile read-only) is
+// tried again by the next write once it can be written: no new logon is needed.
+TEST_F(ReadOnlyVault, AWriteTriesTheVaultAgainOnceItCanBeWritten) {
+    const std::vector<std::pair<const char*, QString>> ways = {
+        {"read-only datafile at logon", m_datafile},
+        {"read-only folder at logon", m_folder},
+    };
+    for (const auto& [name, path] : ways) {
+        SCOPED_TRACE(name);
+        TearDown();
+        QFile::setPermissions(path, path == m_folder ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+        logOn();
+        testsupport::presenter().clear();
+        QStringList before = itemRow(m_item);
+        EXPECT_EQ(mDataBase::fUpdateItem(before.value(1), 0, 1, QStringLiteral("Single"),
+                                         QStringLiteral("Changed"), QString(), storedBody("changed"),
+                                         before.value(2).toInt(), m_item),
+                  -1);
+        EXPECT_EQ(boxTexts(), QStringList{readOnlyText(QStringLiteral("Update Failed:"))});
+        EXPECT_EQ(itemRow(m_item), before);
+
+        // Writable again, without a new logon.
+        TearDown();
+        testsupport::presenter().clear();
+        EXPECT_EQ(mDataBase::fUpdateItem(before.value(1), 0, 1, QStringLiteral("Single"),
+                                         QStringLiteral("Changed"), QString(), storedBody("changed"),
+                                         before.value(2).toInt(), m_item),
+                  m_item);
+        EXPECT_EQ(itemRow(m_item).value(8), QStringLiteral("Changed"));
+        const int32_t added =
+            mDataBase::fInsertItem(categoryKey(QStringLiteral("INBOX")), 0, 1, QStringLiteral("Single"),
+                                   QString::fromLatin1(name), QString(), storedBody("new"));
+        EXPECT_GT(added, 0);
+        EXPECT_TRUE(mDataBase::fDeleteItemByPk(added));
+        EXPECT_TRUE(boxTexts().isEmpty());
+        // Read through the same connection and from the file itself.
+        EXPECT_TRUE(itemRow(added).isEmpty());
+        EXPECT_EQ(mDataBase::fItemTitleExists(QStringLiteral("changed")), std::optional<bool>(true));
+        before = itemRow(m_item);
+        EXPECT_EQ(mDataBase::fUpdateItem(before.value(1), 0, 1, QStringLiteral("Single"),
+                                         QStringLiteral("Kept"), QString(), storedBody("kept"),
+                                         before.value(2).toInt(), m_item),
+                  m_item);
     }
 }
 

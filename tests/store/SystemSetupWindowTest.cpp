@@ -295,6 +295,18 @@ TEST_F(SystemSetup, RemovingAUsedCategoryIsRefusedAndKeepsIt) {
     EXPECT_TRUE(window->edtCat()->text().isEmpty());
 }
 
+TEST_F(SystemSetup, RemovingFromAVaultThatCannotBeWrittenIsToldOnceAndKeepsTheCategory) {
+    if (!logOnReadOnly())
+        GTEST_SKIP() << "running as root, which writes into read-only files";
+    clickRow(QStringLiteral("Reference"));
+    pressRemove();
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("WARNING:|") + readOnlyWarning(QStringLiteral("Delete Failed:"))});
+    EXPECT_TRUE(stored().contains(QStringLiteral("Reference")));
+    EXPECT_EQ(listed(), kStarterOrder);
+    EXPECT_FALSE(dirty());
+}
+
 TEST_F(SystemSetup, RemovingWithNothingPickedRemovesNothing) {
     const QStringList before = stored();
     pressRemove();

@@ -1,3 +1,4 @@
+#include "ThumbnailTestSupport.h"
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStdThreads.h"
@@ -572,4 +573,50 @@ TEST_F(ViewerTest, ClosingWhilePicturesAreReadDropsThemSafely) {
     QApplication::processEvents();
     EXPECT_EQ(oThumbNail::LoadedSourcePictures(), before) << "no picture arrived into a closed viewer";
     EXPECT_FALSE(AppState().GETpViewerOpen());
+}
+
+TEST_F(ViewerTest, GridDoubleClickWarnsWhenNoApplicationOpensThePicture) {
+    itemWith(QStringLiteral("Pictures"), {"a red.png"}, true, {kRed});
+    platform::setSystemOpener([this](const QUrl& url) {
+        opened << url;
+        return false;
+    });
+    openWindow();
+    openViewer();
+    clickNode(QStringLiteral("Pictures"));
+    finishRebuilds();
+    AppState().pfolFile = QStringLiteral("before");
+    QTest::mouseDClick(v->canNv, Qt::LeftButton, {}, cellCentre(0));
+    const QString file = mDataBase::fDocumentFile(QStringLiteral("a red.png")).value();
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
+    EXPECT_EQ(boxTexts(), QStringList("ERROR:  No Application Could Open this File ...\ra red.png"));
+    // As a list's double click: the file found is the file in hand.
+    EXPECT_EQ(AppState().pfolFile, file);
+}
+
+TEST_F(ViewerTest, AFifoAmongThePicturesIsAGreyCellAtOnceAndHoldsNoWorker) {
+    itemWith(QStringLiteral("Stalled"), {"a red.png", "b stalled.png"}, true, {kRed});
+    // The second picture's file is a FIFO: nothing ever answers a read of it.
+    const QString stalled = mDataBase::fDocumentFile(QStringLiteral("b stalled.png")).value();
+    ASSERT_TRUE(QFile::remove(stalled));
+    ASSERT_TRUE(viewertest::makeFifo(stalled));
+    openWindow();
+    openViewer();
+    clickNode(QStringLiteral("Stalled"));
+    for (int i = 0; i < 20000 && mCodebaseStd::fViewerRebuildRunning(); ++i)
+        QApplication::processEvents();
+    const bool settled = QTest::qWaitFor([] { return PictureDecoder::fPending() == 0; }, 5000);
+    // Whatever happened, no reader is left waiting on the FIFO.
+    viewertest::releaseFifo(stalled);
+    finishRebuilds();
+    EXPECT_TRUE(settled) << "a worker waited on the FIFO";
+
+    ASSERT_EQ(thumbnails(), QStringList({"a red.png", "b stalled.png"}));
+    const auto fifoItem = std::dynamic_pointer_cast<oThumbNail>(v->canNv->Thumbnail(1));
+    EXPECT_TRUE(fifoItem->Unreadable());
+    const QImage grey = fifoItem->Image(false);
+    ASSERT_FALSE(grey.isNull());
+    EXPECT_EQ(grey.pixelColor(grey.width() / 2, grey.height() / 2), QColor(103, 103, 103));
+    const auto redItem = std::dynamic_pointer_cast<oThumbNail>(v->canNv->Thumbnail(0));
+    EXPECT_TRUE(redItem->HoldsSourcePicture());
 }

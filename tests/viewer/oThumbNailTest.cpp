@@ -53,32 +53,9 @@ int countInRows(const QImage& image, int top, int bottom, unsigned rgb) {
 // A PNG file that declares `width` by `height` pixels but holds only its header and the start
 // of a compressed stream: the size is what a reader sees first, the rest is cut short.
 QString writeDeclaredPng(const QString& name, quint32 width, quint32 height) {
-    const auto crc32 = [](const QByteArray& bytes) {
-        quint32 crc = 0xFFFFFFFFu;
-        for (const char c : bytes) {
-            crc ^= static_cast<quint8>(c);
-            for (int k = 0; k < 8; ++k) {
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-            }
-        }
-        return ~crc;
-    };
-    const auto be32 = [](quint32 v) {
-        QByteArray b(4, '\0');
-        for (int i = 0; i < 4; ++i) {
-            b[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
-        }
-        return b;
-    };
-    const auto chunk = [&](const char* type, const QByteArray& data) {
-        const QByteArray typed = QByteArray(type) + data;
-        return be32(static_cast<quint32>(data.size())) + typed + be32(crc32(typed));
-    };
-    QByteArray header = be32(width) + be32(height);
-    header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
-    // A zlib stream that starts and is cut short.
+    // 8-bit RGB, and a zlib stream that starts and is cut short.
     const QByteArray idat = QByteArray("\x78\x9c\xec\xc1\x01\x0d\x00\x00", 8);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", idat);
+    const QByteArray png = pngHead(width, height, 8, 2) + pngChunk("IDAT", idat);
     const QString path = testsupport::tempDir() + QLatin1Char('/') + name;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -132,7 +132,7 @@ void wTabView::setVisible(bool visible) {
     }
 }
 
-wTabView::wTabView() : KestovaWindow(fPatternOf(QStringLiteral("wTabView"))) {
+wTabView::wTabView() : KestovaWindow(fPatternOf(mWindowLinks::Window::TabView)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tab View"));
     setFormSize(QSize(400, 270), QSize(400, 270), QSize(32000, 32000));

@@ -1,13 +1,11 @@
 #include "viewer/ui/wViewer.h"
 
 #include "app/KestovaState.h"
-#include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStd.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/mDocumentOpener.h"
 #include "platform/PixelGraphics.h"
-#include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/LockedPage.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
@@ -15,7 +13,6 @@
 #include "viewer/ui/oThumbNail.h"
 
 #include <QDrag>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMimeData>
@@ -26,7 +23,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
-#include <QUrl>
 #include <utility>
 
 namespace {
@@ -124,7 +120,7 @@ void wViewer::SETpDragStarter(std::function<void(QWidget*, const std::vector<Dra
     dragStarter() = starter ? std::move(starter) : startQtDrag;
 }
 
-wViewer::wViewer() : KestovaWindow(fPatternOf(QStringLiteral("wViewer"))) {
+wViewer::wViewer() : KestovaWindow(fPatternOf(mWindowLinks::Window::Viewer)) {
     Layout();
     CreateControls();
 }
@@ -351,14 +347,10 @@ void wViewer::canNv_DoubleClick(int32_t x, int32_t y) {
     const auto* picture = dynamic_cast<const oThumbNail*>(hit.get());
     if (!picture)
         return;
-    // A name that could leave the documents folder has no file, like one whose file is gone.
-    const QString file = picture->File();
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
-                                             QStringLiteral("Is the Media Mounted and Available ?"));
-        return;
-    }
-    platform::openWithSystem(QUrl::fromLocalFile(file));
+    // As the lists open theirs: a missing file (or a name that could leave the documents
+    // folder) and a file no application opens are told.
+    mDocumentOpener::sOpenDocument(picture->Text(), picture->Text(), this,
+                                   mDocumentOpener::EncryptedDocuments::OpenWithSystem);
 }
 
 void wViewer::canNv_MouseDrag(const std::vector<NvThumbnailPtr>& items) {
