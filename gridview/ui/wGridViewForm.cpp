@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <limits>
 #include <map>
 
 namespace {
@@ -355,7 +354,6 @@ void wGridView::CreateControls() {
     }
     txtTitle->setFrame(true);
     txtTitle->setAlignment(Qt::AlignHCenter);
-    txtTitle->setMaxLength(std::numeric_limits<int>::max());
     txtTitle->setFocusPolicy(Qt::ClickFocus);
     txtTitle->setEnabled(false);
     placeByName(txtTitle, "txtTitle");
