@@ -3,7 +3,6 @@
 #include "app/ui/mWindowLinks.h"
 #include "gridview/ui/wGridView.h"
 
-#include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "controls/ui/PillButton.h"
 #include "controls/ui/RoundedFrame.h"
@@ -411,16 +410,7 @@ bool wGridView::Event_CancelClose() {
     // Out, a search or a document move works through its rows: the window stays until it is done.
     if (m_outBusy || m_inLoop)
         return true;
-    switch (fLeaveItem()) {
-    case LeaveResult::Leave:
-        return false;
-    case LeaveResult::Kept:
-        // Text typed after a decryption stays on screen to be saved or reverted.
-        return true;
-    case LeaveResult::Refused:
-        break;
-    }
-    return !mCodebaseStd::fAskDiscardUnsavedEdit();
+    return ItemEditor::fKeepWindowOpen(fLeaveItem());
 }
 
 void wGridView::Event_Close() {

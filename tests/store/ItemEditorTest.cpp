@@ -267,6 +267,43 @@ TEST_P(ItemEditorTest, LeavingATextChangedInPlace) {
     s->fields.sSetTitle(QStringLiteral("NOTE"));
     EXPECT_EQ(s->editor.fOnLeaving(), Leaving::KeepDecryptedEdit);
     EXPECT_EQ(itemRow(key).value(10), stored);
+
+    // A title typed before the decryption is an edit too: it is not the stored title.
+    s = show(key);
+    s->fields.sSetTitle(QStringLiteral("Renamed"));
+    s->fields.sSetPlainText(QStringLiteral("decrypted"));
+    s->editor.sMarkDecrypted();
+    EXPECT_EQ(s->editor.fOnLeaving(), Leaving::KeepDecryptedEdit);
+    s->fields.sSetTitle(QStringLiteral("Note"));
+    EXPECT_EQ(s->editor.fOnLeaving(), Leaving::Drop);
+    EXPECT_EQ(itemRow(key).value(8), QStringLiteral("Note"));
+}
+
+// The in-place state belongs to the item it was made on: clearing the editor (a new item
+// begun, another item chosen) ends it, and the next item is left and saved as usual.
+TEST_P(ItemEditorTest, ClearingTheEditorEndsTheInPlaceState) {
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
+    int n = 0;
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted in place" : "decrypted in place");
+        std::unique_ptr<Shown> s = show(key);
+        s->fields.sSetPlainText(encrypted ? kEncryptedText : QStringLiteral("decrypted"));
+        s->editor.sMarkDecrypted();
+        if (encrypted)
+            s->editor.sMarkEncrypted();
+        s->editor.sClear();
+        EXPECT_EQ(s->editor.fInPlace(), ItemEditor::InPlace::None);
+        EXPECT_FALSE(s->editor.fJustDecrypted());
+        // A new item typed into the cleared editor.
+        s->fields.sSetTitle(QStringLiteral("Fresh %1").arg(++n));
+        s->fields.sSetPlainText(QStringLiteral("new text"));
+        EXPECT_EQ(s->editor.fOnLeaving(), Leaving::Save);
+        EXPECT_EQ(s->editor.fLeave([&] { return s->editor.fSave(inbox).fStored(); }),
+                  ItemEditor::LeaveResult::Leave);
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_EQ(mDataBase::fFetchItembyTitle(QStringLiteral("Fresh %1").arg(n))->recordCount(), 1);
+    }
+    EXPECT_EQ(itemRow(key).value(10), storedBody("text"));
 }
 
 TEST_P(ItemEditorTest, ShowingAStoredValue) {
