@@ -147,6 +147,16 @@ std::vector<RoundTripCase> roundTripCases() {
     };
 }
 
+// Builds `doc` of the paragraphs, writes it, and reads what was written into `read`.
+QByteArray writeAndReadBack(QTextDocument& doc, const std::vector<Paragraph>& paragraphs,
+                            QTextDocument& read) {
+    build(doc, paragraphs);
+    const QByteArray written = platform::writeRtf(doc);
+    read.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    platform::readRtf(written, &read);
+    return written;
+}
+
 } // namespace
 
 // read(write(d)) gives the same text, paragraphs, alignment and attributes per character,
@@ -154,11 +164,8 @@ std::vector<RoundTripCase> roundTripCases() {
 TEST(RtfRoundTrip, Table) {
     for (const RoundTripCase& c : roundTripCases()) {
         QTextDocument doc;
-        build(doc, c.doc);
-        const QByteArray written = platform::writeRtf(doc);
         QTextDocument read;
-        read.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-        platform::readRtf(written, &read);
+        const QByteArray written = writeAndReadBack(doc, c.doc, read);
         EXPECT_EQ(describe(read), describe(doc)) << c.name << "\n" << written.constData();
         EXPECT_EQ(read.toPlainText(), doc.toPlainText()) << c.name;
         EXPECT_EQ(platform::writeRtf(read), written) << c.name;
@@ -238,11 +245,8 @@ TEST(RtfWriter, LineSeparatorsAndNulsReachAFixedPoint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTextDocument doc;
-        build(doc, c.doc);
-        const QByteArray written = platform::writeRtf(doc);
         QTextDocument read;
-        read.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-        platform::readRtf(written, &read);
+        const QByteArray written = writeAndReadBack(doc, c.doc, read);
         EXPECT_EQ(QString::fromLatin1(platform::writeRtf(read)), QString::fromLatin1(written));
         EXPECT_EQ(read.toPlainText().remove(QChar(0)), doc.toPlainText().remove(QChar(0)).replace(ls, "\n"));
     }
