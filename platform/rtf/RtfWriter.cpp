@@ -150,27 +150,52 @@ public:
     explicit Writer(const RtfDefaults& defaults) : defaults_(defaults) {}
 
     QByteArray write(const QTextDocument& doc) {
-        // A first pass settles the tables and bounds the size of the output, so that the
-        // output is written into one buffer that never grows.
-        qsizetype bound = 128;
+        // The runs are written first, into a buffer bounded by the text's size that never
+        // grows, so that the tables hold exactly what the written runs use, numbered in order
+        // of first use; the header and the tables then go before them.
+        qsizetype bound = 8;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                if (fragment.isValid()) {
-                    // Only what a run writes goes into the tables.
-                    if (hasRunText(doc, fragment))
-                        attributesOf(fragment);
+                if (fragment.isValid())
                     bound += 48 + qsizetype(fragment.length()) * 9;
-                }
             }
             bound += 8;
         }
-        for (const QString& font : fonts_)
-            bound += 16 + font.size() * 9;
-        bound += qsizetype(colours_.size()) * 32;
+        QByteArray runs;
+        runs.reserve(bound);
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (block != doc.begin())
+                writeParagraphEnd(runs);
+            const Align align = alignOf(block);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid())
+                    continue;
+                QString text = fragment.text();
+                text.remove(QChar(0)); // a NUL is no character of the text
+                // A line end that begins the fragment ends its paragraph as a paragraph end
+                // does, before the run's words: the text after it is written as the reader gives
+                // it back, a paragraph of its own. Line ends further in stand within the run.
+                QStringView rest(text);
+                while (!rest.isEmpty() && isLineEnd(rest.front())) {
+                    writeEmptyParagraphAlignment(runs, align);
+                    writeParagraphEnd(runs);
+                    rest = rest.sliced(rest.startsWith(u"\r\n") ? 2 : 1);
+                }
+                if (!rest.isEmpty())
+                    writeRun(runs, rest, attributesOf(fragment), align);
+            }
+            writeEmptyParagraphAlignment(runs, align);
+        }
+        runs.append('}');
 
+        qsizetype head = 64;
+        for (const QString& font : fonts_)
+            head += 16 + font.size() * 9;
+        head += qsizetype(colours_.size()) * 32;
         QByteArray out;
-        out.reserve(bound);
+        out.reserve(head + runs.size());
         out.append("{\\rtf1\\ansi\\ansicpg256{\\fonttbl");
         for (qsizetype k = 0; k < qsizetype(fonts_.size()); ++k) {
             out.append("{\\f").append(QByteArray::number(k)).append("\\fnil ");
@@ -185,32 +210,7 @@ public:
             out.append(';');
         }
         out.append("}\\uc0 ");
-
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            if (block != doc.begin())
-                writeParagraphEnd(out);
-            const Align align = alignOf(block);
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (!fragment.isValid())
-                    continue;
-                QString text = fragment.text();
-                text.remove(QChar(0)); // a NUL is no character of the text
-                // A line end that begins the fragment ends its paragraph as a paragraph end
-                // does, before the run's words: the text after it is written as the reader gives
-                // it back, a paragraph of its own. Line ends further in stand within the run.
-                QStringView rest(text);
-                while (!rest.isEmpty() && isLineEnd(rest.front())) {
-                    writeEmptyParagraphAlignment(out, align);
-                    writeParagraphEnd(out);
-                    rest = rest.sliced(rest.startsWith(u"\r\n") ? 2 : 1);
-                }
-                if (!rest.isEmpty())
-                    writeRun(out, rest, attributesOf(fragment), align);
-            }
-            writeEmptyParagraphAlignment(out, align);
-        }
-        out.append('}');
+        out.append(runs);
         return out;
     }
 
@@ -218,17 +218,6 @@ private:
     static bool isLineEnd(QChar c) {
         const char16_t u = c.unicode();
         return u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029;
-    }
-
-    // True when the fragment holds a character that a run writes (not a NUL, not a line end).
-    static bool hasRunText(const QTextDocument& doc, const QTextFragment& fragment) {
-        const int end = fragment.position() + fragment.length();
-        for (int p = fragment.position(); p < end; ++p) {
-            const QChar c = doc.characterAt(p);
-            if (c.unicode() != 0 && !isLineEnd(c))
-                return true;
-        }
-        return false;
     }
 
     // One run: the words of what changed since the previous run, then its escaped text.
@@ -275,8 +264,8 @@ private:
         paragraphStart_ = true;
     }
 
-    // The attributes of a fragment's format, worked out once per format of the document (in
-    // the first pass, so the tables are numbered in order of first use as before).
+    // The attributes of a fragment's format, worked out once per format of the document (its
+    // font and colour numbered in the tables as the runs first use them).
     Attributes attributesOf(const QTextFragment& fragment) {
         const int index = fragment.charFormatIndex();
         if (index < 0)
