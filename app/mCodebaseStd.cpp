@@ -42,10 +42,11 @@ void sDisplayEditKeptMessage() {
                            QLatin1Char('\r') + QStringLiteral("Please Correct and Save Them, or Revert ..."));
 }
 
-void sDisplayEncryptionKeptMessage() {
+void sDisplayEncryptionKeptMessage(bool saveFailed) {
     sDisplayWarningMessage(
         QStringLiteral("The Encryption of this Item Has Not Been Saved ...") + QLatin1Char('\r') +
-        QStringLiteral("The Item Is Still Stored Unencrypted: Please Save It, or Revert ..."));
+        QStringLiteral("The Item Is Still Stored Unencrypted: ") +
+        (saveFailed ? QStringLiteral("Please Revert ...") : QStringLiteral("Please Save It, or Revert ...")));
 }
 
 void sDisplayDecryptedEditKeptMessage() {

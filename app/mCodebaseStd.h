@@ -19,8 +19,9 @@ void sDisplayWarningMessage(const QString& text);
 // the question of a closing window whether to discard it (true: discard and close).
 void sDisplayEditKeptMessage();
 // An item editor left while its text was changed in place and not saved: the encryption of
-// an item still stored in clear, or text typed after a decryption. The item stays on screen.
-void sDisplayEncryptionKeptMessage();
+// an item still stored in clear (after the store refused or failed its save, only Revert
+// is left), or text typed after a decryption. The item stays on screen.
+void sDisplayEncryptionKeptMessage(bool saveFailed = false);
 void sDisplayDecryptedEditKeptMessage();
 bool fAskDiscardUnsavedEdit();
 

@@ -115,6 +115,7 @@ void ItemEditor::sClear() {
     m_originalData.clear();
     m_originalTitle.clear();
     m_row = ItemRow();
+    sClearInPlace();
 }
 
 bool ItemEditor::fStoredEncrypted() const {
@@ -143,7 +144,7 @@ bool ItemEditor::sShow() {
 void ItemEditor::sRevert() {
     m_fields.sSetTitle(m_originalTitle);
     m_fields.sSetRtf(m_originalData);
-    m_inPlace = InPlace::None;
+    sClearInPlace();
 }
 
 bool ItemEditor::fHasUnsavedChange() const {
@@ -157,15 +158,21 @@ bool ItemEditor::fHasUnsavedChange() const {
 }
 
 void ItemEditor::sMarkDecrypted() {
+    sClearInPlace();
     m_inPlace = InPlace::Decrypted;
     m_inPlaceData = m_fields.fRtf();
-    m_inPlaceTitle = m_fields.fTitle();
 }
 
 void ItemEditor::sMarkEncrypted() {
+    sClearInPlace();
     m_inPlace = InPlace::Encrypted;
     m_inPlaceData = m_fields.fRtf();
-    m_inPlaceTitle = m_fields.fTitle();
+}
+
+void ItemEditor::sClearInPlace() {
+    m_inPlace = InPlace::None;
+    m_inPlaceData.clear();
+    m_inPlaceSaveFailed = false;
 }
 
 ItemEditor::Leaving ItemEditor::fOnLeaving() const {
@@ -176,8 +183,8 @@ ItemEditor::Leaving ItemEditor::fOnLeaving() const {
         return fHasUnsavedChange() ? Leaving::KeepEncryption : Leaving::Drop;
     case InPlace::Decrypted:
         // The decrypted text itself is never stored without Save; what was typed after it is
-        // an edit.
-        return m_fields.fRtf() != m_inPlaceData || m_fields.fTitle() != m_inPlaceTitle
+        // an edit, and so is a title that is not the stored one (typed before or after).
+        return m_fields.fRtf() != m_inPlaceData || m_fields.fTitle() != m_originalTitle
                    ? Leaving::KeepDecryptedEdit
                    : Leaving::Drop;
     }
@@ -189,7 +196,7 @@ ItemEditor::LeaveResult ItemEditor::fLeave(const std::function<bool()>& save) {
     case Leaving::Drop:
         return LeaveResult::Leave;
     case Leaving::KeepEncryption:
-        mCodebaseStd::sDisplayEncryptionKeptMessage();
+        mCodebaseStd::sDisplayEncryptionKeptMessage(m_inPlaceSaveFailed);
         return LeaveResult::Kept;
     case Leaving::KeepDecryptedEdit:
         mCodebaseStd::sDisplayDecryptedEditKeptMessage();
@@ -247,11 +254,12 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
     }
     if (outcome.result <= 0) {
         outcome.kind = Kind::Failed;
+        m_inPlaceSaveFailed = m_inPlace != InPlace::None;
         return outcome;
     }
     outcome.kind = Kind::Saved;
     // What is shown now is stored: nothing changed in place is left unsaved.
-    m_inPlace = InPlace::None;
+    sClearInPlace();
     // The stored version is shown, with its originals and its new token.
     outcome.reloaded = fLoad(outcome.result);
     if (outcome.reloaded)
@@ -262,4 +270,27 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
 QString ItemEditor::fSaveErrorText(int32_t result) const {
     return QStringLiteral("Error Updating Record: ") + m_row.pk + QLatin1Char('\r') +
            QStringLiteral("Result: ") + QString::number(result);
+}
+
+QString ItemEditor::fSaveRefusedText(SaveOutcome::Kind kind) {
+    switch (kind) {
+    case SaveOutcome::Kind::TitleExists:
+        return QStringLiteral("A Record with this Title Already Exists ...");
+    case SaveOutcome::Kind::CategoryMissing:
+        return QStringLiteral("Please Select a Category First ...");
+    default:
+        return {};
+    }
+}
+
+bool ItemEditor::fKeepWindowOpen(LeaveResult left) {
+    switch (left) {
+    case LeaveResult::Leave:
+        return false;
+    case LeaveResult::Kept:
+        return true;
+    case LeaveResult::Refused:
+        break;
+    }
+    return !mCodebaseStd::fAskDiscardUnsavedEdit();
 }

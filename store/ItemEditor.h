@@ -146,7 +146,8 @@ public:
     // removal, a category move in another window). A token is taken only together with the
     // title and body it stands for.
     Renewal fTakeRenewedRow(int32_t key);
-    // Empties the row, the originals and both fields; the in-place state is kept.
+    // Empties the row, the originals and both fields, and ends the in-place state: it belongs
+    // to the item it was made on.
     void sClear();
     // Puts the row's title and stored body into the fields and records the originals. True
     // when the stored body is the encrypted-item text itself (shown verbatim).
@@ -160,11 +161,12 @@ public:
     // alone counts. With no stored item, any text or title other than "New Item ..." counts.
     bool fHasUnsavedChange() const;
 
-    // The text was just decrypted or encrypted in place by an item sheet.
+    // The text was just decrypted or encrypted in place by an item sheet. The title stays an
+    // edit of its own: leaving compares it with the stored one.
     void sMarkDecrypted();
     void sMarkEncrypted();
     // Forgets the in-place state (an item is shown again).
-    void sClearInPlace() { m_inPlace = InPlace::None; }
+    void sClearInPlace();
     InPlace fInPlace() const { return m_inPlace; }
     // The just-decrypted flag of the editor: set while the text was changed in place.
     bool fJustDecrypted() const { return m_inPlace != InPlace::None; }
@@ -186,6 +188,13 @@ public:
 
     // The warning text of a save the store refused or failed.
     QString fSaveErrorText(int32_t result) const;
+    // The warning of a save refused before anything was written (a new item whose title
+    // another item has, a new item without an existing category); empty for other outcomes.
+    static QString fSaveRefusedText(SaveOutcome::Kind kind);
+    // Whether a window closing with this item stays open, from what leaving the item came to:
+    // it closes when nothing is left unsaved, stays with a text changed in place (its message
+    // has said why), and asks whether to discard an edit that could not be saved.
+    static bool fKeepWindowOpen(LeaveResult left);
 
 private:
     // The item's row as the vault holds it now; nothing when none came back.
@@ -196,7 +205,8 @@ private:
     QString m_originalTitle;
     QString m_originalData;
     InPlace m_inPlace = InPlace::None;
-    // The fields right after the text was changed in place.
-    QString m_inPlaceTitle;
+    // The text right after it was changed in place.
     QString m_inPlaceData;
+    // The store refused or failed a save of the text changed in place: saving again cannot help.
+    bool m_inPlaceSaveFailed = false;
 };

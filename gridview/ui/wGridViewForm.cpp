@@ -3,7 +3,6 @@
 #include "app/ui/mWindowLinks.h"
 #include "gridview/ui/wGridView.h"
 
-#include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "controls/ui/PillButton.h"
 #include "controls/ui/RoundedFrame.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <limits>
 #include <map>
 
 namespace {
@@ -355,7 +353,6 @@ void wGridView::CreateControls() {
     }
     txtTitle->setFrame(true);
     txtTitle->setAlignment(Qt::AlignHCenter);
-    txtTitle->setMaxLength(std::numeric_limits<int>::max());
     txtTitle->setFocusPolicy(Qt::ClickFocus);
     txtTitle->setEnabled(false);
     placeByName(txtTitle, "txtTitle");
@@ -413,16 +410,7 @@ bool wGridView::Event_CancelClose() {
     // Out, a search or a document move works through its rows: the window stays until it is done.
     if (m_outBusy || m_inLoop)
         return true;
-    switch (fLeaveItem()) {
-    case LeaveResult::Leave:
-        return false;
-    case LeaveResult::Kept:
-        // Text typed after a decryption stays on screen to be saved or reverted.
-        return true;
-    case LeaveResult::Refused:
-        break;
-    }
-    return !mCodebaseStd::fAskDiscardUnsavedEdit();
+    return ItemEditor::fKeepWindowOpen(fLeaveItem());
 }
 
 void wGridView::Event_Close() {

@@ -207,13 +207,11 @@ bool wGridView::sSave() {
     case Kind::Unaltered:
         return true;
     case Kind::TitleExists:
-        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("A Record with this Title Already Exists ..."));
+    case Kind::CategoryMissing:
+        mCodebaseStd::sDisplayWarningMessage(ItemEditor::fSaveRefusedText(outcome.kind));
         return false;
     case Kind::TitleCheckFailed:
         sShowSaveError(outcome.result);
-        return false;
-    case Kind::CategoryMissing:
-        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
         return false;
     case Kind::Saved:
         // The stored version is shown; it rests until another row is chosen.

@@ -3,7 +3,6 @@
 #include "mainwindow/ui/wMain.h"
 
 #include "app/mCodeBaseGlv.h"
-#include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "app/mProgramInfo.h"
 #include "app/ui/Kestova.h"
@@ -478,16 +477,7 @@ bool wMain::Event_CancelClose() {
     // open, the program does not quit.
     if (!mWindowLinks::fRunHooks(mWindowLinks::Hook::CloseGridView))
         return true;
-    switch (fLeaveItem()) {
-    case LeaveResult::Leave:
-        return false;
-    case LeaveResult::Kept:
-        // A text changed in place stays on screen to be saved or reverted.
-        return true;
-    case LeaveResult::Refused:
-        break;
-    }
-    return !mCodebaseStd::fAskDiscardUnsavedEdit();
+    return ItemEditor::fKeepWindowOpen(fLeaveItem());
 }
 
 void wMain::Event_Close() {

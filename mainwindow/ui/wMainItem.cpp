@@ -57,6 +57,12 @@ void wMain::sDisplaySelectedItem() {
 }
 
 void wMain::sNew() {
+    // The shown item is left first, as choosing another item leaves it.
+    if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
+        if (left == LeaveResult::Refused)
+            mCodebaseStd::sDisplayEditKeptMessage();
+        return;
+    }
     sClearFields();
     txtTitle->setEnabled(true);
     txtData->setEnabled(true);
@@ -108,7 +114,7 @@ bool wMain::sSave() {
     switch (outcome.kind) {
     case Kind::TitleExists:
         sLogMessage(QStringLiteral("Not Saved: Record Exists"));
-        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("A Record with this Title Already Exists ..."));
+        mCodebaseStd::sDisplayWarningMessage(ItemEditor::fSaveRefusedText(outcome.kind));
         return false;
     case Kind::TitleCheckFailed:
         sLogMessage(QStringLiteral("Not Saved: Database Error"));
@@ -116,7 +122,7 @@ bool wMain::sSave() {
         return false;
     case Kind::CategoryMissing:
         sLogMessage(QStringLiteral("Not Saved: Category Required"));
-        mCodebaseStd::sDisplayWarningMessage(QStringLiteral("Please Select a Category First ..."));
+        mCodebaseStd::sDisplayWarningMessage(ItemEditor::fSaveRefusedText(outcome.kind));
         return false;
     case Kind::Saved:
         sLogMessage(QStringLiteral("Saved: Record ID - ") + QString::number(outcome.result));
@@ -172,10 +178,12 @@ void wMain::abMain_RemoveButtonPressed() {
 }
 
 bool wMain::fSavePendingEdit() {
-    if (m_closed || m_editor->fJustDecrypted() || !m_editor->row().fIsStored() || !fHasUnsavedChange()) {
+    if (m_closed || !m_editor->row().fIsStored() || !fHasUnsavedChange()) {
         return true;
     }
-    return sSave() || !fHasUnsavedChange();
+    // Left as choosing another item leaves it: a text changed in place and not saved stays,
+    // with its message.
+    return fLeaveItem() == LeaveResult::Leave;
 }
 
 void wMain::sReloadShownItem() {
@@ -196,11 +204,12 @@ void wMain::sReloadItemRow(int32_t key) {
 }
 
 bool wMain::_UtilitiesRevert_Action() {
-    const bool encryptedInPlace = m_editor->fInPlace() == ItemEditor::InPlace::Encrypted;
+    const bool changedInPlace = m_editor->fInPlace() != ItemEditor::InPlace::None;
     m_editor->sRevert();
-    // The text encrypted in place is gone: the item's own text can be edited again.
-    if (encryptedInPlace)
-        txtData->setEnabled(!mItemBody::fIsEncryptedText(m_editor->row().data));
+    // The item's own text is back as it was first shown: a stored encrypted body locked again,
+    // any other editable.
+    if (changedInPlace || m_editor->fStoredEncrypted())
+        sShowStoredForm();
     update();
     return true;
 }

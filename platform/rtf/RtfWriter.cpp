@@ -150,25 +150,52 @@ public:
     explicit Writer(const RtfDefaults& defaults) : defaults_(defaults) {}
 
     QByteArray write(const QTextDocument& doc) {
-        // A first pass settles the tables and bounds the size of the output, so that the
-        // output is written into one buffer that never grows.
-        qsizetype bound = 128;
+        // The runs are written first, into a buffer bounded by the text's size that never
+        // grows, so that the tables hold exactly what the written runs use, numbered in order
+        // of first use; the header and the tables then go before them.
+        qsizetype bound = 8;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                if (fragment.isValid()) {
-                    attributesOf(fragment);
+                if (fragment.isValid())
                     bound += 48 + qsizetype(fragment.length()) * 9;
-                }
             }
             bound += 8;
         }
-        for (const QString& font : fonts_)
-            bound += 16 + font.size() * 9;
-        bound += qsizetype(colours_.size()) * 32;
+        QByteArray runs;
+        runs.reserve(bound);
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (block != doc.begin())
+                writeParagraphEnd(runs);
+            const Align align = alignOf(block);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid())
+                    continue;
+                QString text = fragment.text();
+                text.remove(QChar(0)); // a NUL is no character of the text
+                // A line end that begins the fragment ends its paragraph as a paragraph end
+                // does, before the run's words: the text after it is written as the reader gives
+                // it back, a paragraph of its own. Line ends further in stand within the run.
+                QStringView rest(text);
+                while (!rest.isEmpty() && isLineEnd(rest.front())) {
+                    writeEmptyParagraphAlignment(runs, align);
+                    writeParagraphEnd(runs);
+                    rest = rest.sliced(rest.startsWith(u"\r\n") ? 2 : 1);
+                }
+                if (!rest.isEmpty())
+                    writeRun(runs, rest, attributesOf(fragment), align);
+            }
+            writeEmptyParagraphAlignment(runs, align);
+        }
+        runs.append('}');
 
+        qsizetype head = 64;
+        for (const QString& font : fonts_)
+            head += 16 + font.size() * 9;
+        head += qsizetype(colours_.size()) * 32;
         QByteArray out;
-        out.reserve(bound);
+        out.reserve(head + runs.size());
         out.append("{\\rtf1\\ansi\\ansicpg256{\\fonttbl");
         for (qsizetype k = 0; k < qsizetype(fonts_.size()); ++k) {
             out.append("{\\f").append(QByteArray::number(k)).append("\\fnil ");
@@ -183,67 +210,62 @@ public:
             out.append(';');
         }
         out.append("}\\uc0 ");
-
-        bool afterControlWord = false;
-        bool firstRun = true;
-        Align previousAlign = Align::Left;
-        Attributes previous;
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            if (block != doc.begin()) {
-                out.append("\\par");
-                afterControlWord = true;
-            }
-            const Align align = alignOf(block);
-            bool paragraphStart = true;
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (!fragment.isValid())
-                    continue;
-                QString text = fragment.text();
-                text.remove(QChar(0)); // a NUL is no character of the text
-                if (text.isEmpty())
-                    continue;
-                const Attributes a = attributesOf(fragment);
-                const qsizetype before = out.size();
-                if (paragraphStart && (firstRun || align != previousAlign)) {
-                    out.append(alignWord(align));
-                    previousAlign = align;
-                }
-                paragraphStart = false;
-                if (firstRun || a.bold != previous.bold)
-                    out.append(a.bold ? "\\b" : "\\b0");
-                if (firstRun || a.italic != previous.italic)
-                    out.append(a.italic ? "\\i" : "\\i0");
-                if (firstRun || a.underline != previous.underline)
-                    out.append(a.underline ? "\\ul" : "\\ul0");
-                if (firstRun || a.font != previous.font)
-                    out.append("\\f").append(QByteArray::number(a.font));
-                if (firstRun || a.colour != previous.colour)
-                    out.append("\\cf").append(QByteArray::number(a.colour));
-                if (firstRun || a.halfPoints != previous.halfPoints)
-                    out.append("\\fs").append(QByteArray::number(a.halfPoints));
-                if (out.size() != before) {
-                    out.append(' ');
-                    afterControlWord = false;
-                }
-                previous = a;
-                firstRun = false;
-                rtfdetail::appendEscaped(out, text, afterControlWord, 0);
-            }
-            if (paragraphStart && align != previousAlign) {
-                // An empty paragraph keeps its alignment; it has no run to carry attributes.
-                out.append(alignWord(align)).append(' ');
-                previousAlign = align;
-                afterControlWord = false;
-            }
-        }
-        out.append('}');
+        out.append(runs);
         return out;
     }
 
 private:
-    // The attributes of a fragment's format, worked out once per format of the document (in
-    // the first pass, so the tables are numbered in order of first use as before).
+    static bool isLineEnd(QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029;
+    }
+
+    // One run: the words of what changed since the previous run, then its escaped text.
+    void writeRun(QByteArray& out, QStringView text, const Attributes& a, Align align) {
+        const qsizetype before = out.size();
+        if (paragraphStart_ && (firstRun_ || align != previousAlign_)) {
+            out.append(alignWord(align));
+            previousAlign_ = align;
+        }
+        paragraphStart_ = false;
+        if (firstRun_ || a.bold != previous_.bold)
+            out.append(a.bold ? "\\b" : "\\b0");
+        if (firstRun_ || a.italic != previous_.italic)
+            out.append(a.italic ? "\\i" : "\\i0");
+        if (firstRun_ || a.underline != previous_.underline)
+            out.append(a.underline ? "\\ul" : "\\ul0");
+        if (firstRun_ || a.font != previous_.font)
+            out.append("\\f").append(QByteArray::number(a.font));
+        if (firstRun_ || a.colour != previous_.colour)
+            out.append("\\cf").append(QByteArray::number(a.colour));
+        if (firstRun_ || a.halfPoints != previous_.halfPoints)
+            out.append("\\fs").append(QByteArray::number(a.halfPoints));
+        if (out.size() != before) {
+            out.append(' ');
+            afterControlWord_ = false;
+        }
+        previous_ = a;
+        firstRun_ = false;
+        rtfdetail::appendEscaped(out, text, afterControlWord_, 0);
+    }
+
+    // An empty paragraph keeps its alignment; it has no run to carry attributes.
+    void writeEmptyParagraphAlignment(QByteArray& out, Align align) {
+        if (paragraphStart_ && align != previousAlign_) {
+            out.append(alignWord(align)).append(' ');
+            previousAlign_ = align;
+            afterControlWord_ = false;
+        }
+    }
+
+    void writeParagraphEnd(QByteArray& out) {
+        out.append("\\par");
+        afterControlWord_ = true;
+        paragraphStart_ = true;
+    }
+
+    // The attributes of a fragment's format, worked out once per format of the document (its
+    // font and colour numbered in the tables as the runs first use them).
     Attributes attributesOf(const QTextFragment& fragment) {
         const int index = fragment.charFormatIndex();
         if (index < 0)
@@ -331,6 +353,12 @@ private:
     std::vector<Known> known_; // by format index
 
     RtfDefaults defaults_;
+    // Where the runs have got to.
+    bool afterControlWord_ = false;
+    bool firstRun_ = true;
+    bool paragraphStart_ = true;
+    Align previousAlign_ = Align::Left;
+    Attributes previous_;
     std::vector<QString> fonts_;
     QHash<QString, int> fontIndex_;
     std::vector<QRgb> colours_;

@@ -29,7 +29,10 @@ struct RtfDefaults {
 // alignment word and all six attribute words; later runs write only what changed, in the
 // order alignment, \b, \i, \ul, \f, \cf, \fs, followed by one blank. Paragraphs are joined
 // by one "\par"; an empty paragraph writes only an alignment word, and only when its
-// alignment differs from the one before (left counts as the start). An empty document is
+// alignment differs from the one before (left counts as the start). A line end inside a
+// paragraph (CR, LF, CR LF, U+2028, U+2029) is a "\par" too: where it begins a run it is
+// written before the run's words, as a paragraph end is, so that writing what the reader
+// gives back gives the same bytes. A NUL is no text. An empty document is
 // "{\rtf1\ansi\ansicpg256{\fonttbl}{\colortbl}\uc0 }".
 QByteArray writeRtf(const QTextDocument& doc, const RtfDefaults& defaults);
 QByteArray writeRtf(const QTextDocument& doc);

@@ -3,6 +3,12 @@
 #include "platform/ui/RichTextEdit.h"
 
 #include <QLineEdit>
+#include <limits>
+
+WidgetItemFields::WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style)
+    : m_title(title), m_text(text), m_style(std::move(style)) {
+    m_title->setMaxLength(std::numeric_limits<int>::max());
+}
 
 QString WidgetItemFields::fTitle() const {
     return m_title->text();

@@ -8,11 +8,11 @@ class RichTextEdit;
 }
 
 // An item editor's fields as widgets: its title field and styled text area, with the
-// editor's default text style for plain text.
+// editor's default text style for plain text. The title field takes any stored title whole:
+// showing and saving an item never shortens it.
 class WidgetItemFields : public ItemFields {
 public:
-    WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style)
-        : m_title(title), m_text(text), m_style(std::move(style)) {}
+    WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style);
 
     QString fTitle() const override;
     void sSetTitle(const QString& title) override;

@@ -516,6 +516,29 @@ TEST_F(GridViewTest, TheMainWindowClosesTheGridViewFirstAndStaysWhenItRefuses) {
     EXPECT_EQ(m_quitStatus, QList<int>({0}));
 }
 
+// Neither editor shortens a stored title, however long: showing and saving an item keeps it.
+TEST_F(GridViewTest, ALongTitleIsKeptWholeByBothEditors) {
+    const QString title = QStringLiteral("Long title ").repeated(4000); // 44,000 characters
+    const int32_t key = addItem(inbox, title, storedBody(rtfOf(QStringLiteral("one"))));
+    openWindow();
+    clickNode(title);
+    ASSERT_EQ(w->itemEditor().row().pk, QString::number(key));
+    EXPECT_EQ(w->txtTitle->text().size(), title.size());
+    w->txtData->textCursor().insertText(QStringLiteral("main "));
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_TRUE(itemRow(key).value(8) == title);
+    EXPECT_TRUE(storedText(key).contains(QStringLiteral("main one")));
+
+    openGrid();
+    choose(title);
+    EXPECT_EQ(g->txtTitle->text().size(), title.size());
+    typeIntoBody(QStringLiteral(" grid"));
+    EXPECT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_TRUE(itemRow(key).value(8) == title);
+    EXPECT_TRUE(storedText(key).contains(QStringLiteral("main one grid")));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
 TEST_F(GridViewTest, TheFindAndReplaceHooksWorkWithAndWithoutAnOpenGridView) {
     EXPECT_FALSE(wGridView::exists());
     EXPECT_TRUE(mWindowLinks::fRunHooks(mWindowLinks::Hook::SavePendingEdits));

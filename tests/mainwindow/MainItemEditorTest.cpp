@@ -5,7 +5,10 @@
 
 #include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
+#include "controls/ui/ActionBar.h"
+#include "crypto/ui/wEncryptItem.h"
 #include "platform/ui/RichTextEdit.h"
+#include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -20,6 +24,11 @@ namespace {
 const QString kEncryptionKept =
     QStringLiteral("The Encryption of this Item Has Not Been Saved ...\r"
                    "The Item Is Still Stored Unencrypted: Please Save It, or Revert ...");
+const QString kEncryptionSaveFailed =
+    QStringLiteral("The Encryption of this Item Has Not Been Saved ...\r"
+                   "The Item Is Still Stored Unencrypted: Please Revert ...");
+const QString kEditKept = QStringLiteral("The Changes to this Item Have Not Been Saved ...\r"
+                                         "Please Correct and Save Them, or Revert ...");
 const QString kDecryptedEditKept =
     QStringLiteral("The Changes to this Decrypted Item Have Not Been Saved ...\r"
                    "The Item Is Still Stored Encrypted: Please Save Them, or Revert ...");
@@ -42,15 +51,30 @@ protected:
         other = addItem(inbox, QStringLiteral("Other"), storedBody("other"));
         for (int i = 0; i < 3; ++i)
             refused.push_back(addItem(inbox, QStringLiteral("Refused %1").arg(i), storedBody("x")));
+        for (int i = 0; i < 4; ++i)
+            left.push_back(addItem(inbox, QStringLiteral("Left %1").arg(i), storedBody("body")));
+        locked = addItem(inbox, QStringLiteral("Locked"), kStoredEncrypted);
         openWindow();
         clickNode(QStringLiteral("Note"));
         ASSERT_EQ(w->itemEditor().row().pk, QString::number(note));
     }
 
+    // The "+" button of the item action bar (its first 30-pixel slot).
+    void pressAdd() {
+        QTest::mouseClick(w->abMain, Qt::LeftButton, {}, QPoint(15, 11));
+        QApplication::processEvents();
+    }
+    bool newItemBegun() const {
+        return !w->itemEditor().row().fIsStored() && w->txtTitle->text() == ItemEditor::kNewItemTitle;
+    }
+
+    static inline const QString kStoredEncrypted = QStringLiteral("***ENCRYPTED***\rQUJDREVGR0g=");
     int32_t inbox = 0;
     int32_t note = 0;
     int32_t other = 0;
+    int32_t locked = 0;
     std::vector<int32_t> refused;
+    std::vector<int32_t> left;
 };
 
 TEST_F(MainItemEditorTest, AnEncryptionLeftUnsavedKeepsTheItemOnScreenUntilSaveOrRevert) {
@@ -172,4 +196,121 @@ TEST_F(MainItemEditorTest, ARefusedSaveLeavesTheFieldsEnabledAndTheTextSelectabl
         w->_UtilitiesRevert_Action();
         w->SETpJustDecrypted(false);
     }
+}
+
+// "+" and File > New leave the shown item first, as choosing another item does: an edit is
+// saved, one that cannot be saved stays with its message, an unsaved encryption stays, and a
+// decryption left unchanged is dropped; the new item begins with no state of the old one.
+TEST_F(MainItemEditorTest, ANewItemLeavesTheShownItemFirst) {
+    clickNode(QStringLiteral("INBOX")); // the category of the new items
+    const std::function<void()> add = [this] { pressAdd(); };
+    const std::function<void()> fileNew = [this] {
+        EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileNew")));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const std::function<void()>& begin;
+        QStringList boxes;
+        bool saved; // the item's change is stored
+    } cases[] = {
+        {"an edit, saved first",
+         [this] { w->txtData->textCursor().insertText(QStringLiteral("typed ")); },
+         add,
+         {},
+         true},
+        {"an edit that cannot be saved", [this] { w->txtTitle->clear(); }, fileNew, {kEditKept}, false},
+        {"an encryption not saved", [this] { encryptShownItem(); }, add, {kEncryptionKept}, false},
+        {"a decryption left unchanged",
+         [this] {
+             w->txtData->setPlainText(QStringLiteral("decrypted"));
+             w->SETpJustDecrypted(true);
+         },
+         fileNew,
+         {},
+         false},
+    };
+    size_t i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t key = left.at(i);
+        clickNode(QStringLiteral("Left %1").arg(i++));
+        ASSERT_EQ(w->itemEditor().row().pk, QString::number(key));
+        c.change();
+        testsupport::presenter().clear();
+        c.begin();
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(storedText(key).contains(QStringLiteral("typed ")), c.saved);
+        EXPECT_EQ(newItemBegun(), c.boxes.isEmpty());
+        if (!c.boxes.isEmpty()) {
+            // Still the item, as it was typed or changed.
+            EXPECT_EQ(w->itemEditor().row().pk, QString::number(key));
+            w->_UtilitiesRevert_Action();
+            c.begin();
+            EXPECT_TRUE(newItemBegun());
+        }
+        // The new item has no state of the one before: typed, it is saved on leaving.
+        EXPECT_FALSE(w->GETpJustDecrypted());
+        EXPECT_TRUE(w->txtData->isEnabled());
+        testsupport::presenter().clear();
+        w->txtTitle->setText(QStringLiteral("Fresh ") + QString::fromLatin1(c.name));
+        w->txtData->setPlainText(QStringLiteral("fresh text"));
+        clickNode(QStringLiteral("Other"));
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_EQ(w->itemEditor().row().pk, QString::number(other));
+        EXPECT_EQ(mDataBase::fFetchItembyTitle(QStringLiteral("Fresh ") + QString::fromLatin1(c.name))
+                      ->recordCount(),
+                  1);
+    }
+    // Nothing is left to keep the program from quitting.
+    pressAdd();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(m_quitStatus, QList<int>({0}));
+}
+
+// After the store refused the save of an encryption, saving again cannot help: leaving says
+// to revert. A new encryption, not saved yet, gets the usual message again.
+TEST_F(MainItemEditorTest, AnEncryptionWhoseSaveWasRefusedAsksForRevert) {
+    encryptShownItem();
+    setItemToken(note, QStringLiteral("elsewhere"));
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Other"));
+    EXPECT_EQ(boxTexts(), QStringList{kEncryptionSaveFailed});
+    EXPECT_EQ(w->itemEditor().row().pk, QString::number(note));
+    EXPECT_EQ(storedText(note), QStringLiteral("text"));
+
+    w->_UtilitiesRevert_Action();
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Other"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(w->itemEditor().row().pk, QString::number(other));
+    clickNode(QStringLiteral("Note"));
+    encryptShownItem();
+    clickNode(QStringLiteral("Other"));
+    EXPECT_EQ(boxTexts(), QStringList{kEncryptionKept});
+}
+
+// Revert shows a stored encrypted body as the item was first shown: locked, also after a
+// decryption or a refused save opened the text area.
+TEST_F(MainItemEditorTest, RevertShowsAStoredEncryptedBodyLocked) {
+    clickNode(QStringLiteral("Locked"));
+    ASSERT_FALSE(w->txtData->isEnabled());
+    // As the decrypt sheet leaves it.
+    w->txtData->setPlainText(QStringLiteral("decrypted"));
+    w->txtData->setEnabled(true);
+    w->SETpJustDecrypted(true);
+    w->_UtilitiesRevert_Action();
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("***ENCRYPTED***\nQUJDREVGR0g="));
+    EXPECT_FALSE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->txtTitle->isEnabled());
+
+    // A refused save of a new title opens the text area for the edit; Revert locks it again.
+    w->txtTitle->setText(QStringLiteral("Locked, renamed"));
+    setItemToken(locked, QStringLiteral("elsewhere"));
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_TRUE(w->txtData->isEnabled());
+    w->_UtilitiesRevert_Action();
+    EXPECT_FALSE(w->txtData->isEnabled());
+    EXPECT_EQ(itemRow(locked).value(10), kStoredEncrypted);
 }

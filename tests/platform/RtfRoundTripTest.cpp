@@ -147,6 +147,16 @@ std::vector<RoundTripCase> roundTripCases() {
     };
 }
 
+// Builds `doc` of the paragraphs, writes it, and reads what was written into `read`.
+QByteArray writeAndReadBack(QTextDocument& doc, const std::vector<Paragraph>& paragraphs,
+                            QTextDocument& read) {
+    build(doc, paragraphs);
+    const QByteArray written = platform::writeRtf(doc);
+    read.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    platform::readRtf(written, &read);
+    return written;
+}
+
 } // namespace
 
 // read(write(d)) gives the same text, paragraphs, alignment and attributes per character,
@@ -154,11 +164,8 @@ std::vector<RoundTripCase> roundTripCases() {
 TEST(RtfRoundTrip, Table) {
     for (const RoundTripCase& c : roundTripCases()) {
         QTextDocument doc;
-        build(doc, c.doc);
-        const QByteArray written = platform::writeRtf(doc);
         QTextDocument read;
-        read.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-        platform::readRtf(written, &read);
+        const QByteArray written = writeAndReadBack(doc, c.doc, read);
         EXPECT_EQ(describe(read), describe(doc)) << c.name << "\n" << written.constData();
         EXPECT_EQ(read.toPlainText(), doc.toPlainText()) << c.name;
         EXPECT_EQ(platform::writeRtf(read), written) << c.name;
@@ -207,6 +214,49 @@ TEST(RtfWriter, LineEndsAndOtherAlignments) {
     EXPECT_FALSE(after);
     platform::appendRtfEscapedText(out, u"\u00e9", after);
     EXPECT_TRUE(after);
+}
+
+// A line separator ends its paragraph as a paragraph break does, also where a run begins
+// with it, and a NUL is no text: the tables hold only what the written runs use. Writing what
+// was read then gives the same bytes, whatever the document holds.
+TEST(RtfWriter, LineSeparatorsAndNulsReachAFixedPoint) {
+    const QString ls(QChar(QChar::LineSeparator));
+    const QString nuls(3, QChar(0));
+    TextRun courierNuls{nuls};
+    courierNuls.family = QStringLiteral("Courier New");
+    TextRun redLine{ls + QStringLiteral("red")};
+    redLine.colour = QColor(255, 0, 0);
+    const struct {
+        const char* name;
+        std::vector<Paragraph> doc;
+    } cases[] = {
+        {"a separator first", {{Qt::AlignLeft, {text(ls + QStringLiteral("abc"))}}}},
+        {"a separator first, centred", {{Qt::AlignHCenter, {text(ls + QStringLiteral("abc"))}}}},
+        {"a separator beginning a bold run", {{Qt::AlignLeft, {text(QStringLiteral("a")), bold(ls + "b")}}}},
+        {"a separator beginning a red run",
+         {{Qt::AlignRight, {text(QStringLiteral("a"))}}, {Qt::AlignRight, {redLine}}}},
+        {"separators alone", {{Qt::AlignRight, {text(ls + ls)}}, {Qt::AlignLeft, {text(ls)}}}},
+        {"a separator last", {{Qt::AlignHCenter, {text(QStringLiteral("a") + ls)}}}},
+        {"CR LF inside a run", {{Qt::AlignLeft, {text(QStringLiteral("a")), bold(QStringLiteral("\r\nb"))}}}},
+        {"NULs alone", {{Qt::AlignLeft, {text(nuls)}}}},
+        {"NULs in another font before text", {{Qt::AlignLeft, {courierNuls, text(QStringLiteral("x"))}}}},
+        {"NULs around a separator", {{Qt::AlignHCenter, {text(nuls + ls + nuls)}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        QTextDocument read;
+        const QByteArray written = writeAndReadBack(doc, c.doc, read);
+        EXPECT_EQ(QString::fromLatin1(platform::writeRtf(read)), QString::fromLatin1(written));
+        EXPECT_EQ(read.toPlainText().remove(QChar(0)), doc.toPlainText().remove(QChar(0)).replace(ls, "\n"));
+    }
+    // Nothing written uses a font or a colour: the tables are empty.
+    QTextDocument doc;
+    build(doc, {{Qt::AlignLeft, {courierNuls, redLine}}});
+    EXPECT_TRUE(platform::writeRtf(doc).contains(
+        "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red255\\green0\\blue0;}"));
+    build(doc, {{Qt::AlignLeft, {courierNuls}}});
+    EXPECT_EQ(platform::writeRtf(doc), QByteArray("{\\rtf1\\ansi\\ansicpg256{\\fonttbl}{\\colortbl}\\uc0 }"));
 }
 
 // Font names hold characters that RTF gives a meaning; they come back as they were.

@@ -224,6 +224,84 @@ TEST_F(FindReplaceWindow, AnEditThatCannotBeSavedStopsTheRun) {
     EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("the plan edited"));
 }
 
+// Both editors refuse the run while they hold a text changed in place and not saved, with
+// the message they give when the item is left: the run must not be undone by a later save of
+// that text. Once it is reverted, the run goes ahead.
+TEST_F(FindReplaceWindow, AnUnsavedChangeInPlaceStopsTheRunInEitherEditor) {
+    const QString encryptionKept =
+        QStringLiteral("The Encryption of this Item Has Not Been Saved ...\r"
+                       "The Item Is Still Stored Unencrypted: Please Save It, or Revert ...");
+    const QString decryptedEditKept =
+        QStringLiteral("The Changes to this Decrypted Item Have Not Been Saved ...\r"
+                       "The Item Is Still Stored Encrypted: Please Save Them, or Revert ...");
+    std::vector<int32_t> keys;
+    for (int i = 1; i <= 3; ++i)
+        keys.push_back(
+            addItem(inbox, QStringLiteral("Note %1").arg(i), rtfBody(QStringLiteral("the plan%1").arg(i))));
+    mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, {}); // the grid view's own refresh
+    openWindow();
+    const struct {
+        const char* name;
+        bool grid;
+        bool encrypt;
+        QString kept;
+    } cases[] = {
+        {"the main window, encrypted", false, true, encryptionKept},
+        {"the main window, decrypted and typed into", false, false, decryptedEditKept},
+        {"the grid view, decrypted and typed into", true, false, decryptedEditKept},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t key = keys.at(size_t(n++));
+        const QString title = QStringLiteral("Note %1").arg(n);
+        wGridView* g = c.grid ? wGridView::instance() : nullptr;
+        platform::RichTextEdit* text = w->txtData;
+        if (g) {
+            QApplication::processEvents();
+            for (int r = 0; r < g->lstView->ListCount(); ++r)
+                if (g->lstView->Cell(r, 5) == title)
+                    QTest::mouseClick(g->lstView->viewport(), Qt::LeftButton, {},
+                                      g->lstView->cellRect(r, 5).center());
+            QApplication::processEvents();
+            text = g->txtData;
+        } else {
+            clickNode(title);
+        }
+        ASSERT_TRUE(text->toPlainText().startsWith(QStringLiteral("the ")));
+        // As the item sheets leave it.
+        if (c.encrypt) {
+            text->setPlainText(kEncrypted);
+            w->SETpJustDecrypted(true);
+            text->setEnabled(false);
+            w->sTextEncrypted();
+        } else {
+            text->setPlainText(QStringLiteral("decrypted"));
+            g ? g->SETpJustDecrypted(true) : w->SETpJustDecrypted(true);
+            text->moveCursor(QTextCursor::End);
+            QTest::keyClicks(text, QStringLiteral(" and typed"));
+        }
+        const QStringList before = itemRow(key);
+        testsupport::presenter().clear();
+        wFindReplace* f = openFindReplace();
+        run(f, QStringLiteral("plan%1").arg(n), QStringLiteral("goal%1").arg(n));
+        EXPECT_EQ(boxTexts(), QStringList({c.kept, mFindReplaceStatus::fUnsavedEditWarning()}));
+        EXPECT_EQ(itemRow(key), before);
+        EXPECT_TRUE(f->sttInfo->text().isEmpty());
+
+        // Reverted, the run goes ahead.
+        MenuCommandTarget* editor = g ? static_cast<MenuCommandTarget*>(g) : w;
+        EXPECT_TRUE(editor->fHandleMenuCommand(QStringLiteral("UtilitiesRevert")));
+        testsupport::presenter().clear();
+        run(f, QStringLiteral("plan%1").arg(n), QStringLiteral("goal%1").arg(n));
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 1"));
+        EXPECT_EQ(visible(key), QStringLiteral("the goal%1").arg(n));
+        delete f;
+        delete g;
+    }
+}
+
 TEST_F(FindReplaceWindow, NoCloseButtonOffTheMac) {
     mCodeBaseGlv::SETpPlatform(QStringLiteral("W"));
     wFindReplace* f = openFindReplace();

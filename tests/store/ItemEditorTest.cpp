@@ -267,6 +267,43 @@ TEST_P(ItemEditorTest, LeavingATextChangedInPlace) {
     s->fields.sSetTitle(QStringLiteral("NOTE"));
     EXPECT_EQ(s->editor.fOnLeaving(), Leaving::KeepDecryptedEdit);
     EXPECT_EQ(itemRow(key).value(10), stored);
+
+    // A title typed before the decryption is an edit too: it is not the stored title.
+    s = show(key);
+    s->fields.sSetTitle(QStringLiteral("Renamed"));
+    s->fields.sSetPlainText(QStringLiteral("decrypted"));
+    s->editor.sMarkDecrypted();
+    EXPECT_EQ(s->editor.fOnLeaving(), Leaving::KeepDecryptedEdit);
+    s->fields.sSetTitle(QStringLiteral("Note"));
+    EXPECT_EQ(s->editor.fOnLeaving(), Leaving::Drop);
+    EXPECT_EQ(itemRow(key).value(8), QStringLiteral("Note"));
+}
+
+// The in-place state belongs to the item it was made on: clearing the editor (a new item
+// begun, another item chosen) ends it, and the next item is left and saved as usual.
+TEST_P(ItemEditorTest, ClearingTheEditorEndsTheInPlaceState) {
+    const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
+    int n = 0;
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted in place" : "decrypted in place");
+        std::unique_ptr<Shown> s = show(key);
+        s->fields.sSetPlainText(encrypted ? kEncryptedText : QStringLiteral("decrypted"));
+        s->editor.sMarkDecrypted();
+        if (encrypted)
+            s->editor.sMarkEncrypted();
+        s->editor.sClear();
+        EXPECT_EQ(s->editor.fInPlace(), ItemEditor::InPlace::None);
+        EXPECT_FALSE(s->editor.fJustDecrypted());
+        // A new item typed into the cleared editor.
+        s->fields.sSetTitle(QStringLiteral("Fresh %1").arg(++n));
+        s->fields.sSetPlainText(QStringLiteral("new text"));
+        EXPECT_EQ(s->editor.fOnLeaving(), Leaving::Save);
+        EXPECT_EQ(s->editor.fLeave([&] { return s->editor.fSave(inbox).fStored(); }),
+                  ItemEditor::LeaveResult::Leave);
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_EQ(mDataBase::fFetchItembyTitle(QStringLiteral("Fresh %1").arg(n))->recordCount(), 1);
+    }
+    EXPECT_EQ(itemRow(key).value(10), storedBody("text"));
 }
 
 TEST_P(ItemEditorTest, ShowingAStoredValue) {
@@ -429,10 +466,40 @@ TEST_P(ItemEditorTest, ARenewedTokenComesOnlyWithTheTextItGuards) {
             EXPECT_EQ(itemRow(key).value(3), stored.value(3));
         }
         EXPECT_EQ(visible(itemRow(key).value(10)), c.storedText);
-    }
-}
 
-INSTANTIATE_TEST_SUITE_P(BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
-                         [](const testing::TestParamInfo<EditorKind>& info) {
-                             return std::string(info.param.name);
-                         });
+        // Showing an item and reverting it is no change, whatever body the reader gives: what the
+        // editor writes of a text it read reads back to the same text, so leaving stores nothing.
+        TEST_P(ItemEditorTest, RevertingAShownItemLeavesNothingUnsaved) {
+            const QByteArray lineSeparator = QString(QChar(QChar::LineSeparator)).toUtf8();
+            const struct {
+                const char* name;
+                QByteArray body;
+            } cases[] = {
+                {"plain text beginning with a line separator", lineSeparator + "first line"},
+                {"only NUL characters", QByteArray(4, '\0')},
+                {"NULs around a line separator", QByteArray(2, '\0') + lineSeparator + QByteArray(2, '\0')},
+                {"RTF beginning with a line separator",
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\qc\\b\\f0\\fs24 \\u8232 bold}"},
+                {"RTF of NULs", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\f0 \\u0 \\u0 }"},
+                {"plain lines ending in CR LF", "one\r\ntwo\r\n"},
+                {"plain text with a line separator inside", "one" + lineSeparator + "two"},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                const int32_t key = addItem(inbox, QString::fromLatin1(c.name), storedBody(c.body));
+                const QStringList stored = itemRow(key);
+                std::unique_ptr<Shown> s = show(key);
+                EXPECT_FALSE(s->editor.fHasUnsavedChange());
+                for (int i = 0; i < 2; ++i) {
+                    s->editor.sRevert();
+                    EXPECT_FALSE(s->editor.fHasUnsavedChange()) << s->fields.fRtf().toStdString() << "\n"
+                                                                << s->editor.fOriginalData().toStdString();
+                }
+                EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
+                EXPECT_EQ(itemRow(key), stored);
+            }
+        }
+
+        INSTANTIATE_TEST_SUITE_P(
+            BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
+            [](const testing::TestParamInfo<EditorKind>& info) { return std::string(info.param.name); });
