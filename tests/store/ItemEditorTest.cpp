@@ -466,40 +466,43 @@ TEST_P(ItemEditorTest, ARenewedTokenComesOnlyWithTheTextItGuards) {
             EXPECT_EQ(itemRow(key).value(3), stored.value(3));
         }
         EXPECT_EQ(visible(itemRow(key).value(10)), c.storedText);
+    }
+}
 
-        // Showing an item and reverting it is no change, whatever body the reader gives: what the
-        // editor writes of a text it read reads back to the same text, so leaving stores nothing.
-        TEST_P(ItemEditorTest, RevertingAShownItemLeavesNothingUnsaved) {
-            const QByteArray lineSeparator = QString(QChar(QChar::LineSeparator)).toUtf8();
-            const struct {
-                const char* name;
-                QByteArray body;
-            } cases[] = {
-                {"plain text beginning with a line separator", lineSeparator + "first line"},
-                {"only NUL characters", QByteArray(4, '\0')},
-                {"NULs around a line separator", QByteArray(2, '\0') + lineSeparator + QByteArray(2, '\0')},
-                {"RTF beginning with a line separator",
-                 "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\qc\\b\\f0\\fs24 \\u8232 bold}"},
-                {"RTF of NULs", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\f0 \\u0 \\u0 }"},
-                {"plain lines ending in CR LF", "one\r\ntwo\r\n"},
-                {"plain text with a line separator inside", "one" + lineSeparator + "two"},
-            };
-            for (const auto& c : cases) {
-                SCOPED_TRACE(c.name);
-                const int32_t key = addItem(inbox, QString::fromLatin1(c.name), storedBody(c.body));
-                const QStringList stored = itemRow(key);
-                std::unique_ptr<Shown> s = show(key);
-                EXPECT_FALSE(s->editor.fHasUnsavedChange());
-                for (int i = 0; i < 2; ++i) {
-                    s->editor.sRevert();
-                    EXPECT_FALSE(s->editor.fHasUnsavedChange()) << s->fields.fRtf().toStdString() << "\n"
-                                                                << s->editor.fOriginalData().toStdString();
-                }
-                EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
-                EXPECT_EQ(itemRow(key), stored);
-            }
+// Showing an item and reverting it is no change, whatever body the reader gives: what the
+// editor writes of a text it read reads back to the same text, so leaving stores nothing.
+TEST_P(ItemEditorTest, RevertingAShownItemLeavesNothingUnsaved) {
+    const QByteArray lineSeparator = QString(QChar(QChar::LineSeparator)).toUtf8();
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"plain text beginning with a line separator", lineSeparator + "first line"},
+        {"only NUL characters", QByteArray(4, '\0')},
+        {"NULs around a line separator", QByteArray(2, '\0') + lineSeparator + QByteArray(2, '\0')},
+        {"RTF beginning with a line separator",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\qc\\b\\f0\\fs24 \\u8232 bold}"},
+        {"RTF of NULs", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\f0 \\u0 \\u0 }"},
+        {"plain lines ending in CR LF", "one\r\ntwo\r\n"},
+        {"plain text with a line separator inside", "one" + lineSeparator + "two"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t key = addItem(inbox, QString::fromLatin1(c.name), storedBody(c.body));
+        const QStringList stored = itemRow(key);
+        std::unique_ptr<Shown> s = show(key);
+        EXPECT_FALSE(s->editor.fHasUnsavedChange());
+        for (int i = 0; i < 2; ++i) {
+            s->editor.sRevert();
+            EXPECT_FALSE(s->editor.fHasUnsavedChange()) << s->fields.fRtf().toStdString() << "\n"
+                                                        << s->editor.fOriginalData().toStdString();
         }
+        EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
+        EXPECT_EQ(itemRow(key), stored);
+    }
+}
 
-        INSTANTIATE_TEST_SUITE_P(
-            BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
-            [](const testing::TestParamInfo<EditorKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
+                         [](const testing::TestParamInfo<EditorKind>& info) {
+                             return std::string(info.param.name);
+                         });
