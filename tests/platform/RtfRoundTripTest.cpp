@@ -220,7 +220,7 @@ TEST(RtfWriter, LineEndsAndOtherAlignments) {
 // with it, and a NUL is no text: the tables hold only what the written runs use. Writing what
 // was read then gives the same bytes, whatever the document holds.
 TEST(RtfWriter, LineSeparatorsAndNulsReachAFixedPoint) {
-    const QString ls(QChar(QChar::LineSeparator));
+    const QString ls{QChar(QChar::LineSeparator)};
     const QString nuls(3, QChar(0));
     TextRun courierNuls{nuls};
     courierNuls.family = QStringLiteral("Courier New");
