@@ -28,6 +28,7 @@
 //                          after the other
 
 #include "BenchReport.h"
+#include "EventLoopGap.h"
 #include "viewer/PictureDecoder.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/ViewerGridSettings.h"
@@ -267,38 +268,6 @@ QString writeDamagedPicture(const QString& folder, const QString& whole) {
     return path;
 }
 
-// A 5 ms timer that records the longest time between two of its firings.
-struct GapTimer {
-    QTimer ticker;
-    QElapsedTimer clock;
-    qint64 last = -1;
-    qint64 longestNs = 0;
-    GapTimer() {
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            if (last >= 0)
-                longestNs = std::max(longestNs, now - last);
-            last = now;
-        });
-    }
-    void start() {
-        last = -1;
-        longestNs = 0;
-        clock.start();
-        ticker.start();
-    }
-    double stopMs() {
-        // The wait up to now counts too.
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0)
-            longestNs = std::max(longestNs, now - last);
-        ticker.stop();
-        return static_cast<double>(longestNs) / 1e6;
-    }
-};
-
 void spin(int turns) {
     for (int i = 0; i < turns; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -347,31 +316,10 @@ void reportHostileGap(const std::vector<QString>& pictures, const QString& folde
     auto grid = makeGrid();
     grid->show();
     spin(4);
-    GapTimer timer;
-    std::vector<double> program;
-    std::vector<double> bare;
     // In turns: the session with the timer beside it, then the bare loop as long.
-    for (int round = 0; round < 6; ++round) {
-        QElapsedTimer took;
-        took.start();
-        timer.start();
-        hostileSession(grid.get(), files);
-        const double gap = timer.stopMs();
-        const qint64 ms = took.elapsed();
-        timer.start();
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double idleGap = timer.stopMs();
-        if (round > 0) {
-            program.push_back(gap);
-            bare.push_back(idleGap);
-        }
-    }
-    const bench::Figure measured = bench::summarise(program);
-    const bench::Figure baseline = bench::summarise(bare);
-    bench::print("thumbnails_hostile_gap", 100, measured, &baseline);
+    const bench::GapFigures gaps = bench::measureGapsInTurns([&] { hostileSession(grid.get(), files); });
+    const std::vector<double>& program = gaps.work.runsMs;
+    bench::print("thumbnails_hostile_gap", 100, gaps.work, &gaps.bare);
     std::printf("thumbnails_hostile_gap 100 worst %s (goal at most 50 ms)\n",
                 bench::formatMs(*std::max_element(program.begin(), program.end())).c_str());
     std::fflush(stdout);
