@@ -27,6 +27,81 @@ bool fIsRtfText(const QString& text) {
     return QStringView(text).left(7).compare(QLatin1String("{\\rtf1\\"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+bool isLineEnd(QChar c) {
+    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The length of the line end at `at` (CR LF counts as one), 0 when there is none.
+qsizetype lineEndAt(QStringView text, qsizetype at) {
+    if (at >= text.size() || !isLineEnd(text[at]))
+        return 0;
+    return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+}
+
+bool isBase64Digit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' ||
+           u == u'/';
+}
+
+// Base64 of at least one group of four, with at most two "=" closing it.
+bool isBase64Line(QStringView line) {
+    if (line.isEmpty() || line.size() % 4 != 0)
+        return false;
+    qsizetype digits = line.size();
+    while (digits > line.size() - 2 && line[digits - 1] == u'=')
+        --digits;
+    for (qsizetype i = 0; i < digits; ++i)
+        if (!isBase64Digit(line[i]))
+            return false;
+    return true;
+}
+
+// The visible text of a stored value that is not the encrypted form stored verbatim: the
+// text of its RTF, or the decoded plain text.
+QString visibleText(const QString& stored) {
+    const QString text = QString::fromUtf8(platform::fromBase64Lines(stored.toLatin1()));
+    return fIsRtfText(text) ? platform::rtfVisibleText(QStringView(text)).text : text;
+}
+
+// The stored characters read first to see whether a body's text begins with the marker: a
+// whole number of 76-character lines with their CR LF, enough for the header and tables of the
+// RTF this program writes.
+constexpr qsizetype kHeadChars = 78 * 64;
+
+} // namespace
+
+bool fIsEncryptedForm(QStringView text) {
+    static constexpr char kHeader[] = "***ENCRYPTED***";
+    const QLatin1String marker(kHeader, sizeof(kHeader) - 1);
+    if (!text.startsWith(marker, Qt::CaseInsensitive))
+        return false;
+    const qsizetype lineStart = marker.size() + lineEndAt(text, marker.size());
+    if (lineStart == marker.size())
+        return false;
+    qsizetype lineEnd = lineStart;
+    while (lineEnd < text.size() && !isLineEnd(text[lineEnd]))
+        ++lineEnd;
+    return isBase64Line(text.sliced(lineStart, lineEnd - lineStart)) &&
+           lineEnd + lineEndAt(text, lineEnd) == text.size();
+}
+
+bool fIsEncryptedBody(const QString& stored) {
+    if (fIsEncryptedText(stored))
+        return fIsEncryptedForm(stored);
+    // Most bodies are told apart by their first lines; a body cut there may end inside a
+    // character or a control word, which changes only the end of its text.
+    if (stored.size() > kHeadChars) {
+        const QString head = visibleText(stored.left(kHeadChars));
+        constexpr qsizetype markerSize = sizeof(kEncryptedMarker) - 1;
+        if (head.size() >= markerSize && !fIsEncryptedText(head))
+            return false;
+    }
+    return fIsEncryptedForm(visibleText(stored));
+}
+
 QString fEncode(const QByteArray& bytes) {
     return QString::fromLatin1(platform::toBase64Lines(bytes));
 }

@@ -26,6 +26,17 @@ bool fIsEncryptedText(QByteArrayView utf8);
 // True when the first 7 characters of `text` are "{\rtf1\" (letter case ignored).
 bool fIsRtfText(const QString& text);
 
+// The encrypted form as Encrypt Item writes it: "***ENCRYPTED***" (letter case ignored), one
+// line end (CR, LF, CR LF, or a line or paragraph separator), then Base64 alone on one line
+// (whole groups of four, "=" only at its end), with at most one line end after it. Narrower
+// than fIsEncryptedText: a note that merely begins with the marker is not the encrypted form.
+bool fIsEncryptedForm(QStringView text);
+// True when the stored value `stored` is the encrypted form: stored verbatim, or Base64 of RTF
+// (as the editors store it) or of plain text whose visible text is that form. The item
+// editors show such an item locked. Only a body whose text begins with the marker is read
+// whole.
+bool fIsEncryptedBody(const QString& stored);
+
 // Base64 of `bytes` in 76-character lines joined by CR LF.
 QString fEncode(const QByteArray& bytes);
 // The bytes of a stored Base64 value, CR and LF skipped.

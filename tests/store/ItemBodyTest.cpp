@@ -56,6 +56,71 @@ TEST(ItemBody, TheEncryptedFormStoredAsBase64IsShownAsItIsAndNeverReplacedIn) {
     EXPECT_EQ(count, 0);
 }
 
+namespace {
+
+// The stored value of a text as an item editor stores it: Base64 of the RTF of the text.
+QString storedAsEditorsStoreIt(const QString& text) {
+    QTextDocument doc;
+    doc.setPlainText(text);
+    return mItemBody::fEncodeDocument(doc);
+}
+
+} // namespace
+
+// The editors lock only the encrypted form itself: the marker, one line end and Base64 alone,
+// however it is stored; a typed note that begins with the marker is no cipher text.
+TEST(ItemBody, TheEncryptedFormIsTheMarkerALineEndAndBase64Only) {
+    // Longer than the stored lines read first to tell bodies apart.
+    const QString longBase64 = QString::fromLatin1(QByteArray(30000, '\x5a').toBase64());
+    const QString longNote = QStringLiteral("A long note. ").repeated(2000);
+    struct Case {
+        const char* name;
+        QString stored;
+        bool encrypted;
+    } cases[] = {
+        {"verbatim, CR", "***ENCRYPTED***\rQUJD", true},
+        {"verbatim, LF and padding", "***ENCRYPTED***\nQUJDRA==", true},
+        {"verbatim, CR LF and a trailing line end", "***ENCRYPTED***\r\nQUJDRQ==\r\n", true},
+        {"verbatim, marker in small letters", "***encrypted***\rQUJD", true},
+        {"verbatim, two trailing line ends", "***ENCRYPTED***\rQUJD\n\n", false},
+        {"verbatim, a second line of Base64", "***ENCRYPTED***\rQUJD\rQUJD", false},
+        {"verbatim, no line end", "***ENCRYPTED***QUJD", false},
+        {"verbatim, no Base64", "***ENCRYPTED***\r", false},
+        {"verbatim, not whole groups of four", "***ENCRYPTED***\rQUJDR", false},
+        {"verbatim, padding inside", "***ENCRYPTED***\rQU==QUJD", false},
+        {"verbatim, three padding characters", "***ENCRYPTED***\rQ===", false},
+        {"verbatim, a blank inside", "***ENCRYPTED***\rQUJD QUJD", false},
+        {"verbatim, the short marker only", "***ENCRYPTED\rQUJD", false},
+        {"verbatim, a typed note", "***encrypted note: the code is in the drawer", false},
+        {"Base64 of plain text", stored("***ENCRYPTED***\rQUJD"), true},
+        {"Base64 of a typed plain note", stored("***encrypted***\rnot base64 at all"), false},
+        {"as the editors store it", storedAsEditorsStoreIt("***ENCRYPTED***\rQUJDRA=="), true},
+        {"as the editors store it, long", storedAsEditorsStoreIt("***ENCRYPTED***\r" + longBase64), true},
+        {"as the editors store it, a trailing line end",
+         storedAsEditorsStoreIt("***ENCRYPTED***\rQUJDRA==\r"), true},
+        {"as the editors store it, styled runs",
+         stored("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\b ***ENCRYPTED***\\par "
+                "\\b0 QUJD\\i RA==}"),
+         true},
+        {"a typed note beginning with the marker",
+         storedAsEditorsStoreIt("***encrypted*** files are on the share"), false},
+        {"the marker followed by text that is not Base64",
+         storedAsEditorsStoreIt("***ENCRYPTED***\rThis is not Base64."), false},
+        {"the encrypted form with a typed line after it",
+         storedAsEditorsStoreIt("***ENCRYPTED***\r" + longBase64 + "\rand a typed line"), false},
+        {"the marker in the font table only",
+         stored("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil ***ENCRYPTED***;}}\\uc0 \\par QUJD}"), false},
+        {"a long note", storedAsEditorsStoreIt(longNote), false},
+        {"a note", storedAsEditorsStoreIt(QStringLiteral("plain words")), false},
+        {"empty", QString(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mItemBody::fIsEncryptedBody(c.stored), c.encrypted) << c.name;
+    // The find and replace keeps the wider rule: a body whose text begins with the marker.
+    EXPECT_TRUE(
+        mItemBody::fReplaceInBody(storedAsEditorsStoreIt("***encrypted*** files"), "files", "x").isNull());
+}
+
 TEST(ItemBody, EncodeAndDecode) {
     QTextDocument doc;
     build(doc, {{Qt::AlignLeft, {TextRun(QString(300, u'x'))}}});
