@@ -119,15 +119,14 @@ void ItemEditor::sClear() {
 }
 
 bool ItemEditor::fStoredEncrypted() const {
-    return mItemBody::fIsEncryptedText(m_row.data);
+    return mItemBody::fIsEncryptedBody(m_row.data);
 }
 
 bool ItemEditor::sShow() {
     const QString& stored = m_row.data;
     m_fields.sSetTitle(m_row.title);
-    // The encrypted form stored verbatim is not decoded.
-    const bool storedEncrypted = fStoredEncrypted();
-    if (storedEncrypted) {
+    // A stored value beginning with the marker is not decoded: it is shown as it is.
+    if (mItemBody::fIsEncryptedText(stored)) {
         m_fields.sSetPlainText(stored);
     } else {
         const QString decoded = QString::fromUtf8(mItemBody::fDecode(stored));
@@ -138,13 +137,15 @@ bool ItemEditor::sShow() {
     }
     m_originalData = m_fields.fRtf();
     m_originalTitle = m_fields.fTitle();
-    return storedEncrypted;
+    return fStoredEncrypted();
 }
 
-void ItemEditor::sRevert() {
+bool ItemEditor::sRevert() {
+    const bool changedInPlace = m_inPlace != InPlace::None;
     m_fields.sSetTitle(m_originalTitle);
     m_fields.sSetRtf(m_originalData);
     sClearInPlace();
+    return changedInPlace || fStoredEncrypted();
 }
 
 bool ItemEditor::fHasUnsavedChange() const {

@@ -150,12 +150,15 @@ public:
     // to the item it was made on.
     void sClear();
     // Puts the row's title and stored body into the fields and records the originals. True
-    // when the stored body is the encrypted-item text itself (shown verbatim).
+    // when the stored body is the encrypted form (fStoredEncrypted).
     bool sShow();
-    // True when the held row's stored body is the encrypted-item text itself.
+    // True when the held row's stored body is the encrypted form, stored verbatim or as RTF
+    // (mItemBody::fIsEncryptedBody): the windows show it locked, and only Decrypt Item opens it.
     bool fStoredEncrypted() const;
     // Puts the originals back into the fields; a text changed in place is dropped with it.
-    void sRevert();
+    // True when the window is to show the stored form's lock again: a text changed in place
+    // was dropped, or the stored body is the encrypted form.
+    bool sRevert();
 
     // True when the fields hold an edit that is not in the vault; a change of letter case
     // alone counts. With no stored item, any text or title other than "New Item ..." counts.

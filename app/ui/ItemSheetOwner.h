@@ -19,9 +19,11 @@ class RichTextEdit;
 // What the sheets do to the owner:
 //  - Encrypt: the whole text of fTextArea() becomes the encrypted item text (plain text).
 //    When fEncryptLocksEditor() is true the owner's just-decrypted flag is then set and the
-//    text area disabled (main window); otherwise both stay as they were (grid view).
+//    text area disabled (main window); otherwise both stay as they were (grid view, whose
+//    sTextEncrypted() makes the text read-only).
 //  - Decrypt: RTF comes back as styled text; other text is set as plain text and restyled
-//    by sSetDefaultRTFSettings(). The text area is enabled and the just-decrypted flag set.
+//    by sSetDefaultRTFSettings(). The text area is enabled and editable (no longer read-only)
+//    and the just-decrypted flag set.
 //    A wrong secret is refused with a warning and changes nothing of the owner.
 class ItemSheetOwner {
 public:

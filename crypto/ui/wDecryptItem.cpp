@@ -60,6 +60,7 @@ void wDecryptItem::pbDecrypt_Action() {
             m_owner->sSetDefaultRTFSettings();
         }
         area->setEnabled(true);
+        area->setReadOnly(false);
         m_owner->SETpJustDecrypted(true);
         break;
     }

@@ -17,3 +17,7 @@ void cGridItemOwner::sSetDefaultRTFSettings() {
 void cGridItemOwner::SETpJustDecrypted(bool value) {
     wGridView::instance()->SETpJustDecrypted(value);
 }
+
+void cGridItemOwner::sTextEncrypted() {
+    wGridView::instance()->sLockEncryptedText();
+}

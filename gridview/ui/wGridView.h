@@ -51,6 +51,9 @@ public:
     // Saves the shown item when it holds an unsaved edit; true when nothing is left unsaved.
     // With the text just encrypted or decrypted in place nothing is saved (true).
     bool fSavePendingEdit();
+    // Encrypt Item has put the encrypted form in place: the text area is read-only until
+    // Decrypt Item (or Revert, or another item) opens it.
+    void sLockEncryptedText();
 
     // The grid view's own just-decrypted flag: its item sheets set it after rewriting
     // txtData in place; the next display of an item clears it. While set, a row choice and
@@ -182,6 +185,9 @@ private:
     LeaveResult fLeaveItem();
     void sDisplaySelectedItem();
     void sDrawItemAsRTF();
+    // The states of the shown item's stored form: both fields enabled, the title editable, the
+    // text read-only when the stored body is the encrypted form.
+    void sShowStoredForm();
     bool fLoadCurrentItem(int32_t key);
     // True when the fields hold an edit that is not in the vault (letter case counts).
     bool fHasUnsavedChange() const;

@@ -165,9 +165,20 @@ void wGridView::sDisplaySelectedItem() {
 }
 
 void wGridView::sDrawItemAsRTF() {
-    // The encrypted form stored as it is shows as plain text, editable like any other.
     m_editor->sShow();
-    sSetFieldsEnabled(true);
+    sShowStoredForm();
+}
+
+void wGridView::sShowStoredForm() {
+    // The encrypted form is read-only, to be read and copied: one key would leave a cipher
+    // text that no secret decrypts. Only Decrypt Item opens it.
+    txtTitle->setEnabled(true);
+    txtData->setEnabled(true);
+    txtData->setReadOnly(m_editor->fStoredEncrypted());
+}
+
+void wGridView::sLockEncryptedText() {
+    txtData->setReadOnly(true);
 }
 
 void wGridView::sSetDefaultRTFSettings() {
@@ -292,6 +303,9 @@ bool wGridView::_FileSave_Action() {
 
 bool wGridView::_UtilitiesRevert_Action() {
     m_editor->sRevert();
+    // The stored form's lock comes back with its text; fields resting after a save stay so.
+    if (txtTitle->isEnabled())
+        sShowStoredForm();
     update();
     return true;
 }

@@ -19,6 +19,9 @@
 namespace {
 
 void mergeFormat(QTextEdit* editor, const QTextCharFormat& format) {
+    // A read-only text (the encrypted form) is not restyled: its cipher text stays as it is.
+    if (editor->isReadOnly())
+        return;
     editor->mergeCurrentCharFormat(format);
 }
 

@@ -167,7 +167,8 @@ private:
     void sDisplaySelectedItem();
     void sShowStatistics();
     void sDrawItemAsRTF();
-    // The enabled states and the lock picture of the shown item's stored form.
+    // The states and the lock picture of the shown item's stored form: both fields enabled,
+    // the text read-only when the stored body is the encrypted form.
     void sShowStoredForm();
 
     // Documents list.

@@ -7,6 +7,7 @@
 #include "app/mImages.h"
 #include "app/ui/Kestova.h"
 #include "store/mDataBase.h"
+#include "store/mItemBody.h"
 #include "store/ui/WidgetItemFields.h"
 
 #include "platform/ui/ListBase.h"
@@ -38,9 +39,11 @@ void wMain::sDrawItemAsRTF() {
 }
 
 void wMain::sShowStoredForm() {
-    // The encrypted form stored as it is cannot be edited and shows the closed lock.
+    // The encrypted form (stored verbatim or as RTF) is read-only, to be read and copied, and
+    // shows the closed lock: one key would leave a cipher text that no secret decrypts.
     const bool storedEncrypted = m_editor->fStoredEncrypted();
-    txtData->setEnabled(!storedEncrypted);
+    txtData->setEnabled(true);
+    txtData->setReadOnly(storedEncrypted);
     sSetLockPicture(storedEncrypted);
     txtTitle->setEnabled(true);
 }
@@ -66,6 +69,7 @@ void wMain::sNew() {
     sClearFields();
     txtTitle->setEnabled(true);
     txtData->setEnabled(true);
+    txtData->setReadOnly(false);
     txtTitle->setText(ItemEditor::kNewItemTitle);
     txtTitle->selectAll();
     txtTitle->setFocus(Qt::OtherFocusReason);
@@ -132,9 +136,11 @@ bool wMain::sSave() {
     default:
         sLogMessage(QStringLiteral("Not Saved: Database Error"));
         sShowSaveError(outcome.result);
-        // The edit stays where it can be read, copied, corrected and saved again.
+        // The edit stays where it can be read, copied, corrected and saved again; an encrypted
+        // text only read and copied.
         txtTitle->setEnabled(true);
         txtData->setEnabled(true);
+        txtData->setReadOnly(mItemBody::fIsEncryptedForm(txtData->toPlainText()));
         break;
     }
     sShowStatistics();
@@ -204,11 +210,9 @@ void wMain::sReloadItemRow(int32_t key) {
 }
 
 bool wMain::_UtilitiesRevert_Action() {
-    const bool changedInPlace = m_editor->fInPlace() != ItemEditor::InPlace::None;
-    m_editor->sRevert();
     // The item's own text is back as it was first shown: a stored encrypted body locked again,
     // any other editable.
-    if (changedInPlace || m_editor->fStoredEncrypted())
+    if (m_editor->sRevert())
         sShowStoredForm();
     update();
     return true;

@@ -45,14 +45,6 @@ namespace {
 
 using namespace cryptotest;
 
-template <class S> S* openSheet(QWidget* owner) {
-    S* found = nullptr;
-    for (S* s : owner->findChildren<S*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!s->fIsClosed())
-            found = s;
-    return found;
-}
-
 // Types `text` into a field one character at a time, as a keyboard does: a character
 // outside the Basic Multilingual Plane arrives as one key event holding both its halves.
 void typeCharacters(QWidget* field, const QString& text) {
@@ -269,7 +261,7 @@ TEST_F(ItemSheetsTest, EncryptSaveAndDecryptInTheMainWindow) {
 
     // Encryption menu -> the sheet, window-modal to the main window.
     ASSERT_TRUE(w->commands()._EncryptionEncryptItem_Action());
-    auto* encrypt = openSheet<wEncryptItem>(w);
+    auto* encrypt = openSheetOf<wEncryptItem>(w);
     ASSERT_NE(encrypt, nullptr);
     EXPECT_EQ(encrypt->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(encrypt->isVisible());
@@ -282,7 +274,7 @@ TEST_F(ItemSheetsTest, EncryptSaveAndDecryptInTheMainWindow) {
     QTest::keyClicks(encrypt->edtSecretConfirm, QStringLiteral("SECRET key"));
     QTest::keyClick(encrypt->edtSecretConfirm, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(openSheet<wEncryptItem>(w), nullptr);
+    EXPECT_EQ(openSheetOf<wEncryptItem>(w), nullptr);
     const QString shown = w->txtData->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("***ENCRYPTED***\n")));
     EXPECT_FALSE(w->txtData->isEnabled());
@@ -304,14 +296,14 @@ TEST_F(ItemSheetsTest, EncryptSaveAndDecryptInTheMainWindow) {
     w->SETpJustDecrypted(false);
     w->txtData->setEnabled(false);
     ASSERT_TRUE(w->commands()._EncryptionDecryptItem_Action());
-    auto* decrypt = openSheet<wDecryptItem>(w);
+    auto* decrypt = openSheetOf<wDecryptItem>(w);
     ASSERT_NE(decrypt, nullptr);
     EXPECT_EQ(decrypt->windowModality(), Qt::WindowModal);
     QTest::keyClicks(decrypt->edtSecret, QStringLiteral("wrong secret"));
     QTest::mouseClick(decrypt->pbDecrypt, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The Shared Secret appears to be Incorrect ...")});
-    EXPECT_EQ(openSheet<wDecryptItem>(w), nullptr);
+    EXPECT_EQ(openSheetOf<wDecryptItem>(w), nullptr);
     EXPECT_EQ(w->txtData->toPlainText(), shown);
     EXPECT_FALSE(w->txtData->isEnabled());
     EXPECT_FALSE(w->GETpJustDecrypted());
@@ -320,7 +312,7 @@ TEST_F(ItemSheetsTest, EncryptSaveAndDecryptInTheMainWindow) {
     // The right secret: the styled text is back, editable, and not saved automatically.
     testsupport::presenter().clear();
     w->commands()._EncryptionDecryptItem_Action();
-    decrypt = openSheet<wDecryptItem>(w);
+    decrypt = openSheetOf<wDecryptItem>(w);
     ASSERT_NE(decrypt, nullptr);
     EXPECT_TRUE(decrypt->edtSecret->text().isEmpty());
     QTest::keyClicks(decrypt->edtSecret, QStringLiteral("Secret Key"));
@@ -338,19 +330,19 @@ TEST_F(ItemSheetsTest, CancelEscapeAndTheGateLeaveTheItemAlone) {
     openOnStyledItem();
     const QString text = w->txtData->toPlainText();
     w->commands()._EncryptionEncryptItem_Action();
-    auto* sheet = openSheet<wEncryptItem>(w);
+    auto* sheet = openSheetOf<wEncryptItem>(w);
     ASSERT_NE(sheet, nullptr);
     // The gate refuses: the sheet stays with what was typed.
     QTest::keyClicks(sheet->edtSecret, QStringLiteral("abc"));
     QTest::mouseClick(sheet->pbEncrypt, Qt::LeftButton);
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
                               "Please Input a Shared Secret of 4-56 Characters before Proceeding ...")});
-    EXPECT_EQ(openSheet<wEncryptItem>(w), sheet);
+    EXPECT_EQ(openSheetOf<wEncryptItem>(w), sheet);
     EXPECT_EQ(sheet->edtSecret->text(), QStringLiteral("abc"));
     // Escape: closed, nothing changed, its place stored under "Encrypt File".
     QTest::keyClick(sheet->edtSecret, Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_EQ(openSheet<wEncryptItem>(w), nullptr);
+    EXPECT_EQ(openSheetOf<wEncryptItem>(w), nullptr);
     EXPECT_EQ(w->txtData->toPlainText(), text);
     EXPECT_TRUE(w->txtData->isEnabled());
     EXPECT_FALSE(w->GETpJustDecrypted());
@@ -362,7 +354,7 @@ TEST_F(ItemSheetsTest, APlainTextResultTakesTheOwnersDefaultStyle) {
     w->txtData->setPlainText(
         mEncryptionINT::fEncryptString(QStringLiteral("plain key"), QStringLiteral("just text")));
     w->commands()._EncryptionDecryptItem_Action();
-    auto* sheet = openSheet<wDecryptItem>(w);
+    auto* sheet = openSheetOf<wDecryptItem>(w);
     ASSERT_NE(sheet, nullptr);
     QTest::keyClicks(sheet->edtSecret, QStringLiteral("plain key"));
     QTest::mouseClick(sheet->pbDecrypt, Qt::LeftButton);
@@ -489,14 +481,14 @@ TEST_F(ItemSheetsTest, SheetsOpenOnTheWindowTheyBelongTo) {
     ASSERT_EQ(w->frameGeometry().topLeft(), QPoint(310, 170));
 
     w->commands()._EncryptionEncryptItem_Action();
-    auto* encrypt = openSheet<wEncryptItem>(w);
+    auto* encrypt = openSheetOf<wEncryptItem>(w);
     ASSERT_NE(encrypt, nullptr);
     expectOnOwner(encrypt);
     encrypt->close();
     QApplication::processEvents();
     w->txtData->setPlainText(mEncryptionINT::fEncryptString(QStringLiteral("a key"), QStringLiteral("x")));
     w->commands()._EncryptionDecryptItem_Action();
-    auto* decrypt = openSheet<wDecryptItem>(w);
+    auto* decrypt = openSheetOf<wDecryptItem>(w);
     ASSERT_NE(decrypt, nullptr);
     expectOnOwner(decrypt);
     decrypt->close();
@@ -513,7 +505,7 @@ TEST_F(ItemSheetsTest, SheetsOpenOnTheWindowTheyBelongTo) {
     QApplication::processEvents();
     w->txtData->setPlainText(QStringLiteral("plain again"));
     w->commands()._EncryptionEncryptItem_Action();
-    encrypt = openSheet<wEncryptItem>(w);
+    encrypt = openSheetOf<wEncryptItem>(w);
     ASSERT_NE(encrypt, nullptr);
     EXPECT_TRUE(area.contains(encrypt->frameGeometry()))
         << encrypt->frameGeometry().x() << "," << encrypt->frameGeometry().y();

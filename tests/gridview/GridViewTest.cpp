@@ -3,7 +3,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "app/mImages.h"
 #include "gridview/GridSearch.h"
+#include "mainwindow/ui/cFormatBar.h"
+
+#include <QLabel>
+#include <QToolButton>
 
 #include <map>
 
@@ -111,7 +116,10 @@ TEST_F(GridViewTest, EachBodyFormIsShownAsTheFormSays) {
         EXPECT_EQ(f.fontPointSize(), 14) << c.title;
         EXPECT_EQ(f.foreground().color(), QColor(Qt::black)) << c.title;
         EXPECT_NE(f.fontWeight(), QFont::Bold);
+        // The encrypted form is read-only; only Decrypt Item opens it.
         EXPECT_TRUE(g->txtData->isEnabled()) << c.title;
+        EXPECT_EQ(g->txtData->isReadOnly(), c.key == enc) << c.title;
+        EXPECT_TRUE(g->txtTitle->isEnabled()) << c.title;
     }
     // Merely showing a plain body is no change.
     choose(QStringLiteral("rich"));
@@ -563,17 +571,10 @@ TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
     openGrid();
     choose(QStringLiteral("Secret Plans"));
     ASSERT_EQ(g->txtData->toPlainText(), QStringLiteral("plain words"));
-    const auto sheetOf = [this]<class S>(S*) {
-        S* found = nullptr;
-        for (S* s : g->findChildren<S*>(QString(), Qt::FindDirectChildrenOnly))
-            if (!s->fIsClosed())
-                found = s;
-        return found;
-    };
 
-    // Encrypt Item: a sheet of the grid view; the editor stays enabled and the flag unset.
+    // Encrypt Item: a sheet of the grid view; the text is locked and the flag stays unset.
     ASSERT_TRUE(g->_EncryptionEncryptItem_Action());
-    auto* encrypt = sheetOf(static_cast<wEncryptItem*>(nullptr));
+    auto* encrypt = openSheetOf<wEncryptItem>(g);
     ASSERT_NE(encrypt, nullptr);
     EXPECT_EQ(encrypt->windowModality(), Qt::WindowModal);
     QTest::keyClicks(encrypt->edtSecret, QStringLiteral("grid secret"));
@@ -582,7 +583,7 @@ TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
     QApplication::processEvents();
     const QString encrypted = g->txtData->toPlainText();
     EXPECT_TRUE(mItemBody::fIsEncryptedText(encrypted));
-    EXPECT_TRUE(g->txtData->isEnabled());
+    EXPECT_TRUE(g->txtData->isReadOnly());
     EXPECT_FALSE(g->GETpJustDecrypted());
     EXPECT_FALSE(w->GETpJustDecrypted());
 
@@ -593,17 +594,108 @@ TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
     // Decrypt Item with the right secret: the text is back, in the grid view's style, and only
     // the grid view's flag is set.
     ASSERT_TRUE(g->_EncryptionDecryptItem_Action());
-    auto* decrypt = sheetOf(static_cast<wDecryptItem*>(nullptr));
+    auto* decrypt = openSheetOf<wDecryptItem>(g);
     ASSERT_NE(decrypt, nullptr);
     QTest::keyClicks(decrypt->edtSecret, QStringLiteral("grid secret"));
     decrypt->pbDecrypt->click();
     QApplication::processEvents();
     EXPECT_EQ(g->txtData->toPlainText(), QStringLiteral("plain words"));
+    EXPECT_FALSE(g->txtData->isReadOnly());
     EXPECT_TRUE(g->GETpJustDecrypted());
     EXPECT_FALSE(w->GETpJustDecrypted());
     QTextCursor cursor(g->txtData->document());
     cursor.setPosition(1);
     EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
+}
+
+// An item this program encrypts is stored as Base64 of RTF whose text is the encrypted form.
+// Both editors show it locked whenever it is shown again: a key typed into it and the format
+// bar change nothing, leaving stores nothing, Revert locks it again, and Decrypt Item with the
+// right secret gives the text back.
+TEST_F(GridViewTest, AnEncryptedItemIsLockedInBothEditorsSoNoKeyCanSpoilIt) {
+    addItem(inbox, QStringLiteral("Other"), storedBody(rtfOf(QStringLiteral("other words"))));
+    openWindow();
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid view" : "main window");
+        const QString title = grid ? QStringLiteral("Grid Secret") : QStringLiteral("Main Secret");
+        const QString secret = QStringLiteral("secret of ") + title;
+        const int32_t key = addItem(inbox, title, storedBody(rtfOf(QStringLiteral("the hidden words"))));
+        if (grid)
+            openGrid();
+        QWidget* window = grid ? static_cast<QWidget*>(g) : w;
+        platform::RichTextEdit* text = grid ? g->txtData : w->txtData;
+        QLineEdit* titleField = grid ? g->txtTitle : w->txtTitle;
+        const auto show = [&](const QString& name) {
+            if (grid)
+                choose(name);
+            else
+                clickNode(name);
+        };
+        const auto typable = [&] { return text->isEnabled() && !text->isReadOnly(); };
+        // Read-only (to be read and copied) with the lock picture, the title editable.
+        const auto locked = [&] {
+            const bool picture = grid || w->canLockMaster->pixmap().cacheKey() == mImages::lock().cacheKey();
+            return text->isEnabled() && text->isReadOnly() && titleField->isEnabled() && picture;
+        };
+
+        show(title);
+        ASSERT_TRUE(grid ? g->_EncryptionEncryptItem_Action()
+                         : mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
+        auto* encrypt = openSheetOf<wEncryptItem>(window);
+        ASSERT_NE(encrypt, nullptr);
+        QTest::keyClicks(encrypt->edtSecret, secret);
+        QTest::keyClicks(encrypt->edtSecretConfirm, secret);
+        encrypt->pbEncrypt->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(typable());
+        ASSERT_TRUE(grid ? g->_FileSave_Action() : w->fHandleMenuCommand(QStringLiteral("FileSave")));
+        const QStringList saved = itemRow(key);
+        ASSERT_FALSE(mItemBody::fIsEncryptedText(saved.value(10))); // stored as RTF, as always
+        ASSERT_TRUE(mItemBody::fIsEncryptedBody(saved.value(10)));
+        // The grid view rests after a save with both fields disabled.
+        if (!grid) {
+            EXPECT_TRUE(locked());
+        }
+
+        // Chosen again: locked. A key, a restyling of a selection, and leaving store nothing.
+        show(QStringLiteral("Other"));
+        show(title);
+        EXPECT_TRUE(mItemBody::fIsEncryptedForm(text->toPlainText()));
+        EXPECT_TRUE(locked());
+        text->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(text, Qt::Key_X);
+        QTest::keyClick(text, Qt::Key_Delete);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        if (!grid) {
+            // The text can be selected (and copied), but the format bar leaves it alone.
+            text->selectAll();
+            ASSERT_TRUE(text->textCursor().hasSelection());
+            w->formatBar().BoldButton->click();
+        }
+        EXPECT_TRUE(mItemBody::fIsEncryptedForm(text->toPlainText()));
+        show(QStringLiteral("Other"));
+        EXPECT_EQ(itemRow(key), saved);
+
+        // Revert shows the stored form again, locked.
+        show(title);
+        EXPECT_TRUE(grid ? g->_UtilitiesRevert_Action() : w->_UtilitiesRevert_Action());
+        EXPECT_TRUE(locked());
+
+        // Only Decrypt Item opens it, and the right secret gives the text back.
+        ASSERT_TRUE(grid ? g->_EncryptionDecryptItem_Action()
+                         : mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem));
+        auto* decrypt = openSheetOf<wDecryptItem>(window);
+        ASSERT_NE(decrypt, nullptr);
+        QTest::keyClicks(decrypt->edtSecret, secret);
+        decrypt->pbDecrypt->click();
+        QApplication::processEvents();
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("the hidden words"));
+        EXPECT_TRUE(typable());
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+        // The decryption is not saved by leaving; the stored form stays encrypted.
+        show(QStringLiteral("Other"));
+        EXPECT_EQ(itemRow(key), saved);
+    }
 }
 
 // On X11 a line edit keeps Ctrl+E (end of line) and Ctrl+D for itself before any shortcut

@@ -295,22 +295,24 @@ TEST_F(MainItemEditorTest, AnEncryptionWhoseSaveWasRefusedAsksForRevert) {
 // decryption or a refused save opened the text area.
 TEST_F(MainItemEditorTest, RevertShowsAStoredEncryptedBodyLocked) {
     clickNode(QStringLiteral("Locked"));
-    ASSERT_FALSE(w->txtData->isEnabled());
+    ASSERT_TRUE(w->txtData->isReadOnly());
     // As the decrypt sheet leaves it.
     w->txtData->setPlainText(QStringLiteral("decrypted"));
     w->txtData->setEnabled(true);
+    w->txtData->setReadOnly(false);
     w->SETpJustDecrypted(true);
     w->_UtilitiesRevert_Action();
     EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("***ENCRYPTED***\nQUJDREVGR0g="));
-    EXPECT_FALSE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->txtData->isReadOnly());
     EXPECT_TRUE(w->txtTitle->isEnabled());
 
-    // A refused save of a new title opens the text area for the edit; Revert locks it again.
+    // A refused save of a new title keeps the encrypted text locked, and so does Revert.
     w->txtTitle->setText(QStringLiteral("Locked, renamed"));
     setItemToken(locked, QStringLiteral("elsewhere"));
     EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
-    EXPECT_TRUE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->txtData->isReadOnly());
+    EXPECT_TRUE(w->txtTitle->isEnabled());
     w->_UtilitiesRevert_Action();
-    EXPECT_FALSE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->txtData->isReadOnly());
     EXPECT_EQ(itemRow(locked).value(10), kStoredEncrypted);
 }

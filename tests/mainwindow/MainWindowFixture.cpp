@@ -135,10 +135,7 @@ void MainWindowTest::pressRemove() {
 
 void MainWindowTest::encryptShownItem() {
     ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
-    wEncryptItem* sheet = nullptr;
-    for (wEncryptItem* s : w->findChildren<wEncryptItem*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!s->fIsClosed())
-            sheet = s;
+    wEncryptItem* sheet = openSheetOf<wEncryptItem>(w);
     ASSERT_NE(sheet, nullptr);
     QTest::keyClicks(sheet->edtSecret, QStringLiteral("main secret"));
     QTest::keyClicks(sheet->edtSecretConfirm, QStringLiteral("main secret"));

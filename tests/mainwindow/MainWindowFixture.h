@@ -17,6 +17,16 @@ using storetest::removeAllCategories;
 using storetest::setItemToken;
 using storetest::storedBody;
 
+// The window of type `S` that `owner` has open as a direct child (an item sheet), nullptr when
+// none is open.
+template <class S> S* openSheetOf(QWidget* owner) {
+    S* found = nullptr;
+    for (S* s : owner->findChildren<S*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!s->fIsClosed())
+            found = s;
+    return found;
+}
+
 // A real vault, set up as the first run sets it up, in a temporary Documents folder, a
 // temporary application folder with its window-position cache, and the real main window.
 class MainWindowTest : public testing::Test {

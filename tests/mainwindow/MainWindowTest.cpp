@@ -163,7 +163,9 @@ TEST_F(MainWindowTest, SelectingAnItemShowsEachFormOfItsBody) {
             EXPECT_GT(block.layout()->lineCount(), 0) << block.text().toStdString();
         }
         EXPECT_GT(textPixels(w->txtData->viewport()), 20);
-        EXPECT_EQ(w->txtData->isEnabled(), c.enabled);
+        // The encrypted form is read-only (it can be read and copied).
+        EXPECT_TRUE(w->txtData->isEnabled());
+        EXPECT_EQ(!w->txtData->isReadOnly(), c.enabled);
         EXPECT_TRUE(w->txtTitle->isEnabled());
         const QPixmap& lockPicture = c.locked ? mImages::lock() : mImages::unlock();
         EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), lockPicture.cacheKey());
@@ -676,7 +678,7 @@ TEST_F(MainWindowTest, TheDocumentsListFollowsTheShownItemAndKeepsAnOpenViewerIn
     ViewerRebuildTarget::sUnregisterViewer(&viewer);
 }
 
-TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUnlocked) {
+TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextLocked) {
     const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
     const int32_t key = addItem(inbox, QStringLiteral("Note"), storedBody("text"));
     QWidget decryptWindow;
@@ -695,8 +697,9 @@ TEST_F(MainWindowTest, AnEncryptedTextSavedThroughTheEditorComesBackAsRichTextUn
     EXPECT_FALSE(w->GETpJustDecrypted());
     const QString stored = itemRow(key).value(10);
     EXPECT_TRUE(mItemBody::fIsRtfText(mItemBody::fBodyText(stored)));
-    EXPECT_TRUE(w->txtData->isEnabled());
-    EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), mImages::unlock().cacheKey());
+    // Its text is the encrypted form: locked, as a stored encrypted body is.
+    EXPECT_TRUE(w->txtData->isReadOnly());
+    EXPECT_EQ(w->canLockMaster->pixmap().cacheKey(), mImages::lock().cacheKey());
     mWindowLinks::SETpOpener(mWindowLinks::Window::DecryptItem, {});
 }
 

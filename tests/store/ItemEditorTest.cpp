@@ -317,6 +317,11 @@ TEST_P(ItemEditorTest, ShowingAStoredValue) {
          false, QStringLiteral("Bold")},
         {storedBody("plain words"), false, QStringLiteral("plain words")},
         {QStringLiteral("***encrypted***\rQUJD"), true, QStringLiteral("***encrypted***\nQUJD")},
+        // The encrypted form as the editors store it, and a note that only begins with the
+        // marker (shown as stored, not locked).
+        {storedBody("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 ***ENCRYPTED***\\par QUJD}"), true,
+         QStringLiteral("***ENCRYPTED***\nQUJD")},
+        {QStringLiteral("***encrypted note"), false, QStringLiteral("***encrypted note")},
     };
     for (const Case& c : cases) {
         const int32_t key = addItem(inbox, QStringLiteral("Shown ") + c.text, c.stored);
