@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mDocumentTransfer {
 
@@ -19,7 +23,7 @@ bool present(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-// The code for a failed copy or move whose cause the file system does not name exactly.
+// The code for a failed copy whose cause the file system does not name exactly.
 int32_t failureCode(const QFile& file, const QString& source, const QString& destination) {
     if (!present(source))
         return kFileNotFound;
@@ -38,6 +42,154 @@ int32_t failureCode(const QFile& file, const QString& source, const QString& des
     default:
         return kUnexpected;
     }
+}
+
+// The code for a rename that failed with the system's error `error`.
+int32_t renameFailureCode(int error, const QString& source) {
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return kFileAlreadyExists;
+    case ENOENT:
+        return present(source) ? kDestinationMissing : kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case ENOMEM:
+        return kOutOfMemory;
+    case EBUSY:
+    case ETXTBSY:
+        return kFileInUse;
+    case ENAMETOOLONG:
+        return kInvalidName;
+    default:
+        return kUnexpected;
+    }
+}
+
+void setCause(QString* cause, const QString& text) {
+    if (cause)
+        *cause = text;
+}
+
+enum class Renamed { Done, Failed, NotHere };
+
+// Renames `source` to `destination` in one step that never replaces a file there. NotHere
+// when no such step exists between the two places (another file system, or one without
+// the means to refuse a replacement); Failed with the system's error in `error`.
+Renamed renameWithoutReplacing(const QString& source, const QString& destination, int& error) {
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(destination);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return Renamed::Done;
+    error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system that cannot refuse a replacement in a rename: a new link refuses
+        // an existing name, and the old one goes once the new one stands.
+        if (::link(from.constData(), to.constData()) == 0) {
+            if (::unlink(from.constData()) == 0)
+                return Renamed::Done;
+            error = errno;
+            ::unlink(to.constData());
+            return Renamed::Failed;
+        }
+        error = errno;
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK)
+            return Renamed::NotHere; // no hard links either
+    }
+    return error == EXDEV ? Renamed::NotHere : Renamed::Failed;
+}
+
+// A name for the copy in `folder` while it is written, free at the moment of asking.
+QString temporaryName(const QString& folder) {
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            folder +
+            QStringLiteral("/.kestova-transfer-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
+        if (!present(candidate))
+            return candidate;
+    }
+}
+
+// Writes all of `bytes` to `out`; a short write is tried again, so that a refusal (no room
+// left) sets the file's error and its words.
+bool writeAll(QFile& out, const char* bytes, qint64 size) {
+    while (size > 0) {
+        const qint64 written = out.write(bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies `source` to `destination` through a temporary file in the destination's folder,
+// which takes the destination's name only once all of it is written and on disk. A failure
+// leaves no file behind; nothing is ever replaced.
+int32_t copyThroughTemporary(const QString& source, const QString& destination, bool keepTime,
+                             QString* cause) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setCause(cause, in.errorString());
+        return failureCode(in, source, destination);
+    }
+    const QString temporary = temporaryName(QFileInfo(destination).absolutePath());
+    QFile out(temporary);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        setCause(cause, out.errorString());
+        return failureCode(out, source, destination);
+    }
+    const auto fail = [&](const QFile& failed) {
+        setCause(cause, failed.errorString());
+        const int32_t code = failureCode(failed, source, destination);
+        out.close();
+        QFile::remove(temporary);
+        return code;
+    };
+    QByteArray block(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = in.read(block.data(), block.size());
+        if (read < 0)
+            return fail(in);
+        if (read == 0)
+            break;
+        if (!writeAll(out, block.constData(), read))
+            return fail(out);
+    }
+    if (::fsync(out.handle()) != 0) {
+        const int error = errno;
+        out.close();
+        QFile::remove(temporary);
+        setCause(cause, qt_error_string(error));
+        return renameFailureCode(error, source);
+    }
+    out.setPermissions(QFileInfo(source).permissions());
+    if (keepTime)
+        out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    out.close();
+    int error = 0;
+    Renamed renamed = renameWithoutReplacing(temporary, destination, error);
+    if (renamed == Renamed::NotHere) {
+        // A file system that can neither refuse a replacement nor link (FAT): the name is
+        // looked at just before the plain rename.
+        if (present(destination))
+            error = EEXIST;
+        else if (std::rename(QFile::encodeName(temporary).constData(),
+                             QFile::encodeName(destination).constData()) == 0)
+            renamed = Renamed::Done;
+        else
+            error = errno;
+    }
+    if (renamed != Renamed::Done) {
+        QFile::remove(temporary);
+        setCause(cause, qt_error_string(error));
+        return renameFailureCode(error, source);
+    }
+    return kTransferOK;
 }
 
 QString codeText(int32_t code) {
@@ -61,24 +213,58 @@ QString codeText(int32_t code) {
 
 const QString kErrorLead = QStringLiteral("An Error Occured: ");
 
+// The message, then the document's name and the cause, each on its own line when given.
+QString naming(QString message, const QString& name, const QString& cause) {
+    for (const QString& line : {name, cause}) {
+        if (!line.isEmpty())
+            message += QChar(13) + line;
+    }
+    return message;
+}
+
 } // namespace
 
-int32_t fTransfer(const QString& source, const QString& destination, bool copy) {
+int32_t fTransfer(const QString& source, const QString& destination, bool copy, QString* cause) {
+    setCause(cause, QString());
     if (!present(source))
         return kFileNotFound;
     if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
         return kDestinationMissing;
     if (present(destination))
         return kFileAlreadyExists;
-    QFile file(source);
-    // QFile refuses to overwrite an existing destination in both operations.
-    const bool done = copy ? file.copy(destination) : file.rename(destination);
-    if (done)
+    if (copy)
+        return copyThroughTemporary(source, destination, false, cause);
+
+    int error = 0;
+    switch (renameWithoutReplacing(source, destination, error)) {
+    case Renamed::Done:
         return kTransferOK;
-    return failureCode(file, source, destination);
+    case Renamed::Failed:
+        setCause(cause, qt_error_string(error));
+        return renameFailureCode(error, source);
+    case Renamed::NotHere:
+        break;
+    }
+    // Another file system: the file is copied, and the source goes only once the copy
+    // stands complete under its name. A source that cannot go takes its copy back (and one
+    // whose folder does not let it go is not copied at all).
+    if (!QFileInfo(QFileInfo(source).absolutePath()).isWritable()) {
+        setCause(cause, qt_error_string(EACCES));
+        return kAccessDenied;
+    }
+    if (const int32_t code = copyThroughTemporary(source, destination, true, cause); code != kTransferOK)
+        return code;
+    QFile original(source);
+    if (!original.remove()) {
+        setCause(cause, original.errorString());
+        QFile::remove(destination);
+        return QFileInfo(QFileInfo(source).absolutePath()).isWritable() ? kUnexpected : kAccessDenied;
+    }
+    return kTransferOK;
 }
 
-int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath) {
+int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath, QString* cause) {
+    setCause(cause, QString());
     if (!platform::isPlainFileName(newName))
         return kInvalidName;
     const QFileInfo info(file);
@@ -87,7 +273,7 @@ int32_t fRenameInPlace(const QString& file, const QString& newName, QString* ren
         *renamedPath = info.absoluteFilePath();
     if (info.fileName() == newName)
         return present(file) ? kTransferOK : kFileNotFound;
-    const int32_t code = fTransfer(info.absoluteFilePath(), target, false);
+    const int32_t code = fTransfer(info.absoluteFilePath(), target, false, cause);
     if (code == kTransferOK && renamedPath)
         *renamedPath = target;
     return code;
@@ -109,20 +295,21 @@ QString fFreeFileName(const QString& folder, const QString& name) {
     }
 }
 
-QString fInErrorText(int32_t code) {
+QString fInErrorText(int32_t code, const QString& name, const QString& cause) {
     QString text = codeText(code);
     if (code == kFileAlreadyExists)
         text = QStringLiteral("File Already Exists ...");
     if (text.isEmpty())
         text = QStringLiteral(" Unexpected Error ...");
-    return kErrorLead + QString::number(code) + QStringLiteral(" : ") + text;
+    return naming(kErrorLead + QString::number(code) + QStringLiteral(" : ") + text, name, cause);
 }
 
-QString fOutErrorText(int32_t code) {
+QString fOutErrorText(int32_t code, const QString& name, const QString& cause) {
     const QString text = codeText(code);
     if (text.isEmpty())
-        return kErrorLead + QString::number(code) + QStringLiteral(" - Unexpected Error ...");
-    return kErrorLead + QString::number(code) + QStringLiteral(" - ") + text;
+        return naming(kErrorLead + QString::number(code) + QStringLiteral(" - Unexpected Error ..."), name,
+                      cause);
+    return naming(kErrorLead + QString::number(code) + QStringLiteral(" - ") + text, name, cause);
 }
 
 void sPauseWithoutUserInput(double seconds) {

@@ -22,19 +22,26 @@ enum ResultCode : int32_t {
 };
 
 // Copies or moves `source` to `destination`. Never replaces an existing file: an existing
-// destination gives kFileAlreadyExists and changes nothing.
-int32_t fTransfer(const QString& source, const QString& destination, bool copy);
+// destination gives kFileAlreadyExists and changes nothing. A copy is written under a
+// temporary name in the destination's folder and takes its name only once it is complete
+// on disk; a move renames the file, or where it cannot (another file system) copies it so
+// and removes the source only then. A failure leaves the source whole and no file at the
+// destination, and `cause` (when given) receives the system's words for it, where it gave
+// any (empty otherwise).
+int32_t fTransfer(const QString& source, const QString& destination, bool copy, QString* cause = nullptr);
 // Renames a file in its own folder; the same codes and the same refusal to replace.
-int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath);
+int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath,
+                       QString* cause = nullptr);
 
 // A name in `folder` that is free: `name` itself, else "stem (2).ext", "stem (3).ext" ...
 // (a name that is only an extension, ".v23Enc", gives " (2).v23Enc").
 QString fFreeFileName(const QString& folder, const QString& name);
 
 // The message of a failed transfer, as bringing documents in shows it ...
-QString fInErrorText(int32_t code);
-// ... and as taking them out shows it.
-QString fOutErrorText(int32_t code);
+QString fInErrorText(int32_t code, const QString& name = {}, const QString& cause = {});
+// ... and as taking them out shows it. The document's name and the cause, when given,
+// follow on lines of their own.
+QString fOutErrorText(int32_t code, const QString& name = {}, const QString& cause = {});
 
 // Waits `seconds` while the other work of the program goes on; user input (keys, mouse,
 // menu shortcuts) stays queued until the caller returns to the event loop, so no handler

@@ -93,11 +93,12 @@ void sLoadPrefs() {
         sSavePrefs(settings());
         return;
     }
+    // A file with fewer lines (an older or cut one) leaves the settings of the lines it
+    // lacks at their defaults.
     const QStringList lines = readLines(file);
-    for (qsizetype i = 0; i < qsizetype(kLines.size()); ++i) {
-        const QString line = i < lines.size() ? lines.at(i) : QString();
-        settings().*kLines[i].value = mCodebaseStd::fParseXMLTypeFile(line, QLatin1String(kLines[i].key));
-    }
+    for (qsizetype i = 0; i < qsizetype(kLines.size()) && i < lines.size(); ++i)
+        settings().*kLines[i].value =
+            mCodebaseStd::fParseXMLTypeFile(lines.at(i), QLatin1String(kLines[i].key));
 }
 
 Preferences fPrefs() {

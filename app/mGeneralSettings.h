@@ -8,9 +8,10 @@
 // application is read when that folder has none, and is never written.
 namespace mGeneralSettings {
 
-// Sets the defaults, then loads the file. When no file can be opened, the defaults are
-// saved (this creates the file in the support-files folder). Throws std::runtime_error
-// when the support-files folder cannot be obtained or the file cannot be written.
+// Sets the defaults, then loads the file; a setting whose line the file lacks keeps its
+// default. When no file can be opened, the defaults are saved (this creates the file in the support-files
+// folder). Throws std::runtime_error when the support-files folder cannot be obtained or the file cannot be
+// written.
 void sLoadPrefs();
 
 // The eight settings as one record, in the file's order.

@@ -41,8 +41,11 @@ QString fTitleCase(const QString& text) {
 }
 
 namespace {
-// The driver text of a write refused because the vault's datafile or folder is read-only.
+// The driver text of a write refused because the vault's datafile or folder is read-only ...
 const QString kReadOnlyDriverText = QStringLiteral("Read-Only Vault");
+// ... and of one refused because the datafile was moved away or replaced (another file
+// renamed over it) after the connection opened it.
+const QString kMovedDriverText = QStringLiteral("Vault Datafile Moved");
 } // namespace
 
 QString fDatafilePath() {
@@ -51,12 +54,17 @@ QString fDatafilePath() {
     return path ? QString::fromUtf8(path) : AppState().pDB.databaseName();
 }
 
+bool fIsMovedResult(int extendedCode) {
+    return extendedCode == SQLITE_READONLY_DBMOVED;
+}
+
 bool fIsReadOnlyResult(int extendedCode) {
     const int primary = extendedCode & 0xff;
-    // SQLITE_READONLY and all its extended codes (a read-only file, a read-only folder for
-    // the journal, ...).
+    // SQLITE_READONLY and its extended codes (a read-only file, a read-only folder for the
+    // journal, ...), except "database moved": the file may be writable, but it is no longer
+    // the vault's datafile.
     if (primary == SQLITE_READONLY)
-        return true;
+        return !fIsMovedResult(extendedCode);
     // A journal that cannot be made beside the datafile shows as "cannot open" or as an I/O
     // error: read-only only when the file or its folder really is.
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) {
@@ -76,9 +84,22 @@ QString fReadOnlyText() {
            fDatafilePath();
 }
 
+QString fMovedText() {
+    return QStringLiteral("The Vault's Datafile Was Moved or Replaced While Kestova Was Running ...") +
+           lineEnd() + QStringLiteral("Please Restart Kestova ...") + lineEnd() + fDatafilePath();
+}
+
+QString fCannotWriteText(const QSqlError& error) {
+    if (fIsReadOnlyError(error))
+        return fReadOnlyText();
+    if (error.driverText() == kMovedDriverText)
+        return fMovedText();
+    return {};
+}
+
 void sShowStatementError(const QString& label, const QSqlError& error, int32_t code) {
-    if (fIsReadOnlyError(error)) {
-        mCodeBaseExt::sDisplayWarningMessage(label + lineEnd() + fReadOnlyText());
+    if (const QString cannotWrite = fCannotWriteText(error); !cannotWrite.isEmpty()) {
+        mCodeBaseExt::sDisplayWarningMessage(label + lineEnd() + cannotWrite);
         return;
     }
     mCodeBaseExt::sDisplayWarningMessage(
@@ -147,9 +168,11 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
                          QStringLiteral("-1"));
     platform::SqlStatement statement(fHandle(), sql);
     if (!statement.bind(values) || !statement.run()) {
-        const bool readOnly = statement.failed() && fIsReadOnlyResult(statement.extendedErrorCode());
-        return QSqlError(readOnly ? kReadOnlyDriverText : QStringLiteral("Unable to execute statement"),
-                         statement.errorMessage(), QSqlError::StatementError,
+        const int extended = statement.failed() ? statement.extendedErrorCode() : 0;
+        const QString driverText = fIsReadOnlyResult(extended) ? kReadOnlyDriverText
+                                   : fIsMovedResult(extended)  ? kMovedDriverText
+                                                              : QStringLiteral("Unable to execute statement");
+        return QSqlError(driverText, statement.errorMessage(), QSqlError::StatementError,
                          QString::number(statement.errorCode()));
     }
     if (rowsAffected)

@@ -23,8 +23,8 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
     // Everything happens in one transaction: a failure anywhere undoes every change.
     auto fail = [cannotWrite](const std::optional<QSqlError>& error = std::nullopt) {
         internal::fExecute(QStringLiteral("ROLLBACK"), {}, nullptr);
-        if (cannotWrite && error && internal::fIsReadOnlyError(*error))
-            *cannotWrite = internal::fReadOnlyText();
+        if (cannotWrite && error)
+            *cannotWrite = internal::fCannotWriteText(*error);
         return -1;
     };
 

@@ -30,7 +30,7 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
 // The database's error code of an error (never 0 for a failure).
 int32_t fErrorCode(const QSqlError& error);
 // The warning: label, "Error Code: " and the code, "Error Message: " and the message; for a
-// write refused because the vault is read-only, the label and fReadOnlyText() instead.
+// write the vault refused as a whole, the label and fCannotWriteText() instead.
 void sShowStatementError(const QString& label, const QSqlError& error, int32_t code);
 
 // The path of the vault's datafile.
@@ -39,10 +39,19 @@ QString fDatafilePath();
 // SQLITE_READONLY code, and "cannot open" or an I/O error (a journal that cannot be made)
 // while the datafile or its folder is not writable.
 bool fIsReadOnlyResult(int extendedCode);
+// True for SQLite's "database moved": the datafile was renamed away, deleted or replaced
+// after the connection opened it; nothing can be written through it until the next start.
+bool fIsMovedResult(int extendedCode);
 // True for an error of fExecute that fIsReadOnlyResult recognised.
 bool fIsReadOnlyError(const QSqlError& error);
 // "The Vault Cannot Be Written (Read-Only File or Folder) ...", a line end and the datafile.
 QString fReadOnlyText();
+// "The Vault's Datafile Was Moved or Replaced While Kestova Was Running ...", "Please
+// Restart Kestova ..." and the datafile, each on its own line.
+QString fMovedText();
+// For a write the vault refused as a whole, the words that say why (fReadOnlyText() or
+// fMovedText()); empty for any other error.
+QString fCannotWriteText(const QSqlError& error);
 
 // Runs an insert; the new key, or -1 after a warning when the database refused the row.
 int32_t fInsert(const QString& sql, const QVariantList& values);

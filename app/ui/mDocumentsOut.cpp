@@ -46,9 +46,10 @@ int fTakeOut(platform::ListBase& list, const Options& options, bool& busy) {
                 mCodeBaseExt::sDisplayWarningMessage(kCannotFind + QChar(13) + shownName);
             } else {
                 const QString target = desktop + QLatin1Char('/') + fFreeFileName(desktop, diskName);
-                const int32_t code = fTransfer(file, target, options.copy);
+                QString cause;
+                const int32_t code = fTransfer(file, target, options.copy, &cause);
                 if (code != kTransferOK) {
-                    mCodeBaseExt::sDisplayInformationMessage(fOutErrorText(code));
+                    mCodeBaseExt::sDisplayInformationMessage(fOutErrorText(code, shownName, cause));
                 } else if (options.copy) {
                     transferred.prepend(shownName);
                 } else if (mDataBase::fDeleteDocumentByPk(list.RowTag(n).toString().toInt())) {

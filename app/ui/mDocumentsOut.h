@@ -26,7 +26,8 @@ struct Options {
 // and its row removed, only once the file has left the documents folder; when the record
 // cannot be deleted, the file goes back and the document is named in a warning (with the
 // file's new place when it cannot go back). A file that is not
-// there is named in a warning and keeps its record; a failed transfer shows its error text.
+// there is named in a warning and keeps its record; a failed transfer shows its error text
+// with the document's shown name and the cause.
 // The closing message comes only when files were transferred and speaks only of them.
 // `busy` is set for the whole run (see mDocumentTransfer::BusyScope); user input waits
 // until the run is over. Returns the number of files transferred.

@@ -53,7 +53,7 @@ bool cDocumentsPane::guardsPass() {
     return true;
 }
 
-int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey) {
+int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey, QString* cause) {
     const mDataBase::DocumentNames names = mDataBase::fDocumentNames(QFileInfo(source).fileName());
     const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
     const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(names.diskName, documentsPath);
@@ -61,19 +61,26 @@ int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey
     if (!subFolder || !destination)
         return kInvalidName;
 
-    // The source takes its disk name in its own folder first, also for a copy.
+    // The source takes its disk name in its own folder first, also for a copy ...
+    const QString original = QFileInfo(source).absoluteFilePath();
     QString renamed;
-    const int32_t renameCode = fRenameInPlace(source, names.diskName, &renamed);
+    const int32_t renameCode = fRenameInPlace(original, names.diskName, &renamed, cause);
     if (renameCode != kTransferOK)
         return renameCode;
+    // ... and gets its own name back when it is not placed after all.
+    const auto giveNameBack = [&](int32_t code) {
+        if (renamed != original)
+            fTransfer(renamed, original, false);
+        return code;
+    };
 
     if (!QFileInfo(*subFolder).isDir())
         QDir().mkdir(*subFolder); // a failure shows as the transfer's error
 
     const bool copy = isCopy();
-    const int32_t code = fTransfer(renamed, *destination, copy);
+    const int32_t code = fTransfer(renamed, *destination, copy, cause);
     if (code != kTransferOK)
-        return code;
+        return giveNameBack(code);
 
     if (mDataBase::fInsertDocument(names.viewName, names.diskName, itemKey) < 0) {
         // Without its record the file would be lost to the user: put things back.
@@ -81,9 +88,17 @@ int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey
             QFile::remove(*destination);
         else
             fTransfer(*destination, renamed, false);
-        return kUnexpected;
+        return giveNameBack(kUnexpected);
     }
     return kTransferOK;
+}
+
+bool cDocumentsPane::placeFileOrSay(const QString& source, const QString& itemKey) {
+    QString cause;
+    const int32_t code = fPlaceFile(source, itemKey, &cause);
+    if (code != kTransferOK)
+        mCodebaseStd::sDisplayInformationMessage(fInErrorText(code, QFileInfo(source).fileName(), cause));
+    return code == kTransferOK;
 }
 
 void cDocumentsPane::pilIn_ButtonAction() {
@@ -94,11 +109,8 @@ void cDocumentsPane::pilIn_ButtonAction() {
     if (chosen.isEmpty())
         return;
     const QString key = m_host.itemKey();
-    const int32_t code = fPlaceFile(chosen, key);
-    if (code == kTransferOK)
+    if (placeFileOrSay(chosen, key))
         m_host.buildDocuments(key);
-    else
-        mCodebaseStd::sDisplayInformationMessage(fInErrorText(code));
     m_host.showStatistics();
 }
 
@@ -108,11 +120,8 @@ void cDocumentsPane::lstDocuments_DropObject(const QStringList& files) {
     BusyScope busy(m_busy);
     const QString key = m_host.itemKey();
     for (const QString& file : files) {
-        if (!file.isEmpty()) {
-            const int32_t code = fPlaceFile(file, key);
-            if (code != kTransferOK)
-                mCodebaseStd::sDisplayInformationMessage(fInErrorText(code));
-        }
+        if (!file.isEmpty())
+            placeFileOrSay(file, key);
         sPauseWithoutUserInput(pDelay);
         sYieldWithoutUserInput();
     }

@@ -51,10 +51,13 @@ public:
     bool isBusy() const { return m_busy; }
 
     // Places one file in the documents folder for item key `itemKey` and adds its record;
-    // returns the result code (0 success). Shows nothing.
-    int32_t fPlaceFile(const QString& source, const QString& itemKey);
+    // returns the result code (0 success), and the system's words for a failure in `cause`
+    // when given. A file that is not placed keeps its own name. Shows nothing.
+    int32_t fPlaceFile(const QString& source, const QString& itemKey, QString* cause = nullptr);
 
 private:
+    // fPlaceFile, and for a failure the message that names the file and the cause.
+    bool placeFileOrSay(const QString& source, const QString& itemKey);
     bool isCopy() const;
     bool guardsPass();
 

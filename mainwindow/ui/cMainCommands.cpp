@@ -22,8 +22,11 @@
 
 namespace {
 
+// A page no browser could be started for is told, as a document no application opens is.
 void openAddress(const QString& address) {
-    platform::openWithSystem(QUrl(address));
+    if (!platform::openWithSystem(QUrl(address)))
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("ERROR:  No Application Could Open this Web Page ...") + QChar(13) + address);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mainwindow/FileFixtures.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,10 +13,17 @@
 
 using namespace mDocumentTransfer;
 
+using filefixtures::fileNames;
 using filefixtures::readFile;
+using filefixtures::withFileSizeLimit;
 using filefixtures::writeFile;
 
-namespace {} // namespace
+namespace {
+
+constexpr rlim_t kRoomLeft = 1024 * 1024;
+const QByteArray kBig = QByteArray(3 * 1024 * 1024, 'b');
+
+} // namespace
 
 TEST(DocumentTransfer, NeverReplacesAnExistingFile) {
     const QString dir = testsupport::tempDir();
@@ -44,14 +52,97 @@ TEST(DocumentTransfer, ResultCodesOfFailures) {
     EXPECT_EQ(fTransfer(dir + QStringLiteral("/a.txt"), dir + QStringLiteral("/no/such/b.txt"), false),
               kDestinationMissing);
     QDir().mkpath(dir + QStringLiteral("/locked"));
+    writeFile(dir + QStringLiteral("/locked/out.txt"), "out");
     QFile::setPermissions(dir + QStringLiteral("/locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFileInfo(dir + QStringLiteral("/locked")).isWritable())
         GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_EQ(fTransfer(dir + QStringLiteral("/a.txt"), dir + QStringLiteral("/locked/b.txt"), true),
+    QString cause;
+    EXPECT_EQ(fTransfer(dir + QStringLiteral("/a.txt"), dir + QStringLiteral("/locked/b.txt"), true, &cause),
               kAccessDenied);
+    EXPECT_EQ(cause, QStringLiteral("Permission denied"));
+    // A move out of a folder that cannot be written: refused, with the cause.
+    EXPECT_EQ(
+        fTransfer(dir + QStringLiteral("/locked/out.txt"), dir + QStringLiteral("/b.txt"), false, &cause),
+        kAccessDenied);
+    EXPECT_EQ(cause, QStringLiteral("Permission denied"));
     QFile::setPermissions(dir + QStringLiteral("/locked"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readFile(dir + QStringLiteral("/a.txt")), QByteArray("a"));
+    EXPECT_EQ(readFile(dir + QStringLiteral("/locked/out.txt")), QByteArray("out"));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/b.txt")));
+}
+
+// A copy that runs out of room (the file size limit refuses writes as a full disk does)
+// leaves no part of the file at the destination, neither under its name nor under a
+// temporary one; the source stays whole, and the cause comes back.
+TEST(DocumentTransfer, ACopyThatRunsOutOfRoomLeavesNothingBehind) {
+    const QString dir = testsupport::tempDir();
+    const QString source = dir + QStringLiteral("/big doc.bin");
+    ASSERT_TRUE(writeFile(source, kBig));
+    const QString target = dir + QStringLiteral("/Full");
+    QDir().mkpath(target);
+    int32_t code = kTransferOK;
+    QString cause;
+    withFileSizeLimit(kRoomLeft,
+                      [&] { code = fTransfer(source, target + QStringLiteral("/big.bin"), true, &cause); });
+    EXPECT_EQ(code, kUnexpected);
+    EXPECT_EQ(cause, QStringLiteral("File too large"));
+    EXPECT_EQ(fileNames(target), QStringList());
+    EXPECT_EQ(readFile(source), kBig);
+    // With room again the same copy succeeds.
+    EXPECT_EQ(fTransfer(source, target + QStringLiteral("/big.bin"), true, &cause), kTransferOK);
+    EXPECT_EQ(readFile(target + QStringLiteral("/big.bin")), kBig);
+    EXPECT_EQ(fileNames(target), QStringList{"big.bin"});
+}
+
+// A move to another file system cannot rename: the file is copied through a temporary name
+// and the source goes only once the copy is complete. When the copy runs out of room, the
+// source stays whole and nothing is left at the destination.
+TEST(DocumentTransfer, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyIsComplete) {
+    const QString dir = testsupport::tempDir();
+    const auto other = filefixtures::folderOnAnotherDevice(dir);
+    if (!other)
+        GTEST_SKIP() << "no second file system (/dev/shm) beside the temporary folder";
+    const QString source = dir + QStringLiteral("/big doc.bin");
+    ASSERT_TRUE(writeFile(source, kBig));
+    const QDateTime modified = QFileInfo(source).lastModified().addSecs(-3600);
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    const QString target = other->path() + QStringLiteral("/big.bin");
+
+    int32_t code = kTransferOK;
+    QString cause;
+    withFileSizeLimit(kRoomLeft, [&] { code = fTransfer(source, target, false, &cause); });
+    EXPECT_EQ(code, kUnexpected);
+    EXPECT_EQ(cause, QStringLiteral("File too large"));
+    EXPECT_EQ(fileNames(other->path()), QStringList());
+    EXPECT_EQ(readFile(source), kBig);
+
+    // An existing file there is never replaced.
+    writeFile(target, "there");
+    EXPECT_EQ(fTransfer(source, target, false, &cause), kFileAlreadyExists);
+    EXPECT_EQ(readFile(target), QByteArray("there"));
+    QFile::remove(target);
+
+    EXPECT_EQ(fTransfer(source, target, false, &cause), kTransferOK);
+    EXPECT_TRUE(cause.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(readFile(target), kBig);
+    EXPECT_EQ(fileNames(other->path()), QStringList{"big.bin"});
+    EXPECT_EQ(QFileInfo(target).lastModified(), modified);
+    // And back, into a folder that cannot be written: refused, the file stays where it is.
+    const QString locked = dir + QStringLiteral("/locked");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(locked).isWritable()) {
+        EXPECT_EQ(fTransfer(target, locked + QStringLiteral("/big.bin"), false, &cause), kAccessDenied);
+        EXPECT_EQ(cause, QStringLiteral("Permission denied"));
+        EXPECT_EQ(readFile(target), kBig);
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(DocumentTransfer, FreeNameOnTheDesktop) {
@@ -95,6 +186,12 @@ TEST(DocumentTransfer, ErrorTexts) {
         EXPECT_EQ(fInErrorText(c.code), QString::fromUtf8(c.in));
         EXPECT_EQ(fOutErrorText(c.code), QString::fromUtf8(c.out));
     }
+    // The document and the cause follow on lines of their own.
+    EXPECT_EQ(
+        fOutErrorText(103, QStringLiteral("big doc.bin"), QStringLiteral("No space left on device")),
+        QStringLiteral("An Error Occured: 103 - Out of Memory ...\rbig doc.bin\rNo space left on device"));
+    EXPECT_EQ(fInErrorText(-1407, QStringLiteral("a b.txt")),
+              QStringLiteral("An Error Occured: -1407 : File Already Exists ...\ra b.txt"));
 }
 
 TEST(DocumentTransfer, PauseLetsOtherWorkRun) {

@@ -56,19 +56,20 @@ TEST_F(Preferences, NoFileAnywhereWritesTheDefaultFile) {
     EXPECT_FALSE(QFile::exists(fallbackFile()));
 }
 
-TEST_F(Preferences, LinesAreReadByPositionAndMissingLinesGiveEmptySettings) {
+// An older or cut file: each line it lacks reads as its setting's default.
+TEST_F(Preferences, LinesAreReadByPositionAndMissingLinesGiveTheirDefaults) {
     struct Case {
         const char* name;
         QByteArray file;
         QStringList expected;
     } cases[] = {
-        {"empty file", "", {"", "", "", "", "", "", "", ""}},
+        {"empty file", "", {"FALSE", "TRUE", "", "", "", "SQLite", "", "3306"}},
         {"six lines",
          "<pUpdateAtStartup>TRUE</pUpdateAtStartup>\n<pUseScreenFX>FALSE</pUseScreenFX>\n<pDBPath>file:///a</"
          "pDBPath>\n"
          "<pCRMPath>file:///c</pCRMPath>\n<pDocumentsPath>file:///d/</pDocumentsPath>\n<pDBType>MySQL</"
          "pDBType>\n",
-         {"TRUE", "FALSE", "file:///a", "file:///c", "file:///d/", "MySQL", "", ""}},
+         {"TRUE", "FALSE", "file:///a", "file:///c", "file:///d/", "MySQL", "", "3306"}},
         {"tags of line 3 in other letter case, CR LF line ends, a ninth line",
          "<pUpdateAtStartup>FALSE</pUpdateAtStartup>\r\n<pUseScreenFX>TRUE</pUseScreenFX>\r\n"
          "<PDBPATH>file:///x</PDBPATH>\r\n<pcrmpath>file:///y</pcrmpath>\r\n<pDocumentsPath></"
@@ -79,10 +80,13 @@ TEST_F(Preferences, LinesAreReadByPositionAndMissingLinesGiveEmptySettings) {
         {"CR line ends",
          "<pUpdateAtStartup>TRUE</pUpdateAtStartup>\r<pUseScreenFX>TRUE</pUseScreenFX>\r<pDBPath>file:///v</"
          "pDBPath>\r",
-         {"TRUE", "TRUE", "file:///v", "", "", "", "", ""}},
+         {"TRUE", "TRUE", "file:///v", "", "", "SQLite", "", "3306"}},
         {"lines in another order find nothing",
          "<pUseScreenFX>TRUE</pUseScreenFX>\n<pUpdateAtStartup>FALSE</pUpdateAtStartup>\n",
-         {"", "", "", "", "", "", "", ""}},
+         {"", "", "", "", "", "SQLite", "", "3306"}},
+        {"a line that is there but empty reads as empty",
+         "<pUpdateAtStartup>TRUE</pUpdateAtStartup>\n<pUseScreenFX>TRUE</pUseScreenFX>\n\n\n\n\n",
+         {"TRUE", "TRUE", "", "", "", "", "", "3306"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using filefixtures::readFile;
 using filefixtures::writeFile;
@@ -150,6 +151,7 @@ TEST_F(DocumentsPane, InCopyKeepsTheSourceAndOutFindsTheFileAgain) {
     EXPECT_EQ(testsupport::presenter().beepCount(), 1);
 }
 
+// The refused file is named, and gets back the name it had before the transfer.
 TEST_F(DocumentsPane, ASecondFileOfTheSameNameIsRefusedInBothModes) {
     for (const bool copy : {false, true}) {
         pane->rbCopyMove_Action(copy);
@@ -161,10 +163,11 @@ TEST_F(DocumentsPane, ASecondFileOfTheSameNameIsRefusedInBothModes) {
         testsupport::presenter().clear();
         bringIn(name, "second", other);
         EXPECT_EQ(boxTexts(),
-                  QStringList{QStringLiteral("An Error Occured: -1407 : File Already Exists ...")});
-        // The first stays intact; the second keeps its disk name where it was.
+                  QStringList{QStringLiteral("An Error Occured: -1407 : File Already Exists ...\r") + name});
+        // The first stays intact; the second stays where it was, under its own name.
         EXPECT_EQ(readFile(docs + QStringLiteral("/s/") + disk), QByteArray("first"));
-        EXPECT_EQ(readFile(other + QLatin1Char('/') + disk), QByteArray("second"));
+        EXPECT_FALSE(QFileInfo::exists(other + QLatin1Char('/') + disk));
+        EXPECT_EQ(readFile(other + QLatin1Char('/') + name), QByteArray("second"));
     }
     EXPECT_EQ(vaultDocuments().size(), 2);
     EXPECT_EQ(statistics, 4); // after successes and failures alike
@@ -203,7 +206,8 @@ TEST_F(DocumentsPane, ThreeDroppedFilesWithOneFailing) {
     }
     pane->lstDocuments_DropObject(dropped);
 
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("An Error Occured: -1407 : File Already Exists ...")});
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("An Error Occured: -1407 : File Already Exists ...\rclash.txt")});
     EXPECT_EQ(readFile(docs + QStringLiteral("/f/first.txt")), QByteArray("first.txt"));
     EXPECT_EQ(readFile(docs + QStringLiteral("/t/third.txt")), QByteArray("third.txt"));
     EXPECT_EQ(readFile(docs + QStringLiteral("/c/clash.txt")), QByteArray("already here"));
@@ -218,13 +222,22 @@ TEST_F(DocumentsPane, ThreeDroppedFilesWithOneFailing) {
 TEST_F(DocumentsPane, ARefusedRecordPutsTheFileBack) {
     storetest::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON bas_doc_main "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    const QString source = bringIn(QStringLiteral("kept.txt"), "kept");
-    EXPECT_EQ(readFile(source), QByteArray("kept"));
-    EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/k/kept.txt")));
-    EXPECT_TRUE(vaultDocuments().isEmpty());
-    ASSERT_FALSE(boxTexts().isEmpty());
-    EXPECT_EQ(boxTexts().last(), QStringLiteral("An Error Occured: -1 :  Unexpected Error ..."));
-    EXPECT_TRUE(list.ListCount() == 0);
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        pane->rbCopyMove_Action(copy);
+        testsupport::presenter().clear();
+        // The file goes back under its own name, not the disk name it took for the transfer.
+        const QString source = bringIn(QStringLiteral("kept one.txt"), "kept");
+        EXPECT_EQ(QDir(downloads).entryList(QDir::Files | QDir::Hidden), QStringList{"kept one.txt"});
+        EXPECT_EQ(readFile(source), QByteArray("kept"));
+        EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/k/kept_one.txt")));
+        EXPECT_TRUE(vaultDocuments().isEmpty());
+        ASSERT_FALSE(boxTexts().isEmpty());
+        EXPECT_EQ(boxTexts().last(),
+                  QStringLiteral("An Error Occured: -1 :  Unexpected Error ...\rkept one.txt"));
+        EXPECT_TRUE(list.ListCount() == 0);
+        QFile::remove(source);
+    }
 }
 
 TEST_F(DocumentsPane, OutMovesSelectedFilesAndThenDeletesTheirRecords) {
@@ -281,8 +294,8 @@ TEST_F(DocumentsPane, AFailedMoveKeepsTheRecord) {
     writeFile(testsupport::tempDir() + QStringLiteral("/NoDesktop"), "a file");
     platform::setDesktopFolder(testsupport::tempDir() + QStringLiteral("/NoDesktop"));
     pane->pilOut_ButtonAction();
-    EXPECT_EQ(boxTexts(),
-              QStringList{QStringLiteral("An Error Occured: 100 - Destination Does Not Exist ...")});
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "An Error Occured: 100 - Destination Does Not Exist ...\rstay.txt")});
     EXPECT_EQ(readFile(docs + QStringLiteral("/s/stay.txt")), QByteArray("stay"));
     EXPECT_EQ(vaultDocuments().size(), 1);
     EXPECT_EQ(list.ListCount(), 1);
@@ -345,6 +358,90 @@ TEST_F(DocumentsPane, OutWithMoveNamesTheFilesPlaceWhenItCannotGoBack) {
     EXPECT_EQ(readFile(docs + QStringLiteral("/a/alpha.txt")), QByteArray("taken"));
     EXPECT_EQ(vaultDocuments().size(), 1);
     EXPECT_EQ(list.ListCount(), 1);
+}
+
+// A document moved onto a full disk on another file system (a Desktop there, or a documents
+// folder there): the copy is refused part way and leaves nothing, the file stays whole where
+// it was (with its record, or under its own name), and the message names the document and
+// the cause. With room again the same moves succeed.
+TEST_F(DocumentsPane, AMoveOntoAFullDiskLeavesNothingAndNamesTheDocument) {
+    const auto other = filefixtures::folderOnAnotherDevice(docs);
+    if (!other)
+        GTEST_SKIP() << "no second file system (/dev/shm) beside the temporary folder";
+    const QByteArray big(3 * 1024 * 1024, 'b');
+    constexpr rlim_t roomLeft = 1024 * 1024;
+    bringIn(QStringLiteral("big doc.bin"), big);
+    ASSERT_EQ(list.ListCount(), 1);
+    const QString otherDesktop = other->path() + QStringLiteral("/Desktop");
+    platform::setDesktopFolder(otherDesktop);
+
+    testsupport::presenter().clear();
+    select({QStringLiteral("big doc.bin")});
+    filefixtures::withFileSizeLimit(roomLeft, [this] { pane->pilOut_ButtonAction(); });
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "An Error Occured: -1 - Unexpected Error ...\rbig doc.bin\rFile too large")});
+    EXPECT_EQ(filefixtures::fileNames(otherDesktop), QStringList());
+    EXPECT_EQ(readFile(docs + QStringLiteral("/b/big_doc.bin")), big);
+    EXPECT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(list.ListCount(), 1);
+    testsupport::presenter().clear();
+    pane->pilOut_ButtonAction();
+    EXPECT_EQ(readFile(otherDesktop + QStringLiteral("/big_doc.bin")), big);
+    EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/b/big_doc.bin")));
+    EXPECT_TRUE(vaultDocuments().isEmpty());
+
+    // In from the other file system onto a full documents folder.
+    const QString source = other->path() + QStringLiteral("/big doc.bin");
+    ASSERT_TRUE(writeFile(source, big));
+    testsupport::presenter().clear();
+    testsupport::fileDialogs().answerNext(source);
+    filefixtures::withFileSizeLimit(roomLeft, [this] { pane->pilIn_ButtonAction(); });
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "An Error Occured: -1 :  Unexpected Error ...\rbig doc.bin\rFile too large")});
+    EXPECT_EQ(filefixtures::fileNames(docs + QStringLiteral("/b")), QStringList());
+    EXPECT_EQ(readFile(source), big);
+    EXPECT_TRUE(vaultDocuments().isEmpty());
+    testsupport::presenter().clear();
+    testsupport::fileDialogs().answerNext(source);
+    pane->pilIn_ButtonAction();
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(readFile(docs + QStringLiteral("/b/big_doc.bin")), big);
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(vaultDocuments().size(), 1);
+}
+
+// A move refused for any other reason (a documents folder or a Desktop that cannot be
+// written) names the document that stayed and the cause.
+TEST_F(DocumentsPane, AnOutThatFailsNamesTheDocumentAndTheCause) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which ignores folder permissions";
+    for (const char* name : {"one.txt", "two.txt", "three.txt"})
+        bringIn(QLatin1String(name), name);
+    const auto lock = [](const QString& folder, bool locked) {
+        QFile::setPermissions(folder, locked ? QFile::ReadOwner | QFile::ExeOwner
+                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    lock(docs + QStringLiteral("/o"), true);
+    testsupport::presenter().clear();
+    select({QStringLiteral("one.txt"), QStringLiteral("two.txt")});
+    pane->pilOut_ButtonAction();
+    lock(docs + QStringLiteral("/o"), false);
+    EXPECT_EQ(
+        boxTexts(),
+        (QStringList{QStringLiteral("An Error Occured: 102 - Access Denied ...\rone.txt\rPermission denied"),
+                     QStringLiteral("The Selected File(s) have been Removed and Placed on Your Desktop "
+                                    "...\rtwo.txt")}));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/o/one.txt")), QByteArray("one.txt"));
+
+    lock(desktop, true);
+    testsupport::presenter().clear();
+    select({QStringLiteral("three.txt")});
+    pane->pilOut_ButtonAction();
+    lock(desktop, false);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "An Error Occured: 102 - Access Denied ...\rthree.txt\rPermission denied")});
+    EXPECT_EQ(readFile(docs + QStringLiteral("/t/three.txt")), QByteArray("three.txt"));
+    EXPECT_EQ(vaultDocuments().size(), 2);
 }
 
 TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {
@@ -444,7 +541,8 @@ TEST_F(DocumentsPane, ADroppedFileWhoseNameCouldLeaveTheFolderIsRefused) {
     const QString odd = downloads + QStringLiteral("/..\\..\\odd.txt");
     writeFile(odd, "odd");
     pane->lstDocuments_DropObject({odd});
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("An Error Occured: 105 : Invalid Name ...")});
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("An Error Occured: 105 : Invalid Name ...\r..\\..\\odd.txt")});
     EXPECT_EQ(readFile(odd), QByteArray("odd"));
     EXPECT_TRUE(vaultDocuments().isEmpty());
     EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());

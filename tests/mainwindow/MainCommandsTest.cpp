@@ -262,6 +262,39 @@ TEST_F(MainCommands, ToolbarDispatchByItemName) {
     EXPECT_EQ(take(), QStringList{opened(Window::EncryptItem)});
 }
 
+// Without a browser that can be started, each web page of the Help menu and the toolbar is
+// named in a warning.
+TEST_F(MainCommands, AWebPageNoBrowserOpensIsTold) {
+    platform::setSystemOpener([this](const QUrl& url) {
+        calls << QStringLiteral("url ") + url.toString();
+        return false;
+    });
+    const std::pair<std::function<void()>, QString> ways[] = {
+        {[this] { commands->fHandleMenu(QStringLiteral("HelpMorvaneWebsite")); },
+         cMainCommands::fMakerWebsite()},
+        {[this] { commands->fHandleMenu(QStringLiteral("HelpMorvaneBlog")); },
+         cMainCommands::fCRMProductWebsite()},
+        {[this] { commands->fHandleMenu(QStringLiteral("HelpProductRegistration")); },
+         cMainCommands::fDeveloperWebsite()},
+        {[this] { commands->fHandleMenu(QStringLiteral("HelpTwittermorvane")); },
+         cMainCommands::fSocialNetworkPage()},
+        {[this] { commands->tbMain1_Action(QStringLiteral("tooSupport")); },
+         mProgramInfo::GETpSupportForumAddress()},
+        {[this] { commands->tbMain1_Action(QStringLiteral("tooHelp")); }, cMainCommands::fOnlineHelpPage()},
+    };
+    for (const auto& [run, address] : ways) {
+        SCOPED_TRACE(address.toStdString());
+        testsupport::presenter().clear();
+        run();
+        EXPECT_EQ(take(), QStringList{QStringLiteral("url ") + address});
+        const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("ERROR:  No Application Could Open this Web Page ...\r") + address);
+    }
+}
+
 TEST_F(MainCommands, UpdateTimerChecksOnceOnlyWhenThePreferenceIsTrue) {
     platform::setApplicationFolder(testsupport::tempDir());
     mCodeBaseGlv::SETpGeneralSettingsFileName(QStringLiteral("Kestova_Preferences.v23"));

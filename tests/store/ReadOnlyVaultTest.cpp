@@ -2,10 +2,12 @@
 // SQLite cannot make its journal. Each write is refused with the words that say so.
 #include "common/VaultFixture.h"
 
+#include "mainwindow/FileFixtures.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <functional>
 #include <unistd.h>
 
@@ -159,6 +161,42 @@ TEST_F(ReadOnlyVault, AWriteTriesTheVaultAgainOnceItCanBeWritten) {
                                          before.value(2).toInt(), m_item),
                   m_item);
     }
+}
+
+// The datafile replaced while the program runs (another file renamed over it): the file is
+// writable, but the connection holds the one that was replaced. Each write says so, and that
+// the program must be restarted; neither file changes.
+TEST_F(VaultTest, AWriteAfterTheDatafileWasReplacedSaysToRestart) {
+    const int32_t item =
+        addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Kept"), storedBody("kept"));
+    ASSERT_GT(item, 0);
+    const QStringList before = itemRow(item);
+    const QString replacement = m_datafile + QStringLiteral(".new");
+    ASSERT_TRUE(QFile::copy(starterDatafile(), replacement));
+    QFile::setPermissions(replacement, kWritable);
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(m_datafile).constData()),
+              0);
+    const QByteArray replaced = filefixtures::readFile(m_datafile);
+    testsupport::presenter().clear();
+
+    EXPECT_EQ(mDataBase::fUpdateItem(before.value(1), 0, 1, QStringLiteral("Single"),
+                                     QStringLiteral("Changed"), QString(), storedBody("changed"),
+                                     before.value(2).toInt(), item),
+              -1);
+    EXPECT_EQ(mDataBase::fInsertItem(categoryKey(QStringLiteral("INBOX")), 0, 1, QStringLiteral("Single"),
+                                     QStringLiteral("New"), QString(), storedBody("new")),
+              -1);
+    const QString moved =
+        QStringLiteral("The Vault's Datafile Was Moved or Replaced While Kestova Was Running "
+                       "...\nPlease Restart Kestova ...\n") +
+        m_datafile;
+    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("WARNING:|Update Failed:\n") + moved,
+                                       QStringLiteral("WARNING:|Insert Failed:\n") + moved}));
+    QString why;
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("kept"), QStringLiteral("gone"), &why), -1);
+    EXPECT_EQ(why, moved);
+    EXPECT_EQ(itemRow(item), before);
+    EXPECT_EQ(filefixtures::readFile(m_datafile), replaced);
 }
 
 } // namespace

@@ -594,6 +594,26 @@ TEST_F(ViewerTest, GridDoubleClickWarnsWhenNoApplicationOpensThePicture) {
     EXPECT_EQ(AppState().pfolFile, file);
 }
 
+// The lists show only the first character of a name: the warning names the whole document.
+TEST_F(ViewerTest, ListDoubleClickWarningNamesTheWholeDocument) {
+    const QStringList names = {"plan.pdf", "page.html", "secret.v23Enc", "odd.xyz"};
+    itemWith(QStringLiteral("Lists"), names);
+    platform::setSystemOpener([](const QUrl&) { return false; });
+    openWindow();
+    openViewer();
+    clickNode(QStringLiteral("Lists"));
+    finishRebuilds();
+    const std::vector<platform::ListBase*> lists = {v->lstPDF, v->lstHTML, v->lstEncrypted, v->lstOther};
+    for (size_t i = 0; i < lists.size(); ++i) {
+        SCOPED_TRACE(names[qsizetype(i)].toStdString());
+        testsupport::presenter().clear();
+        ASSERT_EQ(lists[i]->ListCount(), 1);
+        doubleClickRow(lists[i], 0);
+        EXPECT_EQ(boxTexts(),
+                  QStringList("ERROR:  No Application Could Open this File ...\r" + names[qsizetype(i)]));
+    }
+}
+
 TEST_F(ViewerTest, AFifoAmongThePicturesIsAGreyCellAtOnceAndHoldsNoWorker) {
     itemWith(QStringLiteral("Stalled"), {"a red.png", "b stalled.png"}, true, {kRed});
     // The second picture's file is a FIFO: nothing ever answers a read of it.

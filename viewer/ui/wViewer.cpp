@@ -314,10 +314,13 @@ void wViewer::lst_Change(platform::ListBase* list) {
 
 void wViewer::lst_DoubleClick(platform::ListBase* list) {
     // Nothing selected: nothing to open. Encrypted documents open with the system as well:
-    // the viewer does not decrypt.
-    if (list->ListIndex() < 0)
+    // the viewer does not decrypt. Column 0 holds only the first character: a failed open
+    // names the document by the whole disk name of column 1.
+    const int row = list->ListIndex();
+    if (row < 0)
         return;
-    mDocumentOpener::sOpenDocument(*list, mDocumentOpener::EncryptedDocuments::OpenWithSystem);
+    mDocumentOpener::sOpenDocument(list->CellTag(row, 0).toString(), list->Cell(row, 1), this,
+                                   mDocumentOpener::EncryptedDocuments::OpenWithSystem);
 }
 
 // ---- thumbnail grid -------------------------------------------------------------------------
