@@ -491,14 +491,18 @@ int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QSt
 
 QString fNextUpdateToken(const QString& stored) {
     const uint32_t now = static_cast<uint32_t>(mCodeBaseExt::fCreateGUID());
-    uint64_t next = now;
+    uint32_t next = now;
     const std::optional<int64_t> number = fPlainInteger(stored);
     if (number && *number >= INT32_MIN && *number <= INT32_MAX) {
-        const uint64_t storedCount = static_cast<uint32_t>(static_cast<int32_t>(*number));
-        next = std::max<uint64_t>(now, storedCount + 1);
+        const uint32_t storedCount = static_cast<uint32_t>(static_cast<int32_t>(*number));
+        // "Later" on the circle of 32-bit counts (serial-number arithmetic): now is later when
+        // it lies less than half the circle ahead of the stored count. So the count goes on
+        // past its last value (0 follows it) and a clock at the end of the count, or set
+        // before 1904, never gives back a token the row held a moment ago.
+        const bool nowIsLater = static_cast<int32_t>(now - storedCount) > 0;
+        next = nowIsLater ? now : storedCount + 1;
     }
-    // Past the last count the token starts again at 0.
-    return QString::number(static_cast<int32_t>(static_cast<uint32_t>(next)));
+    return QString::number(static_cast<int32_t>(next));
 }
 
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,

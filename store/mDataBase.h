@@ -122,10 +122,12 @@ std::optional<RecordSet> fFetchItemsView3(const QString& searchText);
 int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body);
 // The update token a write puts after the stored token `stored`: as a 32-bit unsigned count,
-// the larger of now's token (mCodeBaseExt::fCreateGUID) and the stored count plus one, written
-// as signed decimal text; a stored token that is no 32-bit decimal ("Virgin") counts as none.
-// So no two stored states of a row share a token, also within one second or when the clock
-// steps back. Every write that renews a token takes it from here.
+// now's token (mCodeBaseExt::fCreateGUID) when it is later than the stored count, otherwise
+// the stored count plus one, written as signed decimal text; "later" is taken on the circle of
+// 32-bit counts (serial-number arithmetic), so 0 comes after the last count. A stored token
+// that is no 32-bit decimal ("Virgin") counts as none. So no two stored states of a row share
+// a token, also within one second, when the clock steps back, at the end of the count or with
+// a clock before 1904. Every write that renews a token takes it from here.
 QString fNextUpdateToken(const QString& stored);
 // The optimistic update of a whole item: the item key, -1 (token differs: warning), -2
 // (no such row) or -3 (the row could not be read).
