@@ -138,7 +138,10 @@ int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const Q
 // plain decimal integer gives -3.
 int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk);
 // Deletes an item's row; false after the warning a failed update shows when the delete failed.
-bool fDeleteItemByPk(int32_t itemPk);
+// An item that documents of the vault still belong to is not deleted: false, without a
+// message, and `documentsExist` (when given) is set (the caller says why). A key that matches
+// no row deletes nothing and is no error.
+bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist = nullptr);
 // Replaces `findText` (letter case ignored) by `replacement` in the visible text of every
 // item body, in one transaction; the number of items changed, or -1 (nothing changed). When
 // the run failed because the vault cannot be written, `cannotWrite` (when given) receives
@@ -178,7 +181,9 @@ bool fDeleteDocumentByPk(int32_t documentPk);
 // ---- Moves ----
 // The database's error code, 0 on success; a failure shows its warning. The category move
 // renews the item's update token (fNextUpdateToken) and update date (an editor holding the old
-// token is then refused); the document move keeps the document's token and date.
+// token is then refused), and gives kNoSuchItem, without a message, when no item has the key
+// (deleted meanwhile); the document move keeps the document's token and date.
+constexpr int32_t kNoSuchItem = -2;
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk);
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk);
 
