@@ -37,9 +37,23 @@ void sDisplayWarningMessage(const QString& text) {
     sShowAlertBox(QStringLiteral("WARNING:"), platform::MessageIcon::Caution, text, false);
 }
 
-void sDisplayEditKeptMessage() {
+void sDisplayEditKeptMessage(EditKept why) {
+    QString whatWorks;
+    switch (why) {
+    case EditKept::Unsaved:
+        whatWorks = QStringLiteral("Please Correct and Save Them, or Revert ...");
+        break;
+    case EditKept::AlteredElsewhere:
+        whatWorks =
+            QStringLiteral("The Item Was Changed in Another Window: Copy Your Text, Revert to See the "
+                           "Stored Item, Then Apply Your Change Again ...");
+        break;
+    case EditKept::DeletedElsewhere:
+        whatWorks = QStringLiteral("The Item Was Deleted in Another Window: Copy Your Text, Then Revert ...");
+        break;
+    }
     sDisplayWarningMessage(QStringLiteral("The Changes to this Item Have Not Been Saved ...") +
-                           QLatin1Char('\r') + QStringLiteral("Please Correct and Save Them, or Revert ..."));
+                           QLatin1Char('\r') + whatWorks);
 }
 
 void sDisplayEncryptionKeptMessage(bool saveFailed) {

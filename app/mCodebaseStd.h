@@ -15,9 +15,16 @@ namespace mCodebaseStd {
 void sDisplayInformationMessage(const QString& text);
 void sDisplayWarningMessage(const QString& text);
 
-// An item editor that cannot save its edit: the warning that the edit stays on screen, and
-// the question of a closing window whether to discard it (true: discard and close).
-void sDisplayEditKeptMessage();
+// Why an item editor's edit that could not be saved stays on screen.
+enum class EditKept {
+    Unsaved,          // the save was refused or failed: it may be corrected and saved again
+    AlteredElsewhere, // another window saved the item meanwhile: no save of this edit can succeed
+    DeletedElsewhere, // another window deleted the item
+};
+// An item editor that cannot save its edit: the warning that the edit stays on screen (with
+// what works for the reason), and the question of a closing window whether to discard it
+// (true: discard and close).
+void sDisplayEditKeptMessage(EditKept why = EditKept::Unsaved);
 // An item editor left while its text was changed in place and not saved: the encryption of
 // an item still stored in clear (after the store refused or failed its save, only Revert
 // is left), or text typed after a decryption. The item stays on screen.

@@ -80,7 +80,6 @@ void fillDocuments() {
     mWindowLinks::SETpMainEditor(
         wMain::instance(),
         {.shownItem = [] { return ItemRow(); },
-         .itemRowChanged = [](int32_t) {},
          .categoryPk = [] { return 0; },
          .documentCount = [] { return static_cast<int>(diskNames.size()); },
          .documentDiskName =

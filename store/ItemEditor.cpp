@@ -75,8 +75,10 @@ void DocumentItemFields::sClearText() {
 
 // ---- ItemEditor ----
 
-std::optional<ItemRow> ItemEditor::fRead(int32_t key) {
+std::optional<ItemRow> ItemEditor::fRead(int32_t key, bool* gone) {
     std::optional<RecordSet> record = mDataBase::fFetchItembyPk(key);
+    if (gone)
+        *gone = record && record->recordCount() == 0;
     if (!record || record->recordCount() == 0)
         return std::nullopt;
     record->moveFirst();
@@ -94,7 +96,14 @@ bool ItemEditor::fLoad(int32_t key) {
 ItemEditor::Renewal ItemEditor::fTakeRenewedRow(int32_t key) {
     if (key <= 0 || !m_row.fIsStored() || m_row.key() != key)
         return Renewal::NotHeld;
-    std::optional<ItemRow> stored = fRead(key);
+    bool gone = false;
+    std::optional<ItemRow> stored = fRead(key, &gone);
+    if (gone) {
+        if (m_inPlace != InPlace::None || fHasUnsavedChange())
+            return Renewal::DeletedKept;
+        sClear();
+        return Renewal::Deleted;
+    }
     if (!stored)
         return Renewal::NotHeld;
     if (m_inPlace == InPlace::None && !fHasUnsavedChange()) {
@@ -140,8 +149,56 @@ bool ItemEditor::sShow() {
     return fStoredEncrypted();
 }
 
+ItemEditor::Elsewhere ItemEditor::fElsewhere() const {
+    if (!m_row.fIsStored())
+        return Elsewhere::Nothing;
+    bool gone = false;
+    const std::optional<ItemRow> stored = fRead(m_row.key(), &gone);
+    if (gone)
+        return Elsewhere::Deleted;
+    // Compared as the store compares tokens.
+    if (stored && stored->updateToken.compare(m_row.updateToken, Qt::CaseInsensitive) != 0)
+        return Elsewhere::Saved;
+    return Elsewhere::Nothing;
+}
+
+bool ItemEditor::sShowWhatIsStoredNow() {
+    switch (fElsewhere()) {
+    case Elsewhere::Nothing:
+        return false;
+    case Elsewhere::Deleted:
+        sClear();
+        return true;
+    case Elsewhere::Saved:
+        break;
+    }
+    if (!fLoad(m_row.key()))
+        return false;
+    sShow();
+    sClearInPlace();
+    return true;
+}
+
+void ItemEditor::sSayEditKept() const {
+    switch (fElsewhere()) {
+    case Elsewhere::Nothing:
+        mCodebaseStd::sDisplayEditKeptMessage();
+        return;
+    case Elsewhere::Saved:
+        mCodebaseStd::sDisplayEditKeptMessage(mCodebaseStd::EditKept::AlteredElsewhere);
+        return;
+    case Elsewhere::Deleted:
+        mCodebaseStd::sDisplayEditKeptMessage(mCodebaseStd::EditKept::DeletedElsewhere);
+        return;
+    }
+}
+
 bool ItemEditor::sRevert() {
     const bool changedInPlace = m_inPlace != InPlace::None;
+    // Saved or deleted in another window since it was shown: the item as the vault holds it,
+    // its lock shown as its stored form asks (an item let go of has none).
+    if (sShowWhatIsStoredNow())
+        return m_row.fIsStored();
     m_fields.sSetTitle(m_originalTitle);
     m_fields.sSetRtf(m_originalData);
     sClearInPlace();
@@ -269,6 +326,10 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
 }
 
 QString ItemEditor::fSaveErrorText(int32_t result) const {
+    // An update that found no row: the item was deleted after it was shown.
+    if (result == -2 && m_row.fIsStored())
+        return QStringLiteral("This Item No Longer Exists: It Was Deleted in Another Window ...") +
+               QLatin1Char('\r') + QStringLiteral("Your Changes Stay Here to be Copied ...");
     return QStringLiteral("Error Updating Record: ") + m_row.pk + QLatin1Char('\r') +
            QStringLiteral("Result: ") + QString::number(result);
 }

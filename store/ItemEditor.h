@@ -135,17 +135,24 @@ public:
     bool fLoad(int32_t key);
     // What taking a row renewed elsewhere came to.
     enum class Renewal {
-        NotHeld, // another item or none is held, or the row could not be read: nothing changed
-        Shown,   // nothing was unsaved: the stored row is shown again
-        Taken,   // the title and body are stored as the held row has them: its new token,
-                 // category, contact and dates are taken, and the fields keep what was typed
-        Kept,    // the title or body was saved elsewhere meanwhile: the old token is kept, so
-                 // the next save is refused as altered elsewhere and the edit stays
+        NotHeld,     // another item or none is held, or the row could not be read: nothing changed
+        Shown,       // nothing was unsaved: the stored row is shown again
+        Taken,       // the title and body are stored as the held row has them: its new token,
+                     // category, contact and dates are taken, and the fields keep what was typed
+        Kept,        // the title or body was saved elsewhere meanwhile: the old token is kept, so
+                     // the next save is refused as altered elsewhere and the edit stays
+        Deleted,     // the item is gone and nothing was unsaved: the editor is empty
+        DeletedKept, // the item is gone and the edit stays (its save says the item no longer
+                     // exists; nothing is inserted in its place)
     };
-    // Another statement renewed the update token of item `key` (a contact link or its
-    // removal, a category move in another window). A token is taken only together with the
-    // title and body it stands for.
+    // Another statement renewed the update token of item `key` (a save, a contact link or its
+    // removal, a category move in another window) or deleted it. A token is taken only
+    // together with the title and body it stands for.
     Renewal fTakeRenewedRow(int32_t key);
+    // Says that the edit stays on screen (after leaving the item found a save refused or
+    // failed), and what works: the item saved in another window meanwhile can only be
+    // reverted and changed again, and one deleted there only copied.
+    void sSayEditKept() const;
     // Empties the row, the originals and both fields, and ends the in-place state: it belongs
     // to the item it was made on.
     void sClear();
@@ -156,8 +163,10 @@ public:
     // (mItemBody::fIsEncryptedBody): the windows show it locked, and only Decrypt Item opens it.
     bool fStoredEncrypted() const;
     // Puts the originals back into the fields; a text changed in place is dropped with it.
+    // An item saved in another window since it was shown is shown as stored now (its new
+    // token with it), and one deleted there is let go of (the editor empty).
     // True when the window is to show the stored form's lock again: a text changed in place
-    // was dropped, or the stored body is the encrypted form.
+    // was dropped, the stored body is the encrypted form, or the item was shown as stored now.
     bool sRevert();
 
     // True when the fields hold an edit that is not in the vault; a change of letter case
@@ -200,8 +209,16 @@ public:
     static bool fKeepWindowOpen(LeaveResult left);
 
 private:
-    // The item's row as the vault holds it now; nothing when none came back.
-    static std::optional<ItemRow> fRead(int32_t key);
+    // The item's row as the vault holds it now; nothing when none came back. `gone` (when
+    // given) tells whether the read found no such row (false when the read failed).
+    static std::optional<ItemRow> fRead(int32_t key, bool* gone = nullptr);
+    // What another window did to the held item since it was read: saved it (the stored token
+    // is another), deleted it, or nothing (also when no stored item is held or the read failed).
+    enum class Elsewhere { Nothing, Saved, Deleted };
+    Elsewhere fElsewhere() const;
+    // Shows the held item as the vault holds it now when another window saved or deleted it
+    // since it was read (deleted: the editor is emptied); false when it was not.
+    bool sShowWhatIsStoredNow();
 
     ItemFields& m_fields;
     ItemRow m_row;

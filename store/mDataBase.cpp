@@ -233,8 +233,8 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
     return static_cast<int32_t>(update.key);
 }
 
-bool fDelete(const QString& sql, const QVariantList& values) {
-    if (const auto error = fExecute(sql, values, nullptr)) {
+bool fDelete(const QString& sql, const QVariantList& values, int* rowsAffected) {
+    if (const auto error = fExecute(sql, values, rowsAffected)) {
         sShowStatementError(QStringLiteral("Delete Failed:"), *error, fErrorCode(*error));
         return false;
     }
@@ -514,14 +514,18 @@ int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QSt
 
 QString fNextUpdateToken(const QString& stored) {
     const uint32_t now = static_cast<uint32_t>(mCodeBaseExt::fCreateGUID());
-    uint64_t next = now;
+    uint32_t next = now;
     const std::optional<int64_t> number = fPlainInteger(stored);
     if (number && *number >= INT32_MIN && *number <= INT32_MAX) {
-        const uint64_t storedCount = static_cast<uint32_t>(static_cast<int32_t>(*number));
-        next = std::max<uint64_t>(now, storedCount + 1);
+        const uint32_t storedCount = static_cast<uint32_t>(static_cast<int32_t>(*number));
+        // "Later" on the circle of 32-bit counts (serial-number arithmetic): now is later when
+        // it lies less than half the circle ahead of the stored count. So the count goes on
+        // past its last value (0 follows it) and a clock at the end of the count, or set
+        // before 1904, never gives back a token the row held a moment ago.
+        const bool nowIsLater = static_cast<int32_t>(now - storedCount) > 0;
+        next = nowIsLater ? now : storedCount + 1;
     }
-    // Past the last count the token starts again at 0.
-    return QString::number(static_cast<int32_t>(static_cast<uint32_t>(next)));
+    return QString::number(static_cast<int32_t>(next));
 }
 
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
@@ -557,8 +561,27 @@ int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int3
                      {QStringLiteral("vau_dateupdated"), mCodebaseStd::fGetLongDateDisplay()}}});
 }
 
-bool fDeleteItemByPk(int32_t itemPk) {
-    return fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
+bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist) {
+    if (documentsExist)
+        *documentsExist = false;
+    // The condition keeps an item that documents still belong to, whatever list a window drew
+    // of them: a document row never points at an item that is gone.
+    int rows = 0;
+    if (!fDelete(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ? AND NOT EXISTS "
+                                "(SELECT 1 FROM bas_doc_main WHERE doc_vau_pk = ?)"),
+                 {key(itemPk), key(itemPk)}, &rows))
+        return false;
+    if (rows > 0)
+        return true;
+    // Nothing deleted: no such item (nothing to do), or its documents kept it (also when that
+    // cannot be read: the item was not deleted).
+    const std::optional<RecordSet> stored =
+        fSelect(QStringLiteral("SELECT vau_pk FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
+    if (stored && stored->recordCount() == 0)
+        return true;
+    if (documentsExist)
+        *documentsExist = true;
+    return false;
 }
 
 // ---- Categories ----
@@ -665,18 +688,19 @@ int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
     const std::optional<RecordSet> stored =
         fSelect(QStringLiteral("SELECT vau_updguid FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
     if (stored && stored->recordCount() == 0)
-        return 0; // no such item: nothing to move
+        return kNoSuchItem; // deleted meanwhile: nothing to move, the caller says so
     // A read that failed: the write below fails the same way and says so.
     const QString token = fNextUpdateToken(stored ? stored->text(1) : QString());
-    int32_t code = 0;
+    int rows = 0;
     if (const std::optional<QSqlError> error = fExecute(
             QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ?, vau_updguid = ?, vau_dateupdated = ? "
                            "WHERE vau_pk = ?"),
-            {key(categoryPk), token, mCodebaseStd::fGetLongDateDisplay(), key(itemPk)}, nullptr)) {
-        code = fErrorCode(*error);
+            {key(categoryPk), token, mCodebaseStd::fGetLongDateDisplay(), key(itemPk)}, &rows)) {
+        const int32_t code = fErrorCode(*error);
         sShowStatementError(QStringLiteral("Category Change Failed:"), *error, code);
+        return code;
     }
-    return code;
+    return rows > 0 ? 0 : kNoSuchItem;
 }
 
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk) {

@@ -122,10 +122,12 @@ std::optional<RecordSet> fFetchItemsView3(const QString& searchText);
 int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body);
 // The update token a write puts after the stored token `stored`: as a 32-bit unsigned count,
-// the larger of now's token (mCodeBaseExt::fCreateGUID) and the stored count plus one, written
-// as signed decimal text; a stored token that is no 32-bit decimal ("Virgin") counts as none.
-// So no two stored states of a row share a token, also within one second or when the clock
-// steps back. Every write that renews a token takes it from here.
+// now's token (mCodeBaseExt::fCreateGUID) when it is later than the stored count, otherwise
+// the stored count plus one, written as signed decimal text; "later" is taken on the circle of
+// 32-bit counts (serial-number arithmetic), so 0 comes after the last count. A stored token
+// that is no 32-bit decimal ("Virgin") counts as none. So no two stored states of a row share
+// a token, also within one second, when the clock steps back, at the end of the count or with
+// a clock before 1904. Every write that renews a token takes it from here.
 QString fNextUpdateToken(const QString& stored);
 // The optimistic update of a whole item: the item key, -1 (token differs: warning), -2
 // (no such row) or -3 (the row could not be read).
@@ -136,7 +138,10 @@ int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const Q
 // plain decimal integer gives -3.
 int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int32_t crmPk);
 // Deletes an item's row; false after the warning a failed update shows when the delete failed.
-bool fDeleteItemByPk(int32_t itemPk);
+// An item that documents of the vault still belong to is not deleted: false, without a
+// message, and `documentsExist` (when given) is set (the caller says why). A key that matches
+// no row deletes nothing and is no error.
+bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist = nullptr);
 // Replaces `findText` (letter case ignored) by `replacement` in the visible text of every
 // item body, in one transaction; the number of items changed, or -1 (nothing changed). When
 // the run failed because the vault cannot be written, `cannotWrite` (when given) receives
@@ -176,7 +181,9 @@ bool fDeleteDocumentByPk(int32_t documentPk);
 // ---- Moves ----
 // The database's error code, 0 on success; a failure shows its warning. The category move
 // renews the item's update token (fNextUpdateToken) and update date (an editor holding the old
-// token is then refused); the document move keeps the document's token and date.
+// token is then refused), and gives kNoSuchItem, without a message, when no item has the key
+// (deleted meanwhile); the document move keeps the document's token and date.
+constexpr int32_t kNoSuchItem = -2;
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk);
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk);
 

@@ -70,8 +70,9 @@ struct OptimisticUpdate {
 int32_t fOptimisticUpdate(const OptimisticUpdate& update);
 
 // Runs a delete; false after the warning a failed update shows ("Delete Failed:" and the
-// read-only text or the error code) when it failed.
-bool fDelete(const QString& sql, const QVariantList& values);
+// read-only text or the error code) when it failed. `rowsAffected` (when given) receives the
+// number of rows deleted.
+bool fDelete(const QString& sql, const QVariantList& values, int* rowsAffected = nullptr);
 
 // The duplicate-title check's index: made at logon when the vault lacks it (false when it is
 // neither there nor could be made, and the check then reads every title), and forgotten when

@@ -70,10 +70,22 @@ bool fIsRegistered(Window window) {
 }
 
 namespace {
-struct HookEntry {
+// One answer a window registers, with itself as the owner.
+template <class Function> struct OwnedEntry {
     QPointer<QObject> owner;
-    std::function<bool()> run;
+    Function run;
 };
+// Puts `run` in place of `owner`'s earlier entry (an empty function removes it), and lets go
+// of the entries whose owner is gone.
+template <class Function>
+void sSetOwnedEntry(std::vector<OwnedEntry<Function>>& list, QObject* owner, Function run) {
+    std::erase_if(list,
+                  [owner](const OwnedEntry<Function>& e) { return e.owner.isNull() || e.owner == owner; });
+    if (run && owner)
+        list.push_back(OwnedEntry<Function>{owner, std::move(run)});
+}
+
+using HookEntry = OwnedEntry<std::function<bool()>>;
 std::map<Hook, std::vector<HookEntry>>& hooks() {
     static platform::Seam<std::map<Hook, std::vector<HookEntry>>> table;
     return table.get();
@@ -81,10 +93,7 @@ std::map<Hook, std::vector<HookEntry>>& hooks() {
 } // namespace
 
 void SETpHook(Hook hook, QObject* owner, std::function<bool()> run) {
-    std::vector<HookEntry>& list = hooks()[hook];
-    std::erase_if(list, [owner](const HookEntry& h) { return h.owner.isNull() || h.owner == owner; });
-    if (run && owner)
-        list.push_back(HookEntry{owner, std::move(run)});
+    sSetOwnedEntry(hooks()[hook], owner, std::move(run));
 }
 
 bool fRunHooks(Hook hook) {
@@ -97,6 +106,29 @@ bool fRunHooks(Hook hook) {
             all = false;
     }
     return all;
+}
+
+namespace {
+using ItemNotice = std::function<void(int32_t, ItemChange)>;
+std::vector<OwnedEntry<ItemNotice>>& itemNotices() {
+    static platform::Seam<std::vector<OwnedEntry<ItemNotice>>> list;
+    return list.get();
+}
+} // namespace
+
+void SETpItemNotice(QObject* owner, std::function<void(int32_t itemPk, ItemChange change)> notice) {
+    sSetOwnedEntry(itemNotices(), owner, std::move(notice));
+}
+
+void sItemChanged(int32_t itemPk, ItemChange change, QObject* from) {
+    if (itemPk <= 0)
+        return;
+    // A copy: a window answering may open or close windows.
+    const std::vector<OwnedEntry<ItemNotice>> list = itemNotices();
+    for (const OwnedEntry<ItemNotice>& e : list) {
+        if (!e.owner.isNull() && e.owner != from && e.run)
+            e.run(itemPk, change);
+    }
 }
 
 namespace {
@@ -121,11 +153,6 @@ void SETpMainEditor(QObject* owner, MainEditor editor) {
 ItemRow fMainShownItem() {
     const MainEditor* editor = liveMainEditor();
     return editor ? editor->shownItem() : ItemRow();
-}
-
-void sMainItemRowChanged(int32_t itemPk) {
-    if (const MainEditor* editor = liveMainEditor())
-        editor->itemRowChanged(itemPk);
 }
 
 int32_t fMainCategoryPk() {

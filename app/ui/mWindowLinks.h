@@ -87,7 +87,6 @@ enum class Hook {
 // window there is no item, no category and no document.
 struct MainEditor {
     std::function<ItemRow()> shownItem;
-    std::function<void(int32_t)> itemRowChanged;
     std::function<int32_t()> categoryPk;
     std::function<int()> documentCount;
     std::function<QString(int)> documentDiskName; // empty when the row is not there
@@ -96,16 +95,30 @@ void SETpMainEditor(QObject* owner, MainEditor editor);
 
 // The row of the item the main window shows (its key empty when no stored item is shown).
 ItemRow fMainShownItem();
-// The item's row was renewed in the vault elsewhere (its contact link, a category move in the
-// grid view): when the main window shows that item, it takes the new token with the title and
-// text it stands for, or keeps its old one when they were saved elsewhere meanwhile.
-void sMainItemRowChanged(int32_t itemPk);
 // The key of the category last chosen in the main window's sidebar (0 when none).
 int32_t fMainCategoryPk();
 // The documents the main window lists for its item: their count, and the disk name of a row
 // (empty when the row is not there).
 int fMainDocumentCount();
 QString fMainDocumentDiskName(int row);
+
+// What a window changed of a stored item, as the other windows are told of it.
+enum class ItemChange {
+    // Its row was renewed (saved, linked to a contact or unlinked, moved to another category)
+    // or deleted: an editor holding the item answers with ItemEditor::fTakeRenewedRow (it
+    // takes the new token only with the title and text it stands for, shows the stored row
+    // again when nothing is unsaved, and is told when the item is gone).
+    Row,
+    // Documents were moved to the item or away from it: a window listing its documents lists
+    // them again.
+    Documents,
+};
+// Registers `notice` for `owner` (replacing that owner's earlier one; an empty function
+// removes it); every window holding an item editor registers one. It goes away with its owner.
+void SETpItemNotice(QObject* owner, std::function<void(int32_t itemPk, ItemChange change)> notice);
+// Tells every registered window but `from` (the window that made the change, which knows it)
+// that item `itemPk` changed; a key of 0 or less (a write that was refused) tells nobody.
+void sItemChanged(int32_t itemPk, ItemChange change, QObject* from = nullptr);
 
 // Registers `run` for `owner` under that hook (replacing that owner's earlier one); an
 // empty function removes it.

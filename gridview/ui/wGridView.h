@@ -202,6 +202,12 @@ private:
     int fRowOfItemIn(platform::ListBase* list, int32_t key) const;
     // The key of the shown item, 0 when none is shown.
     int32_t fShownItemKey() const;
+    // Another window renewed item `key`'s row or deleted it: the editor answers as
+    // ItemEditor::fTakeRenewedRow says, and an item that is gone leaves the lists.
+    void sItemRowChanged(int32_t key);
+    // Item `key` is no longer in the vault: its rows leave the item, results and target lists;
+    // when the editor let it go (`shown`), the fields are disabled and say why.
+    void sDropDeletedItem(int32_t key, bool shown);
 
     // Category popup.
     void popupCAT_Open();

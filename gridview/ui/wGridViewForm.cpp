@@ -185,6 +185,13 @@ wGridView::wGridView()
     mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });
     // Before the main window closes, the grid view closes; false when it stays open.
     mWindowLinks::SETpHook(mWindowLinks::Hook::CloseGridView, this, [this] { return close(); });
+    // What another window changed of an item.
+    mWindowLinks::SETpItemNotice(this, [this](int32_t itemPk, mWindowLinks::ItemChange change) {
+        if (change == mWindowLinks::ItemChange::Row)
+            sItemRowChanged(itemPk);
+        else if (fShownItemKey() == itemPk)
+            sBuildDocuments4Item(m_editor->row().pk);
+    });
 }
 
 wGridView::~wGridView() {

@@ -63,7 +63,7 @@ void wGridView::sRefresh() {
     if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         // The edit that could not be saved stays; only the lists are read again.
         if (left == LeaveResult::Refused)
-            mCodebaseStd::sDisplayEditKeptMessage();
+            m_editor->sSayEditKept();
         const QScopedValueRollback<bool> keep(m_restoringSelection, true);
         sFillItemTableAndAllDocuments();
         edtSearch->setFocus(Qt::OtherFocusReason);
@@ -119,7 +119,7 @@ void wGridView::sRowChosen(platform::ListBase* list, int32_t listNumber) {
         }
         pListNumber = previousList;
         if (left == LeaveResult::Refused)
-            mCodebaseStd::sDisplayEditKeptMessage();
+            m_editor->sSayEditKept();
         return;
     }
     lastRow = row;
@@ -147,6 +147,7 @@ void wGridView::sRowChosen(platform::ListBase* list, int32_t listNumber) {
 void wGridView::sClearFields() {
     m_editor->sClear();
     lstDocuments->DeleteAllRows();
+    txtTitle->setPlaceholderText(QString());
 }
 
 void wGridView::sSetFieldsEnabled(bool on) {
@@ -225,8 +226,10 @@ bool wGridView::sSave() {
         sShowSaveError(outcome.result);
         return false;
     case Kind::Saved:
-        // The stored version is shown; it rests until another row is chosen.
+        // The stored version is shown; it rests until another row is chosen. The other
+        // editors holding the item take the new token only with what it stands for.
         sSetFieldsEnabled(false);
+        mWindowLinks::sItemChanged(outcome.result, mWindowLinks::ItemChange::Row, this);
         return true;
     case Kind::Failed:
         break;

@@ -54,6 +54,45 @@ int wGridView::fRowOfItemIn(platform::ListBase* list, int32_t key) const {
     return -1;
 }
 
+void wGridView::sItemRowChanged(int32_t key) {
+    const ItemEditor::Renewal renewal = m_editor->fTakeRenewedRow(key);
+    if (renewal == ItemEditor::Renewal::Deleted) {
+        sDropDeletedItem(key, true);
+        return;
+    }
+    if (renewal != ItemEditor::Renewal::NotHeld && renewal != ItemEditor::Renewal::DeletedKept)
+        return;
+    // Not shown here (or kept with its edit): its rows go when the item is gone.
+    if (const std::optional<RecordSet> stored = mDataBase::fFetchItemTitleByPk(key);
+        stored && stored->recordCount() == 0)
+        sDropDeletedItem(key, false);
+}
+
+void wGridView::sDropDeletedItem(int32_t key, bool shown) {
+    if (shown) {
+        sClearFields();
+        sSetFieldsEnabled(false);
+        txtTitle->setPlaceholderText(QStringLiteral("This Item Was Deleted in Another Window ..."));
+    }
+    // Letting a row go is not a new choice.
+    const QScopedValueRollback<bool> keep(m_restoringSelection, true);
+    for (platform::ListBase* list : {lstView, lstSelected}) {
+        const int row = fRowOfItemIn(list, key);
+        if (row < 0)
+            continue;
+        int& lastRow = list == lstView ? m_lastRowView : m_lastRowSelected;
+        lastRow = lastRow == row ? -1 : lastRow > row ? lastRow - 1 : lastRow;
+        list->RemoveRow(row);
+        if (lastRow < 0)
+            list->setListIndex(-1);
+    }
+    m_listedKeys.remove(key);
+    if (const int row = fRowOfItemIn(lstNewView, key); row >= 0)
+        lstNewView->RemoveRow(row);
+    if (pNewItemPk4Doc == key)
+        pNewItemPk4Doc = 0;
+}
+
 // ---- searches -----------------------------------------------------------------------------------
 
 bool wGridView::eventFilter(QObject* watched, QEvent* event) {
@@ -102,7 +141,7 @@ void wGridView::sPerformSearch() {
     // saved stays on screen and no search runs.
     if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         if (left == LeaveResult::Refused)
-            mCodebaseStd::sDisplayEditKeptMessage();
+            m_editor->sSayEditKept();
         return;
     }
     const mGridSearch::Key key(edtSearch->text().toUpper());
@@ -200,7 +239,7 @@ void wGridView::pilNewCat_ButtonAction() {
     // the move.
     if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         if (left == LeaveResult::Refused)
-            mCodebaseStd::sDisplayEditKeptMessage();
+            m_editor->sSayEditKept();
         return;
     }
     // The popup was filled as the window opened: the category may have gone since.
@@ -210,16 +249,23 @@ void wGridView::pilNewCat_ButtonAction() {
         return;
     }
     const QString categoryName = popupCAT->currentText().toUpper();
-    if (mDataBase::fUpdateCategory4Item(itemKey, categoryKey) != 0)
-        return; // the store showed its warning; no list changes
+    if (const int32_t code = mDataBase::fUpdateCategory4Item(itemKey, categoryKey); code != 0) {
+        if (code == mDataBase::kNoSuchItem) {
+            // Deleted since it was shown: nothing to move, and nothing left to list.
+            mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("This Item No Longer Exists ...") +
+                                                 QChar(13) + QStringLiteral("Nothing Has Been Moved ..."));
+            sDropDeletedItem(itemKey, true);
+        }
+        return; // otherwise the store showed its warning; no list changes
+    }
 
     // The move renewed the item's token. The editor lets the item go (fields, originals and
     // row), so nothing typed afterwards is saved over the moved item or over what another
-    // window saved of it; the main window takes the new token when it still shows the item as
-    // stored.
+    // window saved of it; every other editor holding the item takes the new token when it
+    // holds the item as stored.
     sClearFields();
     sSetFieldsEnabled(false);
-    mWindowLinks::sMainItemRowChanged(itemKey);
+    mWindowLinks::sItemChanged(itemKey, mWindowLinks::ItemChange::Row, this);
 
     platform::ListBase* list = fChosenList();
     if (!list)
@@ -263,6 +309,11 @@ void wGridView::pilUpdateItem_ButtonAction() {
         for (int row = 0; row < lstAllDocuments->ListCount() && !moved.isEmpty(); ++row)
             if (moved.contains(lstAllDocuments->RowTag(row).toString()))
                 lstAllDocuments->setCell(row, 1, QString::number(target));
+        // The other windows listing the documents of either item list them again.
+        if (!moved.isEmpty()) {
+            mWindowLinks::sItemChanged(itemKey, mWindowLinks::ItemChange::Documents, this);
+            mWindowLinks::sItemChanged(target, mWindowLinks::ItemChange::Documents, this);
+        }
     }
     sBuildDocuments4Item(m_editor->row().pk);
     lstDocuments->setListIndex(-1);

@@ -80,10 +80,14 @@ public:
     void SETpJustDecrypted(bool v);
     // The Encrypt Item sheet replaced the text by its encrypted form (after setting the flag).
     void sTextEncrypted();
-    // The shown item's row was renewed in the vault elsewhere (its contact link, a category
-    // move in the grid view): when `key` is the shown item, the editor takes the new row as
-    // ItemEditor::fTakeRenewedRow says (shown again when nothing is unsaved).
+    // The shown item's row was renewed in the vault elsewhere (a save in the grid view, its
+    // contact link, a category move) or deleted: when `key` is the shown item, the editor
+    // takes the new row as ItemEditor::fTakeRenewedRow says (shown again when nothing is
+    // unsaved; a deleted item let go of, and said so in the messages, unless an edit stays).
     void sReloadItemRow(int32_t key);
+    // Documents were moved to item `key` or away from it elsewhere: when it is the shown item,
+    // its documents are listed again.
+    void sReloadDocumentsOf(int32_t key);
 
     // What ends the program when the window closes (by default the event loop with the
     // status). Tests replace it.

@@ -131,8 +131,14 @@ wMain::wMain() : KestovaWindow(fPatternOf(mWindowLinks::Window::Main)) {
         return true;
     });
     // What the other windows see of this window's item editor.
+    // What another window changed of an item.
+    mWindowLinks::SETpItemNotice(this, [this](int32_t itemPk, mWindowLinks::ItemChange change) {
+        if (change == mWindowLinks::ItemChange::Row)
+            sReloadItemRow(itemPk);
+        else
+            sReloadDocumentsOf(itemPk);
+    });
     mWindowLinks::SETpMainEditor(this, {.shownItem = [this] { return itemEditor().row(); },
-                                        .itemRowChanged = [this](int32_t itemPk) { sReloadItemRow(itemPk); },
                                         .categoryPk = [this] { return pCategoryPk; },
                                         .documentCount = [this] { return lstDocuments->ListCount(); },
                                         .documentDiskName =

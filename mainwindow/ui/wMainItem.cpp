@@ -6,6 +6,7 @@
 #include "app/mCodebaseStd.h"
 #include "app/mImages.h"
 #include "app/ui/Kestova.h"
+#include "app/ui/mWindowLinks.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 #include "store/ui/WidgetItemFields.h"
@@ -63,7 +64,7 @@ void wMain::sNew() {
     // The shown item is left first, as choosing another item leaves it.
     if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         if (left == LeaveResult::Refused)
-            mCodebaseStd::sDisplayEditKeptMessage();
+            m_editor->sSayEditKept();
         return;
     }
     sClearFields();
@@ -132,6 +133,8 @@ bool wMain::sSave() {
         sLogMessage(QStringLiteral("Saved: Record ID - ") + QString::number(outcome.result));
         if (outcome.reloaded)
             sShowStoredForm();
+        // The other editors holding the item take the new token only with what it stands for.
+        mWindowLinks::sItemChanged(outcome.result, mWindowLinks::ItemChange::Row, this);
         break;
     default:
         sLogMessage(QStringLiteral("Not Saved: Database Error"));
@@ -172,15 +175,25 @@ void wMain::abMain_RemoveButtonPressed() {
     if (!m_editor->row().fIsStored()) {
         return;
     }
+    const QString documentsExist = QStringLiteral("Cannot Delete While Associated Documents Exist ...");
     if (lstDocuments->ListCount() > 0) {
-        mCodebaseStd::sDisplayWarningMessage(
-            QStringLiteral("Cannot Delete While Associated Documents Exist ..."));
+        mCodebaseStd::sDisplayWarningMessage(documentsExist);
         return;
     }
-    if (mDataBase::fDeleteItemByPk(m_editor->row().key())) {
-        sClearFields();
-        sBuildCategoriesAndItems();
+    // The store keeps an item that documents belong to, also ones another window moved to it
+    // after this list was drawn: the list is drawn again to show them.
+    const int32_t key = m_editor->row().key();
+    bool refused = false;
+    if (!mDataBase::fDeleteItemByPk(key, &refused)) {
+        if (refused) {
+            sBuildDocuments4Item(m_editor->row().pk);
+            mCodebaseStd::sDisplayWarningMessage(documentsExist);
+        }
+        return;
     }
+    sClearFields();
+    sBuildCategoriesAndItems();
+    mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row, this);
 }
 
 bool wMain::fSavePendingEdit() {
@@ -205,8 +218,23 @@ void wMain::sReloadItemRow(int32_t key) {
     if (m_closed)
         return;
     // What is typed stays; the new token comes only with the title and text it stands for.
-    if (m_editor->fTakeRenewedRow(key) == ItemEditor::Renewal::Shown)
+    switch (m_editor->fTakeRenewedRow(key)) {
+    case ItemEditor::Renewal::Shown:
         sShowStoredForm();
+        break;
+    case ItemEditor::Renewal::Deleted:
+        lstDocuments->DeleteAllRows();
+        sBuildCategoriesAndItems();
+        sLogMessage(QStringLiteral("Deleted in Another Window: Record ID - ") + QString::number(key));
+        break;
+    default:
+        break;
+    }
+}
+
+void wMain::sReloadDocumentsOf(int32_t key) {
+    if (!m_closed && m_editor->row().fIsStored() && m_editor->row().key() == key)
+        sBuildDocuments4Item(m_editor->row().pk);
 }
 
 bool wMain::_UtilitiesRevert_Action() {

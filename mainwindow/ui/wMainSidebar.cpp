@@ -267,7 +267,7 @@ void wMain::NvSL1_SelectedItem(NvSourceList*, const NvSourceListItemPtr& item) {
     if (const LeaveResult left = fLeaveItem(); left != LeaveResult::Leave) {
         // The edit that could not be saved stays on screen.
         if (left == LeaveResult::Refused) {
-            mCodebaseStd::sDisplayEditKeptMessage();
+            m_editor->sSayEditKept();
         }
         sSelectShownItemRow();
         return;

@@ -394,13 +394,9 @@ void wTovrinCRM::pilLink_ButtonAction() {
         return;
     }
     // The link goes with the item's stored token, not the main window's: another window may have
-    // saved the item since the main window read it. The main window then takes the new token
-    // only with the text it stands for.
-    QString stored;
-    if (const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(current.key());
-        row && row->recordCount() > 0)
-        stored = row->text(2);
-    const int32_t result = mDataBase::fUpdateItemWithCRMLink(stored, current.pk, pConPk);
+    // saved the item since the main window read it. The editors then take the new token only
+    // with the text it stands for.
+    const int32_t result = mDataBase::fUpdateItemWithCRMLink(fStoredToken(current.key()), current.pk, pConPk);
     sReloadRecordAfterUpdate(result);
     sBuildTasks4Contact();
 }
@@ -412,11 +408,18 @@ void wTovrinCRM::pilRemoveLink_ButtonAction() {
             QStringLiteral("Please Select a Contact and Related Item ..."));
         return;
     }
-    // The token of the item as the list was built, not the main window's.
+    // Only the link changes: the item's token as stored now, not as the list was built (a save
+    // of the item since then does not refuse the removal).
     const int32_t result =
-        mDataBase::fUpdateItemWithCRMLink(lstItems()->CellTag(row, 0), QString::number(pVauPk), 0);
+        mDataBase::fUpdateItemWithCRMLink(fStoredToken(pVauPk), QString::number(pVauPk), 0);
     sReloadRecordAfterUpdate(result);
     sBuildTasks4Contact();
+}
+
+QString wTovrinCRM::fStoredToken(int32_t itemPk) {
+    if (const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(itemPk); row && row->recordCount() > 0)
+        return row->text(2);
+    return {};
 }
 
 // ---- routines ------------------------------------------------------------------------------
@@ -514,6 +517,6 @@ void wTovrinCRM::sBuildTasks4Contact() {
 }
 
 void wTovrinCRM::sReloadRecordAfterUpdate(int32_t key) {
-    // The link renewed the item's token: the main window is told, when it shows the item.
-    mWindowLinks::sMainItemRowChanged(key);
+    // The link renewed the item's token: every editor holding the item is told.
+    mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row, this);
 }

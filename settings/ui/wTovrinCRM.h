@@ -103,6 +103,9 @@ private:
     void sSetupObjectPositions();
     void sBuildTasks4Contact();
     void sReloadRecordAfterUpdate(int32_t key);
+    // The update token the vault holds for the item now (empty when it is gone): a write of the
+    // link alone goes with it.
+    static QString fStoredToken(int32_t itemPk);
     void sContactChosen(CRMList* list);
 
     int32_t pConPk = 0;

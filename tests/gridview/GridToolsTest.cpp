@@ -487,3 +487,121 @@ TEST_F(GridToolsTest, OutCopiesAndMovesSelectedDocumentsToTheDesktop) {
     EXPECT_EQ(boxes[1].text,
               "The Selected File(s) have been Removed and Placed on Your Desktop ...\rplan.pdf\rreport.pdf");
 }
+
+TEST_F(GridToolsTest, TheMainWindowFollowsADocumentMoveAndNeverDeletesAnItemDocumentsBelongTo) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t b = addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    const int32_t d1 = attach(a, QStringLiteral("one.pdf"), false);
+    openWindow();
+    clickNode(QStringLiteral("beta"));
+    ASSERT_EQ(w->lstDocuments->ListCount(), 0);
+
+    // The grid view moves alpha's document to beta: the main window lists it under beta, and
+    // "-" says why beta stays.
+    openGrid();
+    // The grid view shows the item and moves the document to the target.
+    const auto moveDocument = [this, d1](const QString& from, int32_t target) {
+        choose(from);
+        g->lstNewView->setListIndex(targetRowOf(target));
+        selectDocuments({QStringLiteral("one.pdf")});
+        g->pilUpdateItem_ButtonAction();
+        ASSERT_EQ(documentItems({d1}), QList<int32_t>{target});
+    };
+    // "-" in the main window keeps beta and says why.
+    const auto removeIsRefused = [this, b] {
+        testsupport::presenter().clear();
+        pressRemove();
+        EXPECT_EQ(boxTexts(),
+                  QStringList{QStringLiteral("Cannot Delete While Associated Documents Exist ...")});
+        EXPECT_EQ(itemRow(b).size(), 11);
+    };
+    moveDocument(QStringLiteral("alpha"), b);
+    ASSERT_EQ(w->lstDocuments->ListCount(), 1);
+    EXPECT_EQ(w->lstDocuments->List(0), QStringLiteral("one.pdf"));
+    removeIsRefused();
+
+    // Moved back, the main window's list is empty again; a document that reaches beta without
+    // any window being told still keeps it, and the list is drawn again to show it.
+    moveDocument(QStringLiteral("beta"), a);
+    EXPECT_EQ(w->lstDocuments->ListCount(), 0);
+    const int32_t d2 = attach(b, QStringLiteral("two.pdf"), false);
+    removeIsRefused();
+    EXPECT_EQ(documentItems({d2}), QList<int32_t>{b});
+    ASSERT_EQ(w->lstDocuments->ListCount(), 1);
+    EXPECT_EQ(w->lstDocuments->List(0), QStringLiteral("two.pdf"));
+}
+
+TEST_F(GridToolsTest, AMoveOfAnItemDeletedMeanwhileIsToldAndItsRowLeavesTheLists) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openGrid();
+    search(QStringLiteral("alpha"));
+    ASSERT_EQ(keysOf(g->lstSelected), QList<int32_t>{a});
+    choose(QStringLiteral("alpha"));
+    // Deleted without any window being told.
+    storetest::exec(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), {a});
+    testsupport::presenter().clear();
+    chooseCategory(QStringLiteral("Ideas"));
+    g->pilNewCat_ButtonAction();
+    EXPECT_EQ(boxTexts(), QStringList{"This Item No Longer Exists ...\rNothing Has Been Moved ..."});
+    expectNoItemShown();
+    EXPECT_EQ(rowOf(QStringLiteral("alpha")), -1);
+    EXPECT_EQ(g->lstSelected->ListCount(), 0);
+    EXPECT_EQ(targetRowOf(a), -1);
+    EXPECT_EQ(g->lstView->ListCount(), 1);
+    EXPECT_TRUE(itemRow(a).isEmpty());
+    // The other row is still chosen and shown as before.
+    choose(QStringLiteral("beta"));
+    EXPECT_EQ(g->txtTitle->text(), QStringLiteral("beta"));
+}
+
+TEST_F(GridToolsTest, ADeleteInTheMainWindowIsToldToTheGridView) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t b = addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    addItem(work, QStringLiteral("gamma"), storedBody(rtfOf(QStringLiteral("three"))));
+    openWindow();
+    openGrid();
+
+    // Nothing unsaved in the grid view: it lets the item go at once and says why.
+    choose(QStringLiteral("alpha"));
+    clickNode(QStringLiteral("alpha"));
+    testsupport::presenter().clear();
+    pressRemove();
+    ASSERT_TRUE(itemRow(a).isEmpty());
+    expectNoItemShown();
+    EXPECT_EQ(g->txtTitle->placeholderText(), QStringLiteral("This Item Was Deleted in Another Window ..."));
+    EXPECT_EQ(rowOf(QStringLiteral("alpha")), -1);
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // An edit in the grid view stays; its save, and leaving it, say the item is gone, and
+    // nothing is inserted in its place. Revert lets it go.
+    choose(QStringLiteral("beta"));
+    EXPECT_TRUE(g->txtTitle->placeholderText().isEmpty());
+    typeIntoBody(QStringLiteral(" mine"));
+    clickNode(QStringLiteral("beta"));
+    pressRemove();
+    ASSERT_TRUE(itemRow(b).isEmpty());
+    EXPECT_TRUE(g->txtData->toPlainText().contains("two mine"));
+    EXPECT_EQ(rowOf(QStringLiteral("beta")), -1);
+    const int items = mDataBase::fCountRecords(QStringLiteral("bas_vau_main"));
+    const QString gone = QStringLiteral("This Item No Longer Exists: It Was Deleted in Another Window ...\r"
+                                        "Your Changes Stay Here to be Copied ...");
+    testsupport::presenter().clear();
+    EXPECT_TRUE(g->_FileSave_Action());
+    EXPECT_EQ(boxTexts(), QStringList{gone});
+    testsupport::presenter().clear();
+    choose(QStringLiteral("gamma"));
+    EXPECT_EQ(boxTexts(),
+              QStringList({gone, QStringLiteral("The Changes to this Item Have Not Been Saved ...\r"
+                                                "The Item Was Deleted in Another Window: Copy Your "
+                                                "Text, Then Revert ...")}));
+    EXPECT_TRUE(g->txtData->toPlainText().contains("two mine"));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
+    ASSERT_TRUE(g->fHandleMenuCommand(QStringLiteral("UtilitiesRevert")));
+    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
+    testsupport::presenter().clear();
+    choose(QStringLiteral("gamma"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(g->txtTitle->text(), QStringLiteral("gamma"));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
+}

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextDocument>
 
 #include "app/mImages.h"
 #include "gridview/GridSearch.h"
@@ -216,15 +217,105 @@ TEST_F(GridViewTest, AConflictingUpdateGivesBothMessagesKeepsTheOtherChangeAndTh
     EXPECT_TRUE(g->txtTitle->isEnabled());
     EXPECT_TRUE(g->txtData->textInteractionFlags() & Qt::TextSelectableByMouse);
 
-    // The same for an item deleted meanwhile.
+    // The same for an item deleted meanwhile, which is said to be gone.
     ASSERT_TRUE(mDataBase::fDeleteItemByPk(a));
+    const int items = mDataBase::fCountRecords(QStringLiteral("bas_vau_main"));
     testsupport::presenter().clear();
     EXPECT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
-    EXPECT_EQ(boxTexts(), QStringList(QStringLiteral("Error Updating Record: ") + QString::number(a) +
-                                      QStringLiteral("\rResult: -2")));
+    EXPECT_EQ(boxTexts(), QStringList(QStringLiteral("This Item No Longer Exists: It Was Deleted in Another "
+                                                     "Window ...\rYour Changes Stay Here to be Copied ...")));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items) << "nothing inserted";
     EXPECT_TRUE(g->txtData->isEnabled());
     EXPECT_TRUE(g->txtTitle->isEnabled());
     EXPECT_TRUE(g->txtData->toPlainText().contains("mine"));
+}
+
+// Both editors hold one item; each save is told to the other. The other shows the stored item
+// when nothing is unsaved there; with an edit, its save is refused, leaving it says what works,
+// and Revert shows the stored item so that the change can be made again and saved.
+TEST_F(GridViewTest, ASaveIsToldToTheOtherEditorAndARefusedEditSaysWhatWorks) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openWindow();
+    openGrid();
+    struct Editor {
+        const char* name;
+        std::function<void()> show;
+        std::function<void(const QString&)> type;
+        std::function<void()> save;
+        std::function<void()> leave; // choose beta
+        std::function<void()> revert;
+        std::function<QString()> text;
+        std::function<QString()> token;
+    };
+    const Editor grid{"grid view",
+                      [this] { choose(QStringLiteral("alpha")); },
+                      [this](const QString& t) { typeIntoBody(t); },
+                      [this] { ASSERT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave"))); },
+                      [this] { choose(QStringLiteral("beta")); },
+                      [this] { ASSERT_TRUE(g->fHandleMenuCommand(QStringLiteral("UtilitiesRevert"))); },
+                      [this] { return g->txtData->toPlainText(); },
+                      [this] { return g->GETpCurrentItemArray()[1]; }};
+    const Editor main{"main window",
+                      [this] { clickNode(QStringLiteral("alpha")); },
+                      [this](const QString& t) {
+                          QTextCursor cursor(w->txtData->document());
+                          cursor.movePosition(QTextCursor::End);
+                          cursor.insertText(t);
+                      },
+                      [this] { ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave"))); },
+                      [this] { clickNode(QStringLiteral("beta")); },
+                      [this] { ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("UtilitiesRevert"))); },
+                      [this] { return w->txtData->toPlainText(); },
+                      [this] { return w->itemEditor().row().updateToken; }};
+    // The stored body's text as the editors show it.
+    const auto storedText = [a] {
+        QTextDocument doc;
+        mItemBody::fLoadIntoDocument(itemRow(a).value(10), &doc);
+        return doc.toPlainText();
+    };
+    const QString altered = QStringLiteral("The Changes to this Item Have Not Been Saved ...\rThe Item Was "
+                                           "Changed in Another Window: Copy Your Text, Revert to See the "
+                                           "Stored Item, Then Apply Your Change Again ...");
+    for (const auto& [held, saver] : {std::pair(&grid, &main), std::pair(&main, &grid)}) {
+        SCOPED_TRACE(held->name);
+        held->show();
+        saver->show();
+        // Nothing unsaved: the item as stored now, with its token.
+        saver->type(QStringLiteral(" first"));
+        saver->save();
+        EXPECT_EQ(held->text(), saver->text());
+        EXPECT_EQ(held->token(), itemRow(a)[1]);
+
+        // An edit meets a save of the other window.
+        held->type(QStringLiteral(" mine"));
+        saver->show();
+        saver->type(QStringLiteral(" theirs"));
+        saver->save();
+        const QString stored = storedText();
+        ASSERT_TRUE(stored.endsWith(" theirs"));
+        EXPECT_TRUE(held->text().endsWith(" mine"));
+        testsupport::presenter().clear();
+        held->leave();
+        const QStringList boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), 3);
+        EXPECT_EQ(boxes[0], kNotAccepted);
+        EXPECT_EQ(boxes[2], altered);
+        EXPECT_EQ(storedText(), stored);
+        EXPECT_TRUE(held->text().endsWith(" mine")) << "the edit stays to be copied";
+
+        // Revert shows the item as stored now; the change made again is saved.
+        held->revert();
+        EXPECT_EQ(held->text(), stored);
+        EXPECT_EQ(held->token(), itemRow(a)[1]);
+        held->type(QStringLiteral(" again"));
+        testsupport::presenter().clear();
+        held->save();
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_EQ(storedText(), stored + QStringLiteral(" again"));
+        saver->leave();
+        held->leave();
+    }
 }
 
 TEST_F(GridViewTest, EncryptItemWithNoItemShownDoesNothing) {

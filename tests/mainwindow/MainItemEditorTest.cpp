@@ -34,6 +34,9 @@ const QString kDecryptedEditKept =
                    "The Item Is Still Stored Encrypted: Please Save Them, or Revert ...");
 const QString kNotAccepted =
     QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...");
+const QString kNoLongerExists =
+    QStringLiteral("This Item No Longer Exists: It Was Deleted in Another Window ...\r"
+                   "Your Changes Stay Here to be Copied ...");
 
 QString storedText(int32_t key) {
     const QStringList row = itemRow(key);
@@ -184,11 +187,14 @@ TEST_F(MainItemEditorTest, ARefusedSaveLeavesTheFieldsEnabledAndTheTextSelectabl
             setItemToken(key, QStringLiteral("elsewhere"));
         testsupport::presenter().clear();
         EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+        // An item deleted meanwhile is said to be gone, not given as an error code.
         QStringList expected;
-        if (!c.deleteMeanwhile)
-            expected << kNotAccepted;
-        expected << QStringLiteral("Error Updating Record: ") + QString::number(key) +
-                        QStringLiteral("\rResult: ") + QString::number(c.result);
+        if (c.deleteMeanwhile)
+            expected << kNoLongerExists;
+        else
+            expected << kNotAccepted
+                     << QStringLiteral("Error Updating Record: ") + QString::number(key) +
+                            QStringLiteral("\rResult: ") + QString::number(c.result);
         EXPECT_EQ(boxTexts(), expected);
         EXPECT_TRUE(w->txtTitle->isEnabled());
         EXPECT_TRUE(w->txtData->isEnabled());
@@ -315,4 +321,34 @@ TEST_F(MainItemEditorTest, RevertShowsAStoredEncryptedBodyLocked) {
     w->_UtilitiesRevert_Action();
     EXPECT_TRUE(w->txtData->isReadOnly());
     EXPECT_EQ(itemRow(locked).value(10), kStoredEncrypted);
+}
+
+// Another window deleted the shown item and tells the windows so: with nothing unsaved the
+// item is let go of and the messages say so; an edit stays, and leaving it says the item is gone.
+TEST_F(MainItemEditorTest, AnItemDeletedElsewhereIsLetGoOfUnlessAnEditStays) {
+    ASSERT_TRUE(mDataBase::fDeleteItemByPk(note));
+    mWindowLinks::sItemChanged(note, mWindowLinks::ItemChange::Row);
+    EXPECT_FALSE(w->itemEditor().row().fIsStored());
+    EXPECT_TRUE(w->txtTitle->text().isEmpty());
+    EXPECT_EQ(messages().value(0),
+              QStringLiteral("Deleted in Another Window: Record ID - ") + QString::number(note));
+    EXPECT_EQ(rowOf(QStringLiteral("Note")), -1);
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    clickNode(QStringLiteral("Other"));
+    w->txtData->textCursor().insertText(QStringLiteral("mine "));
+    ASSERT_TRUE(mDataBase::fDeleteItemByPk(other));
+    mWindowLinks::sItemChanged(other, mWindowLinks::ItemChange::Row);
+    EXPECT_EQ(w->itemEditor().row().pk, QString::number(other));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("mine other"));
+    const int items = mDataBase::fCountRecords(QStringLiteral("bas_vau_main"));
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Locked"));
+    EXPECT_EQ(boxTexts(),
+              QStringList({kNoLongerExists, QStringLiteral("The Changes to this Item Have Not Been "
+                                                           "Saved ...\rThe Item Was Deleted in "
+                                                           "Another Window: Copy Your Text, Then "
+                                                           "Revert ...")}));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("mine other"));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
 }

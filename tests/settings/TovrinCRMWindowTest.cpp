@@ -104,8 +104,8 @@ protected:
         clickRow(crm->lstContacts(), rowOfCell(crm->lstContacts(), 1, name));
     }
     void chooseItem(const QString& title) { clickRow(crm->lstItems(), rowOfCell(crm->lstItems(), 2, title)); }
-    // The grid view shows the item, the user adds the text to its body, and saves.
-    static void saveInTheGridView(const QString& title, const QString& text) {
+    // The grid view shows the item (its row chosen).
+    static wGridView* showInTheGridView(const QString& title) {
         wGridView* g = wGridView::instance();
         QApplication::processEvents();
         for (int row = 0; row < g->lstView->ListCount(); ++row)
@@ -113,6 +113,11 @@ protected:
                 QTest::mouseClick(g->lstView->viewport(), Qt::LeftButton, {},
                                   g->lstView->cellRect(row, 5).center());
         QApplication::processEvents();
+        return g;
+    }
+    // The grid view shows the item, the user adds the text to its body, and saves.
+    static void saveInTheGridView(const QString& title, const QString& text) {
+        wGridView* g = showInTheGridView(title);
         ASSERT_EQ(g->txtTitle->text(), title);
         g->txtData->moveCursor(QTextCursor::End);
         QTest::keyClicks(g->txtData, text);
@@ -528,8 +533,8 @@ TEST_F(TovrinCRMWindow, RemoveAfterAnotherWindowSavedTheShownItemDoesNotLetTheMa
     openWindow();
     clickNode(QStringLiteral("Alpha"));
     const ItemRow shown = w->itemEditor().row();
-    saveInTheGridView(QStringLiteral("Alpha"), QStringLiteral(" grid"));
     w->txtData->textCursor().insertText(QStringLiteral("main "));
+    saveInTheGridView(QStringLiteral("Alpha"), QStringLiteral(" grid"));
 
     testsupport::presenter().clear();
     openCRM();
@@ -576,7 +581,9 @@ TEST_F(TovrinCRMWindow, RemoveOfAnotherItemSendsThatItemsTokenAndLeavesTheMainWi
     EXPECT_EQ(itemRow(beta).value(8), QStringLiteral("Beta"));
 }
 
-TEST_F(TovrinCRMWindow, RemoveWithAStaleTokenIsRefusedByTheStore) {
+TEST_F(TovrinCRMWindow, RemoveGoesWithTheTokenStoredAtTheClick) {
+    // The item was saved after the list of the contact's items was built: the removal changes
+    // the link alone, so it goes with the token stored now and is not refused.
     const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
     ASSERT_GT(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(alpha), 42), 0);
     openCRM();
@@ -584,11 +591,48 @@ TEST_F(TovrinCRMWindow, RemoveWithAStaleTokenIsRefusedByTheStore) {
     chooseItem(QStringLiteral("Alpha"));
     setItemToken(alpha, QStringLiteral("12345"));
     press(crm->pilRemoveLink());
-    EXPECT_EQ(crmtest::boxTexts(),
-              QStringList{QStringLiteral(
-                  "Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...")});
-    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
-    EXPECT_EQ(crm->lstItems()->CellTag(0, 0), QStringLiteral("12345"));
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("0"));
+    EXPECT_NE(itemRow(alpha).value(1), QStringLiteral("12345")) << "the removal renews the token";
+    EXPECT_EQ(crm->lstItems()->ListCount(), 0);
+}
+
+// Associate and Remove are told to every editor holding the item: the grid view's edit made
+// before them is saved with the new link, as the main window's is.
+TEST_F(TovrinCRMWindow, EveryEditorHoldingTheItemTakesTheNewLink) {
+    const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+    openWindow();
+    clickNode(QStringLiteral("Alpha"));
+    wGridView* g = showInTheGridView(QStringLiteral("Alpha"));
+    ASSERT_EQ(g->txtTitle->text(), QStringLiteral("Alpha"));
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "Associate" : "Remove");
+        QTextCursor cursor(g->txtData->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(link ? QStringLiteral(" linked") : QStringLiteral(" unlinked"));
+        testsupport::presenter().clear();
+        if (link) {
+            press(crm->pilLink());
+        } else {
+            chooseItem(QStringLiteral("Alpha"));
+            press(crm->pilRemoveLink());
+        }
+        const QString contact = link ? QStringLiteral("42") : QStringLiteral("0");
+        ASSERT_EQ(itemRow(alpha).value(3), contact);
+        EXPECT_EQ(g->GETpCurrentItemArray()[1], itemRow(alpha).value(1));
+        EXPECT_EQ(g->GETpCurrentItemArray()[3], contact);
+        EXPECT_EQ(w->itemEditor().row().updateToken, itemRow(alpha).value(1));
+        ASSERT_TRUE(g->_FileSave_Action());
+        EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+        EXPECT_EQ(itemRow(alpha).value(3), contact);
+        EXPECT_TRUE(
+            storedText(alpha).endsWith(link ? QStringLiteral(" linked") : QStringLiteral(" unlinked")));
+        // The main window was told of the grid view's save and shows the item as stored.
+        EXPECT_EQ(w->txtData->toPlainText(), storedText(alpha));
+        EXPECT_EQ(w->itemEditor().row().updateToken, itemRow(alpha).value(1));
+    }
 }
 
 TEST_F(TovrinCRMWindow, TheMainWindowsCommandOpensTheOneWindow) {

@@ -212,8 +212,9 @@ TEST_F(Documents, CategoryMoveRenewsTokenAndDateDocumentMoveKeepsThem) {
     EXPECT_EQ(mDataBase::fUpdateItem(movedToken, 0, 1, QString(), QStringLiteral("T3"), QString(), QString(),
                                      cat2, item),
               item);
-    // Keys that match no row change nothing and are no error.
-    EXPECT_EQ(mDataBase::fUpdateCategory4Item(9999, cat1), 0);
+    // Keys that match no row change nothing and show no message; a category move of an item
+    // that is gone says so by its result.
+    EXPECT_EQ(mDataBase::fUpdateCategory4Item(9999, cat1), mDataBase::kNoSuchItem);
     EXPECT_EQ(mDataBase::fUpdateItem4Document(9999, item), 0);
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
 }
@@ -239,3 +240,24 @@ TEST_F(Documents, FailedMovesWarnAndReturnTheErrorCode) {
 }
 
 } // namespace
+
+TEST_F(Documents, AnItemThatDocumentsBelongToIsNotDeleted) {
+    // Whatever list a window drew, the store keeps an item while a document row points at it.
+    const int32_t item =
+        mDataBase::fInsertItem(1, 0, 1, QStringLiteral("Single"), QStringLiteral("T"), QString(), QString());
+    const int32_t doc = mDataBase::fInsertDocument(QStringLiteral("a b.txt"), QStringLiteral("a_b.txt"),
+                                                   QString::number(item));
+    bool documentsExist = false;
+    EXPECT_FALSE(mDataBase::fDeleteItemByPk(item, &documentsExist));
+    EXPECT_TRUE(documentsExist);
+    EXPECT_FALSE(mDataBase::fDeleteItemByPk(item));
+    EXPECT_EQ(mDataBase::fFetchItembyPk(item)->recordCount(), 1);
+    EXPECT_TRUE(boxTexts().isEmpty()) << "the caller says why";
+
+    ASSERT_TRUE(mDataBase::fDeleteDocumentByPk(doc));
+    EXPECT_TRUE(mDataBase::fDeleteItemByPk(item, &documentsExist));
+    EXPECT_FALSE(documentsExist);
+    EXPECT_EQ(mDataBase::fFetchItembyPk(item)->recordCount(), 0);
+    EXPECT_TRUE(mDataBase::fDeleteItemByPk(item, &documentsExist)); // no such row: nothing to do
+    EXPECT_FALSE(documentsExist);
+}

@@ -183,6 +183,56 @@ TEST_F(ItemStatements, ATokenNeverComesBackSoAStaleEditorIsRefused) {
         << tokens.join(' ').toStdString();
 }
 
+TEST_F(ItemStatements, ATokenNeverComesBackAtTheEndOfTheCountOrWithAClockBefore1904) {
+    // The token counts seconds since 1904 in 32 bits: the last count is a second of 2040, and a
+    // clock set before 1904 gives counts near the last one too. Saves, links and moves in one
+    // second and in the seconds after it never give a token the row held before.
+    const QDateTime clocks[] = {
+        QDateTime(QDate(2040, 2, 6), QTime(6, 28, 14)),
+        QDateTime(QDate(2040, 2, 6), QTime(6, 28, 15)),
+        QDateTime(QDate(1903, 12, 31), QTime(23, 59, 58)),
+        QDateTime(QDate(1903, 12, 31), QTime(23, 59, 59)),
+    };
+    for (const QDateTime& clock : clocks) {
+        SCOPED_TRACE(clock.toString(Qt::ISODate).toStdString());
+        testsupport::presenter().clear();
+        setNow(clock);
+        const int32_t pk = insert(QStringLiteral("Edge"));
+        QStringList tokens{item(pk).at(1)};
+        QString held;
+        for (int i = 0; i < 9; ++i) {
+            // Three writes a second, over three seconds.
+            setNow(clock.addSecs(i / 3));
+            const QString token = item(pk).at(1);
+            if (i == 4)
+                held = token;
+            if (i % 3 == 1) {
+                ASSERT_EQ(mDataBase::fUpdateCategory4Item(pk, 1 + i % 2), 0);
+            } else if (i % 3 == 2) {
+                ASSERT_EQ(mDataBase::fUpdateItemWithCRMLink(token, QString::number(pk), i), pk);
+            } else {
+                ASSERT_EQ(mDataBase::fUpdateItem(token, 0, 1, QString(), QStringLiteral("edge %1").arg(i),
+                                                 QString(), QString(), 1, pk),
+                          pk);
+            }
+            tokens << item(pk).at(1);
+        }
+        EXPECT_EQ(QSet<QString>(tokens.begin(), tokens.end()).size(), tokens.size())
+            << tokens.join(' ').toStdString();
+        EXPECT_EQ(mDataBase::fUpdateItem(held, 0, 1, QString(), QStringLiteral("stale"), QString(), QString(),
+                                         1, pk),
+                  -1);
+        EXPECT_EQ(boxTexts(), QStringList{kAltered});
+    }
+    // The count after the last one is 0, and the count goes on from there.
+    setNow(QDateTime(QDate(2040, 2, 6), QTime(6, 28, 15)));
+    const QString last = QString::number(mCodeBaseExt::fCreateGUID());
+    EXPECT_EQ(last, QStringLiteral("-1"));
+    EXPECT_EQ(mDataBase::fNextUpdateToken(last), QStringLiteral("0"));
+    EXPECT_EQ(mDataBase::fNextUpdateToken(QStringLiteral("0")), QStringLiteral("1"));
+    EXPECT_EQ(mDataBase::fNextUpdateToken(QStringLiteral("-2")), QStringLiteral("-1"));
+}
+
 TEST_F(ItemStatements, MissingRowsAndKeyTextsThatAreNoNumbers) {
     const int32_t pk = insert(QStringLiteral("Kept"));
     const QStringList before = item(pk);
