@@ -23,17 +23,21 @@ if(NOT CASE STREQUAL "Good")
     endforeach()
 endif()
 # The tree is a git checkout, as the program's is: every file is tracked but those under a
-# build* folder.
+# build* folder. Git reads no configuration of the user who runs the tests (whose home may be
+# closed to them).
+set(own_git ${CMAKE_COMMAND} -E env HOME=${WORK} XDG_CONFIG_HOME=${WORK} GIT_CONFIG_NOSYSTEM=1)
 find_package(Git QUIET)
 if(GIT_EXECUTABLE)
     file(GLOB_RECURSE tracked LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/*")
     list(FILTER tracked EXCLUDE REGEX "^build[^/]*/")
-    execute_process(COMMAND "${GIT_EXECUTABLE}" init -q WORKING_DIRECTORY "${tree}" COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND "${GIT_EXECUTABLE}" add -- ${tracked} WORKING_DIRECTORY "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${own_git} "${GIT_EXECUTABLE}" init -q WORKING_DIRECTORY "${tree}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${own_git} "${GIT_EXECUTABLE}" add -- ${tracked} WORKING_DIRECTORY "${tree}"
+                    COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
 execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${tree}" -B "${WORK}/build" -G "${GENERATOR}"
+    COMMAND ${own_git} "${CMAKE_COMMAND}" -S "${tree}" -B "${WORK}/build" -G "${GENERATOR}"
             "-DKESTOVA_CMAKE_DIR=${KESTOVA_CMAKE_DIR}" "-DKESTOVA_QT_HEADERS=${KESTOVA_QT_HEADERS}"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
