@@ -2,6 +2,7 @@
 
 #include "app/mCodebaseStd.h"
 #include "platform/Seam.h"
+#include "viewer/PictureDecoder.h"
 
 #include <QAbstractEventDispatcher>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 
 Kestova::Kestova(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Kestova"));
+    // Before any picture is read: Qt's own limit for one image would refuse pictures the
+    // thumbnails' budgets accept (see PictureDecoder::kQtAllocationLimitMb).
+    PictureDecoder::sSetQtsAllocationLimit();
 }
 
 Kestova::~Kestova() = default;
