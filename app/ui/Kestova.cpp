@@ -11,8 +11,9 @@
 Kestova::Kestova(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Kestova"));
     // Before any picture is read: Qt's own limit for one image would refuse pictures the
-    // thumbnails' budgets accept (see PictureDecoder::kQtAllocationLimitMb).
-    PictureDecoder::sSetQtsAllocationLimit();
+    // thumbnails' budgets accept, and the memory a large read freed would stay with its
+    // worker thread.
+    PictureDecoder::sPrepareForPictures();
 }
 
 Kestova::~Kestova() = default;
