@@ -17,9 +17,6 @@
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -443,6 +440,7 @@ Picture fReadWith(const FileOpener& open, const QString& file, int bound, const 
     if (!device)
         return {};
     const Frame frame = fReadFrame(*device);
+    sSetQtsAllocationLimit();
     QImageReader reader(device.get());
     reader.setAutoTransform(true);
     if (!reader.canRead())
@@ -520,19 +518,9 @@ Picture fRead(const QString& file, int bound) {
     return fReadWith(fileOpener().get(), file, bound, never, nullptr);
 }
 
-void sPrepareForPictures() {
-    QImageReader::setAllocationLimit(kQtAllocationLimitMb);
-#if defined(__GLIBC__)
-    // The C library's mmap threshold grows, up to 32 MB, with every large block freed, and its
-    // trim threshold with it; a block below it is kept, once freed, in the arena of the thread
-    // that freed it, where a read on another worker does not reuse it. So a progressive JPEG's
-    // coefficients (24 MB for the brightness of a 12-megapixel photograph) stayed with every
-    // worker in turn, however the memory budget took turns: eight such photographs took 230 MB,
-    // and 93 MB with blocks of 4 MB and more always given back and the trim threshold fixed at
-    // its default.
-    ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-#endif
+void sSetQtsAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(kQtAllocationLimitMb); });
 }
 
 std::unique_ptr<QIODevice> fOpenRegularFile(const QString& file) {

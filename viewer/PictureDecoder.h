@@ -26,7 +26,7 @@ inline constexpr qint64 kPixelBudget = qint64(64) * 1024 * 1024;
 inline constexpr qint64 kMemoryBudget = qint64(128) * 1024 * 1024;
 
 // Qt's own limit for one image (QImageReader's allocation limit, in megabytes), which the
-// program sets at start-up (sPrepareForPictures). Qt counts every pixel at 4 bytes at the
+// decoder sets before its first read (sSetQtsAllocationLimit). Qt counts every pixel at 4 bytes at the
 // least, whatever the picture's format, so its default of 128 refused an 8-bit grey scan of
 // an A4 page that takes 35 MB decoded. The two budgets above already bound what a read takes:
 // a picture within the pixel budget is at most this many megabytes at 4 bytes a pixel, and one
@@ -35,10 +35,9 @@ inline constexpr qint64 kMemoryBudget = qint64(128) * 1024 * 1024;
 inline constexpr int kQtAllocationLimitMb = static_cast<int>(kPixelBudget * 4 / (1024 * 1024));
 static_assert(qint64(kQtAllocationLimitMb) * 1024 * 1024 >= kMemoryBudget);
 
-// Called once as the program starts, before any picture is read: sets Qt's allocation limit
-// to kQtAllocationLimitMb, and keeps the C library from holding the memory a large read
-// freed for the worker thread that freed it.
-void sPrepareForPictures();
+// Sets Qt's allocation limit to kQtAllocationLimitMb, once, before the decoder's first read
+// (every read calls it; the later calls do nothing).
+void sSetQtsAllocationLimit();
 
 // True when a picture of the declared size is within the pixel budget; a size the file
 // does not declare counts as within (its read then takes the whole memory budget).

@@ -2,7 +2,6 @@
 
 #include "app/mCodebaseStd.h"
 #include "platform/Seam.h"
-#include "viewer/PictureDecoder.h"
 
 #include <QAbstractEventDispatcher>
 #include <cstdlib>
@@ -10,10 +9,6 @@
 
 Kestova::Kestova(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Kestova"));
-    // Before any picture is read: Qt's own limit for one image would refuse pictures the
-    // thumbnails' budgets accept, and the memory a large read freed would stay with its
-    // worker thread.
-    PictureDecoder::sPrepareForPictures();
 }
 
 Kestova::~Kestova() = default;

@@ -325,11 +325,6 @@ TEST(PictureDecoder, PicturesThatDoNotFitTheBudgetTogetherAreDecodedOneAfterTheO
 }
 
 TEST(PictureDecoder, QtsAllocationLimitLetsThroughWhatTheBudgetsAccept) {
-    // Set as the program starts. Qt counts 4 bytes a pixel at the least, whatever the format.
-    EXPECT_EQ(QImageReader::allocationLimit(), PictureDecoder::kQtAllocationLimitMb);
-    EXPECT_GE(qint64(QImageReader::allocationLimit()) * 1024 * 1024, PictureDecoder::kPixelBudget * 4);
-    EXPECT_GE(qint64(QImageReader::allocationLimit()) * 1024 * 1024, PictureDecoder::kMemoryBudget);
-
     // An A4 page scanned at 600 dpi in 8-bit grey: 35 MB decoded, 139 MB as Qt counts it.
     QImage scan(4960, 7016, QImage::Format_Grayscale8);
     scan.fill(255);
@@ -340,6 +335,10 @@ TEST(PictureDecoder, QtsAllocationLimitLetsThroughWhatTheBudgetsAccept) {
     ASSERT_EQ(QImageReader(page).imageFormat(), QImage::Format_Grayscale8);
     const auto item = shownThumbnail(page);
     EXPECT_FALSE(item->Unreadable());
+    // Set by the decoder's first read. Qt counts 4 bytes a pixel at the least, whatever the format.
+    EXPECT_EQ(QImageReader::allocationLimit(), PictureDecoder::kQtAllocationLimitMb);
+    EXPECT_GE(qint64(QImageReader::allocationLimit()) * 1024 * 1024, PictureDecoder::kPixelBudget * 4);
+    EXPECT_GE(qint64(QImageReader::allocationLimit()) * 1024 * 1024, PictureDecoder::kMemoryBudget);
     const QImage cell = item->Image(false);
     ASSERT_EQ(cell.size(), QSize(128, 128));
     // The page is 77 by 108 in the cell's picture area: white margin, dark text block.
