@@ -503,8 +503,6 @@ void reportMemory(const char* name, int count, const QString& folder, const QStr
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the program's start-up does.
-    PictureDecoder::sPrepareForPictures();
     if (argc == 4 && QByteArray(argv[1]) == "--memory") {
         return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
