@@ -28,6 +28,9 @@ void wMain::sLogMessage(const QString& line) {
 void wMain::sClearFields() {
     m_editor->sClear();
     lstDocuments->DeleteAllRows();
+    // No item is held, so nothing is locked.
+    txtData->setReadOnly(false);
+    sSetLockPicture(false);
 }
 
 bool wMain::fLoadCurrentItem(int32_t key) {
@@ -223,7 +226,7 @@ void wMain::sReloadItemRow(int32_t key) {
         sShowStoredForm();
         break;
     case ItemEditor::Renewal::Deleted:
-        lstDocuments->DeleteAllRows();
+        sClearFields();
         sBuildCategoriesAndItems();
         sLogMessage(QStringLiteral("Deleted in Another Window: Record ID - ") + QString::number(key));
         break;

@@ -352,3 +352,26 @@ TEST_F(MainItemEditorTest, AnItemDeletedElsewhereIsLetGoOfUnlessAnEditStays) {
     EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("mine other"));
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
 }
+
+TEST_F(MainItemEditorTest, ALockedItemThatIsDeletedLeavesTheEditorUnlocked) {
+    // Deleted in another window, then one encrypted and saved here deleted with "-": the empty
+    // editor holds nothing locked.
+    for (const bool elsewhere : {true, false}) {
+        clickNode(elsewhere ? QStringLiteral("Locked") : QStringLiteral("Other"));
+        if (!elsewhere) {
+            encryptShownItem();
+            ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+        }
+        const int32_t key = elsewhere ? locked : other;
+        ASSERT_EQ(w->itemEditor().row().pk, QString::number(key)) << elsewhere;
+        ASSERT_TRUE(w->txtData->isReadOnly()) << elsewhere;
+        if (elsewhere) {
+            ASSERT_TRUE(mDataBase::fDeleteItemByPk(key));
+            mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row);
+        } else {
+            pressRemove();
+        }
+        EXPECT_FALSE(w->itemEditor().row().fIsStored()) << elsewhere;
+        EXPECT_FALSE(w->txtData->isReadOnly()) << elsewhere;
+    }
+}
