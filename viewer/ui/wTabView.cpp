@@ -244,7 +244,7 @@ void wTabView::sShowBody(txtTab* area, const QString& stored) {
     const QString text = mItemBody::fBodyText(stored, &kind);
     area->document()->setDefaultFont(area->font());
     if (kind == mItemBody::Kind::Rtf)
-        platform::readRtf(QStringView(text), area->document());
+        platform::readRtf(mItemBody::fDecode(stored), area->document());
     else
         area->setPlainText(text);
     area->setTextCursor(QTextCursor(area->document()));
