@@ -234,10 +234,12 @@ private:
         else if (state().dest == Dest::ColourTable && colourAny_)
             commitColour();
         if (state().opensPlace && state().dest == Dest::Text) {
-            if (state().place == Place::Note)
+            if (state().place == Place::Note) {
                 emitChar(u']', pos, pos, true);
-            else
+            } else if (!blockEmpty_) {
                 breakParagraph(pos);
+            }
+            blockEmpty_ = false;
         }
         stack_.pop_back();
     }
@@ -278,7 +280,15 @@ private:
         if (place == Place::Note)
             emitChar(u'[', pos, pos, true);
         else
+            blockEmpty_ = true; // its paragraph begins with its first text
+    }
+
+    // Before text in the text destination: a block's first text begins a paragraph.
+    void beforeText(qsizetype pos) {
+        if (blockEmpty_ && state().place == Place::Block) {
+            blockEmpty_ = false;
             breakParagraph(pos);
+        }
     }
 
     // One step inside a skipped destination: only braces, escapes and \bin matter.
@@ -579,6 +589,10 @@ private:
             emitChar(u' ', start, end, true);
             return;
         }
+        // A block makes no empty paragraphs: writers give every header and footer one,
+        // mostly with nothing in it.
+        if (st.place == Place::Block && (blockEmpty_ || atParagraphStart_))
+            return;
         sink_.paragraph(start, end, st);
         atParagraphStart_ = true;
     }
@@ -624,6 +638,8 @@ private:
             if (isSeparator(c)) {
                 paragraph(start, end);
             } else {
+                if (c != 0)
+                    beforeText(start);
                 sink_.character(c, start, end, st);
                 if (c != 0)
                     atParagraphStart_ = false;
@@ -763,6 +779,7 @@ private:
                 break;
             ++i;
         }
+        beforeText(start);
         if constexpr (kBytes) {
             chunk_ = QString::fromLatin1(src_.sliced(start, i - start));
             sink_.text(chunk_, start, st);
@@ -807,6 +824,8 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     // Whether the text so far ends with a paragraph break (or there is none yet).
     bool atParagraphStart_ = true;
+    // A header, footer or text box is open and has no text yet.
+    bool blockEmpty_ = false;
     // Bytes of a character of several, held until it is whole.
     struct HeldByte {
         uchar byte;

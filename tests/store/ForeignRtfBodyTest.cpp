@@ -76,6 +76,12 @@ TEST(ForeignRtfBody, EveryWordIsShownFoundAndKept) {
          "Footword\nBodyword end",
          "footword",
          {}},
+        {"empty headers and footers, as writers give them",
+         "{\\rtf1\\ansi {\\headerl\\pard\\plain \\par}{\\footerr\\pard\\plain\\par}Bodyword "
+         "{\\header\\par}end}",
+         "Bodyword end",
+         "bodyword",
+         {}},
         {"footnote of two paragraphs",
          "{\\rtf1\\ansi Bodyword{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} First\\par Second}. "
          "End}",
