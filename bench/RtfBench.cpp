@@ -85,11 +85,13 @@ int main(int argc, char** argv) {
             });
         bench::print("RtfReadAgainstQtHtmlImport", n, read.a, &read.b);
     }
-    // The global find and replace on one large body: a word that occurs about 14,000 times.
+    // The global find and replace on one large body (its bytes, as the store passes them): a
+    // word that occurs about 14,000 times.
     if (bench::selected("RtfReplaceVisibleText", n)) {
-        const QString rtf = QString::fromLatin1(platform::writeRtf(doc));
+        const QByteArray rtf = platform::writeRtf(doc);
         const bench::Figure f = bench::measure([&] {
-            const platform::RtfReplaceResult r = platform::replaceRtfVisibleText(rtf, u"NOTE", u"memo");
+            const platform::RtfBytesReplaceResult r =
+                platform::replaceRtfVisibleText(QByteArrayView(rtf), u"NOTE", u"memo");
             gSink = r.count;
         });
         bench::print("RtfReplaceVisibleText", n, f);

@@ -60,8 +60,8 @@ QString DocumentItemFields::fPlainText() const {
     return m_doc->toPlainText();
 }
 
-void DocumentItemFields::sSetRtf(const QString& rtf) {
-    platform::readRtf(QStringView(rtf), m_doc);
+void DocumentItemFields::sSetRtf(const QByteArray& rtf) {
+    platform::readRtf(rtf, m_doc);
 }
 
 void DocumentItemFields::sSetPlainText(const QString& text) {
@@ -138,11 +138,11 @@ bool ItemEditor::sShow() {
     if (mItemBody::fIsEncryptedText(stored)) {
         m_fields.sSetPlainText(stored);
     } else {
-        const QString decoded = QString::fromUtf8(mItemBody::fDecode(stored));
+        const QByteArray decoded = mItemBody::fDecode(stored);
         if (mItemBody::fIsRtfText(decoded))
             m_fields.sSetRtf(decoded);
         else
-            m_fields.sSetPlainText(decoded);
+            m_fields.sSetPlainText(QString::fromUtf8(decoded));
     }
     m_originalData = m_fields.fRtf();
     m_originalTitle = m_fields.fTitle();
@@ -200,7 +200,7 @@ bool ItemEditor::sRevert() {
     if (sShowWhatIsStoredNow())
         return m_row.fIsStored();
     m_fields.sSetTitle(m_originalTitle);
-    m_fields.sSetRtf(m_originalData);
+    m_fields.sSetRtf(m_originalData.toUtf8());
     sClearInPlace();
     return changedInPlace || fStoredEncrypted();
 }

@@ -53,7 +53,7 @@ public:
     virtual QString fRtf() const = 0;
     virtual QString fPlainText() const = 0;
     // Replaces the styled text by the RTF `rtf`.
-    virtual void sSetRtf(const QString& rtf) = 0;
+    virtual void sSetRtf(const QByteArray& rtf) = 0;
     // Replaces the styled text by plain text in the editor's default style.
     virtual void sSetPlainText(const QString& text) = 0;
     // Empties the styled text (no style applied).
@@ -69,7 +69,7 @@ public:
     void sSetTitle(const QString& title) override { m_title = title; }
     QString fRtf() const override;
     QString fPlainText() const override;
-    void sSetRtf(const QString& rtf) override;
+    void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
     void sClearText() override;
 

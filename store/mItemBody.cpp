@@ -24,7 +24,17 @@ bool fIsEncryptedText(QByteArrayView utf8) {
 }
 
 bool fIsRtfText(const QString& text) {
-    return QStringView(text).left(7).compare(QLatin1String("{\\rtf1\\"), Qt::CaseInsensitive) == 0;
+    return fIsRtfText(QStringView(text).left(7).toLatin1());
+}
+
+bool fIsRtfText(const QByteArray& bytes) {
+    constexpr char head[] = "{\\rtf1";
+    constexpr qsizetype headSize = sizeof(head) - 1;
+    if (bytes.size() <= headSize || qstrnicmp(bytes.constData(), head, headSize) != 0)
+        return false;
+    // What follows must end the control word: "{\rtf12" or "{\rtf1x" is no RTF header.
+    const char next = bytes.at(headSize);
+    return next == '\\' || next == '{' || next == '}' || next == ' ' || next == '\r' || next == '\n';
 }
 
 namespace {
@@ -135,7 +145,8 @@ Kind fLoadIntoDocument(const QString& stored, QTextDocument* doc) {
     if (!doc)
         return kind;
     if (kind == Kind::Rtf) {
-        platform::readRtf(QStringView(text), doc);
+        // The reader takes the stored bytes: "\bin" data and other code pages' bytes as stored.
+        platform::readRtf(fDecode(stored), doc);
     } else {
         doc->setPlainText(text);
         sApplyDefaultStyle(doc);
@@ -176,16 +187,19 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
     Kind kind;
     const QString text = fBodyText(stored, &kind);
     int n = 0;
-    QString changed;
+    QByteArray changed;
     switch (kind) {
     case Kind::Encrypted:
         return {};
     case Kind::Rtf: {
+        // The stored bytes, so that every byte outside the occurrences stays as it was.
+        const QByteArray bytes = fDecode(stored);
         // An encrypted item saved from an editor is RTF whose visible text is the encrypted
         // form: its cipher text must never be touched.
-        if (fIsEncryptedText(platform::rtfVisibleText(QStringView(text)).text))
+        if (fIsEncryptedText(platform::rtfVisibleText(QByteArrayView(bytes)).text))
             return {};
-        platform::RtfReplaceResult r = platform::replaceRtfVisibleText(text, find, replacement);
+        platform::RtfBytesReplaceResult r =
+            platform::replaceRtfVisibleText(QByteArrayView(bytes), find, replacement);
         n = r.count;
         changed = std::move(r.rtf);
         break;
@@ -196,8 +210,7 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
         for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
              p = text.indexOf(find, p + find.size(), Qt::CaseInsensitive))
             ++n;
-        changed = text;
-        changed.replace(find, replacement, Qt::CaseInsensitive);
+        changed = QString(text).replace(find, replacement, Qt::CaseInsensitive).toUtf8();
         break;
     }
     }
@@ -205,7 +218,7 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
         *count = n;
     if (n == 0)
         return {};
-    return fEncode(changed.toUtf8());
+    return fEncode(changed);
 }
 
 } // namespace mItemBody

@@ -10,7 +10,8 @@ class QTextDocument;
 // The stored form of an item body (`vau_data`): the RTF of the item text as Base64 in lines
 // of 76 characters joined by CR LF. A stored value that begins with "***ENCRYPTED" is the
 // encrypted-item text itself, stored verbatim; a Base64 value whose decoded text begins so is
-// the encrypted form as well. Any other decoded text that does not begin with "{\rtf1\" is
+// the encrypted form as well. Any other decoded text that does not begin with "{\rtf1" and a
+// character that ends that control word (a backslash, a brace, a blank or a line end) is
 // plain text, shown in the default style.
 namespace mItemBody {
 
@@ -23,8 +24,11 @@ inline constexpr char kEncryptedMarker[] = "***ENCRYPTED";
 bool fIsEncryptedText(const QString& text);
 // The same test on the UTF-8 bytes of a stored value, as a fetch hands them out.
 bool fIsEncryptedText(QByteArrayView utf8);
-// True when the first 7 characters of `text` are "{\rtf1\" (letter case ignored).
+// True when `text` begins with "{\rtf1" (letter case ignored) and a character that ends
+// that control word: "\", "{", "}", a blank, CR or LF.
 bool fIsRtfText(const QString& text);
+// The same test on the decoded bytes of a stored value.
+bool fIsRtfText(const QByteArray& bytes);
 
 // The encrypted form as Encrypt Item writes it: "***ENCRYPTED***" (letter case ignored), one
 // line end (CR, LF, CR LF, or a line or paragraph separator), then Base64 alone on one line

@@ -4,17 +4,6 @@
 
 namespace platform::rtfdetail {
 
-char16_t windows1252(uchar b) {
-    static constexpr char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
-    if (b >= 0x80 && b < 0xA0)
-        return high[b - 0x80];
-    return char16_t(b);
-}
-
 namespace {
 
 using Map = std::unordered_map<std::u16string_view, WordInfo>;
@@ -23,20 +12,34 @@ Map buildWords() {
     Map m;
     // Destinations whose content is not text of the item.
     static const std::u16string_view skipped =
-        u"stylesheet info pict object header headerl headerr headerf footer footerl footerr footerf "
-        u"footnote annotation fldinst listtable listoverridetable revtbl rsidtbl generator filetbl "
-        u"themedata colorschememapping latentstyles datastore xmlnstbl pgdsctbl private nonshppict shp "
-        u"shpinst sp sn sv userprops docvar bkmkstart bkmkend xe tc template atnid atnauthor atndate "
+        u"stylesheet info pict object fldinst listtable listoverridetable revtbl rsidtbl generator filetbl "
+        u"themedata colorschememapping latentstyles datastore xmlnstbl pgdsctbl private nonshppict "
+        u"sp sn sv userprops docvar bkmkstart bkmkend xe tc template atnid atnauthor atndate "
         u"atnref atrfstart atrfend pntxta pntxtb author title subject keywords comment company doccomm "
-        u"operator hlinkbase buptim creatim printim revtim txe objdata do ftnsep ftnsepc ftncn aftnsep "
-        u"aftnsepc aftncn fchars lchars background shppict mmathPr category manager";
-    for (size_t pos = 0; pos < skipped.size();) {
-        size_t end = skipped.find(u' ', pos);
-        if (end == std::u16string_view::npos)
-            end = skipped.size();
-        m[skipped.substr(pos, end - pos)] = {Word::SkipDestination, 0};
-        pos = end + 1;
-    }
+        u"operator hlinkbase buptim creatim printim revtim txe objdata ftnsep ftnsepc ftncn aftnsep "
+        u"aftnsepc aftncn fchars lchars background shppict shprslt mmathPr category manager";
+    const auto add = [&m](std::u16string_view names, Word word) {
+        for (size_t pos = 0; pos < names.size();) {
+            size_t end = names.find(u' ', pos);
+            if (end == std::u16string_view::npos)
+                end = names.size();
+            m[names.substr(pos, end - pos)] = {word, 0};
+            pos = end + 1;
+        }
+    };
+    add(skipped, Word::SkipDestination);
+    // Text the item has no place for, kept: notes in brackets, blocks as paragraphs. A shape
+    // is read through to its text box (its drawing result, a copy of it, is skipped).
+    add(u"footnote annotation", Word::Note);
+    add(u"header headerl headerr headerf footer footerl footerr footerf shptxt dptxbxtext", Word::Block);
+    add(u"shp shpinst do dptxbx", Word::Container);
+    m[u"ansi"] = {Word::CharacterSet, 1252};
+    m[u"mac"] = {Word::CharacterSet, 10000};
+    m[u"pc"] = {Word::CharacterSet, 437};
+    m[u"pca"] = {Word::CharacterSet, 850};
+    m[u"ansicpg"] = {Word::AnsiCodePage, 0};
+    m[u"fcharset"] = {Word::FontCharset, 0};
+    m[u"cpg"] = {Word::FontCodePage, 0};
     m[u"fonttbl"] = {Word::FontTable, 0};
     m[u"colortbl"] = {Word::ColourTable, 0};
     m[u"deff"] = {Word::DefaultFont, 0};
@@ -83,6 +86,53 @@ Map buildWords() {
 }
 
 } // namespace
+
+bool isValidUtf8(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = utf8SequenceLength(bytes, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+int utf8SequenceLength(QByteArrayView bytes, qsizetype i) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    const uchar b = p[i];
+    if (b < 0x80)
+        return 1;
+    int len = 0;
+    char32_t cp = 0;
+    if ((b & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > n)
+        return 0;
+    for (int k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    static constexpr char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
 
 WordInfo lookupWord(QStringView name) {
     static const Map words = buildWords();

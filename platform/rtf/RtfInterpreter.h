@@ -2,14 +2,22 @@
 
 // The RTF interpreter shared by the reader and the visible-text view: it walks the source
 // once, without recursion, keeps the group state on an explicit stack and hands the text of
-// the runs to a sink. Internal to platform/rtf.
+// the runs to a sink. The source is text (QStringView) or the bytes of a body
+// (QByteArrayView), where "\binN" passes over N bytes and raw bytes above 127 are characters
+// of the document's code page. Internal to platform/rtf.
 
+#include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfReader.h"
+
+#include <QByteArrayView>
+#include <type_traits>
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +34,11 @@ inline constexpr bool isSeparator(char16_t c) {
 
 enum class Dest : quint8 { Text, FontTable, ColourTable };
 
+// Where text that has no place in the item's flow goes: footnotes and annotations in
+// brackets where their mark stands (their paragraphs joined by blanks); headers, footers and
+// text boxes as paragraphs of their own where their group stands.
+enum class Place : quint8 { Flow, Note, Block };
+
 // The state that a group saves and restores.
 struct State {
     bool bold = false;
@@ -33,6 +46,8 @@ struct State {
     bool underline = false;
     Align align = Align::Left;
     Dest dest = Dest::Text;
+    Place place = Place::Flow;
+    bool opensPlace = false;  // this group began the note or block it is in
     quint8 fallbackCount = 1; // \ucN
     int font = -1;            // font number, -1 none
     int size = -1;            // half points, -1 none
@@ -41,13 +56,18 @@ struct State {
 
 // What the font and colour tables declared.
 struct Tables {
-    QHash<int, QString> fonts;   // font number -> name
-    std::vector<QColor> colours; // an invalid colour is an "auto" entry
-    int defaultFont = -1;        // \deffN
+    QHash<int, QString> fonts;     // font number -> name
+    std::vector<QColor> colours;   // an invalid colour is an "auto" entry
+    int defaultFont = -1;          // \deffN
+    QHash<int, int> fontCodePages; // font number -> code page (\fcharsetN or \cpgN)
+    int ansiCodePage = 0;          // \ansicpgN
+    int charsetCodePage = 0;       // \ansi, \mac, \pc or \pca
 };
 
-// The character of byte `b` in Windows-1252 (undefined bytes as Latin-1).
-char16_t windows1252(uchar b);
+// True when `bytes` are valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(QByteArrayView bytes);
+// The length of the valid UTF-8 sequence that begins at `i`, 0 when none does.
+int utf8SequenceLength(QByteArrayView bytes, qsizetype i);
 
 // The control words the interpreter acts on.
 enum class Word : quint8 {
@@ -77,12 +97,19 @@ enum class Word : quint8 {
     Red,
     Green,
     Blue,
-    Symbol, // a word that stands for one character
+    Symbol,       // a word that stands for one character
+    CharacterSet, // \ansi, \mac, \pc, \pca: the code page in `value`
+    AnsiCodePage, // \ansicpgN
+    FontCharset,  // \fcharsetN
+    FontCodePage, // \cpgN
+    Note,         // footnotes and annotations
+    Block,        // headers, footers and text boxes
+    Container,    // a group that holds a text box among other things
 };
 
 struct WordInfo {
     Word word = Word::Unknown;
-    char16_t symbol = 0;
+    char16_t symbol = 0; // the character of a Symbol, the code page of a CharacterSet
 };
 
 WordInfo lookupWord(QStringView name);
@@ -92,10 +119,14 @@ WordInfo lookupWord(QStringView name);
 //   void character(char16_t c, qsizetype start, qsizetype end, const State&);
 //   void paragraph(qsizetype start, qsizetype end, const State&);
 //   void alignment(const State&);
-template <class Sink> class Interpreter {
+// A character or paragraph break that no source stands for (the brackets around a note, the
+// break around a block) has an empty range where it is placed.
+template <class Sink, class Source = QStringView> class Interpreter {
+    static constexpr bool kBytes = std::is_same_v<Source, QByteArrayView>;
+    static_assert(kBytes || std::is_same_v<Source, QStringView>);
+
 public:
-    Interpreter(QStringView source, Sink& sink, Tables& tables)
-        : src_(source), sink_(sink), tables_(tables) {}
+    Interpreter(Source source, Sink& sink, Tables& tables) : src_(source), sink_(sink), tables_(tables) {}
 
     void run() {
         stack_.clear();
@@ -104,21 +135,23 @@ public:
         const qsizetype n = src_.size();
         qsizetype i = 0;
         while (i < n) {
-            const char16_t c = src_[i].unicode();
+            const char16_t c = at(i);
             if (skipping_) {
                 i = skipStep(i);
                 continue;
             }
             if (c == u'{') {
+                flushBytes();
                 finishPendingUnicode(i);
                 openGroup();
                 ++i;
             } else if (c == u'}') {
+                flushBytes();
                 finishPendingUnicode(i);
-                closeGroup();
+                closeGroup(i);
                 ++i;
             } else if (c == u'\r' || c == u'\n' || c == 0) {
-                ++i;
+                ++i; // a line end between the two bytes of a character does not part them
             } else if (pendingSkip_ > 0) {
                 i = tokenEnd(i);
                 if (--pendingSkip_ == 0)
@@ -129,12 +162,13 @@ public:
                 i = plain(i);
             }
         }
+        flushBytes();
         finishPendingUnicode(n);
         // The end of the input closes every open group.
         skipping_ = false;
         skipNest_ = 0;
         while (overflow_ > 0 || stack_.size() > 1)
-            closeGroup();
+            closeGroup(n);
     }
 
 private:
@@ -150,6 +184,24 @@ private:
         return -1;
     }
 
+    char16_t at(qsizetype i) const {
+        if constexpr (kBytes)
+            return uchar(src_[i]);
+        else
+            return src_[i].unicode();
+    }
+
+    WordInfo lookup(qsizetype start, qsizetype length) const {
+        if constexpr (kBytes) {
+            char16_t name[32];
+            for (qsizetype k = 0; k < length; ++k)
+                name[k] = at(start + k);
+            return lookupWord(QStringView(name, length));
+        } else {
+            return lookupWord(src_.sliced(start, length));
+        }
+    }
+
     State& state() { return stack_.back(); }
 
     void openGroup() {
@@ -157,12 +209,13 @@ private:
             ++skipNest_;
         } else if (overflow_ == 0 && stack_.size() < size_t(kRtfMaxDepth)) {
             stack_.push_back(stack_.back());
+            stack_.back().opensPlace = false;
         } else {
             ++overflow_;
         }
     }
 
-    void closeGroup() {
+    void closeGroup(qsizetype pos) {
         if (skipping_) {
             if (skipNest_ > 0) {
                 --skipNest_;
@@ -180,6 +233,14 @@ private:
             commitFont();
         else if (state().dest == Dest::ColourTable && colourAny_)
             commitColour();
+        if (state().opensPlace && state().dest == Dest::Text) {
+            if (state().place == Place::Note) {
+                emitChar(u']', pos, pos, true);
+            } else if (!blockEmpty_) {
+                breakParagraph(pos);
+            }
+            blockEmpty_ = false;
+        }
         stack_.pop_back();
     }
 
@@ -187,6 +248,7 @@ private:
     void startSkipping() {
         if (stack_.size() <= 1 && overflow_ == 0)
             return; // outside every group there is nothing to skip to the end of
+        flushBytes();
         finishPendingUnicode(-1);
         skipping_ = true;
         skipNest_ = 0;
@@ -204,19 +266,44 @@ private:
         red_ = green_ = blue_ = 0;
     }
 
+    // Text that has no place in the flow: kept in the group that begins at this word.
+    void startPlace(Place place, qsizetype pos) {
+        State& st = state();
+        if (overflow_ > 0 || stack_.size() <= 1 || st.dest != Dest::Text) {
+            startSkipping();
+            return;
+        }
+        if (st.place != Place::Flow)
+            return; // a note or block inside another is part of it
+        st.place = place;
+        st.opensPlace = true;
+        if (place == Place::Note)
+            emitChar(u'[', pos, pos, true);
+        else
+            blockEmpty_ = true; // its paragraph begins with its first text
+    }
+
+    // Before text in the text destination: a block's first text begins a paragraph.
+    void beforeText(qsizetype pos) {
+        if (blockEmpty_ && state().place == Place::Block) {
+            blockEmpty_ = false;
+            breakParagraph(pos);
+        }
+    }
+
     // One step inside a skipped destination: only braces, escapes and \bin matter.
     qsizetype skipStep(qsizetype i) {
         const qsizetype n = src_.size();
         while (i < n) {
-            const char16_t c = src_[i].unicode();
+            const char16_t c = at(i);
             if (c == u'{') {
                 ++skipNest_;
                 ++i;
             } else if (c == u'}') {
-                closeGroup();
+                closeGroup(i);
                 return i + 1;
             } else if (c == u'\\') {
-                if (i + 1 < n && isLetter(src_[i + 1].unicode())) {
+                if (i + 1 < n && isLetter(at(i + 1))) {
                     WordToken t = readWord(i);
                     if (t.info.word == Word::Binary)
                         t.end = skipBinary(t);
@@ -246,29 +333,29 @@ private:
         t.start = i;
         ++i;
         const qsizetype nameStart = i;
-        while (i < n && isLetter(src_[i].unicode()))
+        while (i < n && isLetter(at(i)))
             ++i;
         const qsizetype nameLen = i - nameStart;
         // RTF names are at most 32 letters; a longer one is no word we know.
         if (nameLen <= 32)
-            t.info = lookupWord(src_.sliced(nameStart, nameLen));
+            t.info = lookup(nameStart, nameLen);
         bool negative = false;
-        if (i + 1 < n && src_[i] == u'-' && isDigit(src_[i + 1].unicode())) {
+        if (i + 1 < n && at(i) == u'-' && isDigit(at(i + 1))) {
             negative = true;
             ++i;
         }
-        if (i < n && isDigit(src_[i].unicode())) {
+        if (i < n && isDigit(at(i))) {
             t.hasParam = true;
             qint64 v = 0;
-            while (i < n && isDigit(src_[i].unicode())) {
+            while (i < n && isDigit(at(i))) {
                 if (v <= kRtfMaxNumber)
-                    v = v * 10 + (src_[i].unicode() - u'0');
+                    v = v * 10 + (at(i) - u'0');
                 ++i;
             }
             v = qMin<qint64>(v, kRtfMaxNumber);
             t.param = int(negative ? -v : v);
         }
-        if (i < n && src_[i] == u' ')
+        if (i < n && at(i) == u' ')
             ++i;
         t.end = i;
         return t;
@@ -283,17 +370,24 @@ private:
     // The end of the token at `i` (used to pass over \uN fallback characters).
     qsizetype tokenEnd(qsizetype i) const {
         const qsizetype n = src_.size();
-        if (src_[i] != u'\\')
+        if (at(i) != u'\\')
             return i + 1;
         if (i + 1 >= n)
             return n;
-        const char16_t c = src_[i + 1].unicode();
+        const char16_t c = at(i + 1);
         if (isLetter(c))
             return readWord(i).end;
-        if (c == u'\'' && i + 3 < n && hexValue(src_[i + 2].unicode()) >= 0 &&
-            hexValue(src_[i + 3].unicode()) >= 0)
+        if (c == u'\'' && i + 3 < n && hexValue(at(i + 2)) >= 0 && hexValue(at(i + 3)) >= 0)
             return i + 4;
         return i + 2;
+    }
+
+    // True when the word at `i` is a destination whose text is kept even after "\*".
+    bool keptDestinationAt(qsizetype i) const {
+        if (i + 1 >= src_.size() || at(i) != u'\\' || !isLetter(at(i + 1)))
+            return false;
+        const Word w = readWord(i).info.word;
+        return w == Word::Note || w == Word::Block || w == Word::Container;
     }
 
     qsizetype control(qsizetype i) {
@@ -301,18 +395,19 @@ private:
         const qsizetype start = i;
         if (i + 1 >= n)
             return n; // a lone "\" at the end
-        const char16_t c = src_[i + 1].unicode();
-        if (isLetter(c)) {
-            const WordToken t = readWord(i);
-            return word(t);
-        }
+        const char16_t c = at(i + 1);
         if (c == u'\'') {
-            if (i + 3 < n && hexValue(src_[i + 2].unicode()) >= 0 && hexValue(src_[i + 3].unicode()) >= 0) {
-                const uchar b = uchar(hexValue(src_[i + 2].unicode()) * 16 + hexValue(src_[i + 3].unicode()));
-                emitChar(windows1252(b), start, i + 4, true);
+            if (i + 3 < n && hexValue(at(i + 2)) >= 0 && hexValue(at(i + 3)) >= 0) {
+                const uchar b = uchar(hexValue(at(i + 2)) * 16 + hexValue(at(i + 3)));
+                addByte(b, start, i + 4);
                 return i + 4;
             }
             return i + 2;
+        }
+        flushBytes();
+        if (isLetter(c)) {
+            const WordToken t = readWord(i);
+            return word(t);
         }
         const qsizetype end = i + 2;
         switch (c) {
@@ -329,7 +424,7 @@ private:
             break;
         case u'*':
             // "{\*\word ...}": a destination to skip unless known; elsewhere it means nothing.
-            if (start > 0 && src_[start - 1] == u'{')
+            if (start > 0 && at(start - 1) == u'{' && !keptDestinationAt(end))
                 startSkipping();
             break;
         case u'\r':
@@ -440,20 +535,72 @@ private:
                 colourAny_ = true;
             }
             break;
+        case Word::CharacterSet:
+            tables_.charsetCodePage = t.info.symbol;
+            break;
+        case Word::AnsiCodePage:
+            if (t.hasParam && p > 0)
+                tables_.ansiCodePage = p;
+            break;
+        case Word::FontCharset:
+            if (t.hasParam)
+                setFontCodePage(codePageOfCharset(p), false);
+            break;
+        case Word::FontCodePage:
+            if (t.hasParam)
+                setFontCodePage(p, true);
+            break;
+        case Word::Note:
+            startPlace(Place::Note, t.start);
+            break;
+        case Word::Block:
+            startPlace(Place::Block, t.start);
+            break;
+        case Word::Container:
+            break; // read through: the text box inside is kept, the rest is skipped
         }
         return t.end;
     }
 
+    // A font's code page: "\cpgN" names it outright, "\fcharsetN" unless "\cpgN" did.
+    void setFontCodePage(int codePage, bool named) {
+        if (state().dest != Dest::FontTable || fontNumber_ < 0 || codePage <= 0)
+            return;
+        if (named || !namedCodePage_.contains(fontNumber_))
+            tables_.fontCodePages.insert(fontNumber_, codePage);
+        if (named)
+            namedCodePage_.insert(fontNumber_);
+    }
+
     void setAlign(Align a) {
         State& st = state();
+        if (st.place == Place::Note)
+            return; // a note's paragraphs are not the paragraph it stands in
         st.align = a;
         if (st.dest == Dest::Text)
             sink_.alignment(st);
     }
 
     void paragraph(qsizetype start, qsizetype end) {
-        if (state().dest == Dest::Text)
-            sink_.paragraph(start, end, state());
+        State& st = state();
+        if (st.dest != Dest::Text)
+            return;
+        if (st.place == Place::Note) {
+            emitChar(u' ', start, end, true);
+            return;
+        }
+        // A block makes no empty paragraphs: writers give every header and footer one,
+        // mostly with nothing in it.
+        if (st.place == Place::Block && (blockEmpty_ || atParagraphStart_))
+            return;
+        sink_.paragraph(start, end, st);
+        atParagraphStart_ = true;
+    }
+
+    // A paragraph break of a block's own, unless one has just been made.
+    void breakParagraph(qsizetype pos) {
+        if (!atParagraphStart_)
+            paragraph(pos, pos);
     }
 
     void unicode(int value, qsizetype start, qsizetype end) {
@@ -488,10 +635,15 @@ private:
             // A line or paragraph separator is a paragraph break where it stands: read as a
             // character it would be written as a \par that carries the attributes before it,
             // and move them across the break on the next reading.
-            if (isSeparator(c))
-                sink_.paragraph(start, end, st);
-            else
+            if (isSeparator(c)) {
+                paragraph(start, end);
+            } else {
+                if (c != 0)
+                    beforeText(start);
                 sink_.character(c, start, end, st);
+                if (c != 0)
+                    atParagraphStart_ = false;
+            }
             break;
         case Dest::FontTable:
             if (c == u';' && !literal)
@@ -506,26 +658,135 @@ private:
         }
     }
 
+    // The code page of the text at the current state: the current font's, else the
+    // document's, else Windows-1252.
+    int codePage() {
+        const State& st = state();
+        const int font = st.dest == Dest::FontTable ? fontNumber_
+                         : st.font >= 0             ? st.font
+                                                    : tables_.defaultFont;
+        const auto it = tables_.fontCodePages.constFind(font);
+        if (it != tables_.fontCodePages.constEnd())
+            return it.value();
+        if (tables_.ansiCodePage > 0)
+            return tables_.ansiCodePage;
+        if (tables_.charsetCodePage > 0)
+            return tables_.charsetCodePage;
+        return kWindows1252;
+    }
+
+    // One byte of text ("\'hh" or a raw byte): bytes that begin a character of several are
+    // held until it is whole, so "\'82\'a0" is one character of a double-byte code page.
+    void addByte(uchar b, qsizetype start, qsizetype end) {
+        const int cp = codePage();
+        if (byteCount_ > 0 && cp != bytesCodePage_)
+            flushBytes();
+        if (byteCount_ == 0 && b < 0x80) {
+            emitChar(b, start, end, true);
+            return;
+        }
+        CodePageDecoder* decoder = codePages_.decoder(cp);
+        if (!decoder) {
+            emitChar(windows1252(b), start, end, true);
+            return;
+        }
+        bytesCodePage_ = cp;
+        bytes_[byteCount_] = {b, start, end};
+        ++byteCount_;
+        decodeBytes(decoder, false);
+    }
+
+    // Emits the characters the held bytes make; with `final`, a character left incomplete
+    // gives its bytes as Windows-1252.
+    void decodeBytes(CodePageDecoder* decoder, bool final) {
+        while (byteCount_ > 0) {
+            uchar raw[kHeldBytes];
+            for (int k = 0; k < byteCount_; ++k)
+                raw[k] = bytes_[k].byte;
+            char16_t out[CodePageDecoder::kMaxUnits];
+            int used = 0;
+            int units = 0;
+            const CodePageDecoder::Result r = decoder
+                                                  ? decoder->decodeFirst(raw, byteCount_, used, out, units)
+                                                  : CodePageDecoder::Result::Invalid;
+            if (r == CodePageDecoder::Result::Incomplete && !final && byteCount_ < kHeldBytes)
+                return;
+            if (r != CodePageDecoder::Result::Complete) {
+                used = 1;
+                units = 1;
+                out[0] = windows1252(raw[0]);
+            }
+            const qsizetype start = bytes_[0].start;
+            const qsizetype end = bytes_[used - 1].end;
+            for (int k = 0; k < units; ++k)
+                emitChar(out[k], start, end, true);
+            std::copy(bytes_ + used, bytes_ + byteCount_, bytes_);
+            byteCount_ -= used;
+        }
+    }
+
+    void flushBytes() {
+        if (byteCount_ > 0)
+            decodeBytes(codePages_.decoder(bytesCodePage_), true);
+    }
+
+    // A raw byte above 127: a character of UTF-8 when the whole source is UTF-8, otherwise a
+    // byte of the code page.
+    qsizetype rawByte(qsizetype i) {
+        if constexpr (kBytes) {
+            if (utf8_ < 0)
+                utf8_ = isValidUtf8(src_) ? 1 : 0;
+            const int length = utf8_ ? utf8SequenceLength(src_, i) : 0;
+            if (length > 0) {
+                flushBytes();
+                const QString decoded = QString::fromUtf8(src_.sliced(i, length));
+                for (const QChar u : decoded)
+                    emitChar(u.unicode(), i, i + length, true);
+                return i + length;
+            }
+            addByte(uchar(src_[i]), i, i + 1);
+        }
+        return i + 1;
+    }
+
     qsizetype plain(qsizetype i) {
         const qsizetype n = src_.size();
+        const char16_t first = at(i);
+        if (kBytes && first >= 0x80)
+            return rawByte(i);
+        if (byteCount_ > 0) {
+            // A double-byte character may give its second byte as itself ("\'81@").
+            if (first < 0x80) {
+                addByte(uchar(first), i, i + 1);
+                return i + 1;
+            }
+            flushBytes();
+        }
         State& st = state();
         if (st.dest != Dest::Text) {
-            const char16_t c = src_[i].unicode();
-            emitChar(c, i, i + 1, false);
+            emitChar(first, i, i + 1, false);
             return i + 1;
         }
-        if (isSeparator(src_[i].unicode())) {
+        if (isSeparator(first)) {
             paragraph(i, i + 1);
             return i + 1;
         }
         const qsizetype start = i;
         while (i < n) {
-            const char16_t c = src_[i].unicode();
-            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0 || isSeparator(c))
+            const char16_t c = at(i);
+            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0 ||
+                isSeparator(c) || (kBytes && c >= 0x80))
                 break;
             ++i;
         }
-        sink_.text(src_.sliced(start, i - start), start, st);
+        beforeText(start);
+        if constexpr (kBytes) {
+            chunk_ = QString::fromLatin1(src_.sliced(start, i - start));
+            sink_.text(chunk_, start, st);
+        } else {
+            sink_.text(src_.sliced(start, i - start), start, st);
+        }
+        atParagraphStart_ = false;
         return i;
     }
 
@@ -543,7 +804,7 @@ private:
         red_ = green_ = blue_ = 0;
     }
 
-    QStringView src_;
+    Source src_;
     Sink& sink_;
     Tables& tables_;
     std::vector<State> stack_;
@@ -558,8 +819,25 @@ private:
     // The font table entry and colour table entry being read.
     QString fontName_;
     int fontNumber_ = -1;
+    QSet<int> namedCodePage_; // fonts whose code page a \cpg named
     bool colourAny_ = false;
     int red_ = 0, green_ = 0, blue_ = 0;
+    // Whether the text so far ends with a paragraph break (or there is none yet).
+    bool atParagraphStart_ = true;
+    // A header, footer or text box is open and has no text yet.
+    bool blockEmpty_ = false;
+    // Bytes of a character of several, held until it is whole.
+    struct HeldByte {
+        uchar byte;
+        qsizetype start, end;
+    };
+    static constexpr int kHeldBytes = 4;
+    HeldByte bytes_[kHeldBytes] = {};
+    int byteCount_ = 0;
+    int bytesCodePage_ = 0;
+    CodePages codePages_;
+    int utf8_ = -1; // whether the whole source is UTF-8, -1 not yet known
+    QString chunk_;
 };
 
 } // namespace platform::rtfdetail

@@ -124,45 +124,6 @@ private:
     Align currentAlign_ = Align::Left;
 };
 
-bool isValidUtf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const uchar b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n)
-            return false;
-        for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        static constexpr char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
-
 } // namespace
 
 QString decodeRtfBytes(const QByteArray& rtf) {
@@ -174,7 +135,9 @@ QString decodeRtfBytes(const QByteArray& rtf) {
     return out;
 }
 
-void readRtf(QStringView rtf, QTextDocument* doc) {
+namespace {
+
+template <class Source> void read(Source rtf, QTextDocument* doc) {
     if (!doc)
         return;
     const bool undo = doc->isUndoRedoEnabled();
@@ -185,7 +148,7 @@ void readRtf(QStringView rtf, QTextDocument* doc) {
     try {
         Tables tables;
         DocumentBuilder builder(cursor, tables);
-        Interpreter<DocumentBuilder> interpreter(rtf, builder, tables);
+        Interpreter<DocumentBuilder, Source> interpreter(rtf, builder, tables);
         interpreter.run();
         builder.finish();
     } catch (...) {
@@ -195,8 +158,14 @@ void readRtf(QStringView rtf, QTextDocument* doc) {
     doc->setUndoRedoEnabled(undo);
 }
 
+} // namespace
+
+void readRtf(QStringView rtf, QTextDocument* doc) {
+    read(rtf, doc);
+}
+
 void readRtf(const QByteArray& rtf, QTextDocument* doc) {
-    readRtf(QStringView(decodeRtfBytes(rtf)), doc);
+    read(QByteArrayView(rtf), doc);
 }
 
 } // namespace platform

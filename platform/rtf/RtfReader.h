@@ -15,19 +15,27 @@ inline constexpr int kRtfMaxNumber = 1'000'000'000;
 // Replaces the contents of `doc` with the styled text of `rtf`. It reads the dialect that
 // writeRtf writes exactly (per character bold, italic, underline, font, size and colour, and
 // per paragraph left, centre or right alignment) and other programs' RTF gracefully:
-// unknown control words and "{\*...}" destinations are skipped, "\'hh", "\ucN" and "\uN"
-// (with surrogate pairs) are understood, text it cannot place is kept as text. It works
-// without recursion, caps group depth and numbers, treats the end of input as closing
-// every open group and never throws on malformed input. Every "\par" begins a paragraph, so
-// a "\par" at the very end leaves an empty last paragraph (the writer never ends with one
-// unless the text does). Undo history is cleared, as setHtml clears it.
+// unknown control words and "{\*...}" destinations are skipped, "\ucN" and "\uN" (with
+// surrogate pairs) are understood, "\'hh" bytes are characters of the current font's code
+// page ("\cpgN" or "\fcharsetN"), else of the document's ("\ansicpgN", else "\ansi",
+// "\mac", "\pc" or "\pca"), converted by the C library (a run of them makes the characters
+// of a double-byte code page; a code page it cannot convert is read as Windows-1252). Text
+// it cannot place is kept as text: footnotes and annotations in brackets where their mark
+// stands, headers, footers and text boxes as paragraphs of their own where they stand;
+// hidden text is shown, of a field only its result. It works without recursion, caps group
+// depth and numbers, treats the end of input as closing every open group and never throws
+// on malformed input. Every "\par" begins a paragraph, so a "\par" at the very end leaves an
+// empty last paragraph (the writer never ends with one unless the text does). Undo history
+// is cleared, as setHtml clears it.
 void readRtf(QStringView rtf, QTextDocument* doc);
 
-// The same for bytes: valid UTF-8 is taken as UTF-8, anything else byte by byte as
-// Windows-1252.
+// The same for the bytes of a body or of the clipboard: "\binN" passes over N bytes, raw
+// bytes above 127 are UTF-8 when the whole input is valid UTF-8, otherwise bytes of the code
+// page as "\'hh" are.
 void readRtf(const QByteArray& rtf, QTextDocument* doc);
 
-// Decodes RTF bytes as readRtf(QByteArray, ...) does.
+// Text for readRtf(QStringView, ...): valid UTF-8 as UTF-8, anything else byte by byte as
+// Windows-1252.
 QString decodeRtfBytes(const QByteArray& rtf);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -19,6 +21,8 @@ struct RtfVisibleText {
 };
 
 RtfVisibleText rtfVisibleText(QStringView rtf);
+// The same for the bytes of a body, read as readRtf reads bytes; the ranges are of bytes.
+RtfVisibleText rtfVisibleText(QByteArrayView rtf);
 
 struct RtfReplaceResult {
     QString rtf;   // the new RTF source (equal to the input when nothing matched)
@@ -31,5 +35,14 @@ struct RtfReplaceResult {
 // other characters are taken out between the unchanged control words. An empty `find`
 // changes nothing.
 RtfReplaceResult replaceRtfVisibleText(QStringView rtf, QStringView find, QStringView replacement);
+
+struct RtfBytesReplaceResult {
+    QByteArray rtf; // the new RTF bytes (equal to the input when nothing matched)
+    int count = 0;
+};
+
+// The same on the bytes of a body: every byte of the markup, and of the text around the
+// occurrences, stays as it was (bytes of any code page and "\bin" data included).
+RtfBytesReplaceResult replaceRtfVisibleText(QByteArrayView rtf, QStringView find, QStringView replacement);
 
 } // namespace platform

@@ -26,8 +26,8 @@ QString WidgetItemFields::fPlainText() const {
     return m_text->toPlainText();
 }
 
-void WidgetItemFields::sSetRtf(const QString& rtf) {
-    m_text->setRtf(rtf.toUtf8());
+void WidgetItemFields::sSetRtf(const QByteArray& rtf) {
+    m_text->setRtf(rtf);
 }
 
 void WidgetItemFields::sSetPlainText(const QString& text) {

@@ -18,7 +18,7 @@ public:
     void sSetTitle(const QString& title) override;
     QString fRtf() const override;
     QString fPlainText() const override;
-    void sSetRtf(const QString& rtf) override;
+    void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
     void sClearText() override;
     // The default text style over the whole text.

@@ -269,7 +269,7 @@ void wTabView::sShowBody(txtTab* area, const QString& stored) {
     if (kind == mItemBody::Kind::Rtf) {
         // A large body is decoded where it is read, away from the event loop: Base64 takes
         // about four characters for three bytes.
-        area->loadRtf(stored.size() / 4 * 3, [stored] { return mItemBody::fBodyText(stored).toUtf8(); });
+        area->loadRtf(stored.size() / 4 * 3, [stored] { return mItemBody::fDecode(stored); });
     } else {
         area->setPlainText(mItemBody::fBodyText(stored));
         area->setTextCursor(QTextCursor(area->document()));

@@ -1,8 +1,8 @@
 // libFuzzer target for the RTF reader and the visible-text view.
 //
-// Any input: reading it, its visible-text view and a replace over it must not crash, and the
-// view's map must be consistent. Its normal form write(read(input)) must be a fixed point of
-// read-then-write, and replacing in the normal form must change its visible text exactly as
+// Any input, as text and as bytes: reading it, its visible-text view and a replace over it
+// must not crash, and the view's map must be consistent. Its normal form write(read(input)) must be a fixed
+// point of read-then-write, and replacing in the normal form must change its visible text exactly as
 // replacing in that text does.
 
 #include "platform/rtf/RtfReader.h"
@@ -60,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkView(view, source.size());
     const QStringView find = QStringView(view.text).left(3);
     platform::replaceRtfVisibleText(source, find, u"x");
+
+    // The same on the bytes, as a stored body is read and replaced in.
+    const platform::RtfVisibleText byteView = platform::rtfVisibleText(QByteArrayView(input));
+    checkView(byteView, input.size());
+    platform::replaceRtfVisibleText(QByteArrayView(input), QStringView(byteView.text).left(3), u"x");
 
     const QByteArray normal = normalForm(input);
     const QByteArray again = normalForm(normal);

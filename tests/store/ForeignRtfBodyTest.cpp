@@ -1,0 +1,138 @@
+#include "platform/rtf/RtfReader.h"
+#include "store/mItemBody.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The bytes of a literal that holds a NUL.
+template <qsizetype N> QByteArray bytesOf(const char (&literal)[N]) {
+    return QByteArray(literal, N - 1);
+}
+
+QString stored(const QByteArray& bytes) {
+    return mItemBody::fEncode(bytes);
+}
+
+QString shownText(const QString& value) {
+    QTextDocument doc;
+    mItemBody::fLoadIntoDocument(value, &doc);
+    return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+} // namespace
+
+// Small bodies as other programs write them: every word is shown (from the stored value, from
+// the bytes, as a paste gives them), found by the find and replace, and a replace keeps every
+// byte around what it replaces.
+TEST(ForeignRtfBody, EveryWordIsShownFoundAndKept) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        const char* text; // UTF-8
+        const char* word; // UTF-8, once in the text
+        QByteArray kept;  // bytes that a replace of the word leaves in the body
+    } cases[] = {
+        {"1251 by ansicpg",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 world}",
+         "\u041f\u0440\u0438\u0432\u0435\u0442 world",
+         "\u043f\u0440\u0438\u0432\u0435\u0442",
+         {}},
+        {"1250 by fcharset238 in a 1252 document",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fswiss\\fcharset238 "
+         "Arial CE;}}"
+         "\\f0 Caf\\'e9 {\\f1 Za\\'bf\\'f3\\'b3\\'e6 g\\'ea\\'9cl\\'b9} end}",
+         "Caf\u00e9 Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 end", "g\u0119\u015bl\u0105",
+         "Caf\\'e9 "},
+        {"932 double-byte, a trail byte given as itself",
+         "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0 "
+         "\\'93\\'fa\\'96\\'7b\\'8c\\'ea "
+         "\\'83A\\'83\\'8b}",
+         "\u65e5\u672c\u8a9e \u30a2\u30eb", "\u672c\u8a9e", "\\'83A\\'83\\'8b"},
+        {"936",
+         "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'d6\\'d0\\'ce\\'c4 "
+         "text}",
+         "\u4e2d\u6587 text",
+         "\u4e2d\u6587",
+         {}},
+        {"mac", "{\\rtf1\\mac{\\fonttbl{\\f0 Geneva;}}\\f0 caf\\'8e cr\\'8fme}", "caf\u00e9 cr\u00e8me",
+         "cr\u00e8me", "caf\\'8e "},
+        {"bin with bytes that are not UTF-8",
+         bytesOf("{\\rtf1\\ansi Before {\\pict\\jpegblip\\bin6 \xff\xd8\xc3\xa9}\x00}Hello world}"),
+         "Before Hello world", "world", bytesOf("\\bin6 \xff\xd8\xc3\xa9}\x00}Hello ")},
+        {"bin with UTF-8 bytes", "{\\rtf1\\ansi Before {\\pict\\jpegblip\\bin4 \xc3\xa9\xc3\xa9}Hello world}",
+         "Before Hello world", "hello", "\\bin4 \xc3\xa9\xc3\xa9}"},
+        {"raw byte", "{\\rtf1\\ansi caf\xe9 au lait}", "caf\u00e9 au lait", "lait", "caf\xe9 "},
+        {"raw bytes of the document's code page", "{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8\xe2\xe5\xf2 raw}",
+         "\u041f\u0440\u0438\u0432\u0435\u0442 raw", "raw", "\xcf\xf0\xe8\xe2\xe5\xf2 "},
+        {"header and footnote",
+         "{\\rtf1\\ansi {\\header Headword}Bodyword{\\footnote Noteword} end}",
+         "Headword\nBodyword[Noteword] end",
+         "noteword",
+         {}},
+        {"footer",
+         "{\\rtf1\\ansi {\\footer\\pard\\qc Footword\\par}Bodyword end}",
+         "Footword\nBodyword end",
+         "footword",
+         {}},
+        {"empty headers and footers, as writers give them",
+         "{\\rtf1\\ansi {\\headerl\\pard\\plain \\par}{\\footerr\\pard\\plain\\par}Bodyword "
+         "{\\header\\par}end}",
+         "Bodyword end",
+         "bodyword",
+         {}},
+        {"footnote of two paragraphs",
+         "{\\rtf1\\ansi Bodyword{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} First\\par Second}. "
+         "End}",
+         "Bodyword[ First Second]. End",
+         "second",
+         {}},
+        {"annotation",
+         "{\\rtf1\\ansi Bodyword{\\*\\atnid JD}{\\*\\atnauthor Jo Doe}\\chatn{\\*\\annotation{\\*\\atnref 0}"
+         "\\pard\\plain Remarkword} end}",
+         "Bodyword[Remarkword] end",
+         "remarkword",
+         {}},
+        {"text box",
+         "{\\rtf1\\ansi Before{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn fillColor}{\\sv 255}}{\\shptxt \\pard "
+         "Boxword\\par}}"
+         "{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx{\\dptxbxtext\\pard Boxword\\par}}}}} after}",
+         "Before\nBoxword\n after",
+         "boxword",
+         {}},
+        {"rtf1 and a brace", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Hello brace}", "Hello brace", "brace", {}},
+        {"rtf1 and a blank", "{\\rtf1 Hello blank}", "Hello blank", "blank", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString value = stored(c.rtf);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(mItemBody::fClassify(value), mItemBody::Kind::Rtf);
+        EXPECT_EQ(shownText(value), text);
+        QTextDocument pasted;
+        platform::readRtf(c.rtf, &pasted);
+        EXPECT_EQ(pasted.toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+
+        const QString word = QString::fromUtf8(c.word);
+        int count = 0;
+        const QString replaced = mItemBody::fReplaceInBody(value, word, QStringLiteral("X"), &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(shownText(replaced), QString(text).replace(word, QStringLiteral("X"), Qt::CaseInsensitive));
+        EXPECT_TRUE(mItemBody::fDecode(replaced).contains(c.kept));
+    }
+}
+
+// What is RTF: "{\rtf1" and a character that ends the control word, in any letter case.
+TEST(ForeignRtfBody, TheRtfHeaderEndsItsControlWord) {
+    for (const char* rtf : {"{\\rtf1\\ansi x}", "{\\RTF1{\\fonttbl}}", "{\\rtf1 x}", "{\\rtf1}",
+                            "{\\rtf1\r\nx}", "{\\rtf1\nx}"}) {
+        EXPECT_TRUE(mItemBody::fIsRtfText(QByteArray(rtf))) << rtf;
+        EXPECT_TRUE(mItemBody::fIsRtfText(QString::fromLatin1(rtf))) << rtf;
+    }
+    for (const char* text :
+         {"{\\rtf1", "{\\rtf12 x}", "{\\rtf1x}", "{\\rtf2 x}", "{\\rtf", " {\\rtf1 x}", ""}) {
+        EXPECT_FALSE(mItemBody::fIsRtfText(QByteArray(text))) << text;
+        EXPECT_FALSE(mItemBody::fIsRtfText(QString::fromLatin1(text))) << text;
+    }
+}
