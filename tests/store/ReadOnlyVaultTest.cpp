@@ -31,6 +31,10 @@ protected:
         logOn();
         m_item = addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Kept"), storedBody("kept"));
         ASSERT_GT(m_item, 0);
+        // An item no document belongs to, which a writable vault would let go of.
+        m_bareItem =
+            addItem(categoryKey(QStringLiteral("INBOX")), QStringLiteral("Bare"), storedBody("bare"));
+        ASSERT_GT(m_bareItem, 0);
         m_emptyCategory = addCategory(QStringLiteral("Empty"));
         ASSERT_GT(m_emptyCategory, 0);
         m_document = addDocument(m_item, QStringLiteral("kept.txt"), QStringLiteral("kept.txt"));
@@ -52,6 +56,7 @@ protected:
     QString m_folder;
     QString m_datafile;
     int32_t m_item = 0;
+    int32_t m_bareItem = 0;
     int32_t m_emptyCategory = 0;
     int32_t m_document = 0;
 };
@@ -93,7 +98,7 @@ TEST_F(ReadOnlyVault, EveryWriteSaysTheVaultCannotBeWritten) {
                                          QStringLiteral("New"), QString(), storedBody("new")),
                   -1);
         // Deletes are told as updates are, once each, and the rows stay.
-        EXPECT_FALSE(mDataBase::fDeleteItemByPk(m_item));
+        EXPECT_FALSE(mDataBase::fDeleteItemByPk(m_bareItem));
         EXPECT_FALSE(mDataBase::fDeleteCategoryByPk(m_emptyCategory));
         EXPECT_FALSE(mDataBase::fDeleteDocumentByPk(m_document));
         const QString update = readOnlyText(QStringLiteral("Update Failed:"));
@@ -107,6 +112,7 @@ TEST_F(ReadOnlyVault, EveryWriteSaysTheVaultCannotBeWritten) {
         EXPECT_EQ(why, cannotWrite());
         // Nothing changed.
         EXPECT_EQ(itemRow(m_item), before);
+        EXPECT_EQ(itemRow(m_bareItem).size(), 11);
         EXPECT_EQ(
             scalar(QStringLiteral("SELECT count(*) FROM bas_cat_main WHERE cat_pk = ?"), {m_emptyCategory})
                 .toInt(),
