@@ -78,8 +78,10 @@ function(kestova_product_sources out)
     file(RELATIVE_PATH build "${top}" "${build}")
     find_package(Git QUIET)
     set(checkout "")
+    # The checkout may belong to another user than the one configuring (the tests' user in CI):
+    # git is told that this checkout is the one meant, or it would refuse to read it.
     if(GIT_EXECUTABLE)
-        execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --show-toplevel
+        execute_process(COMMAND "${GIT_EXECUTABLE}" -c "safe.directory=${top}" rev-parse --show-toplevel
                         WORKING_DIRECTORY "${top}" RESULT_VARIABLE failed
                         OUTPUT_VARIABLE checkout OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         if(failed)
@@ -90,7 +92,7 @@ function(kestova_product_sources out)
     endif()
     if(checkout STREQUAL top)
         foreach(kind cached others)
-            execute_process(COMMAND "${GIT_EXECUTABLE}" -c core.quotePath=off ls-files --${kind} --exclude-standard
+            execute_process(COMMAND "${GIT_EXECUTABLE}" -c "safe.directory=${top}" -c core.quotePath=off ls-files --${kind} --exclude-standard
                             WORKING_DIRECTORY "${top}" RESULT_VARIABLE failed OUTPUT_VARIABLE listed)
             if(failed)
                 message(FATAL_ERROR "git ls-files failed in ${top}: the folder checks cannot run")
@@ -106,7 +108,8 @@ function(kestova_product_sources out)
         set(files ${files_cached} ${files_others})
     else()
         file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${top}" "${top}/*")
-        list(FILTER files EXCLUDE REGEX "(^|/)(build[^/]*|\\.git)/")
+        # .git is a folder in a clone and a file in a worktree.
+        list(FILTER files EXCLUDE REGEX "(^|/)(build[^/]*/|\\.git/|\\.git$)")
     endif()
     list(SORT files)
     list(REMOVE_DUPLICATES files)

@@ -42,7 +42,7 @@ QString fEncryptString(const QString& secret, const QString& text);
 QString fDecryptString(const QString& secret, const QString& text);
 
 // Decrypting an item editor's text, with the result checked: a plain text that neither
-// begins with "{\rtf1\" (letter case ignored) nor is valid UTF-8 comes from a wrong secret.
+// is RTF (mItemBody::fIsRtfText) nor is valid UTF-8 comes from a wrong secret.
 struct ItemDecryption {
     enum class Outcome { Decrypted, NotBase64, WrongSecret };
     Outcome outcome = Outcome::NotBase64;
