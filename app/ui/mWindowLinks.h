@@ -1,12 +1,12 @@
 #pragma once
 
-#include "store/ItemEditor.h"
-
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QObject;
 class QWidget;
+struct ItemRow;
 
 // The windows of the program open one another through these links, one per window
 // (Window::GridView, Window::Viewer ...), and answer one another through the hooks. The
