@@ -89,7 +89,7 @@ bool ItemEditor::fStoredEncrypted() const {
     return mItemBody::fIsEncryptedBody(m_row.data);
 }
 
-bool ItemEditor::sShow() {
+void ItemEditor::sShow() {
     const QString& stored = m_row.data;
     m_fields.sSetTitle(m_row.title);
     // A stored value beginning with the marker is not decoded: it is shown as it is.
@@ -104,7 +104,6 @@ bool ItemEditor::sShow() {
     }
     m_originalData = m_fields.fRtf();
     m_originalTitle = m_fields.fTitle();
-    return fStoredEncrypted();
 }
 
 ItemEditor::Elsewhere ItemEditor::fElsewhere() const {

@@ -125,9 +125,9 @@ public:
     // Empties the row, the originals and both fields, and ends the in-place state: it belongs
     // to the item it was made on.
     void sClear();
-    // Puts the row's title and stored body into the fields and records the originals. True
-    // when the stored body is the encrypted form (fStoredEncrypted).
-    bool sShow();
+    // Puts the row's title and stored body into the fields and records the originals; the
+    // window then asks fStoredEncrypted whether to show it locked.
+    void sShow();
     // True when the held row's stored body is the encrypted form, stored verbatim or as RTF
     // (mItemBody::fIsEncryptedBody): the windows show it locked, and only Decrypt Item opens it.
     bool fStoredEncrypted() const;
