@@ -14,7 +14,7 @@ namespace mGeneralSettings {
 // written.
 void sLoadPrefs();
 
-// The eight settings as one record, in the file's order.
+// The settings as one record, in the file's order.
 struct Preferences {
     QString updateAtStartup; // "TRUE" or "FALSE": check for a new version when the main window opens
     QString useScreenFX;     // "TRUE" or "FALSE"
@@ -28,7 +28,7 @@ struct Preferences {
     bool operator==(const Preferences&) const = default;
 };
 
-// The eight settings as they stand in memory: a caller that changes only some of them
+// The settings as they stand in memory: a caller that changes only some of them
 // takes this record, changes those and passes it to sSavePrefs.
 Preferences fPrefs();
 

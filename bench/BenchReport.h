@@ -2,8 +2,9 @@
 
 // The one way our benchmarks measure and print a figure.
 //
-// Every figure is the median of at least five warm runs (one untimed run first), printed with
-// its spread, and, where it has one, beside a raw baseline measured in the same process:
+// Every figure is the median of five warm runs (one untimed run first), or of three where the
+// untimed run took more than 20 s (the largest bodies of bench/LargeBodyBench.cpp), printed
+// with its spread, and, where it has one, beside a raw baseline measured in the same process:
 //
 //     NAME N median 812 ms spread 3% baseline 640 ms ratio 1.27
 //

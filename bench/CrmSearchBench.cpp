@@ -106,10 +106,7 @@ void search(wTovrinCRM* crm) {
 void reportGap(wTovrinCRM* crm) {
     const bench::GapFigures figures = bench::measureGapsInTurns([crm] { search(crm); });
     noBoxes();
-    bench::print("CrmSearchGap", kContacts, figures.work, &figures.bare);
-    std::printf("CrmSearchGap %d worst %s (goal at most 100 ms)\n", kContacts,
-                bench::formatMs(figures.worstMs).c_str());
-    std::fflush(stdout);
+    bench::printGaps("CrmSearchGap", kContacts, figures);
 }
 
 } // namespace

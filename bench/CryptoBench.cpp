@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         // Each side and its bare pipeline are timed in turns, so the machine's load falls on both.
         const bench::FigurePair enc =
             bench::measureInTurns([&] { mEncryptionINT::fEncryptFileAt(source, kSecret); },
-                                  [&] { bareEncrypt(source, bare + QStringLiteral("/big.v23Enc")); }, 3, 1,
+                                  [&] { bareEncrypt(source, bare + QStringLiteral("/big.v23Enc")); }, 5, 1,
                                   clearDesktop, [&] { QFile::remove(bare + QStringLiteral("/big.v23Enc")); });
         const bench::Figure& fileEnc = enc.a;
         const bench::Figure& bareEnc = enc.b;
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         const QString decrypted = desktop + QStringLiteral("/big.bin");
         const bench::FigurePair dec = bench::measureInTurns(
             [&] { mEncryptionINT::fDecryptFileAt(input, kSecret); },
-            [&] { bareDecrypt(input, bare + QStringLiteral("/big.bin")); }, 3, 1,
+            [&] { bareDecrypt(input, bare + QStringLiteral("/big.bin")); }, 5, 1,
             [&] { QFile::remove(decrypted); }, [&] { QFile::remove(bare + QStringLiteral("/big.bin")); });
         const bench::Figure& fileDec = dec.a;
         const bench::Figure& bareDec = dec.b;

@@ -11,7 +11,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -66,13 +68,17 @@ struct GapFigures {
 
 // `rounds` turns: `work` with the timer beside it (up to the timer's first firing after it),
 // then a bare event loop as long with the same timer. The first turn is the warm-up: outside
-// the medians, inside the worst wait.
-inline GapFigures measureGapsInTurns(const std::function<void()>& work, int rounds = 6) {
+// the medians, inside the worst wait. `prepare`, when given, runs before each turn, outside
+// the timer.
+inline GapFigures measureGapsInTurns(const std::function<void()>& work, int rounds = 6,
+                                     const std::function<void()>& prepare = {}) {
     GapTimer timer;
     std::vector<double> working;
     std::vector<double> bare;
     GapFigures figures;
     for (int round = 0; round < rounds; ++round) {
+        if (prepare)
+            prepare();
         QElapsedTimer took;
         took.start();
         timer.start();
@@ -95,6 +101,15 @@ inline GapFigures measureGapsInTurns(const std::function<void()>& work, int roun
     figures.work = summarise(std::move(working));
     figures.bare = summarise(std::move(bare));
     return figures;
+}
+
+// Prints the figure of the work beside the bare event loop's, then the worst wait against
+// the goal of at most 100 ms.
+inline void printGaps(const std::string& name, long long n, const GapFigures& figures) {
+    print(name, n, figures.work, &figures.bare);
+    std::printf("%s %lld worst %s (goal at most 100 ms)\n", name.c_str(), n,
+                formatMs(figures.worstMs).c_str());
+    std::fflush(stdout);
 }
 
 } // namespace bench

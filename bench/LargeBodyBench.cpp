@@ -20,6 +20,7 @@
 #include "BenchProgram.h"
 #include "BenchReport.h"
 #include "BenchVault.h"
+#include "LargeBodyFixture.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
@@ -54,6 +55,10 @@ namespace {
 
 using bench::fail;
 using benchprogram::noBoxes;
+using largebody::clickRow;
+using largebody::largeRtf;
+using largebody::rowOfItem;
+using largebody::waitUntilLaidOut;
 
 QTemporaryDir* gWork = nullptr;
 struct Shape {
@@ -61,51 +66,6 @@ struct Shape {
     bool shortParagraphs;
 };
 constexpr Shape kShapes[] = {{"ShortParagraphs", true}, {"LongParagraphs", false}};
-
-long long targetBytes() {
-    const int mb = qEnvironmentVariableIntValue("KESTOVA_BENCH_LARGE_BODY_MB");
-    return (mb > 0 ? mb : 20) * 1'000'000LL;
-}
-
-// The RTF of a large body as the program writes it. Short paragraphs: 26 characters of a log
-// line each (666,000 of them at 20 MB). Long paragraphs: 20 of words, the first word of each
-// in bold.
-QByteArray largeRtf(bool shortParagraphs) {
-    const long long target = targetBytes();
-    QByteArray rtf =
-        "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0\\blue0;}"
-        "\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ";
-    rtf.reserve(target + 1024);
-    if (shortParagraphs) {
-        char line[64];
-        const long long paragraphs = target / 31;
-        for (long long i = 0; i < paragraphs; ++i) {
-            const long long s = i * 7;
-            const int n =
-                std::snprintf(line, sizeof line, "%s%02lld:%02lld:%02lld.%03lld job %06lld ok",
-                              i ? "\\par " : "", s / 3600 % 24, s / 60 % 60, s % 60, i % 1000, i % 1000000);
-            rtf.append(line, n);
-        }
-    } else {
-        static const char* words[] = {"meeting", "notes",   "budget", "review", "travel",  "plan",
-                                      "draft",   "report",  "vault",  "client", "invoice", "agenda",
-                                      "summary", "project", "call",   "follow"};
-        constexpr int kParagraphs = 20;
-        const long long each = target / kParagraphs;
-        unsigned w = 12345;
-        for (int p = 0; p < kParagraphs; ++p) {
-            rtf.append(p ? "\\par\\b Paragraph\\b0 " : "\\b Paragraph\\b0 ");
-            const qsizetype end = rtf.size() + each;
-            while (rtf.size() < end) {
-                w = w * 1103515245u + 12345u;
-                rtf.append(words[(w >> 16) % 16]);
-                rtf.append((w >> 8) % 9 == 0 ? ". " : " ");
-            }
-        }
-    }
-    rtf.append('}');
-    return rtf;
-}
 
 struct LargeItem {
     QByteArray rtf;
@@ -152,42 +112,6 @@ wMain* openWindow(const QString& vault) {
     QApplication::processEvents();
     noBoxes();
     return w;
-}
-
-// The row of the item `key` in the sidebar, its category opened.
-int rowOfItem(NvSourceList* list, int key) {
-    NvSourceListItemPtr mine = list->GetSection(QStringLiteral("MY CATEGORIES"));
-    if (!mine)
-        fail("no section MY CATEGORIES");
-    list->BuildPendingChildren(mine);
-    mine->setExpanded(true);
-    for (const auto& category : mine->Children)
-        category->setExpanded(true);
-    list->Rebuild();
-    const QString suffix = QStringLiteral("*%1").arg(key);
-    for (int row = 0; row < list->ListCount(); ++row) {
-        NvSourceListItemPtr node = list->ItemAtRowNumber(row);
-        if (node && node->Level == 2 && node->Tag.toString().endsWith(suffix))
-            return row;
-    }
-    fail("no sidebar row for item " + std::to_string(key));
-}
-
-void clickRow(NvSourceList* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(row, 0).center());
-}
-
-bool laidOut(const QTextDocument* doc) {
-    const QTextLayout* last = doc->lastBlock().layout();
-    return last && last->lineCount() > 0;
-}
-
-// Runs the event loop until the text of `doc` is laid out to its last block, then once more
-// for the paint.
-void waitUntilLaidOut(const std::function<QTextDocument*()>& doc) {
-    while (!laidOut(doc()))
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QApplication::processEvents();
 }
 
 // The longest wait of a 5 ms timer while it runs.

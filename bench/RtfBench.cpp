@@ -1,5 +1,9 @@
-// Writing and reading about 1 MB of styled text as RTF, against Qt's own HTML export and
-// import of the same document (toHtml / setHtml), and the visible-text replace on it.
+// Writing and reading about 1 MB of styled text as RTF, and the visible-text replace on it.
+//
+// Qt has no RTF of its own, so no bare library does the same work: the baseline of the write
+// and the read is Qt's HTML export and import of the same document (toHtml / setHtml),
+// another format, and the figures' names say so. Their ratio compares our RTF with the
+// format Qt itself writes and reads; it is not the cost of a layer over a library.
 //
 // Run: scripts/bench [FILTER]   (N is the number of characters of the document)
 
@@ -60,25 +64,26 @@ int main(int argc, char** argv) {
     bench::init(argc, argv);
     const QTextDocument& doc = styledDocument();
     const long long n = doc.characterCount();
-    if (bench::selected("RtfWrite", n)) {
-        const bench::Figure rtf = bench::measure([&] { gSink = platform::writeRtf(doc).size(); });
-        const bench::Figure html = bench::measure([&] { gSink = doc.toHtml().size(); });
-        bench::print("RtfWrite", n, rtf, &html);
+    if (bench::selected("RtfWriteAgainstQtHtmlExport", n)) {
+        const bench::FigurePair write = bench::measureInTurns([&] { gSink = platform::writeRtf(doc).size(); },
+                                                              [&] { gSink = doc.toHtml().size(); });
+        bench::print("RtfWriteAgainstQtHtmlExport", n, write.a, &write.b);
     }
-    if (bench::selected("RtfRead", n)) {
+    if (bench::selected("RtfReadAgainstQtHtmlImport", n)) {
         const QByteArray rtf = platform::writeRtf(doc);
         const QString html = doc.toHtml();
-        const bench::Figure read = bench::measure([&] {
-            QTextDocument d;
-            platform::readRtf(rtf, &d);
-            gSink = d.characterCount();
-        });
-        const bench::Figure bare = bench::measure([&] {
-            QTextDocument d;
-            d.setHtml(html);
-            gSink = d.characterCount();
-        });
-        bench::print("RtfRead", n, read, &bare);
+        const bench::FigurePair read = bench::measureInTurns(
+            [&] {
+                QTextDocument d;
+                platform::readRtf(rtf, &d);
+                gSink = d.characterCount();
+            },
+            [&] {
+                QTextDocument d;
+                d.setHtml(html);
+                gSink = d.characterCount();
+            });
+        bench::print("RtfReadAgainstQtHtmlImport", n, read.a, &read.b);
     }
     // The global find and replace on one large body: a word that occurs about 14,000 times.
     if (bench::selected("RtfReplaceVisibleText", n)) {

@@ -26,6 +26,10 @@
 //                          the memory budget one by one but not together (goal: at most
 //                          300 MB); beside bare QImageReader reading them at cell size one
 //                          after the other
+//   thumbnails_memory_progressive  the same for 8 progressive JPEGs of 4000 by 3000: the JPEG
+//                          library keeps the whole picture's coefficients while it reads one
+//                          (72 MB), so they fit the budget one by one but not two together
+//                          (goal: all shown, at most 300 MB)
 
 #include "BenchReport.h"
 #include "EventLoopGap.h"
@@ -39,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -361,39 +366,61 @@ std::vector<QString> photosIn(const QString& folder) {
     return files;
 }
 
-constexpr int kPngs = 8;
-constexpr int kDistinctPngs = 4;
+// One screen of pictures that the memory budget lets through one or a few at a time.
+constexpr int kScreenPictures = 8;
+constexpr int kDistinctScreenPictures = 4;
 constexpr int kPngSide = 3600;
 
-// 4 distinct PNGs of 16-bit colour with alpha, 3600 by 3600, and 8 names for them.
-void generatePngs(const QString& folder) {
-    for (int i = 0; i < kDistinctPngs; ++i) {
-        const QImage deep = numberedPicture(i, kPngSide, kPngSide).convertToFormat(QImage::Format_RGBA64);
-        if (!deep.save(folder + QStringLiteral("/distinct_%1.png").arg(i), "PNG"))
-            bench::fail("cannot write a PNG");
-    }
-    if (QImageReader(folder + QStringLiteral("/distinct_0.png")).imageFormat() != QImage::Format_RGBA64)
-        bench::fail("the PNGs are not of 16-bit colour");
-    for (int i = 0; i < kPngs; ++i) {
-        const QString distinct = folder + QStringLiteral("/distinct_%1.png").arg(i % kDistinctPngs);
-        if (::link(QFile::encodeName(distinct).constData(),
-                   QFile::encodeName(folder + QStringLiteral("/deep_%1.png").arg(i)).constData()) != 0)
-            bench::fail("cannot link a PNG");
-    }
+// The names of a screen's pictures: "-png" or "-progressive".
+QString screenPattern(const QString& suffix) {
+    return suffix == QLatin1String("-png") ? QStringLiteral("/deep_%1.png")
+                                           : QStringLiteral("/progressive_%1.jpg");
 }
 
-std::vector<QString> pngsIn(const QString& folder) {
+std::vector<QString> screenIn(const QString& folder, const QString& suffix) {
     std::vector<QString> files;
-    for (int i = 0; i < kPngs; ++i)
-        files.push_back(folder + QStringLiteral("/deep_%1.png").arg(i));
+    for (int i = 0; i < kScreenPictures; ++i)
+        files.push_back(folder + screenPattern(suffix).arg(i));
     return files;
 }
 
+// 4 distinct pictures, of 16-bit colour with alpha, 3600 by 3600 ("-png"), or progressive
+// JPEGs of 4000 by 3000 ("-progressive"), and 8 names for them.
+void generateScreen(const QString& folder, const QString& suffix) {
+    const bool png = suffix == QLatin1String("-png");
+    for (int i = 0; i < kDistinctScreenPictures; ++i) {
+        const QString distinct = folder + QStringLiteral("/distinct_%1").arg(i) + (png ? ".png" : ".jpg");
+        bool written = false;
+        if (png) {
+            written = numberedPicture(i, kPngSide, kPngSide)
+                          .convertToFormat(QImage::Format_RGBA64)
+                          .save(distinct, "PNG");
+        } else {
+            QImageWriter writer(distinct, "jpeg");
+            writer.setQuality(85);
+            writer.setProgressiveScanWrite(true);
+            written = writer.write(numberedPicture(i, 4000, 3000));
+        }
+        if (!written)
+            bench::fail("cannot write a picture of the screen");
+        if (::link(QFile::encodeName(distinct).constData(),
+                   QFile::encodeName(folder + screenPattern(suffix).arg(i)).constData()) != 0 ||
+            ::link(QFile::encodeName(distinct).constData(),
+                   QFile::encodeName(folder + screenPattern(suffix).arg(i + kDistinctScreenPictures))
+                       .constData()) != 0)
+            bench::fail("cannot link a picture of the screen");
+    }
+    if (png && QImageReader(folder + screenPattern(suffix).arg(0)).imageFormat() != QImage::Format_RGBA64)
+        bench::fail("the PNGs are not of 16-bit colour");
+}
+
 // One measuring process: prints its peak resident memory and its resident memory before the
-// work, in kB. `kind` is "program" or "raw", for the photographs or ("-png") the PNGs.
+// work, in kB. `kind` is "program" or "raw", for the photographs or ("-png", "-progressive")
+// a screen of pictures.
 int memoryChild(const QString& kind, const QString& folder) {
-    const bool pngs = kind.endsWith(QLatin1String("-png"));
-    const std::vector<QString> files = pngs ? pngsIn(folder) : photosIn(folder);
+    const qsizetype dash = kind.indexOf(QLatin1Char('-'));
+    const bool screen = dash >= 0;
+    const std::vector<QString> files = screen ? screenIn(folder, kind.mid(dash)) : photosIn(folder);
     const long before = bench::residentKb();
     if (kind.startsWith(QLatin1String("raw"))) {
         // A screen of cells, read at cell size with bare QImageReader, screen after screen.
@@ -432,8 +459,8 @@ int memoryChild(const QString& kind, const QString& folder) {
             if (row >= grid->MaxScrollValue())
                 break;
         }
-        if (pngs && oThumbNail::LoadedSourcePictures() != kPngs)
-            bench::fail("the grid did not show every PNG");
+        if (screen && oThumbNail::LoadedSourcePictures() != kScreenPictures)
+            bench::fail("the grid did not show every picture of the screen");
     }
     std::printf("%ld %ld\n", bench::peakResidentKb(), before);
     return 0;
@@ -485,10 +512,17 @@ int main(int argc, char** argv) {
         generatePhotos(folder.path());
         reportMemory("thumbnails_memory", kPhotos, folder.path(), QString(), "under 150 MB");
     }
-    if (bench::selected("thumbnails_memory_png", kPngs)) {
-        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-        generatePngs(folder.path());
-        reportMemory("thumbnails_memory_png", kPngs, folder.path(), QStringLiteral("-png"), "at most 300 MB");
+    const struct {
+        const char* name;
+        const char* suffix;
+    } screens[] = {{"thumbnails_memory_png", "-png"}, {"thumbnails_memory_progressive", "-progressive"}};
+    for (const auto& screen : screens) {
+        if (bench::selected(screen.name, kScreenPictures)) {
+            QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+            generateScreen(folder.path(), QLatin1String(screen.suffix));
+            reportMemory(screen.name, kScreenPictures, folder.path(), QLatin1String(screen.suffix),
+                         "all shown, at most 300 MB");
+        }
     }
     if (!bench::selected("thumbnails_fill") && !bench::selected("thumbnails_paint") &&
         !bench::selected("thumbnails_scroll_row") && !bench::selected("thumbnails_hostile_gap")) {

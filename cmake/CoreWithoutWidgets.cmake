@@ -1,11 +1,12 @@
-# kestova_check_core_without_widgets(<folders...>)
+# kestova_check_core_without_widgets()
 #
-# The core library is built without Qt Widgets. Every source and header of the given folders
-# outside their ui/ subfolders is core code; a core file that includes a Qt Widgets header
-# (by its bare name such as <QWidget>, or as <QtWidgets/...>) or any header of a ui/ folder
-# (however its name is written: every include is read and found as the compiler finds it, see
-# cmake/SourceIncludes.cmake) stops the configuration with the file and the line. Runs at
-# every configuration, so a new include is caught before it is built.
+# The core library is built without Qt Widgets. Every source and header of the product (see
+# cmake/Folders.cmake) outside the ui/ folders and startup/ is core code; a core file that
+# includes a Qt Widgets header (by its bare name such as <QWidget>, or as <QtWidgets/...>) or
+# any header of a ui/ folder (however its name is written: every include is read and found as
+# the compiler finds it, see cmake/SourceIncludes.cmake) stops the configuration with the file
+# and the line. Runs at every configuration, so a new include is caught before it is built.
+include(${CMAKE_CURRENT_LIST_DIR}/Folders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
 
 function(kestova_check_core_without_widgets)
@@ -28,33 +29,27 @@ function(kestova_check_core_without_widgets)
         message(FATAL_ERROR "The Qt Widgets headers were not found: the core check cannot run")
     endif()
 
+    kestova_product_sources(sources)
     set(faults "")
-    foreach(folder IN LISTS ARGN)
-        if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folder}")
+    foreach(source IN LISTS sources)
+        string(REGEX MATCH "^[^/]+" folder "${source}")
+        if(source MATCHES "^[^/]+/ui/" OR folder IN_LIST KESTOVA_TOP_FOLDERS)
             continue()
         endif()
-        file(GLOB_RECURSE sources RELATIVE "${CMAKE_SOURCE_DIR}"
-             "${CMAKE_SOURCE_DIR}/${folder}/*.h" "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
-        foreach(source IN LISTS sources)
-            if(source MATCHES "(^|/)ui/")
-                continue()
-            endif()
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${source}")
-            kestova_source_includes(includes "${CMAKE_SOURCE_DIR}" "${source}")
-            foreach(entry IN LISTS includes)
-                string(REGEX MATCH "^([0-9]+)\\|([^|]*)\\|(.)(.*)(.)$" parts "${entry}")
-                set(fault "${source}:${CMAKE_MATCH_1}: #include ${CMAKE_MATCH_3}${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
-                set(file "${CMAKE_MATCH_2}")
-                set(name "${CMAKE_MATCH_4}")
-                if(file MATCHES "(^|/)ui/")
-                    if(NOT name STREQUAL file)
-                        string(APPEND fault " (${file})")
-                    endif()
-                    list(APPEND faults "${fault}")
-                elseif(file STREQUAL "" AND (name MATCHES "^QtWidgets/" OR name IN_LIST widget_headers))
-                    list(APPEND faults "${fault}")
+        kestova_source_includes(includes "${CMAKE_SOURCE_DIR}" "${source}")
+        foreach(entry IN LISTS includes)
+            string(REGEX MATCH "^([0-9]+)\\|([^|]*)\\|(.)(.*)(.)$" parts "${entry}")
+            set(fault "${source}:${CMAKE_MATCH_1}: #include ${CMAKE_MATCH_3}${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
+            set(file "${CMAKE_MATCH_2}")
+            set(name "${CMAKE_MATCH_4}")
+            if(file MATCHES "^[^/]+/ui/")
+                if(NOT name STREQUAL file)
+                    string(APPEND fault " (${file})")
                 endif()
-            endforeach()
+                list(APPEND faults "${fault}")
+            elseif(file STREQUAL "" AND (name MATCHES "^QtWidgets/" OR name IN_LIST widget_headers))
+                list(APPEND faults "${fault}")
+            endif()
         endforeach()
     endforeach()
     if(faults)

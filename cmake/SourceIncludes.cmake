@@ -10,18 +10,33 @@
 # of the tree; an angled name at the top of the tree; the file found is followed through
 # ".." and links to the file it is.
 #
-# The file is read whole and cut at its line ends only: nothing a line holds (";", "[", "]",
-# a "\" at its end) splits it or joins it to the next, as it would in a list of lines read
-# with file(STRINGS). A "|", ";", "[", "]" or "\" in a written name is given as "?".
+# The file is read whole, as the compiler reads it (a byte-order mark, CR LF or lone CR line
+# ends, form feeds and vertical tabs, a backslash with spaces after it at a line's end), and
+# cut at its line ends only: nothing a line holds (";", "[", "]") splits it or joins it to the
+# next, as it would in a list of lines read with file(STRINGS). A "|", ";", "[", "]" or "\"
+# in a written name is given as "?".
 function(kestova_source_includes out root source)
     string(ASCII 1 splice)
     string(ASCII 2 backslash)
     string(ASCII 3 semicolon)
     string(ASCII 4 open)
     string(ASCII 5 close)
+    string(ASCII 11 vertical_tab)
+    string(ASCII 12 form_feed)
+    string(ASCII 239 187 191 byte_order_mark)
     file(READ "${root}/${source}" text)
-    string(REPLACE "\r" "" text "${text}")
-    string(REPLACE "\\\n" "${splice}" text "${text}")
+    # Read as the compiler reads: a byte-order mark at the start is no text; CR LF, a lone CR
+    # and LF each end a line; a form feed or vertical tab is a space; a backslash followed by
+    # spaces or tabs at a line's end still joins the next line to it.
+    string(SUBSTRING "${text}" 0 3 head)
+    if(head STREQUAL byte_order_mark)
+        string(SUBSTRING "${text}" 3 -1 text)
+    endif()
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\r" "\n" text "${text}")
+    string(REPLACE "${vertical_tab}" " " text "${text}")
+    string(REPLACE "${form_feed}" " " text "${text}")
+    string(REGEX REPLACE "\\\\[ \t]*\n" "${splice}" text "${text}")
     string(REPLACE "\\" "${backslash}" text "${text}")
     string(REPLACE ";" "${semicolon}" text "${text}")
     string(REPLACE "[" "${open}" text "${text}")

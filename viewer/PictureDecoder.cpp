@@ -3,13 +3,16 @@
 #include "platform/Seam.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
 #include <QRgba64>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -27,6 +30,23 @@ namespace {
 // it, so that none is cut off while the program ends; a read held up in the file system is
 // left behind, and the program still ends within two seconds of Quit.
 constexpr int kStopWaitMs = 1000;
+
+// A worker that has been in the file system this long with one read (opening the file or
+// reading it; not while it waits for its turn at the memory budget) is taken to be held up,
+// as by a network share that stopped answering: it no longer counts against the workers'
+// number, and another worker reads the files waiting. The GUI thread looks every
+// kHeldUpCheckMs.
+constexpr qint64 kHeldUpMs = 3000;
+constexpr int kHeldUpCheckMs = 500;
+// The most workers set aside so at once, beside the pool's own: a share that holds every
+// file costs this many threads at most; past it, the workers held up count again (and the
+// pictures wait) until one of them comes back.
+constexpr int kMostSetAside = 12;
+
+// The first bytes looked at for a JPEG's start-of-frame marker, and the most: the markers
+// before it (Exif with its small picture, colour profiles) seldom take more than 64 KB.
+constexpr qint64 kFirstHeadBytes = 4096;
+constexpr qint64 kMostHeadBytes = qint64(4) * 1024 * 1024;
 
 std::atomic<int> gPending{0};
 std::atomic<int> gDecodesStarted{0};
@@ -113,6 +133,95 @@ platform::Seam<FileOpener>& fileOpener() {
     return seam;
 }
 
+qint64 fNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One read on a worker, as the watch for workers held up sees it.
+struct WorkerRead {
+    static constexpr qint64 kNotInFileSystem = -1;
+    // Since when it is in the file system; kNotInFileSystem while it waits for memory.
+    std::atomic<qint64> since{fNowMs()};
+    // Set aside as held up (under the watch's lock).
+    bool setAside = false;
+};
+
+// The reads under way on a host's workers. The GUI thread sets aside the workers held up in
+// the file system: each lets the pool start one more thread, and takes its place back when
+// its read returns.
+class Watch {
+public:
+    explicit Watch(QThreadPool* pool) : m_pool(pool) {}
+
+    void sBegin(const std::shared_ptr<WorkerRead>& read) {
+        const std::lock_guard lock(m_lock);
+        m_reads.push_back(read);
+    }
+    void sEnd(const std::shared_ptr<WorkerRead>& read) {
+        {
+            const std::lock_guard lock(m_lock);
+            m_reads.erase(std::find(m_reads.begin(), m_reads.end(), read));
+            if (read->setAside) {
+                --m_setAside;
+                m_pool->reserveThread();
+            }
+        }
+        m_changed.notify_all();
+    }
+    // Sets aside the workers held up, within kMostSetAside.
+    void sSetAsideHeldUp() {
+        const std::lock_guard lock(m_lock);
+        const qint64 now = fNowMs();
+        for (const auto& read : m_reads) {
+            const qint64 since = read->since.load();
+            if (m_setAside >= kMostSetAside)
+                break;
+            if (read->setAside || since == WorkerRead::kNotInFileSystem || now - since < kHeldUpMs)
+                continue;
+            read->setAside = true;
+            ++m_setAside;
+            m_pool->releaseThread();
+        }
+    }
+    // Waits at most `ms` for the reads under way that were not set aside; true when none is
+    // left but those.
+    bool sWaitForCounted(int ms) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(std::max(ms, 0)),
+                                  [this] { return m_reads.size() == static_cast<size_t>(m_setAside); });
+    }
+    bool fAnySetAside() {
+        const std::lock_guard lock(m_lock);
+        return m_setAside > 0;
+    }
+
+private:
+    QThreadPool* m_pool;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<WorkerRead>> m_reads;
+    int m_setAside = 0;
+};
+
+// A read registered with the watch for as long as it runs.
+class WatchedRead {
+public:
+    explicit WatchedRead(std::shared_ptr<Watch> watch)
+        : m_watch(std::move(watch)), m_read(std::make_shared<WorkerRead>()) {
+        m_watch->sBegin(m_read);
+    }
+    ~WatchedRead() { m_watch->sEnd(m_read); }
+    WatchedRead(const WatchedRead&) = delete;
+    WatchedRead& operator=(const WatchedRead&) = delete;
+    WorkerRead* read() const { return m_read.get(); }
+
+private:
+    std::shared_ptr<Watch> m_watch;
+    std::shared_ptr<WorkerRead> m_read;
+};
+
 // Where a worker hands its answer: the host while it lives. The host clears it under the
 // lock as it goes, so no answer is posted to a host that is gone.
 struct Mailbox {
@@ -122,13 +231,21 @@ struct Mailbox {
 };
 
 // Lives on the GUI thread as a child of the application object; answers are delivered in
-// its thread. It waits a little for its workers when it goes, never without limit.
+// its thread, where it also watches for workers held up. It waits a little for its workers
+// when it goes, never without limit, and not at all for a worker set aside as held up.
 class Host : public QObject {
 public:
     explicit Host(QObject* parent)
-        : QObject(parent), m_mailbox(std::make_shared<Mailbox>()), m_pool(new QThreadPool) {
+        : QObject(parent), m_mailbox(std::make_shared<Mailbox>()), m_pool(new QThreadPool),
+          m_watch(std::make_shared<Watch>(m_pool)) {
         m_mailbox->target = this;
         m_pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+        m_watchTimer.setInterval(kHeldUpCheckMs);
+        connect(&m_watchTimer, &QTimer::timeout, this, [this] {
+            m_watch->sSetAsideHeldUp();
+            if (fPending() == 0)
+                m_watchTimer.stop();
+        });
     }
     ~Host() override {
         {
@@ -138,7 +255,9 @@ public:
         m_mailbox->closed = true;
         budget().sWake();
         m_pool->clear();
-        if (m_pool->waitForDone(kStopWaitMs)) {
+        const QDeadlineTimer deadline(kStopWaitMs);
+        if (m_watch->sWaitForCounted(static_cast<int>(deadline.remainingTime())) &&
+            !m_watch->fAnySetAside() && m_pool->waitForDone(static_cast<int>(deadline.remainingTime()))) {
             delete m_pool;
             return;
         }
@@ -152,10 +271,18 @@ public:
 
     QThreadPool& pool() { return *m_pool; }
     const std::shared_ptr<Mailbox>& mailbox() const { return m_mailbox; }
+    const std::shared_ptr<Watch>& watch() const { return m_watch; }
+    // Keeps watching while reads are pending.
+    void sWatch() {
+        if (!m_watchTimer.isActive())
+            m_watchTimer.start();
+    }
 
 private:
     std::shared_ptr<Mailbox> m_mailbox;
     QThreadPool* m_pool;
+    std::shared_ptr<Watch> m_watch;
+    QTimer m_watchTimer;
 };
 
 QPointer<Host>& hostInstance() {
@@ -186,9 +313,72 @@ bool fScalesWhileDecoding(const QByteArray& format, QImage::Format pixels, bool 
            (pixels == QImage::Format_RGB32 || pixels == QImage::Format_ARGB32);
 }
 
-// A PNG whose header says it is interlaced (the interlace byte of its IHDR chunk).
-bool fInterlacedPng(const QByteArray& head) {
-    return head.size() > 28 && head.startsWith(QByteArrayLiteral("\x89PNG")) && head.at(28) != 0;
+int fByte(const QByteArray& bytes, qint64 at) {
+    return static_cast<quint8>(bytes.at(at));
+}
+
+// A JPEG's mode and components, from its start-of-frame marker (SOF0 to SOF15, but for the
+// DHT, JPG and DAC markers among them) after the markers before it. A frame not found within
+// kMostHeadBytes counts as progressive with components not known (the most the library may
+// keep). Nothing is consumed from the device.
+Frame fJpegFrame(QIODevice& device) {
+    constexpr Frame unknown{true, 0};
+    qint64 asked = kFirstHeadBytes;
+    QByteArray head = device.peek(asked);
+    qint64 at = 2; // after the start of image
+    for (;;) {
+        // A marker, its length and, for a frame, its precision, size and components.
+        if (at + 10 > head.size()) {
+            if (head.size() < asked || asked >= kMostHeadBytes)
+                return unknown;
+            asked = std::min(std::max(asked * 4, at + 10), kMostHeadBytes);
+            head = device.peek(asked);
+            continue;
+        }
+        if (fByte(head, at) != 0xFF)
+            return unknown;
+        const int marker = fByte(head, at + 1);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // the scan or the end, and no frame before
+            return unknown;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            return {progressive, fByte(head, at + 9)};
+        }
+        const int length = fByte(head, at + 2) << 8 | fByte(head, at + 3);
+        if (length < 2)
+            return unknown;
+        at += 2 + length;
+    }
+}
+
+// The picture a read allocates (fDecodeBytes), without a progressive JPEG's coefficients.
+qint64 fPictureBytes(const QByteArray& format, const QSize& declared, QImage::Format pixels, bool interlaced,
+                     const QSize& target) {
+    const bool smaller =
+        !target.isEmpty() && (target.width() < declared.width() || target.height() < declared.height());
+    if (smaller && format == QByteArrayView("jpeg")) {
+        // Qt asks the JPEG library for M/8 of the size, M the smallest that still covers the
+        // target.
+        const double factor =
+            std::min(double(declared.width()) / target.width(), double(declared.height()) / target.height());
+        const int eighths = std::clamp(static_cast<int>(std::ceil(8 / factor)), 1, 8);
+        const qint64 width = (qint64(declared.width()) * eighths + 7) / 8;
+        const qint64 height = (qint64(declared.height()) * eighths + 7) / 8;
+        return width * height * 8;
+    }
+    if (smaller && fScalesWhileDecoding(format, pixels, interlaced)) {
+        // The target picture, and the rows the reader sums into it.
+        return fImageBytes(target, QImage::Format_ARGB32) + qint64(declared.width()) * 32;
+    }
+    return fImageBytes(declared, pixels == QImage::Format_Invalid ? QImage::Format_ARGB32 : pixels);
 }
 
 // Shrinks `source` to `target` by averaging the pixels that fall in each target pixel. The
@@ -241,14 +431,16 @@ QImage fShrink(const QImage& source, const QSize& target) {
     return result;
 }
 
-Picture fReadWith(const FileOpener& open, const QString& file, int bound,
-                  const std::function<bool()>& giveUp) {
+// Reads on the calling thread; `watched`, when given, is told when the read waits for memory.
+Picture fReadWith(const FileOpener& open, const QString& file, int bound, const std::function<bool()>& giveUp,
+                  WorkerRead* watched) {
     if (file.isEmpty())
         return {};
     const std::unique_ptr<QIODevice> device = open(file);
     if (!device)
         return {};
-    const QByteArray head = device->peek(29);
+    const Frame frame = fReadFrame(*device);
+    sSetQtsAllocationLimit();
     QImageReader reader(device.get());
     reader.setAutoTransform(true);
     if (!reader.canRead())
@@ -264,18 +456,21 @@ Picture fReadWith(const FileOpener& open, const QString& file, int bound,
         smaller ? declared.scaled(bound, bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : declared;
     const QByteArray format = reader.format();
     const QImage::Format pixels = reader.imageFormat();
-    const bool interlaced = fInterlacedPng(head);
-    const qint64 bytes = fDecodeBytes(format, declared, pixels, interlaced, target);
+    const qint64 bytes = fDecodeBytes(format, declared, pixels, frame.interlaced, frame.components, target);
     if (bytes > kMemoryBudget) {
         ++gRefused;
         return {};
     }
+    if (watched)
+        watched->since = WorkerRead::kNotInFileSystem;
     if (!budget().sAcquire(bytes, giveUp))
         return {};
+    if (watched)
+        watched->since = fNowMs();
     const BudgetTaken taken(bytes);
     // The reader scales itself where it does so while decoding; a picture it decodes whole is
     // shrunk here without the converted copy the reader's own scaling would take.
-    if (smaller && fScalesWhileDecoding(format, pixels, interlaced))
+    if (smaller && fScalesWhileDecoding(format, pixels, frame.interlaced))
         reader.setScaledSize(target);
     ++gDecodesStarted;
     Picture picture;
@@ -298,31 +493,34 @@ bool fWithinPixelBudget(const QSize& declared) {
     return qint64(declared.width()) * qint64(declared.height()) <= kPixelBudget;
 }
 
+Frame fReadFrame(QIODevice& device) {
+    const QByteArray head = device.peek(29);
+    if (head.startsWith(QByteArrayLiteral("\xFF\xD8")))
+        return fJpegFrame(device);
+    return {head.size() > 28 && head.startsWith(QByteArrayLiteral("\x89PNG")) && head.at(28) != 0, 0};
+}
+
 qint64 fDecodeBytes(const QByteArray& format, const QSize& declared, QImage::Format pixels, bool interlaced,
-                    const QSize& target) {
+                    int components, const QSize& target) {
     if (!declared.isValid() || declared.isEmpty())
         return kMemoryBudget;
-    const bool smaller =
-        !target.isEmpty() && (target.width() < declared.width() || target.height() < declared.height());
-    if (smaller && format == QByteArrayView("jpeg")) {
-        // Qt asks the JPEG library for M/8 of the size, M the smallest that still covers the
-        // target.
-        const double factor =
-            std::min(double(declared.width()) / target.width(), double(declared.height()) / target.height());
-        const int eighths = std::clamp(static_cast<int>(std::ceil(8 / factor)), 1, 8);
-        const qint64 width = (qint64(declared.width()) * eighths + 7) / 8;
-        const qint64 height = (qint64(declared.height()) * eighths + 7) / 8;
-        return width * height * 8;
-    }
-    if (smaller && fScalesWhileDecoding(format, pixels, interlaced)) {
-        // The target picture, and the rows the reader sums into it.
-        return fImageBytes(target, QImage::Format_ARGB32) + qint64(declared.width()) * 32;
-    }
-    return fImageBytes(declared, pixels == QImage::Format_Invalid ? QImage::Format_ARGB32 : pixels);
+    // A progressive JPEG's passes each refine the whole picture, so the JPEG library keeps
+    // every coefficient of it (16 bits each) until the last, whatever size it is read at.
+    const bool progressive = interlaced && format == QByteArrayView("jpeg");
+    const qint64 coefficients =
+        progressive ? qint64(declared.width()) * declared.height() * (components > 0 ? components : 4) * 2
+                    : 0;
+    return coefficients + fPictureBytes(format, declared, pixels, interlaced, target);
 }
 
 Picture fRead(const QString& file, int bound) {
-    return fReadWith(fileOpener().get(), file, bound, [] { return false; });
+    const auto never = [] { return false; };
+    return fReadWith(fileOpener().get(), file, bound, never, nullptr);
+}
+
+void sSetQtsAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(kQtAllocationLimitMb); });
 }
 
 std::unique_ptr<QIODevice> fOpenRegularFile(const QString& file) {
@@ -360,10 +558,14 @@ std::shared_ptr<Request> sStart(const QString& file, int bound, std::function<vo
     auto pending = std::make_shared<PendingRead>();
     // The seam is read here, on the GUI thread, where tests install it.
     FileOpener open = fileOpener().get();
-    target->pool().start([request, file, bound, mailbox = target->mailbox(), open = std::move(open), pending,
-                          arrived = std::move(arrived)]() mutable {
+    target->pool().start([request, file, bound, mailbox = target->mailbox(), watch = target->watch(),
+                          open = std::move(open), pending, arrived = std::move(arrived)]() mutable {
         const auto giveUp = [&request, &mailbox] { return request->fAbandoned() || mailbox->closed.load(); };
-        Picture picture = giveUp() ? Picture{} : fReadWith(open, file, bound, giveUp);
+        Picture picture;
+        if (!giveUp()) {
+            const WatchedRead watched(watch);
+            picture = fReadWith(open, file, bound, giveUp, watched.read());
+        }
         const std::lock_guard lock(mailbox->lock);
         if (!mailbox->target)
             return;
@@ -375,6 +577,7 @@ std::shared_ptr<Request> sStart(const QString& file, int bound, std::function<vo
             },
             Qt::QueuedConnection);
     });
+    target->sWatch();
     return request;
 }
 

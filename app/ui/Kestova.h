@@ -32,7 +32,7 @@ public:
     void guarded(const std::function<void()>& fn);
 
     // The open event: runs the start-up sequence (defined with the start-up in
-    // app/mStartup.cpp). False when the start-up ended the program (after the first-run
+    // startup/mStartup.cpp). False when the start-up ended the program (after the first-run
     // set-up, which quits at once with status 0).
     bool Event_Open();
 

@@ -12,9 +12,11 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QThread>
+#include <QThreadPool>
 #include <chrono>
-#include <future>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -45,17 +47,30 @@ bool sameDefaults(const RtfDefaults& a, const RtfDefaults& b) {
     return a.fontFamily == b.fontFamily && a.pointSize == b.pointSize && a.colour == b.colour;
 }
 
-// A document read away from the editor, and its RTF as the editor would write it.
-struct ReadDocument {
+} // namespace
+
+// A large RTF read on a worker thread into a document of its own, and its RTF as the editor
+// would write it (when asked for). The editor that started it takes the document once it is
+// done, or gives the reading up at any time; a reading given up before it is done deletes
+// its document on the worker that made it.
+struct RtfReading {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool dropped = false;
     std::unique_ptr<QTextDocument> doc;
     QByteArray rtf;
+    RtfDefaults defaults;
+    bool writes = true;
 };
-
-} // namespace
 
 RichTextEdit::RichTextEdit(QWidget* parent) : QTextEdit(parent) {
     document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     watchDocument();
+}
+
+RichTextEdit::~RichTextEdit() {
+    dropReading();
 }
 
 void RichTextEdit::watchDocument() {
@@ -85,38 +100,104 @@ QByteArray RichTextEdit::toRtf() const {
 }
 
 void RichTextEdit::setRtf(const QByteArray& rtf) {
-    const int load = ++m_loads;
-    if (rtf.size() < kLargeRtf) {
-        readRtf(rtf, document());
-    } else {
-        // Reading into the editor's own document would lay out every paragraph as it comes
-        // and hold the event loop for the whole reading: the worker reads into a document of
-        // its own and writes its RTF (what the caller asks for next to see whether the text
-        // changed), and the editor lays the new document out a piece at a time.
-        const RtfDefaults defaults = rtfDefaults();
-        const QFont font = document()->defaultFont();
-        QThread* const gui = thread();
-        std::future<ReadDocument> reading = std::async(std::launch::async, [&rtf, defaults, font, gui] {
-            ReadDocument read{std::make_unique<QTextDocument>(), {}};
-            read.doc->setDefaultFont(font);
-            readRtf(rtf, read.doc.get());
-            read.rtf = writeRtf(*read.doc, defaults);
-            read.doc->moveToThread(gui);
-            return read;
-        });
-        while (reading.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            yieldNowWithoutUserInput();
-        ReadDocument read = reading.get();
-        if (load != m_loads)
+    loadRtf(rtf);
+    const std::shared_ptr<RtfReading> reading = m_reading;
+    if (!reading)
+        return;
+    for (;;) {
+        {
+            std::unique_lock lock(reading->mutex);
+            if (reading->finished.wait_for(lock, std::chrono::milliseconds(5), [&] { return reading->done; }))
+                break;
+        }
+        yieldNowWithoutUserInput();
+        if (m_reading != reading)
             return; // a later text took this one's place while it was read
-        replaceDocument(read.doc.release());
-        m_rtf = std::move(read.rtf);
-        m_rtfDefaults = defaults;
+    }
+    takeReading();
+}
+
+void RichTextEdit::loadRtf(const QByteArray& rtf) {
+    loadRtf(rtf.size(), [rtf] { return rtf; });
+}
+
+void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
+    dropReading();
+    if (size < kLargeRtf) {
+        readRtf(make(), document());
+        sShown();
+        return;
+    }
+    // Reading into the editor's own document would lay out every paragraph as it comes and
+    // hold the event loop for the whole reading: the worker reads into a document of its own
+    // and, when asked, writes its RTF (what the caller asks for next to see whether the text
+    // changed); the editor then lays the new document out a piece at a time.
+    auto reading = std::make_shared<RtfReading>();
+    reading->defaults = rtfDefaults();
+    reading->writes = m_writesReadRtf;
+    m_reading = reading;
+    const QFont font = document()->defaultFont();
+    QThread* const gui = thread();
+    QThreadPool::globalInstance()->start([this, reading, make = std::move(make), font, gui] {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDefaultFont(font);
+        readRtf(make(), doc.get());
+        QByteArray written;
+        if (reading->writes)
+            written = writeRtf(*doc, reading->defaults);
+        const std::lock_guard lock(reading->mutex);
+        if (reading->dropped)
+            return;
+        doc->moveToThread(gui);
+        reading->doc = std::move(doc);
+        reading->rtf = std::move(written);
+        reading->done = true;
+        reading->finished.notify_all();
+        // The editor is still there: it gives up its reading, under this lock, before it goes.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reading] {
+                if (m_reading == reading)
+                    takeReading();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RichTextEdit::dropReading() {
+    if (!m_reading)
+        return;
+    std::unique_ptr<QTextDocument> read;
+    {
+        const std::lock_guard lock(m_reading->mutex);
+        m_reading->dropped = true;
+        read = std::move(m_reading->doc);
+    }
+    m_reading.reset();
+}
+
+void RichTextEdit::takeReading() {
+    const std::shared_ptr<RtfReading> reading = std::move(m_reading);
+    std::unique_ptr<QTextDocument> doc;
+    QByteArray rtf;
+    {
+        const std::lock_guard lock(reading->mutex);
+        doc = std::move(reading->doc);
+        rtf = std::move(reading->rtf);
+    }
+    replaceDocument(doc.release());
+    if (reading->writes) {
+        m_rtf = std::move(rtf);
+        m_rtfDefaults = reading->defaults;
         m_rtfOf = document();
     }
-    // As after setHtml: the caret at the start and the text unmodified.
+    sShown();
+}
+
+void RichTextEdit::sShown() {
     setTextCursor(QTextCursor(document()));
     document()->setModified(false);
+    emit rtfShown();
 }
 
 void RichTextEdit::replaceDocument(QTextDocument* doc) {

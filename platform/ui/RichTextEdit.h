@@ -4,10 +4,14 @@
 
 #include <QByteArray>
 #include <QTextEdit>
+#include <functional>
+#include <memory>
 
 class QMimeData;
 
 namespace platform {
+
+struct RtfReading;
 
 // The styled text area of an item. Pasted or dropped content enters only as what the stored
 // RTF holds: text with bold, italic, underline, font, size and colour per character and
@@ -18,6 +22,7 @@ class RichTextEdit : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextEdit(QWidget* parent = nullptr);
+    ~RichTextEdit() override;
 
     // The editor's effective font family, size and text colour.
     RtfDefaults rtfDefaults() const;
@@ -25,16 +30,36 @@ public:
     // for runs that do not name their own. It is kept until the text or those defaults change,
     // so asking again for an unchanged text costs nothing.
     QByteArray toRtf() const;
-    // Replaces the styled text with the RTF `rtf`. RTF of kLargeRtf bytes or more is read on
-    // a worker thread into a document of its own, which then takes the place of the editor's;
-    // meanwhile timers and paints go on (user input waits), and the new text is laid out a
-    // piece at a time after it is shown.
+    // Replaces the styled text with the RTF `rtf` and returns once it is shown. RTF of
+    // kLargeRtf bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
+    // (user input waits).
     void setRtf(const QByteArray& rtf);
     static constexpr qsizetype kLargeRtf = qsizetype(1) << 20;
+
+    // Replaces the styled text with the RTF `rtf` without waiting for a large one. RTF below
+    // kLargeRtf is read at once. Larger RTF is read on a worker thread into a document of its
+    // own while the event loop goes on, user input included; that document then takes the
+    // place of the editor's and is laid out at the editor's width a piece at a time. Either
+    // way rtfShown follows once the text is in place (at once for a small one), the caret at
+    // the start and the text unmodified. A later setRtf, loadRtf or the editor's end gives up
+    // a reading under way.
+    void loadRtf(const QByteArray& rtf);
+    // The same for RTF of about `size` bytes that takes time to make (a stored form to
+    // decode): `make` runs on the worker with the reading when the RTF is large, at once
+    // otherwise.
+    void loadRtf(qsizetype size, std::function<QByteArray()> make);
+    // True while a large RTF is being read.
+    bool isReadingRtf() const { return m_reading != nullptr; }
+    // Whether a large RTF read is written again on the worker, so that toRtf has it at once
+    // (on by default). An area that never stores its text can spare that work.
+    void setWritesReadRtf(bool writes) { m_writesReadRtf = writes; }
 
     // The rich content of `source` (RTF or HTML) reduced to what the stored RTF holds, as
     // RTF written with `defaults`; empty when `source` holds no rich text.
     static QByteArray reducedRtf(const QMimeData* source, const RtfDefaults& defaults);
+
+signals:
+    void rtfShown();
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -47,6 +72,12 @@ private:
     // document, which is deleted.
     void replaceDocument(QTextDocument* doc);
     void watchDocument();
+    // Gives up the reading under way, if any.
+    void dropReading();
+    // Puts the document of a finished reading in place.
+    void takeReading();
+    // The caret at the start and the text unmodified, as after setHtml.
+    void sShown();
 
     // The last RTF written of the text, with the defaults it was written with; dropped on any
     // change of the text.
@@ -54,7 +85,8 @@ private:
     mutable RtfDefaults m_rtfDefaults;
     mutable const QTextDocument* m_rtfOf = nullptr;
     QMetaObject::Connection m_watch;
-    int m_loads = 0;
+    std::shared_ptr<RtfReading> m_reading;
+    bool m_writesReadRtf = true;
 };
 
 } // namespace platform

@@ -8,8 +8,10 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace rtftest;
@@ -192,4 +194,51 @@ TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
     edit.setRtf("{\\rtf1 small}");
     EXPECT_EQ(edit.document(), large);
     EXPECT_EQ(edit.toPlainText(), "small");
+}
+
+// Loading a large text returns at once: the event loop goes on while it is read, a later text
+// takes the place of one still being read, and an editor that goes away while it reads drops
+// what is read.
+TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
+    const auto large = [](const QByteArray& word) {
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+        for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+            rtf += word + ' ' + QByteArray::number(i) + "\\par ";
+        return rtf + "end}";
+    };
+    const QByteArray first = large("first");
+    const QByteArray second = large("second");
+    QTextDocument expected;
+    platform::readRtf(second, &expected);
+
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    int shown = 0;
+    QObject::connect(&edit, &platform::RichTextEdit::rtfShown, [&shown] { ++shown; });
+    edit.loadRtf(first);
+    EXPECT_TRUE(edit.isReadingRtf());
+    EXPECT_TRUE(edit.document()->isEmpty());
+    edit.loadRtf(second);
+    ASSERT_TRUE(QTest::qWaitFor([&edit] { return !edit.isReadingRtf(); }, 60000));
+    QTest::qWait(50); // the first reading, given up, shows nothing when it ends
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(edit.toPlainText(), expected.toPlainText());
+    EXPECT_EQ(edit.textCursor().position(), 0);
+    EXPECT_FALSE(edit.document()->isModified());
+    EXPECT_EQ(edit.toRtf(), platform::writeRtf(expected, edit.rtfDefaults()));
+
+    // A small text is in place when loadRtf returns.
+    edit.loadRtf("{\\rtf1 small}");
+    EXPECT_FALSE(edit.isReadingRtf());
+    EXPECT_EQ(edit.toPlainText(), "small");
+    EXPECT_EQ(shown, 2);
+
+    {
+        platform::RichTextEdit gone;
+        gone.loadRtf(first);
+        EXPECT_TRUE(gone.isReadingRtf());
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
 }

@@ -5,8 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/socket.h>
@@ -24,6 +29,68 @@ QString writeFile(const QString& name, const QByteArray& bytes) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     EXPECT_EQ(file.write(bytes), bytes.size());
     return path;
+}
+
+// A JPEG written by Qt, progressive or not, after `comments` comments of 60,000 bytes each.
+QString writeJpeg(const QString& name, const QImage& image, bool progressive, int comments = 0) {
+    const QString path = testsupport::tempDir() + QLatin1Char('/') + name;
+    QImageWriter writer(path, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    for (int i = 0; i < comments; ++i) {
+        writer.setText(QStringLiteral("Note%1").arg(i), QString(60000, QLatin1Char('a')));
+    }
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return path;
+}
+
+// A picture that is not of one colour: a gradient from `from` to `to`.
+QImage gradient(int width, int height, const QColor& from, const QColor& to) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient fill(0, 0, width, height);
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    painter.fillRect(picture.rect(), fill);
+    return picture;
+}
+
+// Shows `file` in a thumbnail of 128 and waits for its picture.
+std::shared_ptr<oThumbNail> shownThumbnail(const QString& file) {
+    auto item = std::make_shared<oThumbNail>(file, QFileInfo(file).fileName());
+    item->Visible(true);
+    item->Update(128, false);
+    EXPECT_TRUE(waitForPictures());
+    return item;
+}
+
+// True when the cell is the plain grey square of a picture not shown.
+bool greyCell(const QImage& cell) {
+    if (cell.size() != QSize(128, 128))
+        return false;
+    for (const QPoint at : {QPoint(2, 2), QPoint(64, 54), QPoint(64, 120)}) {
+        if (rgbAt(cell, at.x(), at.y()) != 0x676767u)
+            return false;
+    }
+    return true;
+}
+
+// Runs `end` with a watchdog that calls `letGo` after ten seconds should `end` still wait
+// then; true when the watchdog was not needed.
+bool endsWithoutWaiting(const std::function<void()>& end, const std::function<void()>& letGo) {
+    std::atomic<bool> ended{false};
+    std::atomic<bool> watchdogReleased{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !ended.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ended.load()) {
+            watchdogReleased = true;
+            letGo();
+        }
+    });
+    end();
+    ended = true;
+    watchdog.join();
+    return !watchdogReleased.load();
 }
 
 // Opens a file the way a plain read does, waiting in open() as long as the file makes it
@@ -126,20 +193,8 @@ TEST(PictureDecoder, TheEndDoesNotWaitForAReadHeldUpInTheFileSystem) {
 
     // Should the end wait for the worker, a watchdog lets the read go on after ten seconds, so
     // that the test ends either way; it must not have been needed.
-    std::atomic<bool> ended{false};
-    std::atomic<bool> watchdogReleased{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !ended.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!ended.load()) {
-            watchdogReleased = true;
-            releaseFifo(fifo);
-        }
-    });
-    PictureDecoder::sStopWorkers();
-    ended = true;
-    watchdog.join();
-    EXPECT_FALSE(watchdogReleased.load()) << "the end waited for a worker held up in open()";
+    EXPECT_TRUE(endsWithoutWaiting(PictureDecoder::sStopWorkers, [&fifo] { releaseFifo(fifo); }))
+        << "the end waited for a worker held up in open()";
 
     // Let go, the worker left behind answers no one.
     releaseFifo(fifo);
@@ -168,33 +223,45 @@ TEST(PictureDecoder, MemoryIsCountedAsTheReaderAllocatesIt) {
         QSize declared;
         QImage::Format pixels;
         bool interlaced;
+        int components;
         QSize target;
         qint64 bytes;
     } cases[] = {
         // Decoded whole: the declared size at its format's bytes a pixel.
-        {"png", {8000, 8000}, QImage::Format_RGBA64, false, thumb, 512000000},
-        {"png", {8000, 8000}, QImage::Format_Grayscale16, false, thumb, 128000000},
-        {"png", {8000, 8000}, QImage::Format_Grayscale8, false, thumb, 64000000},
-        {"png", {6000, 6000}, QImage::Format_ARGB32, true, thumb, 144000000},
-        {"png", {1001, 10}, QImage::Format_Mono, false, thumb, 1280}, // rows of whole words
-        {"bmp", {5000, 5000}, QImage::Format_RGB32, false, thumb, 100000000},
+        {"png", {8000, 8000}, QImage::Format_RGBA64, false, 0, thumb, 512000000},
+        {"png", {8000, 8000}, QImage::Format_Grayscale16, false, 0, thumb, 128000000},
+        {"png", {8000, 8000}, QImage::Format_Grayscale8, false, 0, thumb, 64000000},
+        {"png", {6000, 6000}, QImage::Format_ARGB32, true, 0, thumb, 144000000},
+        {"png", {1001, 10}, QImage::Format_Mono, false, 0, thumb, 1280}, // rows of whole words
+        {"bmp", {5000, 5000}, QImage::Format_RGB32, false, 0, thumb, 100000000},
         // Scaled while decoded: the target picture and its rows.
-        {"png", {6000, 6000}, QImage::Format_ARGB32, false, thumb, 150 * 150 * 4 + 6000 * 32},
+        {"png", {6000, 6000}, QImage::Format_ARGB32, false, 0, thumb, 150 * 150 * 4 + 6000 * 32},
         // Reduced by eighths: 8660 by 5774 read at a 150 by 100 target is read at an eighth.
-        {"jpeg", {8660, 5774}, QImage::Format_RGB32, false, {150, 100}, qint64(1083) * 722 * 8},
-        {"jpeg", {400, 300}, QImage::Format_RGB32, false, {400, 300}, 400 * 300 * 4},
+        {"jpeg", {8660, 5774}, QImage::Format_RGB32, false, 3, {150, 100}, qint64(1083) * 722 * 8},
+        {"jpeg", {400, 300}, QImage::Format_RGB32, false, 3, {400, 300}, 400 * 300 * 4},
+        // Progressive: the whole picture's coefficients, 2 bytes a component, beside the
+        // reduced picture (an eighth, 1000 by 1000); 4 components when not known.
+        {"jpeg", {8000, 8000}, QImage::Format_RGB32, true, 3, thumb, 384000000 + 1000 * 1000 * 8},
+        {"jpeg", {8000, 8000}, QImage::Format_RGB32, true, 4, thumb, 512000000 + 1000 * 1000 * 8},
+        {"jpeg", {8000, 8000}, QImage::Format_Grayscale8, true, 1, thumb, 128000000 + 1000 * 1000 * 8},
+        {"jpeg", {400, 300}, QImage::Format_RGB32, true, 0, {400, 300}, 400 * 300 * 8 + 400 * 300 * 4},
         // No declared size: the whole budget.
-        {"png", {}, QImage::Format_ARGB32, false, thumb, PictureDecoder::kMemoryBudget},
+        {"png", {}, QImage::Format_ARGB32, false, 0, thumb, PictureDecoder::kMemoryBudget},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fDecodeBytes(c.format, c.declared, c.pixels, c.interlaced, c.target), c.bytes)
-            << c.format << " " << c.declared.width() << "x" << c.declared.height() << " " << c.pixels;
+        EXPECT_EQ(fDecodeBytes(c.format, c.declared, c.pixels, c.interlaced, c.components, c.target), c.bytes)
+            << c.format << " " << c.declared.width() << "x" << c.declared.height() << " " << c.pixels << " "
+            << c.interlaced;
     }
     // Two 8-bit pictures of 6000 by 6000 decoded whole do not fit together; one does.
-    EXPECT_GT(fDecodeBytes("png", {6000, 6000}, QImage::Format_ARGB32, true, thumb),
+    EXPECT_GT(fDecodeBytes("png", {6000, 6000}, QImage::Format_ARGB32, true, 0, thumb),
               PictureDecoder::kMemoryBudget);
-    EXPECT_LE(fDecodeBytes("png", {6000, 6000}, QImage::Format_ARGB32, false, thumb),
+    EXPECT_LE(fDecodeBytes("png", {6000, 6000}, QImage::Format_ARGB32, false, 0, thumb),
               PictureDecoder::kMemoryBudget);
+    // A progressive photograph of 4000 by 3000 fits the budget, but not beside another.
+    const qint64 photo = fDecodeBytes("jpeg", {4000, 3000}, QImage::Format_RGB32, true, 3, {150, 112});
+    EXPECT_LE(photo, PictureDecoder::kMemoryBudget);
+    EXPECT_GT(2 * photo, PictureDecoder::kMemoryBudget);
 }
 
 TEST(PictureDecoder, ASixteenBitPictureLargerThanTheMemoryBudgetIsRefusedWithoutDecodingAndStaysGrey) {
@@ -209,16 +276,9 @@ TEST(PictureDecoder, ASixteenBitPictureLargerThanTheMemoryBudgetIsRefusedWithout
     EXPECT_TRUE(PictureDecoder::fRead(file, 150).image.isNull());
     EXPECT_EQ(PictureDecoder::fRefusedByBudget(), refused + 1);
 
-    auto item = std::make_shared<oThumbNail>(file, QStringLiteral("deep.png"));
-    item->Visible(true);
-    item->Update(128, false);
-    ASSERT_TRUE(waitForPictures());
+    const auto item = shownThumbnail(file);
     EXPECT_TRUE(item->Unreadable());
-    const QImage plain = item->Image(false);
-    ASSERT_EQ(plain.size(), QSize(128, 128));
-    for (const QPoint at : {QPoint(2, 2), QPoint(64, 54), QPoint(64, 120)}) {
-        EXPECT_EQ(rgbAt(plain, at.x(), at.y()), 0x676767u);
-    }
+    EXPECT_TRUE(greyCell(item->Image(false)));
     EXPECT_EQ(PictureDecoder::fDecodesStarted(), decodes) << "nothing of it was decoded";
 }
 
@@ -226,8 +286,9 @@ TEST(PictureDecoder, PicturesThatDoNotFitTheBudgetTogetherAreDecodedOneAfterTheO
     // Each is decoded whole: 3000 by 3000 at 8 bytes a pixel, more than half the budget.
     const QString first = writeFile(QStringLiteral("first.png"), sixteenBitPng(3000, 3000));
     const QString second = writeFile(QStringLiteral("second.png"), sixteenBitPng(3000, 3000));
-    ASSERT_GT(2 * PictureDecoder::fDecodeBytes("png", {3000, 3000}, QImage::Format_RGBA64, false, {150, 150}),
-              PictureDecoder::kMemoryBudget);
+    ASSERT_GT(
+        2 * PictureDecoder::fDecodeBytes("png", {3000, 3000}, QImage::Format_RGBA64, false, 0, {150, 150}),
+        PictureDecoder::kMemoryBudget);
     auto gate = std::make_shared<Gate>();
     PictureDecoder::SETpFileOpener([first, gate](const QString& file) -> std::unique_ptr<QIODevice> {
         if (file != first)
@@ -263,13 +324,144 @@ TEST(PictureDecoder, PicturesThatDoNotFitTheBudgetTogetherAreDecodedOneAfterTheO
     EXPECT_TRUE(secondRead.scaled);
 }
 
-TEST(PictureDecoder, ReadingLeavesQtsAllocationLimitAsQtSetsIt) {
-    QImage green(300, 200, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    const QString file = testsupport::tempDir() + QStringLiteral("/green.png");
-    ASSERT_TRUE(green.save(file, "PNG"));
-    EXPECT_EQ(PictureDecoder::fRead(file, 64).image.size(), QSize(64, 42));
-    // Qt's own limit for one image, which the memory budget equals.
-    EXPECT_EQ(QImageReader::allocationLimit(), 128);
-    EXPECT_EQ(qint64(QImageReader::allocationLimit()) * 1024 * 1024, PictureDecoder::kMemoryBudget);
+TEST(PictureDecoder, QtsAllocationLimitLetsThroughWhatTheBudgetsAccept) {
+    // An A4 page scanned at 600 dpi in 8-bit grey: 35 MB decoded, 139 MB as Qt counts it.
+    QImage scan(4960, 7016, QImage::Format_Grayscale8);
+    scan.fill(255);
+    QPainter(&scan).fillRect(600, 800, 3760, 5400, QColor(40, 40, 40));
+    const QString page = testsupport::tempDir() + QStringLiteral("/scan.png");
+    ASSERT_TRUE(scan.save(page, "PNG"));
+    scan = QImage();
+    ASSERT_EQ(QImageReader(page).imageFormat(), QImage::Format_Grayscale8);
+    const auto item = shownThumbnail(page);
+    EXPECT_FALSE(item->Unreadable());
+    // Set by the decoder's first read. Qt counts 4 bytes a pixel at the least, whatever the format.
+    EXPECT_EQ(QImageReader::allocationLimit(), PictureDecoder::kQtAllocationLimitMb);
+    EXPECT_GE(qint64(QImageReader::allocationLimit()) * 1024 * 1024, PictureDecoder::kPixelBudget * 4);
+    EXPECT_GE(qint64(QImageReader::allocationLimit()) * 1024 * 1024, PictureDecoder::kMemoryBudget);
+    const QImage cell = item->Image(false);
+    ASSERT_EQ(cell.size(), QSize(128, 128));
+    // The page is 77 by 108 in the cell's picture area: white margin, dark text block.
+    EXPECT_EQ(rgbAt(cell, 64, 3), 0xFFFFFFu);
+    EXPECT_LT(qGray(cell.pixel(64, 54)), 60);
+
+    // A 16-bit grey PNG of 8000 by 8000: 128 MB decoded, the most the memory budget takes.
+    const QString deep =
+        writeFile(QStringLiteral("deep-grey.png"),
+                  pngHead(8000, 8000, 16, 0) + pngChunk("IDAT", zlibOfZeros(qint64(8000) * (1 + 8000 * 2))) +
+                      pngChunk("IEND", {}));
+    ASSERT_EQ(QImageReader(deep).imageFormat(), QImage::Format_Grayscale16);
+    EXPECT_EQ(PictureDecoder::fRead(deep, 150).image.size(), QSize(150, 150));
+}
+
+TEST(PictureDecoder, AJpegsModeAndComponentsAreReadFromItsStartOfFrame) {
+    const QImage colour = gradient(64, 48, Qt::darkCyan, Qt::yellow);
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    const struct {
+        const char* name;
+        QImage image;
+        bool progressive;
+        int comments;
+        bool interlaced;
+        int components;
+    } cases[] = {
+        {"baseline.jpg", colour, false, 0, false, 3},
+        {"progressive.jpg", colour, true, 0, true, 3},
+        {"grey.jpg", grey, true, 0, true, 1},
+        {"grey-baseline.jpg", grey, false, 0, false, 1},
+        // 300 KB of comments before the frame, beyond the first bytes looked at.
+        {"commented.jpg", colour, true, 5, true, 3},
+    };
+    for (const auto& c : cases) {
+        QFile device(writeJpeg(QString::fromLatin1(c.name), c.image, c.progressive, c.comments));
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const PictureDecoder::Frame frame = PictureDecoder::fReadFrame(device);
+        EXPECT_EQ(frame.interlaced, c.interlaced) << c.name;
+        EXPECT_EQ(frame.components, c.components) << c.name;
+        // Nothing was taken from the device: Qt still reads the picture from it.
+        EXPECT_EQ(device.pos(), 0) << c.name;
+        EXPECT_EQ(QImageReader(&device).read().size(), c.image.size()) << c.name;
+    }
+
+    // A JPEG cut before its frame counts as progressive, its components not known.
+    QFile whole(testsupport::tempDir() + QStringLiteral("/commented.jpg"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(writeFile(QStringLiteral("cut.jpg"), whole.read(100000)));
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
+    const PictureDecoder::Frame unknown = PictureDecoder::fReadFrame(cut);
+    EXPECT_TRUE(unknown.interlaced);
+    EXPECT_EQ(unknown.components, 0);
+}
+
+TEST(PictureDecoder, AProgressiveJpegIsCountedWithTheCoefficientsItsReadingKeeps) {
+    // 4800 by 4800 in colour: 138 MB of coefficients beside the reduced picture, beyond the
+    // budget; a progressive photograph of 4000 by 3000 (72 MB) is within it.
+    const QString large =
+        writeJpeg(QStringLiteral("large.jpg"), gradient(4800, 4800, Qt::darkRed, Qt::white), true);
+    const QString photo =
+        writeJpeg(QStringLiteral("photo.jpg"), gradient(4000, 3000, Qt::darkGreen, Qt::darkGreen), true);
+    const int decodes = PictureDecoder::fDecodesStarted();
+    const int refused = PictureDecoder::fRefusedByBudget();
+
+    const auto refusedItem = shownThumbnail(large);
+    EXPECT_TRUE(refusedItem->Unreadable());
+    EXPECT_TRUE(greyCell(refusedItem->Image(false)));
+    EXPECT_EQ(PictureDecoder::fRefusedByBudget(), refused + 1);
+    EXPECT_EQ(PictureDecoder::fDecodesStarted(), decodes) << "the large one was decoded";
+
+    const auto shownItem = shownThumbnail(photo);
+    EXPECT_FALSE(shownItem->Unreadable());
+    const QColor centre = shownItem->Image(false).pixelColor(64, 54);
+    EXPECT_NEAR(centre.green(), QColor(Qt::darkGreen).green(), 8);
+    EXPECT_LT(centre.red(), 16);
+    EXPECT_EQ(PictureDecoder::fDecodesStarted(), decodes + 1);
+}
+
+TEST(PictureDecoder, ReadsHeldUpInTheFileSystemDoNotStopTheOtherPictures) {
+    // Four pictures whose open() is held, as on a share that stopped answering, and a fifth.
+    QImage red(60, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString dir = testsupport::tempDir();
+    std::vector<QString> stalled;
+    for (int i = 0; i < 4; ++i) {
+        stalled.push_back(dir + QStringLiteral("/stalled_%1.png").arg(i));
+        ASSERT_TRUE(red.save(stalled.back(), "PNG"));
+    }
+    const QString free = dir + QStringLiteral("/free.png");
+    ASSERT_TRUE(red.save(free, "PNG"));
+    auto gate = std::make_shared<Gate>();
+    auto held = std::make_shared<std::atomic<int>>(0);
+    PictureDecoder::SETpFileOpener([gate, held, free](const QString& file) -> std::unique_ptr<QIODevice> {
+        if (file != free) {
+            ++*held;
+            std::unique_lock guard(gate->lock);
+            gate->opened.wait(guard, [&gate] { return gate->open; });
+        }
+        return PictureDecoder::fOpenRegularFile(file);
+    });
+
+    int heldAnswers = 0;
+    std::vector<std::shared_ptr<PictureDecoder::Request>> requests;
+    for (const QString& file : stalled) {
+        requests.push_back(PictureDecoder::sStart(
+            file, 30, [&heldAnswers](const PictureDecoder::Picture&) { ++heldAnswers; }));
+    }
+    QImage arrived;
+    requests.push_back(PictureDecoder::sStart(
+        free, 30, [&arrived](const PictureDecoder::Picture& read) { arrived = read.image; }));
+
+    // The workers held up a few seconds are set aside and another reads the fifth picture.
+    EXPECT_TRUE(QTest::qWaitFor([&arrived] { return !arrived.isNull(); }, 30000));
+    EXPECT_EQ(arrived.size(), QSize(30, 20));
+    EXPECT_EQ(held->load(), 4);
+
+    // The end waits for none of them (a watchdog would let them go after ten seconds).
+    EXPECT_TRUE(endsWithoutWaiting(PictureDecoder::sStopWorkers, [&gate] { gate->sLetGo(); }))
+        << "the end waited for the workers held up";
+    // Let go, they answer no one.
+    gate->sLetGo();
+    ASSERT_TRUE(waitForPictures());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heldAnswers, 0);
+    PictureDecoder::SETpFileOpener({});
 }

@@ -5,6 +5,7 @@
 #include "app/ui/mWindowLinks.h"
 #include "crypto/ui/wDecryptFile.h"
 #include "platform/SystemOpener.h"
+#include "platform/rtf/RtfReader.h"
 #include "store/mDataBase.h"
 #include "viewer/ui/wTabView.h"
 
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -24,6 +27,26 @@ namespace {
 const QByteArray kRtf =
     "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red255\\green0\\blue0;}"
     "\\uc0 \\ql\\b\\i0\\ul0\\f0\\cf0\\fs24 Bold red}";
+
+// The RTF of a long note of short paragraphs (a pasted log), above the size that is read
+// away from the event loop.
+QByteArray longNoteRtf(const QByteArray& word) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs24 ";
+    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+        rtf += word + ' ' + QByteArray::number(i) + "\\par ";
+    return rtf + "end}";
+}
+
+QString textOf(const QByteArray& rtf) {
+    QTextDocument doc;
+    platform::readRtf(rtf, &doc);
+    return doc.toPlainText();
+}
+
+bool lastBlockLaidOut(const QTextDocument* doc) {
+    const QTextLayout* last = doc->lastBlock().layout();
+    return last && last->lineCount() > 0;
+}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -76,6 +99,15 @@ protected:
                                                        QString());
         w->pCategoryPk = categoryPk;
         return openTabView();
+    }
+    // Shows tab `index` and waits until its body is read.
+    static txtTab* showTab(wTabView* view, int index) {
+        view->tp1()->setCurrentIndex(index);
+        txtTab* area = view->txt1(index);
+        if (area) {
+            EXPECT_TRUE(QTest::qWaitFor([area] { return !area->isReadingRtf(); }, 60000));
+        }
+        return area;
     }
     static QStringList captions(const wTabView* view) {
         QStringList list;
@@ -139,7 +171,7 @@ TEST_F(TabView, TabsFitTheWidthByTheirEstimateAndTheFirstItemAlwaysKeepsItsTab) 
         EXPECT_EQ(view->findChildren<txtTab*>().size(), c.tabs) << where;
         EXPECT_EQ(view->findChildren<lstTab*>().size(), c.tabs) << where;
         for (int k = 0; k < c.tabs; ++k)
-            EXPECT_EQ(view->txt1(k)->toPlainText(), QStringLiteral("body %1").arg(k)) << where;
+            EXPECT_EQ(showTab(view, k)->toPlainText(), QStringLiteral("body %1").arg(k)) << where;
         EXPECT_EQ(view->txt1(c.tabs), nullptr);
         view->close();
         QApplication::processEvents();
@@ -169,6 +201,8 @@ TEST_F(TabView, EachBodyFormIsShownWholeAndOnlyTheEncryptedFormIsDisabled) {
     wTabView* view = openFor(category, 1000);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->tp1()->count(), 6);
+    for (int k = 5; k >= 0; --k)
+        showTab(view, k);
 
     const txtTab* rtf = view->txt1(0);
     EXPECT_EQ(rtf->toPlainText(), QStringLiteral("Bold red"));
@@ -334,7 +368,7 @@ TEST_F(TabView, TwoTabViewsKeepTheirCategoriesWhenTheMainWindowMovesOn) {
     QApplication::processEvents();
     EXPECT_EQ(first->GETpCategoryPk(), garden);
     EXPECT_EQ(captions(first), (QStringList{"Roses", "Tulips"}));
-    EXPECT_EQ(first->txt1(1)->toPlainText(), QStringLiteral("yellow"));
+    EXPECT_EQ(showTab(first, 1)->toPlainText(), QStringLiteral("yellow"));
     EXPECT_EQ(second->GETpCategoryPk(), kitchen);
     EXPECT_EQ(captions(second), QStringList{QStringLiteral("Bread")});
     EXPECT_EQ(second->txt1(0)->toPlainText(), QStringLiteral("flour"));
@@ -364,4 +398,67 @@ TEST_F(TabView, ATabViewClosedWhileItBuildsStopsAndGoesAway) {
     EXPECT_EQ(view->tp1()->count(), 3);
     EXPECT_EQ(view->lst1(2)->ListCount(), 20);
     EXPECT_TRUE(view->isVisible());
+}
+
+// A category of long notes: the window opens while the shown note is still read, with no
+// other note read; each note is read when its tab is first shown, the user's clicks taken
+// meanwhile, and is laid out a piece at a time once it is in place.
+TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
+    const int32_t category = addCategory(QStringLiteral("Logs"));
+    const QByteArray first = longNoteRtf("first");
+    const QByteArray third = longNoteRtf("third");
+    addItem(category, "A log", storedBody(first));
+    addItem(category, "B short", storedBody(kRtf));
+    addItem(category, "C log", storedBody(third));
+    mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(QStringLiteral("Tab View"), 270, 1000, 10, 50, 100,
+                                                   QString());
+    w->pCategoryPk = category;
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
+    ASSERT_EQ(views().size(), 1);
+    wTabView* view = views().first();
+    ASSERT_EQ(view->tp1()->count(), 3);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->txt1(0)->isReadingRtf());
+    EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
+    EXPECT_TRUE(view->txt1(2)->document()->isEmpty());
+    EXPECT_FALSE(view->txt1(2)->isReadingRtf());
+
+    // Each note, once in place, is not yet laid out to its end.
+    QList<bool> laidOutWhenShown;
+    for (int k : {0, 2})
+        QObject::connect(view->txt1(k), &platform::RichTextEdit::rtfShown, view,
+                         [&laidOutWhenShown, view, k] {
+                             laidOutWhenShown << lastBlockLaidOut(view->txt1(k)->document());
+                         });
+    // A click on the third tab while the first note is read shows that tab and reads its note.
+    QTabBar* bar = view->tp1()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(view->tp1()->currentIndex(), 2);
+    EXPECT_TRUE(view->txt1(2)->isVisible());
+    EXPECT_TRUE(view->txt1(2)->isReadingRtf());
+    EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [view] { return !view->txt1(0)->isReadingRtf() && !view->txt1(2)->isReadingRtf(); }, 60000));
+    EXPECT_EQ(laidOutWhenShown, (QList<bool>{false, false}));
+    EXPECT_EQ(view->txt1(0)->toPlainText(), textOf(first));
+    EXPECT_EQ(view->txt1(2)->toPlainText(), textOf(third));
+    EXPECT_TRUE(view->txt1(2)->isEnabled());
+    EXPECT_EQ(view->txt1(2)->textCursor().position(), 0);
+    EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([view] { return lastBlockLaidOut(view->txt1(2)->document()); }, 60000));
+    EXPECT_EQ(showTab(view, 1)->toPlainText(), QStringLiteral("Bold red"));
+
+    view->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A window closed while it reads goes away at once; the note read is dropped.
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
+    ASSERT_EQ(views().size(), 1);
+    EXPECT_TRUE(views().first()->txt1(0)->isReadingRtf());
+    EXPECT_TRUE(views().first()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(views().isEmpty());
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
 }

@@ -5,7 +5,6 @@
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "platform/Wait.h"
-#include "platform/rtf/RtfReader.h"
 #include "store/DocumentRow.h"
 #include "store/ItemRow.h"
 #include "store/mDataBase.h"
@@ -17,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <utility>
 
 namespace {
 
@@ -33,12 +33,23 @@ QString fCaption(const QString& title) {
     return QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// The kind of a stored body, told by its first characters: the markers that decide it are
+// ASCII and begin the text, so the first 18 bytes (24 characters of Base64, within the first
+// line) decide as the whole text would.
+mItemBody::Kind fKindOfBody(const QString& stored) {
+    mItemBody::Kind kind = mItemBody::Kind::PlainText;
+    mItemBody::fBodyText(stored.left(24), &kind);
+    return kind;
+}
+
 } // namespace
 
 // ---- the text area of a tab -------------------------------------------------------------
 
-txtTab::txtTab(QWidget* parent) : QTextEdit(parent) {
+txtTab::txtTab(QWidget* parent) : platform::RichTextEdit(parent) {
     setReadOnly(true);
+    // The area never stores its text: a large text read needs no RTF written of it.
+    setWritesReadRtf(false);
     setAcceptRichText(true);
     setFont(KestovaWindow::fNamedFont(QStringLiteral("Monaco"), 14));
     document()->setDefaultFont(font());
@@ -73,7 +84,7 @@ void txtTab::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    platform::RichTextEdit::keyPressEvent(event);
 }
 
 void txtTab::insertFromMimeData(const QMimeData* source) {
@@ -181,6 +192,7 @@ void wTabView::sCreateMembers(int index) {
     list->raise();
     m_txt1.emplace_back(area);
     m_lst1.emplace_back(list);
+    m_bodies.emplace_back();
 }
 
 void wTabView::Event_Open() {
@@ -216,7 +228,7 @@ void wTabView::sSetupandPopulateTabs() {
         // The first item, on the form's first tab; it always keeps its tab.
         const ItemRow first = ItemRow::fromRecord(rs);
         m_tp1->setTabText(0, fCaption(first.title));
-        sShowBody(txt1(0), first.data);
+        m_bodies[0] = first.data;
         estimate.sFirst(first.title);
         if (!sFillDocuments(lst1(0), first.key()))
             return;
@@ -228,7 +240,7 @@ void wTabView::sSetupandPopulateTabs() {
                 break;
             m_tp1->addTab(new QWidget(m_tp1), fCaption(item.title));
             sCreateMembers(k);
-            sShowBody(txt1(k), item.data);
+            m_bodies[static_cast<size_t>(k)] = item.data;
             if (!sFillDocuments(lst1(k), item.key()))
                 return;
             pIntMaxValue = k;
@@ -237,20 +249,34 @@ void wTabView::sSetupandPopulateTabs() {
         }
     }
     form()->setMinimumWidth(estimate.fMinimumWidth());
+    // The fetch of long notes took its time: the event loop runs before the shown one is read.
+    if (!fYield())
+        return;
+    sShowBodyOfTab(m_tp1->currentIndex());
     if (txt1(0))
         txt1(0)->setFocus(Qt::OtherFocusReason);
     m_tp1->update();
 }
 
+void wTabView::sShowBodyOfTab(int index) {
+    txtTab* area = txt1(index);
+    if (!area || !m_bodies[static_cast<size_t>(index)])
+        return;
+    const QString stored = *std::exchange(m_bodies[static_cast<size_t>(index)], std::nullopt);
+    sShowBody(area, stored);
+}
+
 void wTabView::sShowBody(txtTab* area, const QString& stored) {
-    mItemBody::Kind kind = mItemBody::Kind::PlainText;
-    const QString text = mItemBody::fBodyText(stored, &kind);
+    const mItemBody::Kind kind = fKindOfBody(stored);
     area->document()->setDefaultFont(area->font());
-    if (kind == mItemBody::Kind::Rtf)
-        platform::readRtf(QStringView(text), area->document());
-    else
-        area->setPlainText(text);
-    area->setTextCursor(QTextCursor(area->document()));
+    if (kind == mItemBody::Kind::Rtf) {
+        // A large body is decoded where it is read, away from the event loop: Base64 takes
+        // about four characters for three bytes.
+        area->loadRtf(stored.size() / 4 * 3, [stored] { return mItemBody::fBodyText(stored).toUtf8(); });
+    } else {
+        area->setPlainText(mItemBody::fBodyText(stored));
+        area->setTextCursor(QTextCursor(area->document()));
+    }
     area->setEnabled(kind != mItemBody::Kind::Encrypted);
     area->setLimitText(3999);
 }
@@ -285,6 +311,7 @@ void wTabView::tp1_Change() {
         if (m_lst1[k])
             m_lst1[k]->setVisible(shown);
     }
+    sShowBodyOfTab(current);
     if (txtTab* area = txt1(current))
         area->setFocus(Qt::TabFocusReason);
 }

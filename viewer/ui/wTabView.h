@@ -2,17 +2,19 @@
 
 #include "app/ui/KestovaWindow.h"
 #include "platform/ui/ListBase.h"
+#include "platform/ui/RichTextEdit.h"
 
 #include <QPointer>
-#include <QTextEdit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QTabWidget;
 
-// The text area of a tab: read-only styled text. Its text limit stops typing (when the
-// area is made editable) at that many characters; a text set from code is never cut.
-class txtTab : public QTextEdit {
+// The text area of a tab: read-only styled text, read as the item editor reads it (a large
+// text away from the event loop, laid out a piece at a time). Its text limit stops typing
+// (when the area is made editable) at that many characters; a text set from code is never cut.
+class txtTab : public platform::RichTextEdit {
     Q_OBJECT
 public:
     explicit txtTab(QWidget* parent);
@@ -51,7 +53,9 @@ protected:
 //
 // The text areas and the document lists form two control arrays, txt1 and lst1: member k of
 // each belongs to tab k. They lie on the form over the tab panel, and only the members of
-// the current tab are shown.
+// the current tab are shown. An item's body is read into its text area when its tab is first
+// shown, not when the tabs are built: a category of long notes opens at once, and a large
+// body is read while the window goes on taking input (as the item editor reads it).
 class wTabView : public KestovaWindow {
     Q_OBJECT
 public:
@@ -84,6 +88,8 @@ private:
     // The body of an item: RTF as styled text, anything else as plain text; the encrypted
     // form is shown as it is, disabled.
     void sShowBody(txtTab* area, const QString& stored);
+    // Shows the body of tab `index` in its text area when it is not shown yet.
+    void sShowBodyOfTab(int index);
     // Fills a list with the documents of an item, sorted on their shown name. False when the
     // window was closed while the rows were added.
     bool sFillDocuments(lstTab* list, int32_t itemPk);
@@ -96,6 +102,8 @@ private:
     QTabWidget* m_tp1 = nullptr;
     std::vector<QPointer<txtTab>> m_txt1;
     std::vector<QPointer<lstTab>> m_lst1;
+    // The stored body of each tab until its tab is first shown.
+    std::vector<std::optional<QString>> m_bodies;
     int32_t pIntMaxValue = 0;
     int32_t m_categoryPk = 0;
     bool m_closed = false;

@@ -1,0 +1,174 @@
+// The Tab View on a category holding a long note: the item of about 20 MB of RTF in 666,000
+// short paragraphs (a pasted log) that LargeBodyShowShortParagraphs shows in the main window,
+// and a small item. On Qt's offscreen platform:
+//
+//   TabViewOpenShortParagraphs         Windows > Tab View until the text of the shown tab (the
+//                                      long note) is laid out to its end, timed in turns with
+//                                      the main window showing the same item (a click on its
+//                                      row in the sidebar until its text is laid out)
+//   TabViewEventLoopGapShortParagraphs the longest time a 5 ms timer waited while the Tab View
+//                                      opened (as above), in turns with the same timer in a bare
+//                                      event loop as long
+//   TabViewCloseEventLoopGapShortParagraphs  the same while the Tab View closed (its long note
+//                                      deleted)
+//
+// N is the size of the RTF in bytes.
+//
+// Run: scripts/bench TabView   (KESTOVA_BENCH_LARGE_BODY_MB scales the body; default 20)
+
+#include "BenchProgram.h"
+#include "BenchReport.h"
+#include "EventLoopGap.h"
+#include "LargeBodyFixture.h"
+
+#include "app/KestovaState.h"
+#include "app/mGeneralSettings.h"
+#include "app/ui/Kestova.h"
+#include "app/ui/mWindowLinks.h"
+#include "common/Doubles.h"
+#include "mainwindow/ui/wMain.h"
+#include "platform/ui/RichTextEdit.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
+#include "viewer/ui/wTabView.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using bench::fail;
+using benchprogram::noBoxes;
+
+struct Vault {
+    int32_t category = 0;
+    int32_t largeItem = 0;
+    int32_t smallItem = 0;
+};
+
+// The first-run vault with a category of the long note and a small item after it (by title).
+Vault makeVault(const QString& base, const QByteArray& rtf) {
+    benchprogram::setUpFirstRun(base);
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("logon failed");
+    Vault v;
+    v.category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Long notes"));
+    v.largeItem = mDataBase::fInsertItem(v.category, 0, 1, QStringLiteral("Single"),
+                                         QStringLiteral("A long note"), QString(), mItemBody::fEncode(rtf));
+    v.smallItem =
+        mDataBase::fInsertItem(v.category, 0, 1, QStringLiteral("Single"), QStringLiteral("B short note"),
+                               QString(), mItemBody::fEncode("{\\rtf1\\ansi\\f0 short}"));
+    if (v.category <= 0 || v.largeItem <= 0 || v.smallItem <= 0)
+        fail("cannot make the vault");
+    return v;
+}
+
+// Opens a Tab View as the menu command does and runs the event loop until the long note on its
+// first tab is read and laid out to its end.
+QPointer<wTabView> openTabView(wMain* w, const Vault& vault) {
+    w->pCategoryPk = vault.category;
+    QPointer<wTabView> view;
+    const QWidgetList before = QApplication::topLevelWidgets();
+    if (!mWindowLinks::sOpen(mWindowLinks::Window::TabView))
+        fail("the Tab View did not open");
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* opened = qobject_cast<wTabView*>(widget); opened && !before.contains(opened))
+            view = opened;
+    if (!view || view->tp1()->count() != 2)
+        fail("no Tab View of the two items");
+    while (view->txt1(0)->isReadingRtf())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    largebody::waitUntilLaidOut([&view] { return view->txt1(0)->document(); });
+    if (view->txt1(0)->document()->blockCount() < 1000)
+        fail("the Tab View did not show the long note");
+    return view;
+}
+
+void closeTabView(QPointer<wTabView>& view) {
+    if (!view)
+        return;
+    view->close();
+    while (view)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    benchprogram::isolateRun(work.path());
+    Kestova app(argc, argv);
+    bench::init(argc, argv);
+    benchprogram::installDoubles();
+
+    const QByteArray rtf = largebody::largeRtf(true);
+    const long long n = rtf.size();
+    const std::string open = "TabViewOpenShortParagraphs";
+    const std::string gap = "TabViewEventLoopGapShortParagraphs";
+    const std::string closeGap = "TabViewCloseEventLoopGapShortParagraphs";
+    if (!bench::selected(open, n) && !bench::selected(gap, n) && !bench::selected(closeGap, n))
+        return 0;
+
+    const Vault vault = makeVault(work.path(), rtf);
+    wMain::setQuitHandler([](int) {});
+    wMain* w = wMain::instance();
+    w->show();
+    QApplication::processEvents();
+    noBoxes();
+
+    QPointer<wTabView> view;
+    if (bench::selected(open, n)) {
+        NvSourceList* list = w->NvSL1;
+        const auto clickItem = [list](int32_t key) {
+            largebody::clickRow(list, largebody::rowOfItem(list, key));
+            QApplication::processEvents();
+        };
+        const auto shownKey = [w] { return w->itemEditor().row().pk.toInt(); };
+        const bench::FigurePair figures =
+            bench::measureInTurns([&] { view = openTabView(w, vault); },
+                                  [&] {
+                                      clickItem(vault.largeItem);
+                                      largebody::waitUntilLaidOut([w] { return w->txtData->document(); });
+                                      if (shownKey() != vault.largeItem)
+                                          fail("the click did not show the long note");
+                                  },
+                                  5, 1, [&] { closeTabView(view); },
+                                  [&] {
+                                      clickItem(vault.smallItem);
+                                      if (shownKey() != vault.smallItem)
+                                          fail("the small item was not shown");
+                                  });
+        noBoxes();
+        bench::print(open, n, figures.a, &figures.b);
+        std::printf("%s goal: ratio at most 3 (the main window showing the same note)\n", open.c_str());
+        std::fflush(stdout);
+        closeTabView(view);
+        clickItem(vault.smallItem);
+    }
+    if (bench::selected(gap, n)) {
+        const bench::GapFigures figures =
+            bench::measureGapsInTurns([&] { view = openTabView(w, vault); }, 6, [&] { closeTabView(view); });
+        noBoxes();
+        bench::printGaps(gap, n, figures);
+    }
+    if (bench::selected(closeGap, n)) {
+        const bench::GapFigures figures = bench::measureGapsInTurns([&] { closeTabView(view); }, 6,
+                                                                    [&] {
+                                                                        closeTabView(view);
+                                                                        view = openTabView(w, vault);
+                                                                    });
+        noBoxes();
+        bench::printGaps(closeGap, n, figures);
+    }
+    closeTabView(view);
+
+    delete w;
+    QApplication::processEvents();
+    AppState().pDB.close();
+    return 0;
+}
