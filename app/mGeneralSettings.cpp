@@ -97,8 +97,7 @@ void sLoadPrefs() {
     // lacks at their defaults.
     const QStringList lines = readLines(file);
     for (qsizetype i = 0; i < qsizetype(kLines.size()) && i < lines.size(); ++i)
-        settings().*kLines[i].value =
-            mCodebaseStd::fParseXMLTypeFile(lines.at(i), QLatin1String(kLines[i].key));
+        settings().*kLines[i].value = fParseXMLTypeFile(lines.at(i), QLatin1String(kLines[i].key));
 }
 
 Preferences fPrefs() {
@@ -175,10 +174,6 @@ QString fPathFromFileURL(const QString& fileURL) {
     return url.toLocalFile();
 }
 
-} // namespace mGeneralSettings
-
-namespace mCodebaseStd {
-
 QString fParseXMLTypeFile(const QString& line, const QString& key) {
     const QString open = QLatin1Char('<') + key + QLatin1Char('>');
     const QString close = QStringLiteral("</") + key + QLatin1Char('>');
@@ -192,4 +187,4 @@ QString fParseXMLTypeFile(const QString& line, const QString& key) {
     return line.mid(start - 1, length);
 }
 
-} // namespace mCodebaseStd
+} // namespace mGeneralSettings

@@ -64,13 +64,9 @@ QString fPreferencesFile();
 QString fFileURLFromPath(const QString& localPath, bool asFolder = false);
 QString fPathFromFileURL(const QString& fileURL);
 
-} // namespace mGeneralSettings
-
-namespace mCodebaseStd {
-
 // The text between the key's opening and closing tags in the line; tags are found
 // ignoring letter case, positionally as the preferences reader needs it. A line without
 // the closing tag after the value's start gives an empty text.
 QString fParseXMLTypeFile(const QString& line, const QString& key);
 
-} // namespace mCodebaseStd
+} // namespace mGeneralSettings

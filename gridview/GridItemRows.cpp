@@ -1,6 +1,8 @@
 #include "gridview/GridItemRows.h"
 
 #include "platform/rtf/Base64Lines.h"
+#include "store/CategoryRow.h"
+#include "store/ItemRow.h"
 #include "store/RecordSet.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
@@ -284,14 +286,16 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
 
 void GridItemRows::fAppendJoinRow(const RecordSet& join, bool categoryInCapitals) {
     sBeforeChange();
+    const ItemRow item = ItemRow::fromRecord(join);
+    const CategoryRow category = CategoryRow::fromRecord(join);
     GridItemRow row;
-    row.itemPk = join.integer(1);
-    row.categoryPk = join.integer(2);
-    row.itemCategoryPk = join.integer(3);
-    row.category = categoryInCapitals ? join.text(4).toUpper() : join.text(4);
-    row.dateUpdated = join.text(5);
-    row.title = fNewText(join.text(6).toUtf8());
-    row.body = fNewBody(join.text(7).toUtf8(), false);
+    row.itemPk = item.key();
+    row.categoryPk = category.key();
+    row.itemCategoryPk = item.categoryKey();
+    row.category = categoryInCapitals ? category.category.toUpper() : category.category;
+    row.dateUpdated = item.dateUpdated;
+    row.title = fNewText(item.title.toUtf8());
+    row.body = fNewBody(item.data.toUtf8(), false);
     sAppendRow(std::move(row));
 }
 

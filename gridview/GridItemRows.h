@@ -146,9 +146,8 @@ public:
     // Asks the processor for the texts of a row that will be read soon (the texts lie apart
     // in memory, so a pass over many rows otherwise waits for each in turn).
     void prefetch(int row) const;
-    // Adds the current row of a record set of the store's item/category join (fields 1 to 7:
-    // vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data), the
-    // category name in capitals or as stored.
+    // Adds the current row of a record set of the store's item/category join (its item and
+    // its category read by column name), the category name in capitals or as stored.
     void fAppendJoinRow(const RecordSet& join, bool categoryInCapitals);
     // The row holding the item key, -1 when none does.
     int fRowOfItem(int32_t itemPk) const;

@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace mCodebaseStd {
+namespace mStartup {
 
 void sSetPlatformVariable() {
     mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));
@@ -43,17 +43,17 @@ void sSetupLocalCache() {
     mCodeBaseCsh::fLTDB_ConnectToLocalCache();
 }
 
-} // namespace mCodebaseStd
+} // namespace mStartup
 
 bool Kestova::Event_Open() {
     return sStartup();
 }
 
 bool Kestova::sStartup() {
-    mCodebaseStd::sSetPlatformVariable(); // first: message boxes test it for their dock badge
-    mCodebaseStd::sSetMainScreenResolution();
-    mCodebaseStd::sSetFileNameConstants();
-    mCodebaseStd::sSetupLocalCache();
+    mStartup::sSetPlatformVariable(); // first: message boxes test it for their dock badge
+    mStartup::sSetMainScreenResolution();
+    mStartup::sSetFileNameConstants();
+    mStartup::sSetupLocalCache();
     mGeneralSettings::sLoadPrefs();
 
     // Only the empty text counts as no path: a path of blanks is tried (and fails).

@@ -28,10 +28,8 @@ bool sInstallScriptPresenter();
 // The button one line of that file chooses in `request`: a number is a button's index, any
 // other text a button's caption; the default button when the line names no button of the box.
 int fScriptedAnswer(const platform::MessageBoxSpec& request, const QString& line);
-} // namespace mStartup
 
 // The start-up setters, called only by the start-up sequence, in this order.
-namespace mCodebaseStd {
 // The platform code: "M" on every system (the program has one look wherever it runs).
 void sSetPlatformVariable();
 // The main screen's height and width.
@@ -40,4 +38,4 @@ void sSetMainScreenResolution();
 void sSetFileNameConstants();
 // Prepares the window-position cache and connects to it.
 void sSetupLocalCache();
-} // namespace mCodebaseStd
+} // namespace mStartup

@@ -59,10 +59,10 @@ void sRegisterWindows() {
                     [] { wEncryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
     sRegisterOpener(Window::DecryptItemGV,
                     [] { wDecryptItem::sOpenFor(std::make_unique<cGridItemOwner>()); });
-    sRegisterOpener(Window::GridViewRefresh, [] { wGridView::instance()->sRefresh(); });
+    sRegisterOpener(Window::RefreshGridView, [] { wGridView::instance()->sRefresh(); });
     // The viewer: shown (opened when closed), and closed when open.
     sRegisterOpener(Window::Viewer, showWindow<wViewer>);
-    sRegisterOpener(Window::ViewerClose, [] {
+    sRegisterOpener(Window::CloseViewer, [] {
         if (wViewer::exists())
             wViewer::instance()->close();
     });

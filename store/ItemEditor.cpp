@@ -4,51 +4,9 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "store/RecordSet.h"
+#include "store/mDataBase.h"
 
 #include <QTextDocument>
-
-namespace {
-
-int32_t leadingInt(const QString& text) {
-    return static_cast<int32_t>(RecordSet::leadingInteger(text));
-}
-
-} // namespace
-
-// ---- ItemRow ----
-
-ItemRow ItemRow::fromRecord(const RecordSet& record) {
-    ItemRow row;
-    row.pk = record.text(1);
-    row.updateToken = record.text(2);
-    row.categoryPk = record.text(3);
-    row.crmPk = record.text(4);
-    row.dateInserted = record.text(5);
-    row.dateUpdated = record.text(6);
-    row.sticky = record.text(7);
-    row.user = record.text(8);
-    row.title = record.text(9);
-    row.metadata = record.text(10);
-    row.data = record.text(11);
-    return row;
-}
-
-std::array<QString, mDataBase::kItemElementCount> ItemRow::toArray() const {
-    return {pk,     updateToken, categoryPk, crmPk,    dateInserted, dateUpdated,
-            sticky, user,        title,      metadata, data};
-}
-
-int32_t ItemRow::key() const {
-    return leadingInt(pk);
-}
-
-int32_t ItemRow::categoryKey() const {
-    return leadingInt(categoryPk);
-}
-
-int32_t ItemRow::crmKey() const {
-    return leadingInt(crmPk);
-}
 
 // ---- DocumentItemFields ----
 
@@ -131,7 +89,7 @@ bool ItemEditor::fStoredEncrypted() const {
     return mItemBody::fIsEncryptedBody(m_row.data);
 }
 
-bool ItemEditor::sShow() {
+void ItemEditor::sShow() {
     const QString& stored = m_row.data;
     m_fields.sSetTitle(m_row.title);
     // A stored value beginning with the marker is not decoded: it is shown as it is.
@@ -146,7 +104,6 @@ bool ItemEditor::sShow() {
     }
     m_originalData = m_fields.fRtf();
     m_originalTitle = m_fields.fTitle();
-    return fStoredEncrypted();
 }
 
 ItemEditor::Elsewhere ItemEditor::fElsewhere() const {

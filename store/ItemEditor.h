@@ -1,46 +1,15 @@
 #pragma once
 
-#include "store/mDataBase.h"
+#include "store/ItemRow.h"
 #include "store/mItemBody.h"
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
 
 class QTextDocument;
-class RecordSet;
-
-// One vault item row as an item editor holds it: the 11 columns of bas_vau_main by name.
-// Every text is empty when no item is held; `pk` is empty also for a new item not stored yet.
-struct ItemRow {
-    QString pk;           // vau_pk
-    QString updateToken;  // vau_updguid, handed back to the optimistic update
-    QString categoryPk;   // vau_cat_pk
-    QString crmPk;        // vau_crm_pk, "0" for no contact
-    QString dateInserted; // vau_dateinserted
-    QString dateUpdated;  // vau_dateupdated
-    QString sticky;       // vau_sticky
-    QString user;         // vau_user
-    QString title;        // vau_title
-    QString metadata;     // vau_metadata, written back unchanged
-    QString data;         // vau_data, the stored body
-
-    // The current record of a fetch that selects every column of bas_vau_main.
-    static ItemRow fromRecord(const RecordSet& record);
-    // The texts in table order (column i+1 at index i).
-    std::array<QString, mDataBase::kItemElementCount> toArray() const;
-
-    bool fIsStored() const { return !pk.isEmpty(); }
-    // The numeric values of the key texts (their leading digits; 0 when empty).
-    int32_t key() const;
-    int32_t categoryKey() const;
-    int32_t crmKey() const;
-
-    bool operator==(const ItemRow&) const = default;
-};
 
 // The two fields of an item editor as the rules see them: the title and the styled text.
 // Each window gives its own (its title field and text area, with its default style).
@@ -156,9 +125,9 @@ public:
     // Empties the row, the originals and both fields, and ends the in-place state: it belongs
     // to the item it was made on.
     void sClear();
-    // Puts the row's title and stored body into the fields and records the originals. True
-    // when the stored body is the encrypted form (fStoredEncrypted).
-    bool sShow();
+    // Puts the row's title and stored body into the fields and records the originals; the
+    // window then asks fStoredEncrypted whether to show it locked.
+    void sShow();
     // True when the held row's stored body is the encrypted form, stored verbatim or as RTF
     // (mItemBody::fIsEncryptedBody): the windows show it locked, and only Decrypt Item opens it.
     bool fStoredEncrypted() const;

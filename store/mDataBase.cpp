@@ -401,8 +401,15 @@ std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk) {
                   {key(categoryPk)});
 }
 
-std::optional<RecordSet> fCountItemsByCategory() {
-    return fSelect(QStringLiteral("SELECT vau_cat_pk, count(*) FROM bas_vau_main GROUP BY vau_cat_pk"), {});
+std::optional<std::unordered_map<int32_t, int32_t>> fCountItemsByCategory() {
+    std::optional<RecordSet> counted =
+        fSelect(QStringLiteral("SELECT vau_cat_pk, count(*) FROM bas_vau_main GROUP BY vau_cat_pk"), {});
+    if (!counted)
+        return std::nullopt;
+    std::unordered_map<int32_t, int32_t> counts;
+    for (counted->moveFirst(); !counted->atEnd(); counted->moveNext())
+        counts[counted->integer(1)] = counted->integer(2);
+    return counts;
 }
 
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 // The vault store: the datafile's first-run set-up and logon, and every statement on the
 // item (bas_vau_main), category (bas_cat_main) and document (bas_doc_main) tables. All
@@ -19,23 +20,6 @@
 // A fetch returns a record set (possibly empty) or nothing when its statement failed, so
 // "found nothing" and "could not look" are always told apart.
 namespace mDataBase {
-
-// An item row as the windows hold it: the texts of the 11 columns of bas_vau_main in table
-// order (pCurrentItemArray), index 0 the key.
-enum ItemElement : int {
-    kItemPk = 0,
-    kItemUpdateToken = 1,
-    kItemCategoryPk = 2,
-    kItemCrmPk = 3,
-    kItemDateInserted = 4,
-    kItemDateUpdated = 5,
-    kItemSticky = 6,
-    kItemUser = 7,
-    kItemTitle = 8,
-    kItemMetadata = 9,
-    kItemData = 10,
-    kItemElementCount = 11,
-};
 
 // ---- Datafile, set-up and logon ----
 
@@ -78,8 +62,9 @@ std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk);
 // titles as SQLite's upper() makes them (ASCII letters only) compared byte by byte in UTF-8,
 // then the keys.
 bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& otherTitle, int64_t otherPk);
-// The number of items of every category key that has any: 1 vau_cat_pk, 2 the count.
-std::optional<RecordSet> fCountItemsByCategory();
+// The number of items of every category key that has any, by the key; nothing when the count
+// failed.
+std::optional<std::unordered_map<int32_t, int32_t>> fCountItemsByCategory();
 // The item's place in the sidebar: 1 vau_pk, 2 vau_cat_pk, 3 vau_title.
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
 // The items whose title equals the title, ASCII letter case ignored (SQLite's upper() on both

@@ -83,14 +83,14 @@ KestovaWindow::Pattern KestovaWindow::fPatternOf(mWindowLinks::Window window) {
     case W::Main:
         return pattern("Main", O::Restore, C::Store, B::Plain, R::Refresh);
     case W::GridView:
-    case W::GridViewRefresh:
+    case W::RefreshGridView:
         return pattern("Grid View", O::Restore, C::Store, B::Gradient, R::Refresh);
     case W::GeneralSettings:
         return pattern("Preferences", O::Restore, C::Store, B::Gradient, R::Refresh);
     case W::FindReplace:
         return pattern("Find and Replace", O::Restore, C::Store, B::Gradient, R::Refresh);
     case W::Viewer:
-    case W::ViewerClose:
+    case W::CloseViewer:
         return pattern("Viewer", O::Restore, C::Store, B::Plain, R::Refresh);
     case W::SystemSetup:
         return pattern("System Setup", O::Restore, C::Store, B::Gradient, R::Refresh);

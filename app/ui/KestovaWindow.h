@@ -54,7 +54,7 @@ public:
     // The pattern of each of the program's windows by its typed name (Window::Main,
     // Window::GridView, ...): its window name and its choices on opening, closing, painting
     // and resizing. Every typed name has its pattern: a name without one does not compile.
-    // A link that acts on a window (Window::ViewerClose) has that window's pattern.
+    // A link that acts on a window (Window::CloseViewer) has that window's pattern.
     static Pattern fPatternOf(mWindowLinks::Window window);
 
     explicit KestovaWindow(const Pattern& pattern, QWidget* parent = nullptr);

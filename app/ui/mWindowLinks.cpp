@@ -1,6 +1,7 @@
 #include "app/ui/mWindowLinks.h"
 
 #include "platform/Seam.h"
+#include "store/ItemRow.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "store/ItemEditor.h"
-
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QObject;
 class QWidget;
+struct ItemRow;
 
 // The windows of the program open one another through these links, one per window
 // (Window::GridView, Window::Viewer ...), and answer one another through the hooks. The
@@ -23,7 +23,8 @@ class QWidget;
 namespace mWindowLinks {
 
 // The typed name of every window: the links the main window and the other windows ask for,
-// and the key of each window's pattern (KestovaWindow::fPatternOf).
+// and the key of each window's pattern (KestovaWindow::fPatternOf). The windows no link opens
+// stay last.
 enum class Window {
     EncryptItem,
     DecryptItem,
@@ -32,8 +33,7 @@ enum class Window {
     TovrinCRM,
     GridView,
     Viewer,
-    ViewerClose, // closes the viewer when it is open
-    TabView,     // a new window on every request
+    TabView, // a new window on every request
     ViewWinSettings,
     SystemSetup,
     About,
@@ -42,9 +42,11 @@ enum class Window {
     // The grid view's own item sheets (the grid view is their owner).
     EncryptItemGV,
     DecryptItemGV,
+    // Links that act on a window rather than show it; each has that window's pattern.
+    CloseViewer, // closes the viewer when it is open
     // Opens the grid view when none is open and reloads it from the vault (its pending edit
     // is saved first).
-    GridViewRefresh,
+    RefreshGridView,
     // Windows no link opens: the main window (shown by the start-up) and the download window
     // (shown by the update check).
     Main,

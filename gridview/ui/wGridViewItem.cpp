@@ -11,6 +11,8 @@
 #include "platform/Wait.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
+#include "store/CategoryRow.h"
+#include "store/DocumentRow.h"
 #include "store/RecordSet.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
@@ -50,10 +52,11 @@ void wGridView::sFillItemTableAndAllDocuments() {
     lstAllDocuments->DeleteAllRows();
     if (auto documents = mDataBase::fFetchAllDocuments(); documents && documents->recordCount() > 0) {
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
-            lstAllDocuments->AddRow(documents->text(5).toUpper());
+            const DocumentRow document = DocumentRow::fromRecord(*documents);
+            lstAllDocuments->AddRow(document.viewName.toUpper());
             const int row = lstAllDocuments->LastIndex();
-            lstAllDocuments->setCell(row, 1, documents->text(3));
-            lstAllDocuments->setRowTag(row, documents->text(1));
+            lstAllDocuments->setCell(row, 1, document.itemPk);
+            lstAllDocuments->setRowTag(row, document.pk);
             platform::yieldWithoutUserInput();
         }
     }
@@ -247,7 +250,8 @@ void wGridView::popupCAT_Open() {
         return;
     popupCAT->addItem(QString(), QVariant(0));
     for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
-        popupCAT->addItem(mDataBase::fCategoryTitleCase(categories->text(3)), categories->text(1));
+        const CategoryRow category = CategoryRow::fromRecord(*categories);
+        popupCAT->addItem(mDataBase::fCategoryTitleCase(category.category), category.pk);
         platform::yieldWithoutUserInput();
     }
 }
@@ -263,10 +267,11 @@ void wGridView::sBuildDocuments4Item(const QString& itemKey) {
     if (auto documents = mDataBase::fFetchDocumentsByItem(leadingInt(itemKey));
         documents && documents->recordCount() > 0) {
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
-            lstDocuments->AddRow(documents->text(5));
+            const DocumentRow document = DocumentRow::fromRecord(*documents);
+            lstDocuments->AddRow(document.viewName);
             const int row = lstDocuments->LastIndex();
-            lstDocuments->setCellTag(row, 0, documents->text(6));
-            lstDocuments->setRowTag(row, documents->text(1));
+            lstDocuments->setCellTag(row, 0, document.diskName);
+            lstDocuments->setRowTag(row, document.pk);
             platform::yieldWithoutUserInput();
         }
     }

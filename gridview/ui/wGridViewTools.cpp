@@ -12,6 +12,7 @@
 #include "platform/Wait.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
+#include "store/ItemRow.h"
 #include "store/RecordSet.h"
 #include "store/mDataBase.h"
 
@@ -132,7 +133,7 @@ bool wGridView::fAlreadyInResultsList(int32_t kind, int32_t row, const RecordSet
     if (kind == 1)
         return row >= 0 && row < m_itemRows->count() && m_listedKeys.contains(m_itemRows->at(row).itemPk);
     if (kind == 2)
-        return record && !record->atEnd() && m_listedKeys.contains(record->integer(1));
+        return record && !record->atEnd() && m_listedKeys.contains(ItemRow::fromRecord(*record).key());
     return false;
 }
 
@@ -176,7 +177,7 @@ void wGridView::sPerformSearch() {
                     RecordSet record = *item;
                     record.moveFirst();
                     if (!fAlreadyInResultsList(2, i, &record)) {
-                        m_listedKeys.insert(record.integer(1));
+                        m_listedKeys.insert(ItemRow::fromRecord(record).key());
                         m_selectedRows->fAppendJoinRow(record, false);
                     }
                 }

@@ -88,7 +88,7 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
         mWindowLinks::sOpen(mWindowLinks::Window::GeneralSettings);
     } else if (is("tooViewer")) {
         // The button closes an open viewer; the menu's Viewer only brings it to the front.
-        mWindowLinks::sOpen(AppState().GETpViewerOpen() ? mWindowLinks::Window::ViewerClose
+        mWindowLinks::sOpen(AppState().GETpViewerOpen() ? mWindowLinks::Window::CloseViewer
                                                         : mWindowLinks::Window::Viewer);
     } else if (is("tooEncryption")) {
         if (!text.isEmpty())

@@ -5,6 +5,7 @@
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
 #include "app/ui/Kestova.h"
+#include "store/DocumentRow.h"
 #include "store/mDataBase.h"
 
 #include "app/mCodebaseStdThreads.h"
@@ -19,9 +20,10 @@ void wMain::sBuildDocuments4Item(const QString& itemKey) {
         mDataBase::fFetchDocumentsByItem(static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(itemKey)));
     if (documents && documents->recordCount() > 0) {
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
-            lstDocuments->AddRow(documents->text(5));
-            lstDocuments->setCellTag(lstDocuments->LastIndex(), 0, documents->text(6));
-            lstDocuments->setRowTag(lstDocuments->LastIndex(), documents->text(1));
+            const DocumentRow document = DocumentRow::fromRecord(*documents);
+            lstDocuments->AddRow(document.viewName);
+            lstDocuments->setCellTag(lstDocuments->LastIndex(), 0, document.diskName);
+            lstDocuments->setRowTag(lstDocuments->LastIndex(), document.pk);
             platform::yieldWithoutUserInput();
         }
         lblDocCount->setText(QStringLiteral("Documents: ") + QString::number(lstDocuments->ListCount()));

@@ -12,6 +12,8 @@
 #include "controls/ui/NvSourceList.h"
 #include "platform/Wait.h"
 #include "platform/ui/RichTextEdit.h"
+#include "store/CategoryRow.h"
+#include "store/ItemRow.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
@@ -61,12 +63,8 @@ void wMain::sBuildCategoriesAndItems() {
     const NvSourceList::UpdateBatch batch(*NvSL1);
     // The badges come from one count of every category's items; the items themselves are
     // read when their category is first opened or handed out by row (NvSL1_BuildChildren).
-    std::unordered_map<int64_t, int64_t> counts;
-    if (auto counted = mDataBase::fCountItemsByCategory()) {
-        for (counted->moveFirst(); !counted->atEnd(); counted->moveNext()) {
-            counts[counted->integer(1)] = counted->integer(2);
-        }
-    }
+    const std::unordered_map<int32_t, int32_t> counts =
+        mDataBase::fCountItemsByCategory().value_or(std::unordered_map<int32_t, int32_t>());
     for (const Section& section : sections()) {
         NvSL1->AppendSection(section.name, true, false);
         auto categories = mDataBase::fFetchCategories(section.kind);
@@ -76,15 +74,16 @@ void wMain::sBuildCategoriesAndItems() {
         const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
         const QImage categoryIcon = section.categoryIcon().toImage();
         for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
-            const QString categoryTag = categories->text(1);
+            const CategoryRow category = CategoryRow::fromRecord(*categories);
+            const QString categoryTag = category.pk;
             NvSourceListItemPtr node = NvSourceListItem::create();
-            node->Name = categories->text(3);
+            node->Name = category.category;
             node->Icon = categoryIcon;
             node->Tag = categoryTag;
             NvSL1->AppendItem(node, section.name, -1, -1);
             // The items go below the section's last category (the one just appended).
             const int32_t held = NvSL1->LastItemIndex();
-            const auto count = counts.find(categories->integer(1));
+            const auto count = counts.find(category.key());
             if (count != counts.end() && count->second > 0) {
                 node->BadgeCount = static_cast<int>(count->second);
                 if (held >= 0 && held < static_cast<int32_t>(sectionNode->Children.size())) {
@@ -93,8 +92,7 @@ void wMain::sBuildCategoriesAndItems() {
                         m_mixedCategories.insert(holder.get());
                     }
                     holder->PendingChildren += node->BadgeCount;
-                    m_itemSources[holder.get()].emplace_back(static_cast<int32_t>(categories->integer(1)),
-                                                             categoryTag);
+                    m_itemSources[holder.get()].emplace_back(category.key(), categoryTag);
                 }
             }
             platform::yieldWithoutUserInput();
@@ -123,11 +121,13 @@ void wMain::NvSL1_BuildChildren(NvSourceList*, const NvSourceListItemPtr& node) 
         std::vector<NvSourceListItemPtr> children;
         children.reserve(static_cast<size_t>(items->recordCount()));
         const QString tagHead = categoryTag + QLatin1Char('*');
+        const ItemRow::Reader read(*items);
         for (items->moveFirst(); !items->atEnd(); items->moveNext()) {
             NvSourceListItemPtr child = NvSourceListItem::create();
-            child->Name = items->text(2);
+            const ItemRow item = read.row();
+            child->Name = item.title;
             child->Icon = itemIcon;
-            child->Tag = tagHead + items->text(1);
+            child->Tag = tagHead + item.pk;
             children.push_back(std::move(child));
         }
         NvSL1->AppendItems(children, node);
@@ -220,9 +220,8 @@ bool wMain::fPlaceItemRow(int32_t itemPk, int32_t previousCategoryPk, int32_t ca
 
 void wMain::sShowSavedItemRow(int32_t itemPk, int32_t previousCategoryPk) {
     const auto stored = mDataBase::fFetchItemTitleByPk(itemPk);
-    if (!stored || stored->recordCount() == 0 ||
-        !fPlaceItemRow(itemPk, previousCategoryPk, static_cast<int32_t>(stored->integer(2)),
-                       stored->text(3))) {
+    const ItemRow item = stored ? ItemRow::fromRecord(*stored) : ItemRow();
+    if (!item.fIsStored() || !fPlaceItemRow(itemPk, previousCategoryPk, item.categoryKey(), item.title)) {
         // What the sidebar holds cannot show the change: it is read again.
         sBuildCategoriesAndItems();
         return;

@@ -160,7 +160,7 @@ void wFindReplace::btnReplace_Action() {
         mWindowLinks::fRunHooks(mWindowLinks::Hook::ReloadShownItems);
     if (n < 0)
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(cannotWrite));
-    mWindowLinks::sOpen(mWindowLinks::Window::GridViewRefresh);
+    mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView);
 }
 
 void wFindReplace::btnClose_Action() {

@@ -10,6 +10,7 @@
 #include "platform/Wait.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/cTovrinCRM.h"
+#include "store/ItemRow.h"
 #include "store/mDataBase.h"
 
 #include <QDropEvent>
@@ -418,7 +419,7 @@ void wTovrinCRM::pilRemoveLink_ButtonAction() {
 
 QString wTovrinCRM::fStoredToken(int32_t itemPk) {
     if (const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(itemPk); row && row->recordCount() > 0)
-        return row->text(2);
+        return ItemRow::fromRecord(*row).updateToken;
     return {};
 }
 
@@ -506,12 +507,13 @@ void wTovrinCRM::sBuildTasks4Contact() {
         return;
     RecordSet records = *rs;
     for (records.moveFirst(); !records.atEnd(); records.moveNext()) {
-        list->AddRow(records.text(5));
+        const ItemRow item = ItemRow::fromRecord(records);
+        list->AddRow(item.dateInserted);
         const int row = list->LastIndex();
-        list->setCellTag(row, 0, records.text(2));
-        list->setCell(row, 1, records.text(6));
-        list->setCell(row, 2, records.text(9));
-        list->setRowTag(row, records.text(1));
+        list->setCellTag(row, 0, item.updateToken);
+        list->setCell(row, 1, item.dateUpdated);
+        list->setCell(row, 2, item.title);
+        list->setRowTag(row, item.pk);
         platform::yieldWithoutUserInput();
     }
 }

@@ -7,6 +7,7 @@
 #include "controls/ui/ActionBar.h"
 #include "controls/ui/PillButton.h"
 #include "platform/Wait.h"
+#include "store/CategoryRow.h"
 #include "store/mDataBase.h"
 
 #include <QComboBox>
@@ -267,17 +268,14 @@ void wSystemSetup::sBuildCategories() {
     rs->moveFirst();
     int row = 0;
     while (!rs->atEnd()) {
-        const QString pk = mCodeBaseExt::fSQLFriendlyDecode(rs->text(QStringLiteral("cat_pk")));
+        const CategoryRow category = CategoryRow::fromRecord(*rs);
+        const QString pk = mCodeBaseExt::fSQLFriendlyDecode(category.pk);
         list->insertRow(row);
         auto* key = new QTableWidgetItem(pk);
         key->setData(Qt::UserRole, pk);
         list->setItem(row, 0, key);
-        list->setItem(
-            row, 1,
-            new QTableWidgetItem(mCodeBaseExt::fSQLFriendlyDecode(rs->text(QStringLiteral("cat_category")))));
-        list->setItem(
-            row, 2,
-            new QTableWidgetItem(mCodeBaseExt::fSQLFriendlyDecode(rs->text(QStringLiteral("cat_updguid")))));
+        list->setItem(row, 1, new QTableWidgetItem(mCodeBaseExt::fSQLFriendlyDecode(category.category)));
+        list->setItem(row, 2, new QTableWidgetItem(mCodeBaseExt::fSQLFriendlyDecode(category.updateToken)));
         rs->moveNext();
         ++row;
         platform::yieldWithoutUserInput();

@@ -216,7 +216,7 @@ TEST(ParseXMLTypeFile, SliceBetweenTheTags) {
         {"</pPort><pPort>1", "pPort", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(mCodebaseStd::fParseXMLTypeFile(QString::fromUtf8(c.line), QString::fromUtf8(c.key)),
+        EXPECT_EQ(mGeneralSettings::fParseXMLTypeFile(QString::fromUtf8(c.line), QString::fromUtf8(c.key)),
                   QString::fromUtf8(c.value))
             << c.line;
     }

@@ -185,12 +185,12 @@ TEST(Startup, APreferencesFileNamingAMissingDatafileLeadsToTheSetUpAgain) {
 
 TEST(Startup, TheSettersFillTheSharedValues) {
     mCodeBaseGlv::SETpPlatform(QStringLiteral("W"));
-    mCodebaseStd::sSetPlatformVariable();
+    mStartup::sSetPlatformVariable();
     EXPECT_EQ(mCodeBaseGlv::GETpPlatform(), QStringLiteral("M"));
-    mCodebaseStd::sSetMainScreenResolution();
+    mStartup::sSetMainScreenResolution();
     EXPECT_EQ(mCodeBaseGlv::GETpMainScreenWidth(), 1920); // the test platform's screen
     EXPECT_EQ(mCodeBaseGlv::GETpMainScreenHeight(), 1200);
-    mCodebaseStd::sSetFileNameConstants();
+    mStartup::sSetFileNameConstants();
     EXPECT_EQ(mCodeBaseGlv::GETpGeneralSettingsFileName(), QStringLiteral("Kestova_Preferences.v23"));
     EXPECT_EQ(mCodeBaseGlv::GETpLocalCacheFileName(), QStringLiteral("Kestova_Cache.v23"));
 }
@@ -320,7 +320,7 @@ protected:
                         bin + QLatin1String(file));
         platform::setApplicationFolder(bin);
         testsupport::freshUserFolders();
-        mCodebaseStd::sSetFileNameConstants();
+        mStartup::sSetFileNameConstants();
     }
     void TearDown() override {
         if (wMain::exists())

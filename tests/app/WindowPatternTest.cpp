@@ -270,7 +270,7 @@ TEST(WindowPatterns, EachWindowClassHasItsChoices) {
     }
     EXPECT_EQ(W::fPatternOf(Window::About).fixedPlace, QPoint(100, 120));
     EXPECT_EQ(W::fPatternOf(Window::EncryptItemGV).windowName, W::fPatternOf(Window::EncryptItem).windowName);
-    EXPECT_EQ(W::fPatternOf(Window::ViewerClose).windowName, W::fPatternOf(Window::Viewer).windowName);
+    EXPECT_EQ(W::fPatternOf(Window::CloseViewer).windowName, W::fPatternOf(Window::Viewer).windowName);
     EXPECT_THROW(W::fPatternOf(static_cast<Window>(-1)), std::invalid_argument);
 }
 

@@ -400,7 +400,7 @@ TEST_F(GridViewTest, ARefreshDropsTheShownItemSoNoStoredBodyIsEmptied) {
 
     // A pending edit is saved first; one that cannot be saved stays with the message.
     typeIntoBody(QStringLiteral(" pending"));
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GridViewRefresh));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView));
     EXPECT_TRUE(storedText(a).contains("one pending"));
     choose(QStringLiteral("alpha"));
     g->txtTitle->setText(QString());
@@ -644,7 +644,7 @@ TEST_F(GridViewTest, TheFindAndReplaceHooksWorkWithAndWithoutAnOpenGridView) {
     EXPECT_TRUE(mWindowLinks::fRunHooks(mWindowLinks::Hook::CloseGridView));
     const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     // A refresh opens a closed grid view, filled from the vault.
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::GridViewRefresh));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView));
     ASSERT_TRUE(wGridView::exists());
     g = wGridView::instance();
     EXPECT_EQ(g->lstView->ListCount(), 1);

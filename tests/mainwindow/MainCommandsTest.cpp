@@ -32,7 +32,7 @@ using mWindowLinks::Window;
 
 const Window kLinks[]{Window::EncryptItem, Window::DecryptItem, Window::BatchFileEncryption,
                       Window::TovrinCRM,   Window::GridView,    Window::Viewer,
-                      Window::ViewerClose, Window::TabView,     Window::ViewWinSettings,
+                      Window::CloseViewer, Window::TabView,     Window::ViewWinSettings,
                       Window::SystemSetup, Window::About,       Window::GeneralSettings};
 
 // How the recorded calls name an opened window.
@@ -231,7 +231,7 @@ TEST_F(MainCommands, ToolbarDispatchByItemName) {
         {"tooHelp", {}, 0, false, {QStringLiteral("url ") + cMainCommands::fOnlineHelpPage()}},
         {"tooPrefs", {}, 0, false, {opened(Window::GeneralSettings)}},
         {"tooViewer", {}, 0, false, {opened(Window::Viewer)}},
-        {"tooViewer", {}, 0, true, {opened(Window::ViewerClose)}},
+        {"tooViewer", {}, 0, true, {opened(Window::CloseViewer)}},
         {"tooEncryption", {}, 0, false, {}},
         {"tooEncryption", encrypted, 0, false, {opened(Window::DecryptItem)}},
         {"tooEncryption", plain, 0, false, {opened(Window::EncryptItem)}},
@@ -406,11 +406,11 @@ TEST(WindowLinks, AResetOfTheSeamsPutsTheRegisteredOpenersBack) {
     // A test's own opener goes with the reset; the program's registered one (closing a viewer
     // when one is open) comes back.
     int replaced = 0;
-    mWindowLinks::SETpOpener(Window::ViewerClose, [&replaced] { ++replaced; });
-    EXPECT_TRUE(mWindowLinks::sOpen(Window::ViewerClose));
+    mWindowLinks::SETpOpener(Window::CloseViewer, [&replaced] { ++replaced; });
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::CloseViewer));
     EXPECT_EQ(replaced, 1);
     platform::resetSeams();
-    EXPECT_TRUE(mWindowLinks::fIsRegistered(Window::ViewerClose));
-    EXPECT_TRUE(mWindowLinks::sOpen(Window::ViewerClose));
+    EXPECT_TRUE(mWindowLinks::fIsRegistered(Window::CloseViewer));
+    EXPECT_TRUE(mWindowLinks::sOpen(Window::CloseViewer));
     EXPECT_EQ(replaced, 1);
 }

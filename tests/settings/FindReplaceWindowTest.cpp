@@ -36,10 +36,10 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         inbox = categoryKey(QStringLiteral("INBOX"));
-        mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, [this] { ++gridRefreshes; });
+        mWindowLinks::SETpOpener(mWindowLinks::Window::RefreshGridView, [this] { ++gridRefreshes; });
     }
     void TearDown() override {
-        mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, {});
+        mWindowLinks::SETpOpener(mWindowLinks::Window::RefreshGridView, {});
         if (wFindReplace::exists())
             delete wFindReplace::instance();
         MainWindowTest::TearDown();
@@ -238,7 +238,7 @@ TEST_F(FindReplaceWindow, AnUnsavedChangeInPlaceStopsTheRunInEitherEditor) {
     for (int i = 1; i <= 3; ++i)
         keys.push_back(
             addItem(inbox, QStringLiteral("Note %1").arg(i), rtfBody(QStringLiteral("the plan%1").arg(i))));
-    mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, {}); // the grid view's own refresh
+    mWindowLinks::SETpOpener(mWindowLinks::Window::RefreshGridView, {}); // the grid view's own refresh
     openWindow();
     const struct {
         const char* name;
@@ -312,7 +312,7 @@ TEST_F(FindReplaceWindow, NoCloseButtonOffTheMac) {
 } // namespace
 
 TEST_F(FindReplaceWindow, TheGridViewSavesItsEditFirstAndIsRefreshedAfter) {
-    mWindowLinks::SETpOpener(mWindowLinks::Window::GridViewRefresh, {}); // the grid view's own refresh
+    mWindowLinks::SETpOpener(mWindowLinks::Window::RefreshGridView, {}); // the grid view's own refresh
     const int32_t edited = addItem(inbox, QStringLiteral("Edited"), rtfBody("the plan"));
     const int32_t other = addItem(inbox, QStringLiteral("Other"), rtfBody("another plan"));
     wGridView* g = wGridView::instance();

@@ -327,7 +327,8 @@ TEST_P(ItemEditorTest, ShowingAStoredValue) {
         const int32_t key = addItem(inbox, QStringLiteral("Shown ") + c.text, c.stored);
         auto s = std::make_unique<Shown>(GetParam().style);
         ASSERT_TRUE(s->editor.fLoad(key));
-        EXPECT_EQ(s->editor.sShow(), c.storedEncrypted);
+        s->editor.sShow();
+        EXPECT_EQ(s->editor.fStoredEncrypted(), c.storedEncrypted);
         EXPECT_EQ(s->fields.fPlainText(), c.text);
         EXPECT_EQ(s->fields.fTitle(), QStringLiteral("Shown ") + c.text);
         EXPECT_FALSE(s->editor.fHasUnsavedChange());

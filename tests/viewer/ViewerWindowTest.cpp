@@ -190,12 +190,12 @@ TEST_F(ViewerTest, OpensWithZeroCountsAndTheFormsSettingsAndClosesWithItsFlag) {
 
     // The toolbar's link closes it; the place is stored and the next opening is fresh.
     v->move(140, 160);
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::ViewerClose));
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::CloseViewer));
     QApplication::processEvents();
     EXPECT_FALSE(wViewer::exists());
     EXPECT_FALSE(AppState().GETpViewerOpen());
     EXPECT_EQ(ViewerRebuildTarget::fOpenViewer(), nullptr);
-    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::ViewerClose)); // nothing to close: no harm
+    EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::CloseViewer)); // nothing to close: no harm
     EXPECT_FALSE(wViewer::exists());
 
     mCodeBaseGlv::SETpPlatform(QStringLiteral("M"));

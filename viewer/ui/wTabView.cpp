@@ -5,6 +5,8 @@
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "platform/Wait.h"
+#include "store/DocumentRow.h"
+#include "store/ItemRow.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 #include "viewer/TabWidthEstimate.h"
@@ -224,21 +226,22 @@ void wTabView::sSetupandPopulateTabs() {
         RecordSet rs = *items;
         rs.moveFirst();
         // The first item, on the form's first tab; it always keeps its tab.
-        m_tp1->setTabText(0, fCaption(rs.text(9)));
-        m_bodies[0] = rs.text(11);
-        estimate.sFirst(rs.text(9));
-        if (!sFillDocuments(lst1(0), rs.integer(1)))
+        const ItemRow first = ItemRow::fromRecord(rs);
+        m_tp1->setTabText(0, fCaption(first.title));
+        m_bodies[0] = first.data;
+        estimate.sFirst(first.title);
+        if (!sFillDocuments(lst1(0), first.key()))
             return;
         rs.moveNext();
         // Each further item while its tab fits; the first that does not fit ends the row.
         for (int k = 1; !rs.atEnd(); ++k, rs.moveNext()) {
-            const QString title = rs.text(9);
-            if (!estimate.fTryNext(title))
+            const ItemRow item = ItemRow::fromRecord(rs);
+            if (!estimate.fTryNext(item.title))
                 break;
-            m_tp1->addTab(new QWidget(m_tp1), fCaption(title));
+            m_tp1->addTab(new QWidget(m_tp1), fCaption(item.title));
             sCreateMembers(k);
-            m_bodies[static_cast<size_t>(k)] = rs.text(11);
-            if (!sFillDocuments(lst1(k), rs.integer(1)))
+            m_bodies[static_cast<size_t>(k)] = item.data;
+            if (!sFillDocuments(lst1(k), item.key()))
                 return;
             pIntMaxValue = k;
             if (!fYield())
@@ -284,11 +287,12 @@ bool wTabView::sFillDocuments(lstTab* list, int32_t itemPk) {
     if (documents && documents->recordCount() >= 1) {
         RecordSet rs = *documents;
         for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-            list->AddRow(rs.text(5));
+            const DocumentRow document = DocumentRow::fromRecord(rs);
+            list->AddRow(document.viewName);
             const int row = list->LastIndex();
-            list->setCellTag(row, 0, rs.text(6));
-            list->setCell(row, 1, rs.text(3));
-            list->setRowTag(row, rs.text(1));
+            list->setCellTag(row, 0, document.diskName);
+            list->setCell(row, 1, document.itemPk);
+            list->setRowTag(row, document.pk);
             if (!fYield())
                 return false;
         }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class RecordSet;
+
+// One category row as the windows read it: the columns of bas_cat_main by name.
+struct CategoryRow {
+    QString pk;          // cat_pk
+    QString updateToken; // cat_updguid
+    QString category;    // cat_category, the name as stored
+    QString sortOrder;   // cat_sortorder
+
+    // The current record of a fetch on bas_cat_main, or of a join that holds its columns, each
+    // column found by its name; a column the fetch does not select stays empty.
+    static CategoryRow fromRecord(const RecordSet& record);
+
+    // The numeric value of the key text (its leading digits; 0 when empty).
+    int32_t key() const;
+};
