@@ -506,8 +506,9 @@ void wTovrinCRM::sBuildTasks4Contact() {
     if (!rs || rs->recordCount() == 0)
         return;
     RecordSet records = *rs;
+    const ItemRow::Reader read(records);
     for (records.moveFirst(); !records.atEnd(); records.moveNext()) {
-        const ItemRow item = ItemRow::fromRecord(records);
+        const ItemRow item = read.row();
         list->AddRow(item.dateInserted);
         const int row = list->LastIndex();
         list->setCellTag(row, 0, item.updateToken);

@@ -225,8 +225,9 @@ void wTabView::sSetupandPopulateTabs() {
     if (items && items->recordCount() >= 1) {
         RecordSet rs = *items;
         rs.moveFirst();
+        const ItemRow::Reader read(rs);
         // The first item, on the form's first tab; it always keeps its tab.
-        const ItemRow first = ItemRow::fromRecord(rs);
+        const ItemRow first = read.row();
         m_tp1->setTabText(0, fCaption(first.title));
         m_bodies[0] = first.data;
         estimate.sFirst(first.title);
@@ -235,7 +236,7 @@ void wTabView::sSetupandPopulateTabs() {
         rs.moveNext();
         // Each further item while its tab fits; the first that does not fit ends the row.
         for (int k = 1; !rs.atEnd(); ++k, rs.moveNext()) {
-            const ItemRow item = ItemRow::fromRecord(rs);
+            const ItemRow item = read.row();
             if (!estimate.fTryNext(item.title))
                 break;
             m_tp1->addTab(new QWidget(m_tp1), fCaption(item.title));
