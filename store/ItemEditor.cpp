@@ -109,12 +109,14 @@ void ItemEditor::sShow() {
 ItemEditor::Elsewhere ItemEditor::fElsewhere() const {
     if (!m_row.fIsStored())
         return Elsewhere::Nothing;
-    bool gone = false;
-    const std::optional<ItemRow> stored = fRead(m_row.key(), &gone);
-    if (gone)
+    // The token alone tells: the body, however long, is read only when it is to be shown.
+    const std::optional<RecordSet> stored = mDataBase::fFetchItemTokenByPk(m_row.key());
+    if (!stored)
+        return Elsewhere::Nothing;
+    if (stored->recordCount() == 0)
         return Elsewhere::Deleted;
     // Compared as the store compares tokens.
-    if (stored && stored->updateToken.compare(m_row.updateToken, Qt::CaseInsensitive) != 0)
+    if (stored->text(1).compare(m_row.updateToken, Qt::CaseInsensitive) != 0)
         return Elsewhere::Saved;
     return Elsewhere::Nothing;
 }

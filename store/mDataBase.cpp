@@ -453,6 +453,11 @@ std::optional<RecordSet> fFetchItembyPk(int32_t itemPk) {
                   QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
 }
 
+std::optional<RecordSet> fFetchItemTokenByPk(int32_t itemPk) {
+    return fFetch(QStringLiteral("Fetch Item Token By Pk: ") + QString::number(itemPk),
+                  QStringLiteral("SELECT vau_updguid FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
+}
+
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk) {
     return fFetch(QStringLiteral("Fetch Items By CRM Pk: ") + QString::number(crmPk),
                   QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_crm_pk = ?"), {key(crmPk)});

@@ -77,6 +77,8 @@ std::optional<bool> fItemTitleExists(const QString& title);
 // The name of that index on bas_vau_main (vau_title COLLATE NOCASE).
 QString fTitleIndexName();
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
+// The item's update token alone, for a check that needs no more of the row: 1 vau_updguid.
+std::optional<RecordSet> fFetchItemTokenByPk(int32_t itemPk);
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 
 // The item/category join, 7 columns: 1 vau_pk, 2 cat_pk, 3 vau_cat_pk, 4 cat_category,
