@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::array<mRowColumns::Column<CategoryRow>, 4> kColumns = {{
+const std::array<mRowColumns::Column<CategoryRow>, CategoryRow::kColumnCount> kColumns = {{
     {"cat_pk", &CategoryRow::pk},
     {"cat_updguid", &CategoryRow::updateToken},
     {"cat_category", &CategoryRow::category},
@@ -15,6 +15,14 @@ const std::array<mRowColumns::Column<CategoryRow>, 4> kColumns = {{
 
 CategoryRow CategoryRow::fromRecord(const RecordSet& record) {
     return mRowColumns::fRow(record, kColumns);
+}
+
+CategoryRow::Positions CategoryRow::fPositions(const RecordSet& records) {
+    return mRowColumns::fPositions(records, kColumns);
+}
+
+CategoryRow CategoryRow::fromRecord(const RecordSet& record, const Positions& positions) {
+    return mRowColumns::fRow(record, kColumns, positions);
 }
 
 int32_t CategoryRow::key() const {

@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::array<mRowColumns::Column<DocumentRow>, 6> kColumns = {{
+const std::array<mRowColumns::Column<DocumentRow>, DocumentRow::kColumnCount> kColumns = {{
     {"doc_pk", &DocumentRow::pk},
     {"doc_updguid", &DocumentRow::updateToken},
     {"doc_vau_pk", &DocumentRow::itemPk},
@@ -17,4 +17,12 @@ const std::array<mRowColumns::Column<DocumentRow>, 6> kColumns = {{
 
 DocumentRow DocumentRow::fromRecord(const RecordSet& record) {
     return mRowColumns::fRow(record, kColumns);
+}
+
+DocumentRow::Positions DocumentRow::fPositions(const RecordSet& records) {
+    return mRowColumns::fPositions(records, kColumns);
+}
+
+DocumentRow DocumentRow::fromRecord(const RecordSet& record, const Positions& positions) {
+    return mRowColumns::fRow(record, kColumns, positions);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/RowReader.h"
+
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class RecordSet;
@@ -17,4 +20,10 @@ struct DocumentRow {
     // The current record of a fetch on bas_doc_main, each column found by its name; a column
     // the fetch does not select stays empty.
     static DocumentRow fromRecord(const RecordSet& record);
+    // As ItemRow: the columns' places, and the reader that finds them once for many rows.
+    static constexpr int kColumnCount = 6;
+    using Positions = std::array<int32_t, kColumnCount>;
+    static Positions fPositions(const RecordSet& records);
+    static DocumentRow fromRecord(const RecordSet& record, const Positions& positions);
+    using Reader = RowReader<DocumentRow>;
 };

@@ -25,11 +25,12 @@ const std::array<mRowColumns::Column<ItemRow>, ItemRow::kColumnCount> kColumns =
 
 } // namespace
 
-ItemRow::Reader::Reader(const RecordSet& records)
-    : m_records(records), m_positions(mRowColumns::fPositions(records, kColumns)) {}
+ItemRow::Positions ItemRow::fPositions(const RecordSet& records) {
+    return mRowColumns::fPositions(records, kColumns);
+}
 
-ItemRow ItemRow::Reader::row() const {
-    return mRowColumns::fRow(m_records, kColumns, m_positions);
+ItemRow ItemRow::fromRecord(const RecordSet& record, const Positions& positions) {
+    return mRowColumns::fRow(record, kColumns, positions);
 }
 
 ItemRow ItemRow::fromRecord(const RecordSet& record) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RowReader.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -26,18 +28,12 @@ struct ItemRow {
     // The current record of a fetch on bas_vau_main, or of a join that holds its columns, each
     // column found by its name; a column the fetch does not select stays empty.
     static ItemRow fromRecord(const RecordSet& record);
-    // Reads the rows of one record set as fromRecord does, each column's place found by its
-    // name once (for a loop over many rows).
-    class Reader {
-    public:
-        explicit Reader(const RecordSet& records);
-        // The record set's current record.
-        ItemRow row() const;
-
-    private:
-        const RecordSet& m_records;
-        std::array<int32_t, kColumnCount> m_positions; // 0 for a column the fetch lacks
-    };
+    // Each column's place among the record set's fields (0 when it lacks it), and the current
+    // record read with them: what Reader needs to find the places once.
+    using Positions = std::array<int32_t, kColumnCount>;
+    static Positions fPositions(const RecordSet& records);
+    static ItemRow fromRecord(const RecordSet& record, const Positions& positions);
+    using Reader = RowReader<ItemRow>;
     // The texts in table order (column i+1 at index i).
     std::array<QString, kColumnCount> toArray() const;
 

@@ -51,8 +51,9 @@ void wGridView::sFillItemTableAndAllDocuments() {
 
     lstAllDocuments->DeleteAllRows();
     if (auto documents = mDataBase::fFetchAllDocuments(); documents && documents->recordCount() > 0) {
+        const DocumentRow::Reader read(*documents);
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
-            const DocumentRow document = DocumentRow::fromRecord(*documents);
+            const DocumentRow document = read.row();
             lstAllDocuments->AddRow(document.viewName.toUpper());
             const int row = lstAllDocuments->LastIndex();
             lstAllDocuments->setCell(row, 1, document.itemPk);
@@ -249,8 +250,9 @@ void wGridView::popupCAT_Open() {
     if (!categories || categories->recordCount() == 0)
         return;
     popupCAT->addItem(QString(), QVariant(0));
+    const CategoryRow::Reader read(*categories);
     for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
-        const CategoryRow category = CategoryRow::fromRecord(*categories);
+        const CategoryRow category = read.row();
         popupCAT->addItem(mDataBase::fCategoryTitleCase(category.category), category.pk);
         platform::yieldWithoutUserInput();
     }
@@ -266,8 +268,9 @@ void wGridView::sBuildDocuments4Item(const QString& itemKey) {
     lstDocuments->DeleteAllRows();
     if (auto documents = mDataBase::fFetchDocumentsByItem(leadingInt(itemKey));
         documents && documents->recordCount() > 0) {
+        const DocumentRow::Reader read(*documents);
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
-            const DocumentRow document = DocumentRow::fromRecord(*documents);
+            const DocumentRow document = read.row();
             lstDocuments->AddRow(document.viewName);
             const int row = lstDocuments->LastIndex();
             lstDocuments->setCellTag(row, 0, document.diskName);

@@ -19,8 +19,9 @@ void wMain::sBuildDocuments4Item(const QString& itemKey) {
     auto documents =
         mDataBase::fFetchDocumentsByItem(static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(itemKey)));
     if (documents && documents->recordCount() > 0) {
+        const DocumentRow::Reader read(*documents);
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
-            const DocumentRow document = DocumentRow::fromRecord(*documents);
+            const DocumentRow document = read.row();
             lstDocuments->AddRow(document.viewName);
             lstDocuments->setCellTag(lstDocuments->LastIndex(), 0, document.diskName);
             lstDocuments->setRowTag(lstDocuments->LastIndex(), document.pk);

@@ -73,8 +73,9 @@ void wMain::sBuildCategoriesAndItems() {
         }
         const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
         const QImage categoryIcon = section.categoryIcon().toImage();
+        const CategoryRow::Reader read(*categories);
         for (categories->moveFirst(); !categories->atEnd(); categories->moveNext()) {
-            const CategoryRow category = CategoryRow::fromRecord(*categories);
+            const CategoryRow category = read.row();
             const QString categoryTag = category.pk;
             NvSourceListItemPtr node = NvSourceListItem::create();
             node->Name = category.category;

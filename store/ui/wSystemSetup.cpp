@@ -267,8 +267,9 @@ void wSystemSetup::sBuildCategories() {
         return;
     rs->moveFirst();
     int row = 0;
+    const CategoryRow::Reader read(*rs);
     while (!rs->atEnd()) {
-        const CategoryRow category = CategoryRow::fromRecord(*rs);
+        const CategoryRow category = read.row();
         const QString pk = mCodeBaseExt::fSQLFriendlyDecode(category.pk);
         list->insertRow(row);
         auto* key = new QTableWidgetItem(pk);

@@ -287,8 +287,9 @@ bool wTabView::sFillDocuments(lstTab* list, int32_t itemPk) {
     const std::optional<RecordSet> documents = mDataBase::fFetchDocumentsByItem(itemPk);
     if (documents && documents->recordCount() >= 1) {
         RecordSet rs = *documents;
+        const DocumentRow::Reader read(rs);
         for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-            const DocumentRow document = DocumentRow::fromRecord(rs);
+            const DocumentRow document = read.row();
             list->AddRow(document.viewName);
             const int row = list->LastIndex();
             list->setCellTag(row, 0, document.diskName);
