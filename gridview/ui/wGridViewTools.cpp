@@ -61,6 +61,9 @@ void wGridView::sItemRowChanged(int32_t key) {
         sDropDeletedItem(key, true);
         return;
     }
+    // Shown again as stored: an encrypted form comes back locked, as choosing the item shows it.
+    if (renewal == ItemEditor::Renewal::Shown)
+        sShowStoredForm();
     if (renewal != ItemEditor::Renewal::NotHeld && renewal != ItemEditor::Renewal::DeletedKept)
         return;
     // Not shown here (or kept with its edit): its rows go when the item is gone.

@@ -17,6 +17,7 @@
 #include "store/mItemBody.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -634,6 +637,123 @@ TEST_F(TovrinCRMWindow, EveryEditorHoldingTheItemTakesTheNewLink) {
         EXPECT_EQ(w->itemEditor().row().updateToken, itemRow(alpha).value(1));
     }
 }
+
+// The main window, the grid view and the Contacts window hold one item, and each writes it in
+// turn: every edit is stored, or stays on screen with a box that says why.
+class EditorsOnOneItem
+    : public TovrinCRMWindow,
+      public testing::WithParamInterface<std::pair<const char*, void (EditorsOnOneItem::*)()>> {
+protected:
+    void SetUp() override {
+        TovrinCRMWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
+        addItem(personal, QStringLiteral("Beta"), storedBody("beta text"));
+        openWindow();
+        clickNode(QStringLiteral("Alpha"));
+        g = showInTheGridView(QStringLiteral("Alpha"));
+        ASSERT_EQ(g->txtTitle->text(), QStringLiteral("Alpha"));
+        openCRM();
+        testsupport::presenter().clear();
+    }
+    static void type(QTextEdit* edit, const QString& text) {
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, text);
+    }
+    bool mainSaves() { return w->fHandleMenuCommand(QStringLiteral("FileSave")); }
+
+public:
+    // The sequences.
+    void mainTypesGridSavesMainLeaves() {
+        type(w->txtData, QStringLiteral(" main"));
+        type(g->txtData, QStringLiteral(" grid"));
+        ASSERT_TRUE(g->_FileSave_Action());
+        EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+        clickNode(QStringLiteral("Beta"));
+        // The grid view's save stands; the main window's edit stays on its item, refused.
+        EXPECT_EQ(storedText(alpha), QStringLiteral("alpha text grid"));
+        EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("alpha text main"));
+        EXPECT_EQ(crmtest::boxTexts(),
+                  (QStringList{
+                      kNotAccepted, QStringLiteral("Error Updating Record: %1\rResult: -1").arg(alpha),
+                      QStringLiteral("The Changes to this Item Have Not Been Saved ...\rThe Item Was Changed "
+                                     "in Another Window: Copy Your Text, Revert to See the Stored Item, "
+                                     "Then Apply Your Change Again ...")}));
+    }
+    void associateThenGridSavesThenMainSaves() {
+        chooseContact(QStringLiteral("Smith"));
+        press(crm->pilLink());
+        ASSERT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
+        type(g->txtData, QStringLiteral(" grid"));
+        EXPECT_TRUE(g->_FileSave_Action());
+        type(w->txtData, QStringLiteral(" main"));
+        EXPECT_TRUE(mainSaves());
+        EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+        EXPECT_EQ(storedText(alpha), QStringLiteral("alpha text grid main"));
+        EXPECT_EQ(itemRow(alpha).value(3), QStringLiteral("42"));
+    }
+    void gridMovesWhileMainHoldsAnEditMainLeaves() {
+        type(w->txtData, QStringLiteral(" main"));
+        const int work = g->popupCAT->findText(QStringLiteral("Work"));
+        ASSERT_GT(work, 0);
+        g->popupCAT->setCurrentIndex(work);
+        g->pilNewCat_ButtonAction();
+        ASSERT_EQ(itemRow(alpha).value(2), QString::number(categoryKey(QStringLiteral("Work"))));
+        clickNode(QStringLiteral("Beta"));
+        EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+        EXPECT_EQ(storedText(alpha), QStringLiteral("alpha text main"));
+        EXPECT_EQ(itemRow(alpha).value(2), QString::number(categoryKey(QStringLiteral("Work"))));
+    }
+    void mainEncryptsAndSavesWhileGridShows() {
+        encryptShownItem();
+        ASSERT_TRUE(mainSaves());
+        ASSERT_TRUE(mItemBody::fIsEncryptedText(storedText(alpha)));
+        // The grid view shows the stored encrypted form, locked as the main window's.
+        EXPECT_EQ(g->txtData->toPlainText(), storedText(alpha));
+        EXPECT_TRUE(w->txtData->isReadOnly());
+        EXPECT_TRUE(g->txtData->isReadOnly());
+        EXPECT_TRUE(g->txtTitle->isEnabled());
+        EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    }
+    void mainDeletesWhileGridHoldsAnEdit() {
+        type(g->txtData, QStringLiteral(" grid"));
+        pressRemove();
+        ASSERT_TRUE(itemRow(alpha).isEmpty());
+        g->_FileSave_Action();
+        EXPECT_EQ(
+            crmtest::boxTexts(),
+            QStringList{QStringLiteral("This Item No Longer Exists: It Was Deleted in Another Window ...\r"
+                                       "Your Changes Stay Here to be Copied ...")});
+        EXPECT_EQ(g->txtData->toPlainText(), QStringLiteral("alpha text grid"));
+        EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), 1) << "nothing inserted";
+    }
+
+protected:
+    int32_t alpha = 0;
+    wGridView* g = nullptr;
+    static inline const QString kNotAccepted =
+        QStringLiteral("Your Update Was Not Accepted ... This Record Has Been Altered Elsewhere ...");
+};
+
+TEST_P(EditorsOnOneItem, NoEditIsLostWithoutAWord) {
+    (this->*GetParam().second)();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, EditorsOnOneItem,
+                         testing::Values(std::pair{"MainTypesGridSavesMainLeaves",
+                                                   &EditorsOnOneItem::mainTypesGridSavesMainLeaves},
+                                         std::pair{"AssociateThenGridSavesThenMainSaves",
+                                                   &EditorsOnOneItem::associateThenGridSavesThenMainSaves},
+                                         std::pair{
+                                             "GridMovesWhileMainHoldsAnEdit",
+                                             &EditorsOnOneItem::gridMovesWhileMainHoldsAnEditMainLeaves},
+                                         std::pair{"MainEncryptsAndSavesWhileGridShows",
+                                                   &EditorsOnOneItem::mainEncryptsAndSavesWhileGridShows},
+                                         std::pair{"MainDeletesWhileGridHoldsAnEdit",
+                                                   &EditorsOnOneItem::mainDeletesWhileGridHoldsAnEdit}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(TovrinCRMWindow, TheMainWindowsCommandOpensTheOneWindow) {
     openWindow();
