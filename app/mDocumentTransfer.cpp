@@ -1,6 +1,7 @@
 #include "app/mDocumentTransfer.h"
 
 #include "platform/SafeFileName.h"
+#include "platform/Seam.h"
 #include "platform/Wait.h"
 
 #include <QCoreApplication>
@@ -8,15 +9,26 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mDocumentTransfer {
 
 namespace {
+
+platform::Seam<std::function<void(Step)>>& stepWatch() {
+    static platform::Seam<std::function<void(Step)>> seam;
+    return seam;
+}
+
+// The temporary name of a copy being written: the process's id and a number.
+const QString kTemporaryPrefix = QStringLiteral(".kestova-transfer-");
 
 bool present(const QString& path) {
     const QFileInfo info(path);
@@ -106,9 +118,8 @@ Renamed renameWithoutReplacing(const QString& source, const QString& destination
 // A name for the copy in `folder` while it is written, free at the moment of asking.
 QString temporaryName(const QString& folder) {
     for (int n = 1;; ++n) {
-        const QString candidate =
-            folder +
-            QStringLiteral("/.kestova-transfer-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
+        const QString candidate = folder + QLatin1Char('/') + kTemporaryPrefix +
+                                  QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
         if (!present(candidate))
             return candidate;
     }
@@ -171,6 +182,7 @@ int32_t copyThroughTemporary(const QString& source, const QString& destination, 
     if (keepTime)
         out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     out.close();
+    sStepDone(Step::Written);
     int error = 0;
     Renamed renamed = renameWithoutReplacing(temporary, destination, error);
     if (renamed == Renamed::NotHere) {
@@ -190,6 +202,26 @@ int32_t copyThroughTemporary(const QString& source, const QString& destination, 
         return renameFailureCode(error, source);
     }
     return kTransferOK;
+}
+
+enum class Linked { Done, Failed, NotHere };
+
+// Gives the file `source` the further name `destination` (a hard link), which never replaces
+// a file there. NotHere when the file system refuses links or the two lie on different ones.
+Linked linkWithoutReplacing(const QString& source, const QString& destination, int& error) {
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0)
+        return Linked::Done;
+    error = errno;
+    switch (error) {
+    case EXDEV:
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+    case ENOSYS:
+        return Linked::NotHere;
+    default:
+        return Linked::Failed;
+    }
 }
 
 QString codeText(int32_t code) {
@@ -224,6 +256,70 @@ QString naming(QString message, const QString& name, const QString& cause) {
 
 } // namespace
 
+void sStepDone(Step step) {
+    if (const auto& watch = stepWatch().get())
+        watch(step);
+}
+
+std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch) {
+    return stepWatch().install(std::move(watch));
+}
+
+int32_t fPlace(const QString& source, const QString& destination, bool copy, QString* cause) {
+    setCause(cause, QString());
+    if (!present(source))
+        return kFileNotFound;
+    const QString folder = QFileInfo(destination).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return kDestinationMissing;
+    sRemoveLeftoverTemporaries(folder);
+    if (present(destination))
+        return kFileAlreadyExists;
+    if (!copy) {
+        // The source goes last: one whose folder does not let it go is not placed at all.
+        if (!QFileInfo(QFileInfo(source).absolutePath()).isWritable()) {
+            setCause(cause, qt_error_string(EACCES));
+            return kAccessDenied;
+        }
+        int error = 0;
+        switch (linkWithoutReplacing(source, destination, error)) {
+        case Linked::Done:
+            if (!fSyncFolder(folder)) {
+                error = errno;
+                ::unlink(QFile::encodeName(destination).constData());
+                setCause(cause, qt_error_string(error));
+                return renameFailureCode(error, source);
+            }
+            sStepDone(Step::Placed);
+            return kTransferOK;
+        case Linked::Failed:
+            setCause(cause, qt_error_string(error));
+            return renameFailureCode(error, source);
+        case Linked::NotHere:
+            break; // copied below, keeping its time as a move does
+        }
+    }
+    if (const int32_t code = copyThroughTemporary(source, destination, !copy, cause); code != kTransferOK)
+        return code;
+    if (!fSyncFolder(folder)) {
+        const int error = errno;
+        QFile::remove(destination);
+        setCause(cause, qt_error_string(error));
+        return renameFailureCode(error, source);
+    }
+    sStepDone(Step::Placed);
+    return kTransferOK;
+}
+
+int32_t fRemoveSource(const QString& source, QString* cause) {
+    setCause(cause, QString());
+    if (::unlink(QFile::encodeName(source).constData()) == 0)
+        return kTransferOK;
+    const int error = errno;
+    setCause(cause, qt_error_string(error));
+    return renameFailureCode(error, source);
+}
+
 int32_t fTransfer(const QString& source, const QString& destination, bool copy, QString* cause) {
     setCause(cause, QString());
     if (!present(source))
@@ -232,33 +328,27 @@ int32_t fTransfer(const QString& source, const QString& destination, bool copy, 
         return kDestinationMissing;
     if (present(destination))
         return kFileAlreadyExists;
-    if (copy)
-        return copyThroughTemporary(source, destination, false, cause);
-
-    int error = 0;
-    switch (renameWithoutReplacing(source, destination, error)) {
-    case Renamed::Done:
-        return kTransferOK;
-    case Renamed::Failed:
-        setCause(cause, qt_error_string(error));
-        return renameFailureCode(error, source);
-    case Renamed::NotHere:
-        break;
+    if (!copy) {
+        int error = 0;
+        switch (renameWithoutReplacing(source, destination, error)) {
+        case Renamed::Done:
+            return kTransferOK;
+        case Renamed::Failed:
+            setCause(cause, qt_error_string(error));
+            return renameFailureCode(error, source);
+        case Renamed::NotHere:
+            break;
+        }
     }
-    // Another file system: the file is copied, and the source goes only once the copy
-    // stands complete under its name. A source that cannot go takes its copy back (and one
-    // whose folder does not let it go is not copied at all).
-    if (!QFileInfo(QFileInfo(source).absolutePath()).isWritable()) {
-        setCause(cause, qt_error_string(EACCES));
-        return kAccessDenied;
-    }
-    if (const int32_t code = copyThroughTemporary(source, destination, true, cause); code != kTransferOK)
+    // A copy, or a move to another file system: the file is placed, and the source goes only
+    // once it stands complete under its name. A source that cannot go takes its copy back.
+    if (const int32_t code = fPlace(source, destination, copy, cause); code != kTransferOK || copy)
         return code;
-    QFile original(source);
-    if (!original.remove()) {
-        setCause(cause, original.errorString());
+    if (const int32_t code = fRemoveSource(source, cause); code != kTransferOK) {
         QFile::remove(destination);
-        return QFileInfo(QFileInfo(source).absolutePath()).isWritable() ? kUnexpected : kAccessDenied;
+        return code == kAccessDenied || QFileInfo(QFileInfo(source).absolutePath()).isWritable()
+                   ? code
+                   : kAccessDenied;
     }
     return kTransferOK;
 }
@@ -279,9 +369,13 @@ int32_t fRenameInPlace(const QString& file, const QString& newName, QString* ren
     return code;
 }
 
-QString fFreeFileName(const QString& folder, const QString& name) {
+QString fFreeFileName(const QString& folder, const QString& name,
+                      const std::function<bool(const QString&)>& taken) {
     const QString base = folder + QLatin1Char('/');
-    if (!present(base + name))
+    const auto isTaken = [&](const QString& candidate) {
+        return present(base + candidate) || (taken && taken(candidate));
+    };
+    if (!isTaken(name))
         return name;
     // "stem.ext": the extension starts at the last point. A name that is only an extension
     // (".v23Enc") has an empty stem and keeps it: " (2).v23Enc".
@@ -290,9 +384,69 @@ QString fFreeFileName(const QString& folder, const QString& name) {
     const QString ext = dot >= 0 ? name.mid(dot) : QString();
     for (int n = 2;; ++n) {
         const QString candidate = stem + QStringLiteral(" (%1)").arg(n) + ext;
-        if (!present(base + candidate))
+        if (!isTaken(candidate))
             return candidate;
     }
+}
+
+void sRemoveLeftoverTemporaries(const QString& folder) {
+    // Exactly the names the program gives: the prefix, a process id and a number, each
+    // without a leading zero.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kTemporaryPrefix) + QStringLiteral("([1-9][0-9]{0,8})-[1-9][0-9]{0,9}")));
+    const QStringList names = QDir(folder).entryList({kTemporaryPrefix + QLatin1Char('*')},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const auto pid = static_cast<pid_t>(match.captured(1).toLongLong());
+        // Only a process that is gone (not one that runs as another user) lets its file go.
+        if (pid == QCoreApplication::applicationPid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
+bool fIsSameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool fHasSameContent(const QString& a, const QString& b) {
+    if (fIsSameFile(a, b))
+        return true;
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
+        return false;
+    constexpr qint64 kBlock = 256 * 1024;
+    for (;;) {
+        const QByteArray one = first.read(kBlock);
+        const QByteArray other = second.read(kBlock);
+        if (one != other)
+            return false;
+        if (one.isEmpty())
+            return first.atEnd() && second.atEnd();
+    }
+}
+
+bool fSyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 QString fInErrorText(int32_t code, const QString& name, const QString& cause) {

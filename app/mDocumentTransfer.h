@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // Moving and copying document files between the user's folders and the documents folder
 // tree, with the numeric result codes the document commands of the windows report. The names and places of
@@ -21,21 +22,60 @@ enum ResultCode : int32_t {
     kUnexpected = -1,
 };
 
-// Copies or moves `source` to `destination`. Never replaces an existing file: an existing
-// destination gives kFileAlreadyExists and changes nothing. A copy is written under a
-// temporary name in the destination's folder and takes its name only once it is complete
-// on disk; a move renames the file, or where it cannot (another file system) copies it so
-// and removes the source only then. A failure leaves the source whole and no file at the
-// destination, and `cause` (when given) receives the system's words for it, where it gave
-// any (empty otherwise).
+// The steps of a transfer, in their order. A transfer that records a document (bringing it
+// in, taking it out with Move) places the file first, writes or deletes the record next and
+// removes the source last, so that whatever step ends the program (a crash, a power cut), the
+// document is whole at one of its places and the records name exactly the files that are there.
+enum class Step {
+    Renamed,  // the incoming file took its disk name in its own folder
+    Written,  // a copy is complete and on disk under its temporary name
+    Placed,   // the file stands complete under its new name, its folder on disk
+    Recorded, // the document's record was written or deleted (the source goes next)
+};
+// Announces that `step` is done. The program goes on; a test may install a watcher that ends
+// the transfer there as a crash would (by throwing), to see what such an end leaves.
+void sStepDone(Step step);
+// Installs `watch` (empty: none) and returns the one it replaced.
+std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch);
+
+// Places a file at `destination` and leaves `source` as it is: for a move, the file's new
+// name on the same file system (a hard link, no copy); for a copy, or where the file system
+// refuses links or the destination lies on another one, a copy written under a temporary
+// name in the destination's folder, synced, and given its name only once complete. The
+// destination's folder is synced before this returns. Never replaces an existing file: an
+// existing destination gives kFileAlreadyExists and changes nothing. For a move, a source
+// whose folder does not let it go later is refused (kAccessDenied) before anything is
+// placed. A failure leaves no file at the destination, and `cause` (when given) receives the
+// system's words for it, where it gave any (empty otherwise). Leftover temporary files of
+// transfers whose program has ended are removed from the destination's folder first.
+int32_t fPlace(const QString& source, const QString& destination, bool copy, QString* cause = nullptr);
+// Removes the source of a transfer once its file stands at its new place.
+int32_t fRemoveSource(const QString& source, QString* cause = nullptr);
+
+// Copies or moves `source` to `destination` where no record is written in between: a move
+// renames the file without replacing anything, or where it cannot (another file system)
+// places it and removes the source only then. The same codes and guarantees as fPlace.
 int32_t fTransfer(const QString& source, const QString& destination, bool copy, QString* cause = nullptr);
 // Renames a file in its own folder; the same codes and the same refusal to replace.
 int32_t fRenameInPlace(const QString& file, const QString& newName, QString* renamedPath,
                        QString* cause = nullptr);
 
+// Removes from `folder` the temporary files of transfers (".kestova-transfer-PID-N", the
+// program's own pattern exactly) whose process is no longer running. Any other file stays.
+void sRemoveLeftoverTemporaries(const QString& folder);
+
+// True when the two paths name one file (the same file on disk, whatever the spelling).
+bool fIsSameFile(const QString& a, const QString& b);
+// True when the two files hold the same bytes (also when they are one file).
+bool fHasSameContent(const QString& a, const QString& b);
+// Writes the folder's entries to disk (a file placed or removed in it).
+bool fSyncFolder(const QString& folder);
+
 // A name in `folder` that is free: `name` itself, else "stem (2).ext", "stem (3).ext" ...
-// (a name that is only an extension, ".v23Enc", gives " (2).v23Enc").
-QString fFreeFileName(const QString& folder, const QString& name);
+// (a name that is only an extension, ".v23Enc", gives " (2).v23Enc"). A name for which
+// `taken` (when given) says true is passed over as one that exists.
+QString fFreeFileName(const QString& folder, const QString& name,
+                      const std::function<bool(const QString&)>& taken = {});
 
 // The message of a failed transfer, as bringing documents in shows it ...
 QString fInErrorText(int32_t code, const QString& name = {}, const QString& cause = {});

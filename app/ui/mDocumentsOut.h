@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+
+class QObject;
 
 namespace platform {
 class ListBase;
@@ -16,18 +19,24 @@ struct Options {
     bool copy = false;
     // The pause after each row visited, while the other work of the program goes on.
     double pauseSeconds = 0;
+    // The item whose documents the list shows, and the window it is in: the other windows
+    // are told when records of its documents go.
+    int32_t itemPk = 0;
+    QObject* from = nullptr;
     // Runs after the last row, before the closing message (the loop still counts as busy).
     std::function<void()> afterLoop;
 };
 
 // Visits the selected rows of `list` from the last to the first and copies or moves each
 // one's file to the Desktop under its disk name, or the next free name "name (2).ext" when
-// the Desktop holds one already; nothing is ever replaced. A moved file's record is deleted,
-// and its row removed, only once the file has left the documents folder; when the record
-// cannot be deleted, the file goes back and the document is named in a warning (with the
-// file's new place when it cannot go back). A file that is not
-// there is named in a warning and keeps its record; a failed transfer shows its error text
-// with the document's shown name and the cause.
+// the Desktop holds one already; nothing is ever replaced. A moved file stands complete on
+// the Desktop before its record is deleted and its row removed, and leaves the documents
+// folder last; when the record cannot be deleted, the Desktop's file goes again and the
+// document is named in a warning (with that file's place when it cannot go). A file that is
+// not there is named in a warning and keeps its record, unless it is gone from a documents
+// folder that can be read and the command moves: then its record goes, and a warning names
+// the document. A failed transfer shows its error text with the document's shown name and the
+// cause. When records went, the other windows are told (mWindowLinks::sItemChanged).
 // The closing message comes only when files were transferred and speaks only of them.
 // `busy` is set for the whole run (see mDocumentTransfer::BusyScope); user input waits
 // until the run is over. Returns the number of files transferred.

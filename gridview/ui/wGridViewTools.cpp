@@ -338,5 +338,7 @@ void wGridView::pilOut_ButtonAction() {
     }
     mDocumentsOut::Options options;
     options.copy = pDropAction == QLatin1String("COPY");
+    options.itemPk = fShownItemKey();
+    options.from = this;
     mDocumentsOut::fTakeOut(*lstDocuments, options, m_outBusy);
 }

@@ -8,15 +8,19 @@
 #include "app/mGeneralSettings.h"
 #include "app/ui/mDocumentOpener.h"
 #include "app/ui/mDocumentsOut.h"
+#include "app/ui/mWindowLinks.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
+#include "store/DocumentRow.h"
+#include "store/RecordSet.h"
 #include "store/mDataBase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace mDocumentTransfer;
 
@@ -53,6 +57,37 @@ bool cDocumentsPane::guardsPass() {
     return true;
 }
 
+namespace {
+
+// The disk names the vault's records hold, to tell a file of the documents folder that a
+// record names from one a transfer left behind. Nothing when they cannot be read.
+std::optional<QStringList> recordedDiskNames() {
+    const std::optional<RecordSet> documents = mDataBase::fFetchAllDocuments();
+    if (!documents)
+        return std::nullopt;
+    QStringList names;
+    RecordSet records = *documents;
+    const DocumentRow::Reader read(records);
+    for (records.moveFirst(); !records.atEnd(); records.moveNext())
+        names << read.row().diskName;
+    return names;
+}
+
+// True when a record names `diskName`, in any letter case (a disk may not tell them apart).
+bool namedBySpelling(const QStringList& recorded, const QString& diskName) {
+    return recorded.contains(diskName, Qt::CaseInsensitive);
+}
+
+// True when the file at `path` is the file of a record, whatever spelling reached it.
+bool namedByIdentity(const QStringList& recorded, const QString& path, const QString& documentsPath) {
+    return std::any_of(recorded.cbegin(), recorded.cend(), [&](const QString& diskName) {
+        const std::optional<QString> file = mDataBase::fDocumentFile(diskName, documentsPath);
+        return file && fIsSameFile(*file, path);
+    });
+}
+
+} // namespace
+
 int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey, QString* cause) {
     const mDataBase::DocumentNames names = mDataBase::fDocumentNames(QFileInfo(source).fileName());
     const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
@@ -67,6 +102,7 @@ int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey
     const int32_t renameCode = fRenameInPlace(original, names.diskName, &renamed, cause);
     if (renameCode != kTransferOK)
         return renameCode;
+    sStepDone(Step::Renamed);
     // ... and gets its own name back when it is not placed after all.
     const auto giveNameBack = [&](int32_t code) {
         if (renamed != original)
@@ -74,22 +110,60 @@ int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey
         return code;
     };
 
+    const std::optional<QStringList> recorded = recordedDiskNames();
+    if (!recorded)
+        return giveNameBack(kUnexpected); // the store said why
+    // A name a record holds is that document's, also while its file is gone.
+    if (namedBySpelling(*recorded, names.diskName))
+        return giveNameBack(kFileAlreadyExists);
+
     if (!QFileInfo(*subFolder).isDir())
         QDir().mkdir(*subFolder); // a failure shows as the transfer's error
 
-    const bool copy = isCopy();
-    const int32_t code = fTransfer(renamed, *destination, copy, cause);
-    if (code != kTransferOK)
-        return giveNameBack(code);
+    // A file of that name that no record names was left by a transfer cut short (or put
+    // there by someone else): it becomes the document when it holds the same bytes, and
+    // otherwise stays as it is while the document takes a free name.
+    mDataBase::DocumentNames placed = names;
+    QString target = *destination;
+    bool takenOver = false;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        if (namedByIdentity(*recorded, target, documentsPath))
+            return giveNameBack(kFileAlreadyExists);
+        takenOver = QFileInfo(target).isFile() && fHasSameContent(target, renamed);
+        if (!takenOver) {
+            const auto taken = [&](const QString& candidate) {
+                const QString diskName = mDataBase::fDocumentNames(candidate).diskName;
+                return QFileInfo::exists(*subFolder + QLatin1Char('/') + diskName) ||
+                       namedBySpelling(*recorded, diskName);
+            };
+            placed = mDataBase::fDocumentNames(fFreeFileName(*subFolder, names.diskName, taken));
+            target = mDataBase::fDocumentFile(placed.diskName, documentsPath).value_or(QString());
+            if (target.isEmpty())
+                return giveNameBack(kInvalidName);
+        }
+    }
 
-    if (mDataBase::fInsertDocument(names.viewName, names.diskName, itemKey) < 0) {
-        // Without its record the file would be lost to the user: put things back.
-        if (copy)
-            QFile::remove(*destination);
-        else
-            fTransfer(*destination, renamed, false);
+    const bool copy = isCopy();
+    if (takenOver) {
+        if (!fSyncFolder(*subFolder)) {
+            if (cause)
+                *cause = qt_error_string(errno);
+            return giveNameBack(kUnexpected);
+        }
+    } else if (const int32_t code = fPlace(renamed, target, copy, cause); code != kTransferOK) {
+        return giveNameBack(code);
+    }
+
+    if (mDataBase::fInsertDocument(placed.viewName, placed.diskName, itemKey) < 0) {
+        // Without its record the placed file would be lost to the user: the source is whole.
+        if (!takenOver)
+            fRemoveSource(target);
         return giveNameBack(kUnexpected);
     }
+    sStepDone(Step::Recorded);
+    // The source goes last (a file taken over may be the source itself under another name).
+    if (!copy)
+        fRemoveSource(renamed);
     return kTransferOK;
 }
 
@@ -109,8 +183,10 @@ void cDocumentsPane::pilIn_ButtonAction() {
     if (chosen.isEmpty())
         return;
     const QString key = m_host.itemKey();
-    if (placeFileOrSay(chosen, key))
+    if (placeFileOrSay(chosen, key)) {
         m_host.buildDocuments(key);
+        sTellOtherWindows(key);
+    }
     m_host.showStatistics();
 }
 
@@ -119,13 +195,16 @@ void cDocumentsPane::lstDocuments_DropObject(const QStringList& files) {
         return;
     BusyScope busy(m_busy);
     const QString key = m_host.itemKey();
+    bool placed = false;
     for (const QString& file : files) {
-        if (!file.isEmpty())
-            placeFileOrSay(file, key);
+        if (!file.isEmpty() && placeFileOrSay(file, key))
+            placed = true;
         sPauseWithoutUserInput(pDelay);
         sYieldWithoutUserInput();
     }
     m_host.buildDocuments(key);
+    if (placed)
+        sTellOtherWindows(key);
     m_host.showStatistics();
 }
 
@@ -139,10 +218,17 @@ void cDocumentsPane::pilOut_ButtonAction() {
     mDocumentsOut::Options options;
     options.copy = isCopy();
     options.pauseSeconds = pDelay;
+    options.itemPk = static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(m_host.itemKey()));
+    options.from = m_host.window;
     options.afterLoop = [this] {
         m_host.setDocCountText(QStringLiteral("Documents: ") + QString::number(m_list.ListCount()));
     };
     mDocumentsOut::fTakeOut(m_list, options, m_busy);
+}
+
+void cDocumentsPane::sTellOtherWindows(const QString& itemKey) {
+    mWindowLinks::sItemChanged(static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(itemKey)),
+                               mWindowLinks::ItemChange::Documents, m_host.window);
 }
 
 void cDocumentsPane::lstDocuments_DoubleClick() {

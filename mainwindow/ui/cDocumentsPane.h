@@ -59,6 +59,8 @@ private:
     // fPlaceFile, and for a failure the message that names the file and the cause.
     bool placeFileOrSay(const QString& source, const QString& itemKey);
     bool isCopy() const;
+    // Tells the other windows that the documents of the item changed.
+    void sTellOtherWindows(const QString& itemKey);
     bool guardsPass();
 
     Host m_host;

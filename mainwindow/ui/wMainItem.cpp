@@ -178,19 +178,15 @@ void wMain::abMain_RemoveButtonPressed() {
     if (!m_editor->row().fIsStored()) {
         return;
     }
-    const QString documentsExist = QStringLiteral("Cannot Delete While Associated Documents Exist ...");
-    if (lstDocuments->ListCount() > 0) {
-        mCodebaseStd::sDisplayWarningMessage(documentsExist);
-        return;
-    }
-    // The store keeps an item that documents belong to, also ones another window moved to it
-    // after this list was drawn: the list is drawn again to show them.
+    // The vault decides, not the list drawn here: the store keeps an item that documents
+    // belong to, and the list is drawn again to show them.
     const int32_t key = m_editor->row().key();
     bool refused = false;
     if (!mDataBase::fDeleteItemByPk(key, &refused)) {
         if (refused) {
             sBuildDocuments4Item(m_editor->row().pk);
-            mCodebaseStd::sDisplayWarningMessage(documentsExist);
+            mCodebaseStd::sDisplayWarningMessage(
+                QStringLiteral("Cannot Delete While Associated Documents Exist ..."));
         }
         return;
     }

@@ -3,6 +3,7 @@
 #include "mainwindow/FileFixtures.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mDocumentTransfer;
 
@@ -208,4 +211,65 @@ TEST(DocumentTransfer, PauseLetsOtherWorkRun) {
     EXPECT_EQ(timersRun, 1);
     sYieldWithoutUserInput(); // ... but the yield lets waiting work run
     EXPECT_EQ(timersRun, 2);
+}
+
+// A transfer into a folder removes the temporary files that transfers of ended runs of the
+// program left there (its own pattern exactly, a process that is gone), and nothing else.
+TEST(DocumentTransfer, LeftoverTemporariesOfEndedRunsGoAndEveryOtherFileStays) {
+    const QString dir = testsupport::tempDir();
+    const QString folder = dir + QStringLiteral("/Desktop");
+    QDir().mkpath(folder);
+    // A process id that is no longer running: a child that has ended.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QString ended = QString::number(child);
+    const QString running = QString::number(QCoreApplication::applicationPid());
+    const QStringList gone{QStringLiteral(".kestova-transfer-") + ended + QStringLiteral("-1"),
+                           QStringLiteral(".kestova-transfer-") + ended + QStringLiteral("-12")};
+    const QStringList kept{QStringLiteral(".kestova-transfer-") + running + QStringLiteral("-1"),
+                           QStringLiteral(".kestova-transfer-1-1"),
+                           QStringLiteral(".kestova-transfer-") + ended + QStringLiteral("-1.txt"),
+                           QStringLiteral(".kestova-transfer-0") + ended + QStringLiteral("-1"),
+                           QStringLiteral(".kestova-transfer-") + ended + QStringLiteral("-"),
+                           QStringLiteral("kestova-transfer-") + ended + QStringLiteral("-1"),
+                           QStringLiteral(".Kestova-transfer-") + ended + QStringLiteral("-1")};
+    for (const QString& name : gone + kept)
+        writeFile(folder + QLatin1Char('/') + name, "part");
+    // A folder of the pattern is no temporary file.
+    QDir().mkpath(folder + QStringLiteral("/.kestova-transfer-") + ended + QStringLiteral("-2"));
+
+    writeFile(dir + QStringLiteral("/note.txt"), "note");
+    ASSERT_EQ(fTransfer(dir + QStringLiteral("/note.txt"), folder + QStringLiteral("/note.txt"), true),
+              kTransferOK);
+    QStringList expected = kept;
+    expected << QStringLiteral("note.txt");
+    expected.sort();
+    EXPECT_EQ(fileNames(folder), expected);
+    EXPECT_TRUE(
+        QFileInfo(folder + QStringLiteral("/.kestova-transfer-") + ended + QStringLiteral("-2")).isDir());
+}
+
+// The same bytes: one file under two names, two equal files, and files that differ in a byte
+// or in length.
+TEST(DocumentTransfer, SameContentIsToldByTheBytes) {
+    const QString dir = testsupport::tempDir();
+    writeFile(dir + QStringLiteral("/a"), kBig);
+    writeFile(dir + QStringLiteral("/b"), kBig);
+    QByteArray changed = kBig;
+    changed[changed.size() - 1] = 'c';
+    writeFile(dir + QStringLiteral("/c"), changed);
+    writeFile(dir + QStringLiteral("/d"), kBig.left(10));
+    ASSERT_EQ(::link(QFile::encodeName(dir + QStringLiteral("/a")).constData(),
+                     QFile::encodeName(dir + QStringLiteral("/A")).constData()),
+              0);
+    EXPECT_TRUE(fIsSameFile(dir + QStringLiteral("/a"), dir + QStringLiteral("/A")));
+    EXPECT_FALSE(fIsSameFile(dir + QStringLiteral("/a"), dir + QStringLiteral("/b")));
+    EXPECT_TRUE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/A")));
+    EXPECT_TRUE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/b")));
+    EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/c")));
+    EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/d")));
+    EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/none")));
 }

@@ -2,6 +2,7 @@
 // searches, moving the shown item and documents, and taking documents out.
 #include "GridViewFixture.h"
 
+#include "mainwindow/ui/cDocumentsPane.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -604,4 +605,91 @@ TEST_F(GridToolsTest, ADeleteInTheMainWindowIsToldToTheGridView) {
     EXPECT_TRUE(boxTexts().isEmpty());
     EXPECT_EQ(g->txtTitle->text(), QStringLiteral("gamma"));
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
+}
+
+// Each window's documents list follows the documents the other brings in or takes out, and
+// "-" in the main window asks the vault, whatever its list shows.
+TEST_F(GridToolsTest, EachWindowsDocumentsListFollowsTheOthersTransfers) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const QString downloads = testsupport::tempDir() + QStringLiteral("/Downloads");
+    openWindow();
+    clickNode(QStringLiteral("alpha"));
+    w->documentsPane().SETpDelay(0);
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    const auto listed = [](platform::ListBase* list) {
+        QStringList names;
+        for (int row = 0; row < list->ListCount(); ++row)
+            names << list->List(row);
+        return names;
+    };
+
+    // The main window's In and drop: the grid view lists them.
+    writeFile(downloads + QStringLiteral("/in.txt"), "in");
+    testsupport::fileDialogs().answerNext(downloads + QStringLiteral("/in.txt"));
+    w->documentsPane().pilIn_ButtonAction();
+    EXPECT_EQ(listed(g->lstDocuments), QStringList{"in.txt"});
+    writeFile(downloads + QStringLiteral("/dropped.txt"), "dropped");
+    w->documentsPane().lstDocuments_DropObject({downloads + QStringLiteral("/dropped.txt")});
+    EXPECT_EQ(listed(g->lstDocuments), (QStringList{"dropped.txt", "in.txt"}));
+    ASSERT_EQ(listed(w->lstDocuments), (QStringList{"dropped.txt", "in.txt"}));
+
+    // The main window's Out with Move: the grid view lets the document go.
+    w->lstDocuments->setSelected(1, true);
+    w->documentsPane().lstDocuments_Change();
+    w->lstDocuments->setSelected(0, false);
+    w->documentsPane().pilOut_ButtonAction();
+    EXPECT_EQ(listed(w->lstDocuments), QStringList{"dropped.txt"});
+    EXPECT_EQ(listed(g->lstDocuments), QStringList{"dropped.txt"});
+
+    // The grid view's Out with Move: the main window lets it go, and "-" deletes the item.
+    selectDocuments({QStringLiteral("dropped.txt")});
+    g->pilOut_ButtonAction();
+    EXPECT_EQ(listed(g->lstDocuments), QStringList());
+    EXPECT_EQ(listed(w->lstDocuments), QStringList());
+    EXPECT_EQ(documentCount(), 0);
+    testsupport::presenter().clear();
+    pressRemove();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_TRUE(itemRow(a).isEmpty());
+}
+
+// "-" asks the vault: a list drawn before its documents went elsewhere does not keep the item.
+TEST_F(GridToolsTest, RemoveAsksTheVaultNotTheDrawnList) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t document = attach(a, QStringLiteral("one.pdf"));
+    openWindow();
+    clickNode(QStringLiteral("alpha"));
+    ASSERT_EQ(w->lstDocuments->ListCount(), 1);
+    storetest::exec(QStringLiteral("DELETE FROM bas_doc_main WHERE doc_pk = ?"), {document});
+    pressRemove();
+    EXPECT_TRUE(itemRow(a).isEmpty());
+}
+
+// A document whose file is gone no longer pins its item: "-" is refused while its record
+// stays, Out with Move takes the record away and says so, and then "-" deletes the item.
+TEST_F(GridToolsTest, ADocumentWhoseFileIsGoneNoLongerPinsItsItem) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    attach(a, QStringLiteral("gone.pdf"));
+    QFile::remove(mDataBase::fDocumentFile(QStringLiteral("gone.pdf")).value());
+    openWindow();
+    clickNode(QStringLiteral("alpha"));
+    w->documentsPane().SETpDelay(0);
+    testsupport::presenter().clear();
+    pressRemove();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Cannot Delete While Associated Documents Exist ...")});
+    ASSERT_EQ(itemRow(a).size(), 11);
+
+    w->lstDocuments->setSelected(0, true);
+    w->documentsPane().lstDocuments_Change();
+    testsupport::presenter().clear();
+    w->documentsPane().pilOut_ButtonAction();
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("This Document's File Is No Longer in the Documents "
+                                         "Folder ...\rIts Record Has Been Removed ...\rgone.pdf")});
+    EXPECT_EQ(documentCount(), 0);
+    testsupport::presenter().clear();
+    pressRemove();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_TRUE(itemRow(a).isEmpty());
 }

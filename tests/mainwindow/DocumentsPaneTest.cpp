@@ -1,5 +1,6 @@
 #include "FileFixtures.h"
 #include "app/KestovaState.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -198,7 +200,9 @@ TEST_F(DocumentsPane, GuardsAndCancelTouchNothing) {
 }
 
 TEST_F(DocumentsPane, ThreeDroppedFilesWithOneFailing) {
+    // The second file's name is another item's document already.
     writeFile(docs + QStringLiteral("/c/clash.txt"), "already here");
+    storetest::addDocument(8, QStringLiteral("clash.txt"), QStringLiteral("clash.txt"));
     QStringList dropped;
     for (const char* name : {"first.txt", "clash.txt", "third.txt"}) {
         writeFile(downloads + QLatin1Char('/') + QLatin1String(name), name);
@@ -299,21 +303,9 @@ TEST_F(DocumentsPane, AFailedMoveKeepsTheRecord) {
     EXPECT_EQ(readFile(docs + QStringLiteral("/s/stay.txt")), QByteArray("stay"));
     EXPECT_EQ(vaultDocuments().size(), 1);
     EXPECT_EQ(list.ListCount(), 1);
-
-    // A file missing from the documents folder keeps its record too, and is reported.
-    platform::setDesktopFolder(desktop);
-    QFile::remove(docs + QStringLiteral("/s/stay.txt"));
-    testsupport::presenter().clear();
-    pane->pilOut_ButtonAction();
-    EXPECT_EQ(vaultDocuments().size(), 1);
-    EXPECT_EQ(list.ListCount(), 1);
-    ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
-    EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("WARNING:"));
-    EXPECT_TRUE(testsupport::presenter().boxes()[0].text.startsWith(
-        QStringLiteral("ERROR:  Cannot Find this File ...")));
 }
 
-// A moved file whose record the vault does not delete goes back, and the document is named.
+// A moved file whose record the vault does not delete stays, and the document is named.
 TEST_F(DocumentsPane, OutWithMoveFromAVaultThatCannotBeWrittenPutsTheFileBack) {
     bringIn(QStringLiteral("alpha.txt"), "alpha");
     if (!storetest::logOnReadOnly())
@@ -330,20 +322,23 @@ TEST_F(DocumentsPane, OutWithMoveFromAVaultThatCannotBeWrittenPutsTheFileBack) {
     EXPECT_EQ(list.ListCount(), 1);
 }
 
-// When the file cannot go back either, the warning says where it is.
-TEST_F(DocumentsPane, OutWithMoveNamesTheFilesPlaceWhenItCannotGoBack) {
+// When the copy on the Desktop cannot go again either, the warning says where it is.
+TEST_F(DocumentsPane, OutWithMoveNamesTheCopysPlaceWhenItCannotGo) {
     bringIn(QStringLiteral("alpha.txt"), "alpha");
-    // The delete is refused after another file has taken the document's place.
+    // The delete is refused after a folder has taken the place of the Desktop's copy.
     const auto occupy = [](sqlite3_context* context, int, sqlite3_value** args) {
-        const QString disk = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])));
-        writeFile(mDataBase::fDocumentFile(disk).value_or(QString()), "taken");
+        const QString place = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])));
+        QFile::remove(place);
+        writeFile(place + QStringLiteral("/inside.txt"), "taken");
         sqlite3_result_null(context);
     };
     ASSERT_EQ(sqlite3_create_function_v2(platform::fHandleOf(AppState().pDB), "occupy", 1, SQLITE_UTF8,
                                          nullptr, occupy, nullptr, nullptr, nullptr),
               SQLITE_OK);
+    const QString onDesktop = desktop + QStringLiteral("/alpha.txt");
     storetest::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON bas_doc_main BEGIN SELECT "
-                                   "occupy(OLD.doc_diskname); SELECT RAISE(ABORT, 'refused'); END"));
+                                   "occupy('%1'); SELECT RAISE(ABORT, 'refused'); END")
+                        .arg(onDesktop));
     testsupport::presenter().clear();
     select({QStringLiteral("alpha.txt")});
     pane->pilOut_ButtonAction();
@@ -351,11 +346,10 @@ TEST_F(DocumentsPane, OutWithMoveNamesTheFilesPlaceWhenItCannotGoBack) {
     EXPECT_TRUE(boxTexts()[0].startsWith(QStringLiteral("Delete Failed:\nError Code: ")))
         << boxTexts()[0].toStdString();
     EXPECT_EQ(boxTexts()[1],
-              QStringLiteral("This Document Was Not Removed from Kestova ...\ralpha.txt\rIts File "
-                             "Could Not Be Put Back and Is Now Here:\r") +
-                  desktop + QStringLiteral("/alpha.txt"));
-    EXPECT_EQ(readFile(desktop + QStringLiteral("/alpha.txt")), QByteArray("alpha"));
-    EXPECT_EQ(readFile(docs + QStringLiteral("/a/alpha.txt")), QByteArray("taken"));
+              QStringLiteral("This Document Was Not Removed from Kestova ...\ralpha.txt\rA Copy "
+                             "of its File Is Also Here:\r") +
+                  onDesktop);
+    EXPECT_EQ(readFile(docs + QStringLiteral("/a/alpha.txt")), QByteArray("alpha"));
     EXPECT_EQ(vaultDocuments().size(), 1);
     EXPECT_EQ(list.ListCount(), 1);
 }
@@ -567,4 +561,300 @@ TEST_F(DocumentsPane, DroppedFilesAreCopiedInCopyMode) {
     EXPECT_EQ(list.CellTag(0, 0).toString(), QStringLiteral("one_two.txt"));
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(statistics, 1);
+}
+
+namespace {
+
+// A transfer ended at a step, as a crash or a power cut would end it.
+struct CutShort {};
+
+// Ends every transfer at `step` while it lives; `reached` tells whether one got there.
+class CutAt {
+public:
+    explicit CutAt(mDocumentTransfer::Step step) {
+        mDocumentTransfer::SETpStepWatch([this, step](mDocumentTransfer::Step done) {
+            if (done != step)
+                return;
+            reached = true;
+            throw CutShort{};
+        });
+    }
+    ~CutAt() { mDocumentTransfer::SETpStepWatch({}); }
+    CutAt(const CutAt&) = delete;
+    CutAt& operator=(const CutAt&) = delete;
+    bool reached = false;
+};
+
+const char* stepName(mDocumentTransfer::Step step) {
+    switch (step) {
+    case mDocumentTransfer::Step::Renamed:
+        return "renamed";
+    case mDocumentTransfer::Step::Written:
+        return "written";
+    case mDocumentTransfer::Step::Placed:
+        return "placed";
+    case mDocumentTransfer::Step::Recorded:
+        return "recorded";
+    }
+    return "?";
+}
+
+constexpr mDocumentTransfer::Step kSteps[] = {
+    mDocumentTransfer::Step::Renamed, mDocumentTransfer::Step::Written, mDocumentTransfer::Step::Placed,
+    mDocumentTransfer::Step::Recorded};
+
+// The visible files of a folder (a transfer's temporary files are hidden).
+QStringList visibleFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// An In cut short at any step leaves the file whole in the user's folder or the vault complete
+// (its record naming a whole file), never a record without its file; bringing the file in
+// again then succeeds, also over what the cut left in the documents folder.
+TEST_F(DocumentsPane, AnInCutShortAtAnyStepLeavesTheFileWholeAndARetrySucceeds) {
+    const auto other = filefixtures::folderOnAnotherDevice(testsupport::tempDir());
+    struct Mode {
+        const char* name;
+        bool copy;
+        QString folder;
+    };
+    QList<Mode> modes{{"move", false, downloads}, {"copy", true, downloads}};
+    if (other)
+        modes.append({"move from another file system", false, other->path()});
+    const QByteArray content("the whole of it");
+    const QString sub = docs + QStringLiteral("/c");
+    for (const Mode& mode : modes) {
+        for (const mDocumentTransfer::Step step : kSteps) {
+            SCOPED_TRACE(std::string(mode.name) + ", cut when " + stepName(step));
+            pane->rbCopyMove_Action(mode.copy);
+            bool reached = false;
+            {
+                CutAt cut(step);
+                try {
+                    bringIn(QStringLiteral("cut short.txt"), content, mode.folder);
+                } catch (const CutShort&) {
+                }
+                reached = cut.reached;
+            }
+            if (!reached) {
+                ASSERT_NE(step, mDocumentTransfer::Step::Placed);
+                // This transfer has no such step (a move on one file system writes no copy).
+                ASSERT_FALSE(mode.copy || mode.folder != downloads);
+                QFile::remove(sub + QStringLiteral("/cut_short.txt"));
+                storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+                QFile::remove(mode.folder + QStringLiteral("/cut_short.txt"));
+                continue;
+            }
+            const QString renamed = mode.folder + QStringLiteral("/cut_short.txt");
+            const QList<DocRow> rows = vaultDocuments();
+            if (step == mDocumentTransfer::Step::Recorded) {
+                // The vault is complete; the user's file goes only after that.
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(readFile(sub + QStringLiteral("/cut_short.txt")), content);
+                EXPECT_EQ(readFile(renamed), content);
+            } else {
+                // No record, and the user's file is whole under its disk name.
+                EXPECT_TRUE(rows.isEmpty());
+                EXPECT_EQ(readFile(renamed), content);
+                // Brought in again: one record, its file whole, the source gone for a move.
+                testsupport::presenter().clear();
+                testsupport::fileDialogs().answerNext(renamed);
+                pane->pilIn_ButtonAction();
+                EXPECT_EQ(boxTexts(), QStringList());
+                const QList<DocRow> after = vaultDocuments();
+                ASSERT_EQ(after.size(), 1);
+                EXPECT_EQ(after[0].disk, QStringLiteral("cut_short.txt"));
+                EXPECT_EQ(after[0].view, QStringLiteral("cut short.txt"));
+                EXPECT_EQ(QFileInfo::exists(renamed), mode.copy);
+            }
+            EXPECT_EQ(readFile(sub + QStringLiteral("/cut_short.txt")), content);
+            EXPECT_EQ(visibleFiles(sub), QStringList{"cut_short.txt"});
+            // Ready for the next case.
+            QDir(sub).removeRecursively();
+            storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+            QFile::remove(renamed);
+        }
+    }
+}
+
+// A file of the incoming name that no record names (left by an In cut short) becomes the
+// document when it holds the same bytes; any other such file is left as it is and the
+// document takes a free name, free on the disk and in the vault.
+TEST_F(DocumentsPane, ALeftoverOfTheSameBytesIsTakenOverAndAnyOtherIsLeftAlone) {
+    writeFile(docs + QStringLiteral("/s/same.txt"), "same bytes");
+    const QString same = bringIn(QStringLiteral("same.txt"), "same bytes");
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(same));
+    EXPECT_EQ(visibleFiles(docs + QStringLiteral("/s")), QStringList{"same.txt"});
+    ASSERT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(vaultDocuments()[0].disk, QStringLiteral("same.txt"));
+
+    // Another file of the name, and a record of the first free name whose file is gone.
+    writeFile(docs + QStringLiteral("/o/other.txt"), "someone else's");
+    storetest::addDocument(8, QStringLiteral("other (2).txt"), QStringLiteral("other_(2).txt"));
+    const QString other = bringIn(QStringLiteral("other.txt"), "mine");
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/o/other.txt")), QByteArray("someone else's"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/o/other_(3).txt")), QByteArray("mine"));
+    const QList<DocRow> rows = vaultDocuments(7);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].view, QStringLiteral("other (3).txt"));
+    EXPECT_EQ(rows[0].disk, QStringLiteral("other_(3).txt"));
+    EXPECT_EQ(list.List(0), QStringLiteral("other (3).txt"));
+}
+
+// A record's file reached under another spelling of its name (as a disk that does not tell
+// the two apart resolves it) is that record's: never taken over by a second record.
+TEST_F(DocumentsPane, ARecordsFileUnderAnotherSpellingIsNeverTakenOver) {
+    const QString recorded = QStringLiteral("cafe\u0301.txt"); // decomposed
+    const QString incoming = QStringLiteral("caf\u00e9.txt");  // composed
+    writeFile(docs + QStringLiteral("/c/") + recorded, "menu");
+    storetest::addDocument(8, recorded, recorded);
+    ASSERT_EQ(::link(QFile::encodeName(docs + QStringLiteral("/c/") + recorded).constData(),
+                     QFile::encodeName(docs + QStringLiteral("/c/") + incoming).constData()),
+              0);
+    const QString source = bringIn(incoming, "menu");
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("An Error Occured: -1407 : File Already Exists ...\r") + incoming});
+    EXPECT_EQ(readFile(source), QByteArray("menu"));
+    EXPECT_EQ(vaultDocuments().size(), 1);
+}
+
+// An Out with Move cut short at any step leaves the document whole in the documents folder
+// with its record, or on the Desktop without it; done again, it succeeds.
+TEST_F(DocumentsPane, AnOutCutShortAtAnyStepLeavesTheDocumentWholeAndARetrySucceeds) {
+    const auto other = filefixtures::folderOnAnotherDevice(testsupport::tempDir());
+    QStringList desktops{desktop};
+    if (other)
+        desktops << other->path();
+    const QByteArray content("taken out");
+    const QString inVault = docs + QStringLiteral("/o/out.txt");
+    for (const QString& onDesktop : desktops) {
+        platform::setDesktopFolder(onDesktop);
+        for (const mDocumentTransfer::Step step : kSteps) {
+            SCOPED_TRACE(std::string(onDesktop == desktop ? "same" : "another") + " file system, cut when " +
+                         stepName(step));
+            bringIn(QStringLiteral("out.txt"), content);
+            select({QStringLiteral("out.txt")});
+            pane->lstDocuments_Change();
+            bool reached = false;
+            {
+                CutAt cut(step);
+                try {
+                    pane->pilOut_ButtonAction();
+                } catch (const CutShort&) {
+                }
+                reached = cut.reached;
+            }
+            EXPECT_FALSE(pane->isBusy());
+            const QString placed = onDesktop + QStringLiteral("/out.txt");
+            if (reached && step == mDocumentTransfer::Step::Recorded) {
+                // The record went with the file on the Desktop; the documents folder's file,
+                // named by no record, is taken over when the same file comes in again.
+                EXPECT_TRUE(vaultDocuments().isEmpty());
+                EXPECT_EQ(readFile(placed), content);
+                testsupport::presenter().clear();
+                testsupport::fileDialogs().answerNext(placed);
+                pane->pilIn_ButtonAction();
+                EXPECT_EQ(boxTexts(), QStringList());
+                EXPECT_FALSE(QFileInfo::exists(placed));
+            } else if (reached) {
+                // The record and its file stay whole; done again, the Out succeeds.
+                ASSERT_EQ(vaultDocuments().size(), 1);
+                EXPECT_EQ(readFile(inVault), content);
+                select({QStringLiteral("out.txt")});
+                pane->pilOut_ButtonAction();
+                EXPECT_TRUE(vaultDocuments().isEmpty());
+                EXPECT_FALSE(QFileInfo::exists(inVault));
+                const QStringList onThere = visibleFiles(onDesktop);
+                ASSERT_FALSE(onThere.isEmpty());
+                EXPECT_EQ(readFile(onDesktop + QLatin1Char('/') + onThere.last()), content);
+            }
+            // Ready for the next case.
+            for (const QString& name : visibleFiles(onDesktop))
+                QFile::remove(onDesktop + QLatin1Char('/') + name);
+            QDir(docs + QStringLiteral("/o")).removeRecursively();
+            storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+            build(itemKey);
+        }
+    }
+}
+
+// An Out with Move of a document whose file is gone from a documents folder that can be read
+// takes its record away and says so; a folder that is not there or cannot be read is no
+// proof, and then nothing is removed.
+TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsGoneTakesItsRecordAwayAndSaysSo) {
+    const QString cannotFind = QStringLiteral(
+        "ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?\rgone file.txt");
+    struct Case {
+        const char* name;
+        bool copy;
+        std::function<void()> arrange;
+        bool recordGoes;
+    };
+    const QString sub = docs + QStringLiteral("/g");
+    const QList<Case> cases{
+        {"file removed", false, [&] { QFile::remove(sub + QStringLiteral("/gone_file.txt")); }, true},
+        {"file removed, copy", true, [&] { QFile::remove(sub + QStringLiteral("/gone_file.txt")); }, false},
+        {"sub-folder removed", false, [&] { QDir(sub).removeRecursively(); }, false},
+        {"documents folder not mounted", false,
+         [&] {
+             mGeneralSettings::SETpDocumentsPath(
+                 storetest::urlOf(testsupport::tempDir() + QStringLiteral("/Unmounted/")));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mGeneralSettings::SETpDocumentsPath(storetest::urlOf(docs + QStringLiteral("/")));
+        pane->rbCopyMove_Action(false);
+        bringIn(QStringLiteral("gone file.txt"), "gone");
+        select({QStringLiteral("gone file.txt")});
+        pane->lstDocuments_Change();
+        pane->rbCopyMove_Action(c.copy);
+        c.arrange();
+        testsupport::presenter().clear();
+        pane->pilOut_ButtonAction();
+        ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
+        EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("WARNING:"));
+        if (c.recordGoes) {
+            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("This Document's File Is No Longer in the "
+                                                             "Documents Folder ...\rIts Record Has Been "
+                                                             "Removed ...\rgone file.txt")});
+            EXPECT_TRUE(vaultDocuments().isEmpty());
+            EXPECT_EQ(list.ListCount(), 0);
+            EXPECT_EQ(countLabel, QStringLiteral("Documents: 0"));
+        } else {
+            EXPECT_EQ(boxTexts(), QStringList{cannotFind});
+            EXPECT_EQ(vaultDocuments().size(), 1);
+            EXPECT_EQ(list.ListCount(), 1);
+        }
+        storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+        QDir(sub).removeRecursively();
+        build(itemKey);
+    }
+}
+
+// A folder that cannot be read proves nothing either (a user without the rights to it).
+TEST_F(DocumentsPane, ADocumentInAFolderThatCannotBeReadKeepsItsRecord) {
+    bringIn(QStringLiteral("locked.txt"), "locked");
+    select({QStringLiteral("locked.txt")});
+    pane->lstDocuments_Change();
+    const QString sub = docs + QStringLiteral("/l");
+    QFile::setPermissions(sub, QFileDevice::WriteOwner);
+    if (QFileInfo(sub + QStringLiteral("/locked.txt")).isReadable()) {
+        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    testsupport::presenter().clear();
+    pane->pilOut_ButtonAction();
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("ERROR:  Cannot Find this File ...\rIs the Media Mounted "
+                                         "and Available ?\rlocked.txt")});
+    EXPECT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(readFile(sub + QStringLiteral("/locked.txt")), QByteArray("locked"));
 }
