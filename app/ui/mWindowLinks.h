@@ -111,8 +111,8 @@ enum class ItemChange {
     // takes the new token only with the title and text it stands for, shows the stored row
     // again when nothing is unsaved, and is told when the item is gone).
     Row,
-    // Documents were moved to the item or away from it: a window listing its documents lists
-    // them again.
+    // Documents were brought in, taken out, or moved to the item or away from it: a window
+    // listing its documents lists them again.
     Documents,
 };
 // Registers `notice` for `owner` (replacing that owner's earlier one; an empty function
