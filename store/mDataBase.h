@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 // The vault store: the datafile's first-run set-up and logon, and every statement on the
 // item (bas_vau_main), category (bas_cat_main) and document (bas_doc_main) tables. All
@@ -132,9 +133,10 @@ bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist = nullptr);
 // Replaces `findText` (letter case ignored) by `replacement` in the visible text of every
 // item body, in one transaction; the number of items changed, or -1 (nothing changed). When
 // the run failed because the vault cannot be written, `cannotWrite` (when given) receives
-// the text that says so and names the datafile; otherwise it is left empty.
+// the text that says so and names the datafile; otherwise it is left empty. The keys of the
+// items changed go to `changedKeys` (when given) once the run is committed.
 int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement,
-                               QString* cannotWrite = nullptr);
+                               QString* cannotWrite = nullptr, std::vector<int32_t>* changedKeys = nullptr);
 
 // ---- Categories ----
 // A category name as the category lists offer it: each word with a capital first letter.

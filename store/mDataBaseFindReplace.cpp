@@ -15,9 +15,13 @@ namespace {
 constexpr int kPageSize = 500;
 } // namespace
 
-int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* cannotWrite) {
+int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* cannotWrite,
+                               std::vector<int32_t>* changedKeys) {
     if (cannotWrite)
         cannotWrite->clear();
+    if (changedKeys)
+        changedKeys->clear();
+    std::vector<int32_t> changed;
     if (!internal::fHandle() || internal::fExecute(QStringLiteral("BEGIN"), {}, nullptr))
         return -1;
     // Everything happens in one transaction: a failure anywhere undoes every change.
@@ -28,7 +32,6 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
         return -1;
     };
 
-    int32_t changed = 0;
     qlonglong lastKey = std::numeric_limits<qlonglong>::min();
     for (;;) {
         std::optional<RecordSet> page = internal::fSelect(
@@ -48,12 +51,15 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
                     QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"), {body, lastKey},
                     nullptr))
                 return fail(error);
-            ++changed;
+            changed.push_back(int32_t(lastKey));
         }
     }
     if (const auto error = internal::fExecute(QStringLiteral("COMMIT"), {}, nullptr))
         return fail(error);
-    return changed;
+    const auto count = int32_t(changed.size());
+    if (changedKeys)
+        *changedKeys = std::move(changed);
+    return count;
 }
 
 } // namespace mDataBase

@@ -72,12 +72,10 @@ enum class Hook {
     // Runs before the vault's item bodies are rewritten elsewhere (the global find and
     // replace). Each window holding an item editor (the main window, the grid view) saves
     // the edit it holds of a stored item and returns true, or returns false when an edit
-    // remains that it could not save (it has said why).
+    // remains that it could not save (it has said why). The rewrite keeps each item's update
+    // token, so an edit still unsaved afterwards could be saved over it: after the run, the
+    // windows are told of each item it changed (sItemChanged) and show it as stored now.
     SavePendingEdits,
-    // Runs after such a rewrite. Each editor shows the stored state of the item it shows
-    // again (and takes its new update token), so that its next save does not write the old
-    // body back; an item that is not stored yet is left alone.
-    ReloadShownItems,
     // Runs before the main window closes: an open grid view closes (it saves or asks about
     // its own edit) and returns false when it stays open.
     CloseGridView,
@@ -106,8 +104,9 @@ QString fMainDocumentDiskName(int row);
 
 // What a window changed of a stored item, as the other windows are told of it.
 enum class ItemChange {
-    // Its row was renewed (saved, linked to a contact or unlinked, moved to another category)
-    // or deleted: an editor holding the item answers with ItemEditor::fTakeRenewedRow (it
+    // Its row was renewed (saved, linked to a contact or unlinked, moved to another category),
+    // its body rewritten by the find and replace, or it was deleted: an editor holding the item answers with
+    // ItemEditor::fTakeRenewedRow (it
     // takes the new token only with the title and text it stands for, shows the stored row
     // again when nothing is unsaved, and is told when the item is gone).
     Row,

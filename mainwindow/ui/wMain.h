@@ -102,9 +102,6 @@ public:
     // stored item; false when an edit remains that could not be saved. An item not stored
     // yet, or a text just encrypted or decrypted in place, is left as it is.
     bool fSavePendingEdit();
-    // After such a rewrite: shows the stored state of the shown item again, with its
-    // current update token (the same items are left alone).
-    void sReloadShownItem();
 
     // After a save of one item: its row in the sidebar placed as a rebuild would show it (by
     // its stored title and category; the badges follow), and the list left as a rebuild leaves

@@ -126,11 +126,6 @@ wMain::wMain() : KestovaWindow(fPatternOf(mWindowLinks::Window::Main)) {
     Layout();
     CreateControls();
     mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });
-    mWindowLinks::SETpHook(mWindowLinks::Hook::ReloadShownItems, this, [this] {
-        sReloadShownItem();
-        return true;
-    });
-    // What the other windows see of this window's item editor.
     // What another window changed of an item.
     mWindowLinks::SETpItemNotice(this, [this](int32_t itemPk, mWindowLinks::ItemChange change) {
         if (change == mWindowLinks::ItemChange::Row)
@@ -138,6 +133,7 @@ wMain::wMain() : KestovaWindow(fPatternOf(mWindowLinks::Window::Main)) {
         else
             sReloadDocumentsOf(itemPk);
     });
+    // What the other windows see of this window's item editor.
     mWindowLinks::SETpMainEditor(this, {.shownItem = [this] { return itemEditor().row(); },
                                         .categoryPk = [this] { return pCategoryPk; },
                                         .documentCount = [this] { return lstDocuments->ListCount(); },

@@ -204,15 +204,6 @@ bool wMain::fSavePendingEdit() {
     return fLeaveItem() == LeaveResult::Leave;
 }
 
-void wMain::sReloadShownItem() {
-    if (m_closed || m_editor->fJustDecrypted() || !m_editor->row().fIsStored()) {
-        return;
-    }
-    if (fLoadCurrentItem(m_editor->row().key())) {
-        sDrawItemAsRTF();
-    }
-}
-
 void wMain::sReloadItemRow(int32_t key) {
     if (m_closed)
         return;

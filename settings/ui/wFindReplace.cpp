@@ -154,10 +154,13 @@ void wFindReplace::btnReplace_Action() {
         return;
     }
     QString cannotWrite;
-    const int32_t n = mDataBase::fUpdateItemFindReplace(findText, replacement, &cannotWrite);
+    std::vector<int32_t> changed;
+    const int32_t n = mDataBase::fUpdateItemFindReplace(findText, replacement, &cannotWrite, &changed);
     sttInfo->setText(mFindReplaceStatus::fStatusText(n));
-    if (n > 0)
-        mWindowLinks::fRunHooks(mWindowLinks::Hook::ReloadShownItems);
+    // Every window holding one of the rewritten items shows it as stored now. The tokens stay
+    // as they were, which is why the editors had to store their edits first.
+    for (int32_t key : changed)
+        mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row, this);
     if (n < 0)
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(cannotWrite));
     mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView);

@@ -207,6 +207,29 @@ TEST_F(FindReplaceWindow, TheMainWindowSavesItsEditFirstAndKeepsTheNewBodyAfter)
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+// Any window holding an item editor hears of the rewritten items through the one notice every
+// change to an item sends, and of no other item.
+TEST_F(FindReplaceWindow, EveryWindowIsToldOfEachItemItChanged) {
+    const int32_t first = addItem(inbox, QStringLiteral("First"), rtfBody("the plan"));
+    addItem(inbox, QStringLiteral("Other"), rtfBody("nothing here"));
+    const int32_t second = addItem(inbox, QStringLiteral("Second"), rtfBody("a PLAN"));
+    QObject listener;
+    std::vector<std::pair<int32_t, mWindowLinks::ItemChange>> told;
+    mWindowLinks::SETpItemNotice(
+        &listener, [&told](int32_t key, mWindowLinks::ItemChange change) { told.emplace_back(key, change); });
+    wFindReplace* f = openFindReplace();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 2"));
+    const std::vector<std::pair<int32_t, mWindowLinks::ItemChange>> expected = {
+        {first, mWindowLinks::ItemChange::Row}, {second, mWindowLinks::ItemChange::Row}};
+    EXPECT_EQ(told, expected);
+
+    // A run that changes nothing tells nobody.
+    told.clear();
+    run(f, QStringLiteral("absent"), QStringLiteral("goal"));
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(FindReplaceWindow, AnEditThatCannotBeSavedStopsTheRun) {
     const int32_t key = addItem(inbox, QStringLiteral("Note"), rtfBody("the plan"));
     openWindow();

@@ -133,11 +133,18 @@ TEST_F(FindReplace, AFailingStatementRollsEverythingBack) {
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON bas_vau_main WHEN NEW.vau_pk = ? "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
              .replace(QStringLiteral("?"), QString::number(m_keys[1100])));
-    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal")), -1);
+    std::vector<int32_t> changed = {7};
+    EXPECT_EQ(
+        mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal"), nullptr, &changed),
+        -1);
     EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(changed.empty()); // nothing was changed, so nobody is told of anything
     // The connection is usable afterwards, and a run without the failure changes every item.
     exec(QStringLiteral("DROP TRIGGER refuse"));
-    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal")), 1200);
+    EXPECT_EQ(
+        mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal"), nullptr, &changed),
+        1200);
+    EXPECT_EQ(changed, m_keys);
     EXPECT_EQ(decoded(body(m_keys[1100])), kHead + QStringLiteral("goal 1100}"));
 }
 
