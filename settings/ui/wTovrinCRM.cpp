@@ -418,7 +418,9 @@ void wTovrinCRM::pilRemoveLink_ButtonAction() {
 }
 
 QString wTovrinCRM::fStoredToken(int32_t itemPk) {
-    if (const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(itemPk); row && row->recordCount() > 0)
+    // The token alone: the item's body, however long, is not read for it.
+    if (const std::optional<RecordSet> row = mDataBase::fFetchItemTokenByPk(itemPk);
+        row && row->recordCount() > 0)
         return ItemRow::fromRecord(*row).updateToken;
     return {};
 }
