@@ -109,7 +109,9 @@ public:
     // The item editor: the shown item's row, the originals and the just-decrypted flag.
     const ItemEditor& itemEditor() const { return *m_editor; }
     // The shown item (element i holds column i+1 of the vault item row; empty: none).
-    std::array<QString, 11> GETpCurrentItemArray() const { return m_editor->row().toArray(); }
+    std::array<QString, ItemRow::kColumnCount> GETpCurrentItemArray() const {
+        return m_editor->row().toArray();
+    }
     int32_t GETpCategoryPk() const { return pCategoryPk; }
     int32_t GETpListNumber() const { return pListNumber; }
     QString GETpDropAction() const { return pDropAction; }
