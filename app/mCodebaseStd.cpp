@@ -63,10 +63,11 @@ void sDisplayEncryptionKeptMessage(bool saveFailed) {
         (saveFailed ? QStringLiteral("Please Revert ...") : QStringLiteral("Please Save It, or Revert ...")));
 }
 
-void sDisplayDecryptedEditKeptMessage() {
+void sDisplayDecryptedEditKeptMessage(bool saveFailed) {
     sDisplayWarningMessage(
         QStringLiteral("The Changes to this Decrypted Item Have Not Been Saved ...") + QLatin1Char('\r') +
-        QStringLiteral("The Item Is Still Stored Encrypted: Please Save Them, or Revert ..."));
+        (saveFailed ? QStringLiteral("They Cannot Be Saved: Copy Your Text, Then Revert ...")
+                    : QStringLiteral("The Item Is Still Stored Encrypted: Please Save Them, or Revert ...")));
 }
 
 bool fAskDiscardUnsavedEdit() {

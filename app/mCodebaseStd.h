@@ -26,10 +26,10 @@ enum class EditKept {
 // (true: discard and close).
 void sDisplayEditKeptMessage(EditKept why = EditKept::Unsaved);
 // An item editor left while its text was changed in place and not saved: the encryption of
-// an item still stored in clear (after the store refused or failed its save, only Revert
-// is left), or text typed after a decryption. The item stays on screen.
+// an item still stored in clear, or text typed after a decryption (after the store refused
+// or failed its save, only copying it and Revert are left). The item stays on screen.
 void sDisplayEncryptionKeptMessage(bool saveFailed = false);
-void sDisplayDecryptedEditKeptMessage();
+void sDisplayDecryptedEditKeptMessage(bool saveFailed = false);
 bool fAskDiscardUnsavedEdit();
 
 // The one modal alert box behind all the message boxes: optional beep, dock badge, the box,

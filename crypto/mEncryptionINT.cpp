@@ -141,17 +141,11 @@ QString fEncryptString(const QString& secret, const QString& text) {
            mCodebaseStd::fEncryptZoneBytes(text.toUtf8(), secret.toUtf8());
 }
 
-namespace {
-std::optional<QByteArray> decryptItemBytes(const QString& secret, const QString& text) {
+QString fDecryptString(const QString& secret, const QString& text) {
     QString body = text.mid(16);
     body.remove(QLatin1Char('\r'));
     body.remove(QLatin1Char('\n'));
-    return mCodebaseStd::fDecryptZoneBytes(body, secret.toUtf8());
-}
-} // namespace
-
-QString fDecryptString(const QString& secret, const QString& text) {
-    const auto plain = decryptItemBytes(secret, text);
+    const auto plain = mCodebaseStd::fDecryptZoneBytes(body, secret.toUtf8());
     if (!plain) {
         warn(kStringFailed);
         return kFail;
@@ -161,7 +155,11 @@ QString fDecryptString(const QString& secret, const QString& text) {
 
 ItemDecryption fDecryptItemText(const QString& secret, const QString& text) {
     using O = ItemDecryption::Outcome;
-    const auto plain = decryptItemBytes(secret, text);
+    // The texts the editors lock are exactly the texts decrypted here: one reading decides both.
+    const std::optional<QString> base64 = mItemBody::fEncryptedPayload(text);
+    if (!base64)
+        return {O::NotBase64, {}};
+    const auto plain = mCodebaseStd::fDecryptZoneBytes(*base64, secret.toUtf8());
     if (!plain)
         return {O::NotBase64, {}};
     const QString head = QString::fromLatin1(plain->left(7));

@@ -41,8 +41,10 @@ QString fEncryptString(const QString& secret, const QString& text);
 // of the right length and no message; see fDecryptItemText for the checked form.
 QString fDecryptString(const QString& secret, const QString& text);
 
-// Decrypting an item editor's text, with the result checked: a plain text that neither
-// is RTF (mItemBody::fIsRtfText) nor is valid UTF-8 comes from a wrong secret.
+// Decrypting an item editor's text, with the result checked. Only the encrypted form is
+// decrypted, the one the editors lock (mItemBody::fEncryptedPayload: the marker, a line end,
+// Base64 in any line breaks); any other text is refused as not Base64. A plain text that
+// neither is RTF (mItemBody::fIsRtfText) nor is valid UTF-8 comes from a wrong secret.
 struct ItemDecryption {
     enum class Outcome { Decrypted, NotBase64, WrongSecret };
     Outcome outcome = Outcome::NotBase64;

@@ -116,7 +116,7 @@ ItemEditor::Elsewhere ItemEditor::fElsewhere() const {
     if (stored->recordCount() == 0)
         return Elsewhere::Deleted;
     // Compared as the store compares tokens.
-    if (stored->text(1).compare(m_row.updateToken, Qt::CaseInsensitive) != 0)
+    if (stored->text(QStringLiteral("vau_updguid")).compare(m_row.updateToken, Qt::CaseInsensitive) != 0)
         return Elsewhere::Saved;
     return Elsewhere::Nothing;
 }
@@ -216,7 +216,7 @@ ItemEditor::LeaveResult ItemEditor::fLeave(const std::function<bool()>& save) {
         mCodebaseStd::sDisplayEncryptionKeptMessage(m_inPlaceSaveFailed);
         return LeaveResult::Kept;
     case Leaving::KeepDecryptedEdit:
-        mCodebaseStd::sDisplayDecryptedEditKeptMessage();
+        mCodebaseStd::sDisplayDecryptedEditKeptMessage(m_inPlaceSaveFailed);
         return LeaveResult::Kept;
     case Leaving::Save:
         break;

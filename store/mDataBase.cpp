@@ -197,15 +197,17 @@ void sShowAlteredElsewhere() {
 
 int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
     const QString table = update.table;
+    // The token is read by its column's name: a vault's table may hold its columns in another
+    // order, or more of them.
     std::optional<RecordSet> row =
-        fSelect(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + update.keyColumn +
-                    QStringLiteral(" = ?"),
+        fSelect(QStringLiteral("SELECT ") + update.tokenColumn + QStringLiteral(" FROM ") + table +
+                    QStringLiteral(" WHERE ") + update.keyColumn + QStringLiteral(" = ?"),
                 {QVariant::fromValue<qlonglong>(update.key)});
     if (!row)
         return -3;
     if (row->recordCount() == 0)
         return -2;
-    const QString stored = row->text(2);
+    const QString stored = row->text(update.tokenColumn);
     if (stored.compare(update.token, Qt::CaseInsensitive) != 0) {
         sShowAlteredElsewhere();
         return -1;
@@ -702,7 +704,7 @@ int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk) {
     if (stored && stored->recordCount() == 0)
         return kNoSuchItem; // deleted meanwhile: nothing to move, the caller says so
     // A read that failed: the write below fails the same way and says so.
-    const QString token = fNextUpdateToken(stored ? stored->text(1) : QString());
+    const QString token = fNextUpdateToken(stored ? stored->text(QStringLiteral("vau_updguid")) : QString());
     int rows = 0;
     if (const std::optional<QSqlError> error = fExecute(
             QStringLiteral("UPDATE bas_vau_main SET vau_cat_pk = ?, vau_updguid = ?, vau_dateupdated = ? "

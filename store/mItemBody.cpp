@@ -43,13 +43,6 @@ bool isLineEnd(QChar c) {
     return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// The length of the line end at `at` (CR LF counts as one), 0 when there is none.
-qsizetype lineEndAt(QStringView text, qsizetype at) {
-    if (at >= text.size() || !isLineEnd(text[at]))
-        return 0;
-    return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
-}
-
 bool isBase64Digit(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' ||
@@ -57,23 +50,25 @@ bool isBase64Digit(QChar c) {
 }
 
 // Base64 of at least one group of four, with at most two "=" closing it.
-bool isBase64Line(QStringView line) {
-    if (line.isEmpty() || line.size() % 4 != 0)
+bool isBase64(QStringView base64) {
+    if (base64.isEmpty() || base64.size() % 4 != 0)
         return false;
-    qsizetype digits = line.size();
-    while (digits > line.size() - 2 && line[digits - 1] == u'=')
+    qsizetype digits = base64.size();
+    while (digits > base64.size() - 2 && base64[digits - 1] == u'=')
         --digits;
     for (qsizetype i = 0; i < digits; ++i)
-        if (!isBase64Digit(line[i]))
+        if (!isBase64Digit(base64[i]))
             return false;
     return true;
 }
 
-// The visible text of a stored value that is not the encrypted form stored verbatim: the
-// text of its RTF, or the decoded plain text.
+// The visible text of a stored value that is not the encrypted form stored verbatim, read as
+// the editors read it: the text of its RTF read from the stored bytes ("\bin" data counted in
+// bytes), or the decoded plain text.
 QString visibleText(const QString& stored) {
-    const QString text = QString::fromUtf8(platform::fromBase64Lines(stored.toLatin1()));
-    return fIsRtfText(text) ? platform::rtfVisibleText(QStringView(text)).text : text;
+    const QByteArray bytes = platform::fromBase64Lines(stored.toLatin1());
+    return fIsRtfText(bytes) ? platform::rtfVisibleText(QByteArrayView(bytes)).text
+                             : QString::fromUtf8(bytes);
 }
 
 // The stored characters read first to see whether a body's text begins with the marker: a
@@ -83,19 +78,25 @@ constexpr qsizetype kHeadChars = 78 * 64;
 
 } // namespace
 
-bool fIsEncryptedForm(QStringView text) {
+std::optional<QString> fEncryptedPayload(QStringView text) {
     static constexpr char kHeader[] = "***ENCRYPTED***";
     const QLatin1String marker(kHeader, sizeof(kHeader) - 1);
-    if (!text.startsWith(marker, Qt::CaseInsensitive))
-        return false;
-    const qsizetype lineStart = marker.size() + lineEndAt(text, marker.size());
-    if (lineStart == marker.size())
-        return false;
-    qsizetype lineEnd = lineStart;
-    while (lineEnd < text.size() && !isLineEnd(text[lineEnd]))
-        ++lineEnd;
-    return isBase64Line(text.sliced(lineStart, lineEnd - lineStart)) &&
-           lineEnd + lineEndAt(text, lineEnd) == text.size();
+    if (!text.startsWith(marker, Qt::CaseInsensitive) || text.size() == marker.size() ||
+        !isLineEnd(text[marker.size()]))
+        return std::nullopt;
+    QString base64;
+    base64.reserve(text.size() - marker.size());
+    for (const QChar c : text.sliced(marker.size())) {
+        if (!isLineEnd(c))
+            base64.append(c);
+    }
+    if (!isBase64(base64))
+        return std::nullopt;
+    return base64;
+}
+
+bool fIsEncryptedForm(QStringView text) {
+    return fEncryptedPayload(text).has_value();
 }
 
 bool fIsEncryptedBody(const QString& stored) {

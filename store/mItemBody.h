@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 class QColor;
 class QTextDocument;
@@ -30,15 +31,18 @@ bool fIsRtfText(const QString& text);
 // The same test on the decoded bytes of a stored value.
 bool fIsRtfText(const QByteArray& bytes);
 
-// The encrypted form as Encrypt Item writes it: "***ENCRYPTED***" (letter case ignored), one
-// line end (CR, LF, CR LF, or a line or paragraph separator), then Base64 alone on one line
-// (whole groups of four, "=" only at its end), with at most one line end after it. Narrower
-// than fIsEncryptedText: a note that merely begins with the marker is not the encrypted form.
+// The encrypted form, exactly the texts Decrypt Item decrypts: "***ENCRYPTED***" (letter case
+// ignored), a line end (CR, LF, CR LF, or a line or paragraph separator), then Base64 (whole
+// groups of four, "=" only at its end) in any line breaks, blank lines included. Returns the
+// Base64 with the line ends taken out; nothing for any other text, such as a note that merely
+// begins with the marker (fIsEncryptedText is the wider test).
+std::optional<QString> fEncryptedPayload(QStringView text);
+// True when `text` is the encrypted form (fEncryptedPayload finds its Base64).
 bool fIsEncryptedForm(QStringView text);
 // True when the stored value `stored` is the encrypted form: stored verbatim, or Base64 of RTF
-// (as the editors store it) or of plain text whose visible text is that form. The item
-// editors show such an item locked. Only a body whose text begins with the marker is read
-// whole.
+// (as the editors store it) or of plain text whose visible text, read as the editors read it,
+// is that form. The item editors show such an item locked. Only a body whose text begins with
+// the marker is read whole.
 bool fIsEncryptedBody(const QString& stored);
 
 // Base64 of `bytes` in 76-character lines joined by CR LF.

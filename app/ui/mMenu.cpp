@@ -57,9 +57,10 @@ QAction::MenuRole qtRole(Role role) {
     }
 }
 
-// The six standard edit commands on the focused text field or text area.
+// The six standard edit commands on the focused text field or text area. A read-only text
+// (a locked encrypted item) is only copied and selected: Undo, like Delete, leaves it alone.
 template <typename Edit> void runEditCommand(Edit* edit, const QString& itemName) {
-    if (itemName == QLatin1String("EditUndo"))
+    if (itemName == QLatin1String("EditUndo") && !edit->isReadOnly())
         edit->undo();
     else if (itemName == QLatin1String("EditCut"))
         edit->cut();

@@ -215,6 +215,9 @@ void wGridView::sShowSaveError(int32_t result) {
 
 bool wGridView::sSave() {
     using Kind = SaveOutcome::Kind;
+    // The grid view edits stored items only: with none held, nothing is inserted.
+    if (!m_editor->row().fIsStored())
+        return !m_editor->fHasUnsavedChange();
     const SaveOutcome outcome = m_editor->fSave(pCategoryPk);
     switch (outcome.kind) {
     case Kind::InvalidTitle:
@@ -313,10 +316,16 @@ bool wGridView::_FileSave_Action() {
 }
 
 bool wGridView::_UtilitiesRevert_Action() {
+    const int32_t key = fShownItemKey();
     m_editor->sRevert();
-    // The stored form's lock comes back with its text; fields resting after a save stay so.
-    if (txtTitle->isEnabled())
+    if (key > 0 && !m_editor->row().fIsStored()) {
+        // The item was deleted in another window: let it go as the notice of the delete does,
+        // with nothing left to type into (the grid view makes no new items).
+        sDropDeletedItem(key, true);
+    } else if (txtTitle->isEnabled()) {
+        // The stored form's lock comes back with its text; fields resting after a save stay so.
         sShowStoredForm();
+    }
     update();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "crypto/mEncryptionINT.h"
 #include "platform/Blowfish.h"
 #include "platform/Folders.h"
+#include "store/mItemBody.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -154,6 +155,46 @@ TEST_F(CipherTest, ItemTextEdges) {
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("String Encryption Failed ...")});
     EXPECT_EQ(fDecryptItemText(QStringLiteral("key1"), QStringLiteral("***ENCRYPTED***\r@@@@")).outcome,
               ItemDecryption::Outcome::NotBase64);
+}
+
+// Decrypt Item decrypts exactly the texts the editors lock: the marker, a line end and the
+// Base64 in any line breaks, blank lines included. Any other text is refused before the cipher.
+TEST_F(CipherTest, DecryptItemTakesExactlyTheFormTheEditorsLock) {
+    const QString secret = QStringLiteral("key of the lock");
+    const QString text = QStringLiteral("{\\rtf1\\ansi the words of a note, long enough for lines}");
+    const QString encrypted = fEncryptString(secret, text);
+    const QString base64 = encrypted.mid(16);
+    ASSERT_GT(base64.size(), 40);
+    struct Case {
+        const char* name;
+        QString text;
+        bool decrypted;
+    } cases[] = {
+        {"as encrypted", encrypted, true},
+        {"two trailing blank lines", encrypted + QStringLiteral("\n\n"), true},
+        {"the Base64 over two lines", "***ENCRYPTED***\n" + base64.left(20) + "\n" + base64.mid(20), true},
+        {"CR LF, blank lines and a break inside a group",
+         "***encrypted***\r\n\r\n" + base64.left(6) + "\r\n" + base64.mid(6) + "\r\n", true},
+        {"paragraph and line separators",
+         "***ENCRYPTED***" + QString(QChar::ParagraphSeparator) + base64.left(8) + QChar::LineSeparator +
+             base64.mid(8),
+         true},
+        {"no line end after the marker", "***ENCRYPTED***" + base64, false},
+        {"a blank inside the Base64", "***ENCRYPTED***\n" + base64.left(8) + " " + base64.mid(8), false},
+        {"a typed line after it", encrypted + QStringLiteral("\nand a typed line"), false},
+        {"a group cut short", encrypted.chopped(1), false},
+        {"no Base64", QStringLiteral("***ENCRYPTED***\r"), false},
+        {"the short marker", "***ENCRYPTED\r" + base64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mItemBody::fIsEncryptedForm(c.text), c.decrypted);
+        const ItemDecryption result = fDecryptItemText(secret, c.text);
+        EXPECT_EQ(result.outcome,
+                  c.decrypted ? ItemDecryption::Outcome::Decrypted : ItemDecryption::Outcome::NotBase64);
+        EXPECT_EQ(result.text, c.decrypted ? text : QString());
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 // ---- files ----

@@ -693,3 +693,43 @@ TEST_F(GridToolsTest, ADocumentWhoseFileIsGoneNoLongerPinsItsItem) {
     EXPECT_EQ(boxTexts(), QStringList());
     EXPECT_TRUE(itemRow(a).isEmpty());
 }
+
+// The grid view makes no new items: after Revert lets an item deleted elsewhere go, its fields
+// rest empty and disabled as the notice of the delete leaves them, and a save inserts nothing.
+TEST_F(GridToolsTest, ARevertAfterADeleteElsewhereLeavesNothingToTypeIntoAndInsertsNothing) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openWindow();
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    typeIntoBody(QStringLiteral(" mine"));
+    clickNode(QStringLiteral("alpha"));
+    pressRemove();
+    ASSERT_TRUE(itemRow(a).isEmpty());
+    const int items = mDataBase::fCountRecords(QStringLiteral("bas_vau_main"));
+    testsupport::presenter().clear();
+    EXPECT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("This Item No Longer Exists: It Was Deleted in Another "
+                                                     "Window ...\rYour Changes Stay Here to be Copied ...")});
+
+    ASSERT_TRUE(g->fHandleMenuCommand(QStringLiteral("UtilitiesRevert")));
+    expectNoItemShown();
+    EXPECT_EQ(g->txtTitle->placeholderText(), QStringLiteral("This Item Was Deleted in Another Window ..."));
+
+    // Typing reaches neither field; text put there all the same is not inserted by a save.
+    g->txtTitle->setFocus();
+    QTest::keyClicks(g->txtTitle, QStringLiteral("typed"));
+    EXPECT_TRUE(g->txtTitle->text().isEmpty());
+    g->txtTitle->setText(QStringLiteral("typed after the revert"));
+    typeIntoBody(QStringLiteral("typed text"));
+    testsupport::presenter().clear();
+    EXPECT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
+    EXPECT_TRUE(g->GETpCurrentItemArray()[0].isEmpty());
+    // Choosing another item moves on to it.
+    g->txtTitle->clear();
+    g->txtData->clear();
+    choose(QStringLiteral("beta"));
+    EXPECT_EQ(g->txtTitle->text(), QStringLiteral("beta"));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
+}

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "app/mImages.h"
+#include "app/ui/mMenu.h"
 #include "gridview/GridSearch.h"
 #include "mainwindow/ui/cFormatBar.h"
 
@@ -703,6 +704,165 @@ TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
 // Both editors show it locked whenever it is shown again: a key typed into it and the format
 // bar change nothing, leaving stores nothing, Revert locks it again, and Decrypt Item with the
 // right secret gives the text back.
+namespace {
+
+// Rebuilds a table of the logged-on vault with its columns in the order given and one more
+// column of its own, keeping its rows, as an older vault or one a tool rebuilt may have it.
+void reorderColumns(const QString& table, const QStringList& columns) {
+    QStringList declared;
+    for (const QString& column : columns)
+        declared << column + (column.endsWith(QLatin1String("_pk")) && columns.indexOf(column) == 0
+                                  ? QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                                  : QString());
+    storetest::exec("CREATE TABLE reordered (" + declared.join(", ") + ", extra_note TEXT DEFAULT 'kept')");
+    storetest::exec("INSERT INTO reordered (" + columns.join(", ") + ") SELECT " + columns.join(", ") +
+                    " FROM " + table);
+    storetest::exec("DROP TABLE " + table);
+    storetest::exec("ALTER TABLE reordered RENAME TO " + table);
+}
+
+QString plainText(const QString& storedBody) {
+    QTextDocument doc;
+    mItemBody::fLoadIntoDocument(storedBody, &doc);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+// A vault whose tables hold their columns in another order, and one column more: every row is
+// read by its columns' names. An item save, a contact link and a category rename are accepted,
+// and both editors show every field.
+TEST_F(GridViewTest, AVaultWithItsColumnsInAnotherOrderSavesAndShowsEveryField) {
+    const int32_t key = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(inbox, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    // The key need not come first.
+    reorderColumns(QStringLiteral("bas_vau_main"),
+                   {"vau_data", "vau_title", "vau_pk", "vau_metadata", "vau_user", "vau_sticky",
+                    "vau_dateupdated", "vau_dateinserted", "vau_crm_pk", "vau_cat_pk", "vau_updguid"});
+    reorderColumns(QStringLiteral("bas_cat_main"),
+                   {"cat_sortorder", "cat_category", "cat_updguid", "cat_pk"});
+    reorderColumns(QStringLiteral("bas_doc_main"),
+                   {"doc_diskname", "doc_viewname", "doc_date", "doc_vau_pk", "doc_updguid", "doc_pk"});
+    ASSERT_EQ(
+        storetest::scalar("SELECT name FROM pragma_table_info('bas_vau_main') WHERE cid = 0").toString(),
+        "vau_data");
+    addDocument(key, QStringLiteral("letter.pdf"), QStringLiteral("letter.pdf"));
+    const auto stored = [key](const char* column) {
+        return storetest::scalar(
+                   QStringLiteral("SELECT %1 FROM bas_vau_main WHERE vau_pk = ?").arg(QLatin1String(column)),
+                   {key})
+            .toString();
+    };
+    const auto expectEveryField = [&](const std::array<QString, 11>& held) {
+        const char* columns[] = {"vau_pk",           "vau_updguid",     "vau_cat_pk", "vau_crm_pk",
+                                 "vau_dateinserted", "vau_dateupdated", "vau_sticky", "vau_user",
+                                 "vau_title",        "vau_metadata",    "vau_data"};
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(held[i], stored(columns[i])) << columns[i];
+    };
+    openWindow();
+
+    // The main window: every field held, the item saved.
+    clickNode(QStringLiteral("alpha"));
+    expectEveryField(w->itemEditor().row().toArray());
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("alpha"));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("one"));
+    EXPECT_EQ(w->lstDocuments->ListCount(), 1);
+    w->txtData->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->txtData, QStringLiteral(" main"));
+    testsupport::presenter().clear();
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(plainText(stored("vau_data")), QStringLiteral("one main"));
+    expectEveryField(w->itemEditor().row().toArray());
+
+    // A contact link, with the token stored now, as the Contacts window links.
+    const QString token = stored("vau_updguid");
+    EXPECT_EQ(mDataBase::fUpdateItemWithCRMLink(token, QString::number(key), 7), key);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored("vau_crm_pk"), QStringLiteral("7"));
+    EXPECT_NE(stored("vau_updguid"), token);
+
+    // A category rename, as the category editor renames.
+    const QString categoryToken =
+        storetest::scalar(QStringLiteral("SELECT cat_updguid FROM bas_cat_main WHERE cat_pk = ?"), {work})
+            .toString();
+    EXPECT_EQ(mDataBase::fUpdateCategory(categoryToken, QStringLiteral("Labours"), work), work);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        storetest::scalar(QStringLiteral("SELECT cat_category FROM bas_cat_main WHERE cat_pk = ?"), {work})
+            .toString(),
+        QStringLiteral("Labours"));
+
+    // The grid view: the item's row with its category, date and title; chosen, every field,
+    // its documents, and a save accepted.
+    openGrid();
+    const int row = rowOf(QStringLiteral("alpha"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(g->lstView->Cell(row, 0), QString::number(key));
+    EXPECT_EQ(g->lstView->Cell(row, 2), QString::number(work));
+    EXPECT_EQ(g->lstView->Cell(row, 3).toUpper(), QStringLiteral("LABOURS"));
+    EXPECT_EQ(g->lstView->Cell(row, 4), stored("vau_dateupdated"));
+    choose(QStringLiteral("alpha"));
+    expectEveryField(g->GETpCurrentItemArray());
+    EXPECT_EQ(g->txtData->toPlainText(), QStringLiteral("one main"));
+    EXPECT_EQ(g->lstDocuments->ListCount(), 1);
+    EXPECT_EQ(g->lstDocuments->Cell(0, 0), QStringLiteral("letter.pdf"));
+    typeIntoBody(QStringLiteral(" grid"));
+    ASSERT_TRUE(g->_FileSave_Action());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(plainText(stored("vau_data")), QStringLiteral("one main grid"));
+    EXPECT_EQ(stored("vau_crm_pk"), QStringLiteral("7"));
+    EXPECT_EQ(storetest::scalar(QStringLiteral("SELECT extra_note FROM bas_vau_main WHERE vau_pk = ?"), {key})
+                  .toString(),
+              QStringLiteral("kept"));
+}
+
+// Edit > Undo leaves a locked text alone in both editors, as Delete does: the text and its
+// styles stay as shown, so leaving the item has nothing to save.
+TEST_F(GridViewTest, UndoLeavesALockedTextAlone) {
+    const QString stored = QStringLiteral("***ENCRYPTED***\rQUJDREVGR0g=");
+    addItem(inbox, QStringLiteral("Other"), storedBody(kRtfBody));
+    const int32_t key = addItem(inbox, QStringLiteral("Locked"), stored);
+    openWindow();
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid view" : "main window");
+        // Shown after a bold text: the stored form takes the default style over it.
+        if (grid) {
+            openGrid();
+            choose(QStringLiteral("Other"));
+            choose(QStringLiteral("Locked"));
+        } else {
+            clickNode(QStringLiteral("Other"));
+            clickNode(QStringLiteral("Locked"));
+        }
+        QWidget* window = grid ? static_cast<QWidget*>(g) : w;
+        platform::RichTextEdit* text = grid ? g->txtData : w->txtData;
+        ASSERT_TRUE(text->isReadOnly());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        text->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), text);
+        // Showing the stored form styled it: there is a step to undo, back to bold.
+        ASSERT_TRUE(text->document()->isUndoAvailable());
+        ASSERT_FALSE(text->toRtf().contains("\\b "));
+        const QString shown = text->document()->toHtml();
+
+        // The command both editors' Edit menus run on the focused text, chosen a few times.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(mMenu::fEditCommand(QStringLiteral("EditUndo")));
+        QApplication::processEvents();
+        // The text and its styles as shown: nothing turned bold again.
+        EXPECT_EQ(text->document()->toHtml(), shown);
+        EXPECT_FALSE((grid ? g->itemEditor() : w->itemEditor()).fHasUnsavedChange());
+        if (grid)
+            choose(QStringLiteral("Other"));
+        else
+            clickNode(QStringLiteral("Other"));
+        EXPECT_EQ(itemRow(key).value(10), stored);
+    }
+}
+
 TEST_F(GridViewTest, AnEncryptedItemIsLockedInBothEditorsSoNoKeyCanSpoilIt) {
     addItem(inbox, QStringLiteral("Other"), storedBody(rtfOf(QStringLiteral("other words"))));
     openWindow();

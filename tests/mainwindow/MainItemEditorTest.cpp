@@ -297,6 +297,48 @@ TEST_F(MainItemEditorTest, AnEncryptionWhoseSaveWasRefusedAsksForRevert) {
     EXPECT_EQ(boxTexts(), QStringList{kEncryptionKept});
 }
 
+// Text typed after a decryption whose save the store refused, another window having saved the
+// item meanwhile: saving again cannot help, so leaving says to copy the text and revert.
+TEST_F(MainItemEditorTest, ADecryptedEditWhoseSaveWasRefusedAsksToCopyItAndRevert) {
+    const QString decryptedEditRefused =
+        QStringLiteral("The Changes to this Decrypted Item Have Not Been Saved ...\r"
+                       "They Cannot Be Saved: Copy Your Text, Then Revert ...");
+    clickNode(QStringLiteral("Locked"));
+    // As the decrypt sheet leaves it, then typed into.
+    w->txtData->setPlainText(QStringLiteral("decrypted secret"));
+    w->txtData->setEnabled(true);
+    w->txtData->setReadOnly(false);
+    w->SETpJustDecrypted(true);
+    QTextCursor cursor(w->txtData->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" typed"));
+    ASSERT_EQ(mDataBase::fUpdateItem(QStringLiteral("Virgin"), 0, 1, QStringLiteral("Single"),
+                                     QStringLiteral("Locked"), QString(), storedBody("changed elsewhere"),
+                                     inbox, locked),
+              locked);
+
+    testsupport::presenter().clear();
+    EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    ASSERT_EQ(boxTexts().value(0), kNotAccepted);
+    EXPECT_EQ(storedText(locked), QStringLiteral("changed elsewhere"));
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Other"));
+    EXPECT_EQ(boxTexts(), QStringList{decryptedEditRefused});
+    EXPECT_EQ(w->itemEditor().row().pk, QString::number(locked));
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("decrypted secret typed"));
+    testsupport::presenter().clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(boxTexts(), QStringList{decryptedEditRefused});
+
+    // Revert shows the item as stored now, and leaving is free again.
+    w->_UtilitiesRevert_Action();
+    EXPECT_EQ(w->txtData->toPlainText(), QStringLiteral("changed elsewhere"));
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Other"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(w->itemEditor().row().pk, QString::number(other));
+}
+
 // Revert shows a stored encrypted body as the item was first shown: locked, also after a
 // decryption or a refused save opened the text area.
 TEST_F(MainItemEditorTest, RevertShowsAStoredEncryptedBodyLocked) {

@@ -68,8 +68,9 @@ QString storedAsEditorsStoreIt(const QString& text) {
 
 } // namespace
 
-// The editors lock only the encrypted form itself: the marker, one line end and Base64 alone,
-// however it is stored; a typed note that begins with the marker is no cipher text.
+// The editors lock exactly the texts Decrypt Item decrypts: the marker, a line end and Base64
+// in any line breaks, however it is stored; a typed note that begins with the marker is no
+// cipher text.
 TEST(ItemBody, TheEncryptedFormIsTheMarkerALineEndAndBase64Only) {
     // Longer than the stored lines read first to tell bodies apart.
     const QString longBase64 = QString::fromLatin1(QByteArray(30000, '\x5a').toBase64());
@@ -83,8 +84,10 @@ TEST(ItemBody, TheEncryptedFormIsTheMarkerALineEndAndBase64Only) {
         {"verbatim, LF and padding", "***ENCRYPTED***\nQUJDRA==", true},
         {"verbatim, CR LF and a trailing line end", "***ENCRYPTED***\r\nQUJDRQ==\r\n", true},
         {"verbatim, marker in small letters", "***encrypted***\rQUJD", true},
-        {"verbatim, two trailing line ends", "***ENCRYPTED***\rQUJD\n\n", false},
-        {"verbatim, a second line of Base64", "***ENCRYPTED***\rQUJD\rQUJD", false},
+        {"verbatim, two trailing line ends", "***ENCRYPTED***\rQUJD\n\n", true},
+        {"verbatim, the Base64 over two lines", "***ENCRYPTED***\rQUJD\rQUJD", true},
+        {"verbatim, the Base64 broken inside a group, blank lines between",
+         "***ENCRYPTED***\r\n\r\nQU\r\nJDRA=\n=\r\n", true},
         {"verbatim, no line end", "***ENCRYPTED***QUJD", false},
         {"verbatim, no Base64", "***ENCRYPTED***\r", false},
         {"verbatim, not whole groups of four", "***ENCRYPTED***\rQUJDR", false},
@@ -99,6 +102,18 @@ TEST(ItemBody, TheEncryptedFormIsTheMarkerALineEndAndBase64Only) {
         {"as the editors store it, long", storedAsEditorsStoreIt("***ENCRYPTED***\r" + longBase64), true},
         {"as the editors store it, a trailing line end",
          storedAsEditorsStoreIt("***ENCRYPTED***\rQUJDRA==\r"), true},
+        {"as the editors store it, two trailing blank lines",
+         storedAsEditorsStoreIt("***ENCRYPTED***\rQUJDRA==\r\r\r"), true},
+        {"as the editors store it, the Base64 over two lines",
+         storedAsEditorsStoreIt("***ENCRYPTED***\rQUJD\rRA=="), true},
+        {"RTF, the Base64 over lines by \\line and \\par",
+         stored("{\\rtf1\\ansi\\uc0 ***ENCRYPTED***\\par QUJD\\line RA==\\par\\par }"), true},
+        // "\bin" data is counted in bytes, as the editors read it: two bytes of one UTF-8
+        // character here, after which the skipped group ends and the encrypted form is the text.
+        {"RTF with \\bin data before the encrypted form",
+         stored("{\\rtf1\\ansi\\uc0 {\\*\\data\\bin2 \xc3\xa9}***ENCRYPTED***\\par QUJD}"), true},
+        {"RTF with \\bin data holding the encrypted form",
+         stored("{\\rtf1\\ansi\\uc0 {\\*\\data\\bin24 ***ENCRYPTED***\\par QUJD}typed words}"), false},
         {"as the editors store it, styled runs",
          stored("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\uc0 \\b ***ENCRYPTED***\\par "
                 "\\b0 QUJD\\i RA==}"),
