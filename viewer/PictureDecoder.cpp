@@ -356,8 +356,11 @@ Frame fJpegFrame(QIODevice& device) {
         if (marker == 0xD9 || (marker == 0xDA && !inFrame)) // the end, or a scan without a frame
             return withoutScan();
         if (marker == 0xDA) { // the first scan
+            // A scan of no component, or of more than the frame has, is no file the library
+            // reads; it counts as read in passes.
             frame.firstScanComponents = fByte(head, at + 4);
-            frame.interlaced = frame.interlaced || frame.firstScanComponents != frame.components;
+            frame.interlaced = frame.interlaced || frame.firstScanComponents == 0 ||
+                               frame.firstScanComponents != frame.components;
             return frame;
         }
         const bool startOfFrame =

@@ -455,6 +455,16 @@ TEST(PictureDecoder, AJpegWithAScanPerComponentIsReadAsAProgressiveOne) {
         EXPECT_EQ(device.pos(), 0) << c.name;
         EXPECT_EQ(QImageReader(&device).read().size(), colour.size()) << c.name;
     }
+
+    // A frame and a first scan of no component: no file the library reads, counted as read in passes.
+    QByteArray none("\xFF\xD8\xFF\xC0\x00\x08\x08\x00\x10\x00\x10\x00\xFF\xDA\x00\x06\x00\x00\x3F\x00", 20);
+    none += QByteArray(16, '\0');
+    QBuffer device(&none);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const PictureDecoder::Frame frame = PictureDecoder::fReadFrame(device);
+    EXPECT_TRUE(frame.interlaced);
+    EXPECT_EQ(frame.components, 0);
+    EXPECT_EQ(frame.firstScanComponents, 0);
 }
 
 // Shows `file`, which the memory budget refuses: it stays a grey cell, and is not decoded.
