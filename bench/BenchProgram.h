@@ -7,6 +7,7 @@
 #include "BenchReport.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/ui/Kestova.h"
 #include "common/Doubles.h"
 #include "platform/Folders.h"
 #include "startup/mWindowRegistry.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace benchprogram {
@@ -67,6 +69,29 @@ inline testsupport::RecordingPresenter* installDoubles() {
     platform::setFileDialogs(std::make_unique<testsupport::ScriptedFileDialogs>());
     return recorder;
 }
+
+// What a window benchmark's main() begins with: a temporary folder for the run, HOME, the XDG
+// folders and Qt's offscreen platform set for it (isolateRun), then the application object,
+// the report's arguments (bench::init) and the doubles (installDoubles). Made first in main(),
+// it lives as long as the program; path() is the run's folder.
+class Run {
+public:
+    Run(int& argc, char** argv)
+        : m_isolated(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX")), m_app(argc, argv) {
+        bench::init(argc, argv);
+        installDoubles();
+    }
+    QString path() const { return m_isolated.folder.path(); }
+
+private:
+    // The folder, isolated before the application object is made.
+    struct Isolated {
+        explicit Isolated(const QString& pattern) : folder(pattern) { isolateRun(folder.path()); }
+        QTemporaryDir folder;
+    };
+    Isolated m_isolated;
+    Kestova m_app;
+};
 
 // A benchmark whose run showed a message box measured something else: it stops.
 inline void noBoxes() {

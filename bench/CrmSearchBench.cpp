@@ -28,9 +28,7 @@
 #include "store/mDataBase.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -112,11 +110,7 @@ void reportGap(wTovrinCRM* crm) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    benchprogram::isolateRun(work.path());
-    Kestova app(argc, argv);
-    bench::init(argc, argv);
-    benchprogram::installDoubles();
+    benchprogram::Run work(argc, argv);
     const bool gap = bench::selected("CrmSearchGap", kContacts);
     const bool total = bench::selected("CrmSearch", kContacts);
     if (!gap && !total)

@@ -26,12 +26,10 @@
 #include "store/mItemBody.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,11 +70,7 @@ void makeVault(const QString& base, int items) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    benchprogram::isolateRun(work.path());
-    Kestova app(argc, argv);
-    bench::init(argc, argv);
-    benchprogram::installDoubles();
+    benchprogram::Run work(argc, argv);
 
     const std::string name = "FindReplaceWindow";
     if (!bench::selected(name))

@@ -34,11 +34,9 @@
 #include "store/mDataBase.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -60,7 +58,7 @@ using largebody::largeRtf;
 using largebody::rowOfItem;
 using largebody::waitUntilLaidOut;
 
-QTemporaryDir* gWork = nullptr;
+const benchprogram::Run* gWork = nullptr;
 struct Shape {
     const char* name;
     bool shortParagraphs;
@@ -300,12 +298,8 @@ void measureShape(wMain* w, const Shape& shape, const LargeItem& item, int small
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    benchprogram::Run work(argc, argv);
     gWork = &work;
-    benchprogram::isolateRun(work.path());
-    Kestova app(argc, argv);
-    bench::init(argc, argv);
-    benchprogram::installDoubles();
 
     std::vector<LargeItem> items;
     for (const Shape& shape : kShapes)

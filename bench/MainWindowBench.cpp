@@ -30,10 +30,8 @@
 #include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdint>
@@ -49,7 +47,7 @@ using bench::kCategories;
 using bench::text;
 using benchprogram::noBoxes;
 
-QTemporaryDir* gWork = nullptr;
+const benchprogram::Run* gWork = nullptr;
 const QString& vault(int items) {
     static std::map<int, QString> made;
     auto it = made.find(items);
@@ -437,12 +435,8 @@ void titleIndexBuild(int items) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
+    benchprogram::Run work(argc, argv);
     gWork = &work;
-    benchprogram::isolateRun(work.path());
-    Kestova app(argc, argv);
-    bench::init(argc, argv);
-    benchprogram::installDoubles();
     prepareApplication();
 
     const int reference = bench::kSizes[0];

@@ -100,11 +100,7 @@ void closeTabView(QPointer<wTabView>& view) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    benchprogram::isolateRun(work.path());
-    Kestova app(argc, argv);
-    bench::init(argc, argv);
-    benchprogram::installDoubles();
+    benchprogram::Run work(argc, argv);
 
     const QByteArray rtf = largebody::largeRtf(true);
     const long long n = rtf.size();

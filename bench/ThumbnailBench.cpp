@@ -30,9 +30,17 @@
 //                          library keeps the whole picture's coefficients while it reads one
 //                          (72 MB), so they fit the budget one by one but not two together
 //                          (goal: all shown, at most 300 MB)
+//   thumbnails_memory_separate_scans       the same for 8 baseline JPEGs of 8000 by 8000 whose
+//   thumbnails_memory_separate_scans_cmyk  three (or, in CMYK, four) components each sit in a
+//                          scan of their own: the JPEG library keeps the whole picture's
+//                          coefficients for them as for a progressive one (384 MB, 512 MB in
+//                          CMYK), beyond the memory budget (goal: at most 300 MB; a picture
+//                          refused is drawn as unreadable); the line says how many were shown
+//                          and how many refused
 
 #include "BenchReport.h"
 #include "EventLoopGap.h"
+#include "viewer/JpegScanFiles.h"
 #include "viewer/PictureDecoder.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
 #include "viewer/ui/ViewerGridSettings.h"
@@ -366,62 +374,78 @@ std::vector<QString> photosIn(const QString& folder) {
     return files;
 }
 
-// One screen of pictures that the memory budget lets through one or a few at a time.
+// One screen of pictures that the memory budget lets through one or a few at a time, or not
+// at all.
 constexpr int kScreenPictures = 8;
 constexpr int kDistinctScreenPictures = 4;
 constexpr int kPngSide = 3600;
+constexpr int kSeparateScansSide = 8000;
 
-// The names of a screen's pictures: "-png" or "-progressive".
-QString screenPattern(const QString& suffix) {
-    return suffix == QLatin1String("-png") ? QStringLiteral("/deep_%1.png")
-                                           : QStringLiteral("/progressive_%1.jpg");
+// The name of a screen's picture `i` ("screen") or of a distinct picture ("distinct") of a
+// screen "-png", "-progressive", "-separate-scans" or "-separate-scans-cmyk".
+QString screenName(const QString& suffix, int i, QLatin1String stem = QLatin1String("screen")) {
+    return QStringLiteral("/%1_%2%3.%4")
+        .arg(stem)
+        .arg(i)
+        .arg(suffix, suffix == QLatin1String("-png") ? QStringLiteral("png") : QStringLiteral("jpg"));
 }
 
 std::vector<QString> screenIn(const QString& folder, const QString& suffix) {
     std::vector<QString> files;
     for (int i = 0; i < kScreenPictures; ++i)
-        files.push_back(folder + screenPattern(suffix).arg(i));
+        files.push_back(folder + screenName(suffix, i));
     return files;
 }
 
-// 4 distinct pictures, of 16-bit colour with alpha, 3600 by 3600 ("-png"), or progressive
-// JPEGs of 4000 by 3000 ("-progressive"), and 8 names for them.
-void generateScreen(const QString& folder, const QString& suffix) {
-    const bool png = suffix == QLatin1String("-png");
-    for (int i = 0; i < kDistinctScreenPictures; ++i) {
-        const QString distinct = folder + QStringLiteral("/distinct_%1").arg(i) + (png ? ".png" : ".jpg");
-        bool written = false;
-        if (png) {
-            written = numberedPicture(i, kPngSide, kPngSide)
-                          .convertToFormat(QImage::Format_RGBA64)
-                          .save(distinct, "PNG");
-        } else {
-            QImageWriter writer(distinct, "jpeg");
-            writer.setQuality(85);
-            writer.setProgressiveScanWrite(true);
-            written = writer.write(numberedPicture(i, 4000, 3000));
-        }
-        if (!written)
-            bench::fail("cannot write a picture of the screen");
-        if (::link(QFile::encodeName(distinct).constData(),
-                   QFile::encodeName(folder + screenPattern(suffix).arg(i)).constData()) != 0 ||
-            ::link(QFile::encodeName(distinct).constData(),
-                   QFile::encodeName(folder + screenPattern(suffix).arg(i + kDistinctScreenPictures))
-                       .constData()) != 0)
-            bench::fail("cannot link a picture of the screen");
+// One distinct picture of a screen: of 16-bit colour with alpha, 3600 by 3600 ("-png"), a
+// progressive JPEG of 4000 by 3000 ("-progressive"), or a baseline JPEG of 8000 by 8000 with
+// a scan per component, in colour or CMYK ("-separate-scans", "-separate-scans-cmyk").
+bool writeScreenPicture(const QString& path, const QString& suffix, int i) {
+    if (suffix == QLatin1String("-png"))
+        return numberedPicture(i, kPngSide, kPngSide)
+            .convertToFormat(QImage::Format_RGBA64)
+            .save(path, "PNG");
+    if (suffix == QLatin1String("-progressive")) {
+        QImageWriter writer(path, "jpeg");
+        writer.setQuality(85);
+        writer.setProgressiveScanWrite(true);
+        return writer.write(numberedPicture(i, 4000, 3000));
     }
-    if (png && QImageReader(folder + screenPattern(suffix).arg(0)).imageFormat() != QImage::Format_RGBA64)
+    const auto colours = suffix.endsWith(QLatin1String("-cmyk")) ? viewertest::JpegColours::Cmyk
+                                                                 : viewertest::JpegColours::YCbCr;
+    const QByteArray jpeg =
+        viewertest::fBaselineJpeg(numberedPicture(i, kSeparateScansSide, kSeparateScansSide), colours,
+                                  viewertest::JpegScans::OnePerComponent);
+    return !jpeg.isEmpty() && viewertest::fWriteBytes(path, jpeg);
+}
+
+// 4 distinct pictures and 8 names for them.
+void generateScreen(const QString& folder, const QString& suffix) {
+    for (int i = 0; i < kDistinctScreenPictures; ++i) {
+        const QString distinct = folder + screenName(suffix, i, QLatin1String("distinct"));
+        if (!writeScreenPicture(distinct, suffix, i))
+            bench::fail("cannot write a picture of the screen");
+        for (const int name : {i, i + kDistinctScreenPictures}) {
+            if (::link(QFile::encodeName(distinct).constData(),
+                       QFile::encodeName(folder + screenName(suffix, name)).constData()) != 0)
+                bench::fail("cannot link a picture of the screen");
+        }
+    }
+    if (suffix == QLatin1String("-png") &&
+        QImageReader(folder + screenName(suffix, 0)).imageFormat() != QImage::Format_RGBA64)
         bench::fail("the PNGs are not of 16-bit colour");
 }
 
 // One measuring process: prints its peak resident memory and its resident memory before the
-// work, in kB. `kind` is "program" or "raw", for the photographs or ("-png", "-progressive")
-// a screen of pictures.
+// work, in kB, and the pictures the grid showed and drew as unreadable. `kind` is "program" or
+// "raw", for the photographs or (with a screen's suffix, "-png" ...) a screen of pictures.
 int memoryChild(const QString& kind, const QString& folder) {
     const qsizetype dash = kind.indexOf(QLatin1Char('-'));
     const bool screen = dash >= 0;
     const std::vector<QString> files = screen ? screenIn(folder, kind.mid(dash)) : photosIn(folder);
     const long before = bench::residentKb();
+    int shown = 0;
+    int unreadable = 0;
     if (kind.startsWith(QLatin1String("raw"))) {
         // A screen of cells, read at cell size with bare QImageReader, screen after screen.
         const int screen = 15 * 9;
@@ -443,10 +467,12 @@ int memoryChild(const QString& kind, const QString& folder) {
         grid->resize(kMaximisedWidth, kMaximisedHeight);
         grid->show();
         grid->CellSize(kMemoryCell);
+        std::vector<std::shared_ptr<oThumbNail>> items;
         for (const QString& file : files) {
             auto item = std::make_shared<oThumbNail>(file, QFileInfo(file).fileName());
             item->SETpHost(grid.get());
-            grid->AddThumbnail(std::move(item));
+            grid->AddThumbnail(item);
+            items.push_back(std::move(item));
         }
         grid->SelectAll();
         grid->Update(false);
@@ -459,14 +485,27 @@ int memoryChild(const QString& kind, const QString& folder) {
             if (row >= grid->MaxScrollValue())
                 break;
         }
-        if (screen && oThumbNail::LoadedSourcePictures() != kScreenPictures)
+        shown = oThumbNail::LoadedSourcePictures();
+        unreadable = static_cast<int>(
+            std::count_if(items.begin(), items.end(), [](const auto& item) { return item->Unreadable(); }));
+        // Pictures the budget can never take (those of separate scans) may be drawn as unreadable.
+        const bool refusalAccepted = kind.contains(QLatin1String("-separate-scans"));
+        if (screen &&
+            (shown + unreadable != kScreenPictures || (!refusalAccepted && shown != kScreenPictures)))
             bench::fail("the grid did not show every picture of the screen");
     }
-    std::printf("%ld %ld\n", bench::peakResidentKb(), before);
+    std::printf("%ld %ld %d %d\n", bench::peakResidentKb(), before, shown, unreadable);
     return 0;
 }
 
-std::pair<double, double> peakOfChild(const QString& kind, const QString& folder) {
+struct ChildFigures {
+    double peakKb = 0;
+    double beforeKb = 0;
+    int shown = 0;
+    int unreadable = 0;
+};
+
+ChildFigures peakOfChild(const QString& kind, const QString& folder) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), kind, folder});
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
@@ -474,27 +513,33 @@ std::pair<double, double> peakOfChild(const QString& kind, const QString& folder
                     QString::fromUtf8(child.readAllStandardError()).toStdString());
     const QStringList figures =
         QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+    return {figures.value(0).toDouble(), figures.value(1).toDouble(), figures.value(2).toInt(),
+            figures.value(3).toInt()};
 }
 
 // Measures the grid and the bare reader in turns, each in a fresh process, for the pictures of
-// `folder` ("-png" for the PNGs), and prints the line.
+// `folder` (a screen's suffix for a screen of pictures), and prints the line.
 void reportMemory(const char* name, int count, const QString& folder, const QString& suffix,
                   const char* goal) {
     std::vector<double> program, raw, before;
+    ChildFigures last;
     for (int round = 0; round < 3; ++round) {
-        const auto [peak, start] = peakOfChild(QStringLiteral("program") + suffix, folder);
-        program.push_back(peak);
-        before.push_back(start);
-        raw.push_back(peakOfChild(QStringLiteral("raw") + suffix, folder).first);
+        last = peakOfChild(QStringLiteral("program") + suffix, folder);
+        program.push_back(last.peakKb);
+        before.push_back(last.beforeKb);
+        raw.push_back(peakOfChild(QStringLiteral("raw") + suffix, folder).peakKb);
     }
     const bench::Figure p = bench::summarise(program);
     const bench::Figure r = bench::summarise(raw);
     const bench::Figure b = bench::summarise(before);
+    const std::string pictures = suffix.isEmpty()
+                                     ? std::string()
+                                     : "shown " + std::to_string(last.shown) + ", drawn unreadable " +
+                                           std::to_string(last.unreadable) + "; ";
     std::printf("%s %d median %.0f MB spread %ld%% baseline %.0f MB ratio %.2f "
-                "(before the grid %.0f MB; goal %s)\n",
+                "(%sbefore the grid %.0f MB; goal %s)\n",
                 name, count, p.medianMs / 1024.0, std::lround(p.spreadPct), r.medianMs / 1024.0,
-                r.medianMs > 0 ? p.medianMs / r.medianMs : 0.0, b.medianMs / 1024.0, goal);
+                r.medianMs > 0 ? p.medianMs / r.medianMs : 0.0, pictures.c_str(), b.medianMs / 1024.0, goal);
     std::fflush(stdout);
 }
 
@@ -515,13 +560,19 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         const char* suffix;
-    } screens[] = {{"thumbnails_memory_png", "-png"}, {"thumbnails_memory_progressive", "-progressive"}};
+        const char* goal;
+    } screens[] = {
+        {"thumbnails_memory_png", "-png", "all shown, at most 300 MB"},
+        {"thumbnails_memory_progressive", "-progressive", "all shown, at most 300 MB"},
+        {"thumbnails_memory_separate_scans", "-separate-scans", "at most 300 MB"},
+        {"thumbnails_memory_separate_scans_cmyk", "-separate-scans-cmyk", "at most 300 MB"},
+    };
     for (const auto& screen : screens) {
         if (bench::selected(screen.name, kScreenPictures)) {
             QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
             generateScreen(folder.path(), QLatin1String(screen.suffix));
             reportMemory(screen.name, kScreenPictures, folder.path(), QLatin1String(screen.suffix),
-                         "all shown, at most 300 MB");
+                         screen.goal);
         }
     }
     if (!bench::selected("thumbnails_fill") && !bench::selected("thumbnails_paint") &&

@@ -31,7 +31,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -96,11 +95,7 @@ void checkViewer(wViewer* viewer) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kestova-bench-XXXXXX"));
-    benchprogram::isolateRun(work.path());
-    Kestova app(argc, argv);
-    bench::init(argc, argv);
-    benchprogram::installDoubles();
+    benchprogram::Run work(argc, argv);
     prepareProgram(work.path());
     fillDocuments();
     wViewer* viewer = wViewer::instance();

@@ -318,11 +318,18 @@ int fByte(const QByteArray& bytes, qint64 at) {
 }
 
 // A JPEG's mode and components, from its start-of-frame marker (SOF0 to SOF15, but for the
-// DHT, JPG and DAC markers among them) after the markers before it. A frame not found within
-// kMostHeadBytes counts as progressive with components not known (the most the library may
-// keep). Nothing is consumed from the device.
+// DHT, JPG and DAC markers among them), and the components of its first scan, from the
+// start-of-scan marker after the frame (the tables, restart interval, application and comment
+// segments between them are skipped). A file whose first scan holds fewer components than its
+// frame (one scan per component) is read as a progressive one is: the library keeps every
+// coefficient of the picture until its last scan. A frame or a first scan not found within
+// kMostHeadBytes counts as progressive (the most the library may keep), with the frame's
+// components when the frame was found. Nothing is consumed from the device.
 Frame fJpegFrame(QIODevice& device) {
-    constexpr Frame unknown{true, 0};
+    Frame frame;
+    bool inFrame = false;
+    // No scan found after the frame: as progressive, with the frame's components if it was found.
+    const auto withoutScan = [&frame] { return Frame{true, frame.components, 0}; };
     qint64 asked = kFirstHeadBytes;
     QByteArray head = device.peek(asked);
     qint64 at = 2; // after the start of image
@@ -330,13 +337,13 @@ Frame fJpegFrame(QIODevice& device) {
         // A marker, its length and, for a frame, its precision, size and components.
         if (at + 10 > head.size()) {
             if (head.size() < asked || asked >= kMostHeadBytes)
-                return unknown;
+                return withoutScan();
             asked = std::min(std::max(asked * 4, at + 10), kMostHeadBytes);
             head = device.peek(asked);
             continue;
         }
         if (fByte(head, at) != 0xFF)
-            return unknown;
+            return withoutScan();
         const int marker = fByte(head, at + 1);
         if (marker == 0xFF) { // fill byte
             ++at;
@@ -346,15 +353,26 @@ Frame fJpegFrame(QIODevice& device) {
             at += 2;
             continue;
         }
-        if (marker == 0xDA || marker == 0xD9) // the scan or the end, and no frame before
-            return unknown;
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-            return {progressive, fByte(head, at + 9)};
+        if (marker == 0xD9 || (marker == 0xDA && !inFrame)) // the end, or a scan without a frame
+            return withoutScan();
+        if (marker == 0xDA) { // the first scan
+            // A scan of no component, or of more than the frame has, is no file the library
+            // reads; it counts as read in passes.
+            frame.firstScanComponents = fByte(head, at + 4);
+            frame.interlaced = frame.interlaced || frame.firstScanComponents == 0 ||
+                               frame.firstScanComponents != frame.components;
+            return frame;
+        }
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame && !inFrame) {
+            inFrame = true;
+            frame.interlaced = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            frame.components = fByte(head, at + 9);
         }
         const int length = fByte(head, at + 2) << 8 | fByte(head, at + 3);
         if (length < 2)
-            return unknown;
+            return withoutScan();
         at += 2 + length;
     }
 }
@@ -497,7 +515,7 @@ Frame fReadFrame(QIODevice& device) {
     const QByteArray head = device.peek(29);
     if (head.startsWith(QByteArrayLiteral("\xFF\xD8")))
         return fJpegFrame(device);
-    return {head.size() > 28 && head.startsWith(QByteArrayLiteral("\x89PNG")) && head.at(28) != 0, 0};
+    return {head.size() > 28 && head.startsWith(QByteArrayLiteral("\x89PNG")) && head.at(28) != 0, 0, 0};
 }
 
 qint64 fDecodeBytes(const QByteArray& format, const QSize& declared, QImage::Format pixels, bool interlaced,

@@ -45,13 +45,14 @@ bool fWithinPixelBudget(const QSize& declared);
 
 // The bytes the reader allocates to read a picture of `format` ("png", "jpeg" ...) that
 // declares `declared` pixels of `pixels` and is read at `target`. `interlaced` is a PNG that
-// is interlaced or a JPEG that is progressive (both are stored in passes over the whole
-// picture), and `components` the colour components a JPEG stores (0 when not known).
+// is interlaced or a JPEG that is progressive or stores its components in separate scans (each
+// stored in passes over the whole picture), and `components` the colour components a JPEG
+// stores (0 when not known).
 // - a JPEG read smaller than its own size is decoded already reduced (by eighths, to at least
 //   the target): the reduced picture and the copy its last scaling may take, 8 bytes a pixel;
-// - a progressive JPEG adds, at any size it is read at, the coefficients the JPEG library
-//   keeps of the whole picture until its last pass: 2 bytes for each component of each pixel
-//   (4 components when not known);
+// - a progressive JPEG (or one of separate scans) adds, at any size it is read at, the
+//   coefficients the JPEG library keeps of the whole picture until its last pass: 2 bytes for each component
+//   of each pixel (4 components when not known);
 // - a PNG of 8-bit colour, not interlaced, read smaller is scaled while it is decoded: the
 //   target picture and a few rows;
 // - every other picture is decoded whole: its declared size times the bytes a pixel of its
@@ -62,16 +63,22 @@ qint64 fDecodeBytes(const QByteArray& format, const QSize& declared, QImage::For
 
 // What a picture file's start says beyond what Qt's reader reports (Qt 6.4 tells neither).
 struct Frame {
-    // An interlaced PNG (the interlace byte of its header) or a progressive JPEG (its
-    // start-of-frame marker).
+    // An interlaced PNG (the interlace byte of its header), or a JPEG that the JPEG library
+    // reads in passes over the whole picture: a progressive one (its start-of-frame marker) or
+    // one whose first scan holds fewer components than its frame (a sequential file with a
+    // scan per component).
     bool interlaced = false;
     // The colour components a JPEG stores (1 grey, 3 colour, 4 CMYK); 0 when not known.
     int components = 0;
+    // The colour components a JPEG's first scan holds (its start-of-scan marker); 0 when not
+    // known.
+    int firstScanComponents = 0;
 };
 
 // The frame of the picture file open in `device`, read without consuming anything. A JPEG
 // whose start-of-frame marker is not found near its start counts as progressive with its
-// components not known, the most its reading may take.
+// components not known, and one whose first scan is not found there as progressive, the most
+// its reading may take.
 Frame fReadFrame(QIODevice& device);
 
 struct Picture {

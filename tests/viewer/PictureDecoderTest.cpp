@@ -1,8 +1,10 @@
 #include "viewer/PictureDecoder.h"
+#include "JpegScanFiles.h"
 #include "ThumbnailTestSupport.h"
 #include "common/TestSupport.h"
 #include "viewer/ui/oThumbNail.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -393,6 +395,116 @@ TEST(PictureDecoder, AJpegsModeAndComponentsAreReadFromItsStartOfFrame) {
     EXPECT_EQ(unknown.components, 0);
 }
 
+// `jpeg` with `count` comments of `size` bytes each between its frame and its first scan.
+QByteArray withCommentsAfterFrame(const QByteArray& jpeg, int count, int size) {
+    qsizetype at = 2;
+    for (;;) {
+        const int marker = static_cast<quint8>(jpeg.at(at + 1));
+        const int length = static_cast<quint8>(jpeg.at(at + 2)) << 8 | static_cast<quint8>(jpeg.at(at + 3));
+        at += 2 + length;
+        if (marker == 0xC0 || marker == 0xC2)
+            break;
+    }
+    QByteArray comments;
+    for (int i = 0; i < count; ++i)
+        comments += QByteArray("\xFF\xFE", 2) + char((size + 2) >> 8) + char((size + 2) & 0xFF) +
+                    QByteArray(size, 'c');
+    return jpeg.left(at) + comments + jpeg.mid(at);
+}
+
+QByteArray qtJpeg(const QImage& image, bool progressive) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return buffer.data();
+}
+
+TEST(PictureDecoder, AJpegWithAScanPerComponentIsReadAsAProgressiveOne) {
+    const QImage colour = gradient(64, 48, Qt::darkCyan, Qt::yellow);
+    const QByteArray separate = fBaselineJpeg(colour, JpegColours::YCbCr, JpegScans::OnePerComponent);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool interlaced;
+        int components;
+        int firstScanComponents;
+    } cases[] = {
+        {"interleaved.jpg", fBaselineJpeg(colour, JpegColours::YCbCr, JpegScans::Interleaved), false, 3, 3},
+        {"separate.jpg", separate, true, 3, 1},
+        {"cmyk.jpg", fBaselineJpeg(colour, JpegColours::Cmyk, JpegScans::Interleaved), false, 4, 4},
+        {"cmyk-separate.jpg", fBaselineJpeg(colour, JpegColours::Cmyk, JpegScans::OnePerComponent), true, 4,
+         1},
+        {"progressive.jpg", qtJpeg(colour, true), true, 3, 3},
+        // 300 KB of comments between the frame and the first scan, beyond the first bytes looked at.
+        {"separate-commented.jpg", withCommentsAfterFrame(separate, 5, 60000), true, 3, 1},
+        {"baseline-commented.jpg", withCommentsAfterFrame(qtJpeg(colour, false), 5, 60000), false, 3, 3},
+        // The first scan beyond the most bytes looked at: as progressive, its frame known.
+        {"baseline-far-scan.jpg", withCommentsAfterFrame(qtJpeg(colour, false), 70, 65000), true, 3, 0},
+    };
+    for (const auto& c : cases) {
+        QFile device(testsupport::tempDir() + QLatin1Char('/') + QLatin1String(c.name));
+        ASSERT_TRUE(fWriteBytes(device.fileName(), c.bytes)) << c.name;
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const PictureDecoder::Frame frame = PictureDecoder::fReadFrame(device);
+        EXPECT_EQ(frame.interlaced, c.interlaced) << c.name;
+        EXPECT_EQ(frame.components, c.components) << c.name;
+        EXPECT_EQ(frame.firstScanComponents, c.firstScanComponents) << c.name;
+        // Nothing was taken from the device, and the file is one Qt reads.
+        EXPECT_EQ(device.pos(), 0) << c.name;
+        EXPECT_EQ(QImageReader(&device).read().size(), colour.size()) << c.name;
+    }
+
+    // A frame and a first scan of no component: no file the library reads, counted as read in passes.
+    QByteArray none("\xFF\xD8\xFF\xC0\x00\x08\x08\x00\x10\x00\x10\x00\xFF\xDA\x00\x06\x00\x00\x3F\x00", 20);
+    none += QByteArray(16, '\0');
+    QBuffer device(&none);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const PictureDecoder::Frame frame = PictureDecoder::fReadFrame(device);
+    EXPECT_TRUE(frame.interlaced);
+    EXPECT_EQ(frame.components, 0);
+    EXPECT_EQ(frame.firstScanComponents, 0);
+}
+
+// Shows `file`, which the memory budget refuses: it stays a grey cell, and is not decoded.
+void expectRefusedWithoutDecoding(const QString& file) {
+    const int decodes = PictureDecoder::fDecodesStarted();
+    const int refused = PictureDecoder::fRefusedByBudget();
+    const auto item = shownThumbnail(file);
+    EXPECT_TRUE(item->Unreadable());
+    EXPECT_TRUE(greyCell(item->Image(false)));
+    EXPECT_EQ(PictureDecoder::fRefusedByBudget(), refused + 1);
+    EXPECT_EQ(PictureDecoder::fDecodesStarted(), decodes) << "the large one was decoded";
+}
+
+// Shows `file`, a dark green picture: it is decoded and shows its colour.
+void expectShownDarkGreen(const QString& file) {
+    const int decodes = PictureDecoder::fDecodesStarted();
+    const auto item = shownThumbnail(file);
+    EXPECT_FALSE(item->Unreadable());
+    const QColor centre = item->Image(false).pixelColor(64, 54);
+    EXPECT_NEAR(centre.green(), QColor(Qt::darkGreen).green(), 8);
+    EXPECT_LT(centre.red(), 16);
+    EXPECT_EQ(PictureDecoder::fDecodesStarted(), decodes + 1);
+}
+
+TEST(PictureDecoder, AJpegWithAScanPerComponentIsCountedWithTheCoefficientsItsReadingKeeps) {
+    // 4800 by 4800 in colour, a scan per component: 138 MB of coefficients, beyond the budget.
+    const QString large = testsupport::tempDir() + QStringLiteral("/large-separate.jpg");
+    ASSERT_TRUE(fWriteBytes(large, fBaselineJpeg(gradient(4800, 4800, Qt::darkRed, Qt::white),
+                                                 JpegColours::YCbCr, JpegScans::OnePerComponent)));
+    expectRefusedWithoutDecoding(large);
+
+    // Photographs of 2000 by 1500 (18 MB of coefficients, 24 in CMYK) show in their colours.
+    for (const JpegColours colours : {JpegColours::YCbCr, JpegColours::Cmyk}) {
+        const QString photo = testsupport::tempDir() + QStringLiteral("/photo-separate.jpg");
+        ASSERT_TRUE(fWriteBytes(photo, fBaselineJpeg(gradient(2000, 1500, Qt::darkGreen, Qt::darkGreen),
+                                                     colours, JpegScans::OnePerComponent)));
+        expectShownDarkGreen(photo);
+    }
+}
+
 TEST(PictureDecoder, AProgressiveJpegIsCountedWithTheCoefficientsItsReadingKeeps) {
     // 4800 by 4800 in colour: 138 MB of coefficients beside the reduced picture, beyond the
     // budget; a progressive photograph of 4000 by 3000 (72 MB) is within it.
@@ -400,21 +512,8 @@ TEST(PictureDecoder, AProgressiveJpegIsCountedWithTheCoefficientsItsReadingKeeps
         writeJpeg(QStringLiteral("large.jpg"), gradient(4800, 4800, Qt::darkRed, Qt::white), true);
     const QString photo =
         writeJpeg(QStringLiteral("photo.jpg"), gradient(4000, 3000, Qt::darkGreen, Qt::darkGreen), true);
-    const int decodes = PictureDecoder::fDecodesStarted();
-    const int refused = PictureDecoder::fRefusedByBudget();
-
-    const auto refusedItem = shownThumbnail(large);
-    EXPECT_TRUE(refusedItem->Unreadable());
-    EXPECT_TRUE(greyCell(refusedItem->Image(false)));
-    EXPECT_EQ(PictureDecoder::fRefusedByBudget(), refused + 1);
-    EXPECT_EQ(PictureDecoder::fDecodesStarted(), decodes) << "the large one was decoded";
-
-    const auto shownItem = shownThumbnail(photo);
-    EXPECT_FALSE(shownItem->Unreadable());
-    const QColor centre = shownItem->Image(false).pixelColor(64, 54);
-    EXPECT_NEAR(centre.green(), QColor(Qt::darkGreen).green(), 8);
-    EXPECT_LT(centre.red(), 16);
-    EXPECT_EQ(PictureDecoder::fDecodesStarted(), decodes + 1);
+    expectRefusedWithoutDecoding(large);
+    expectShownDarkGreen(photo);
 }
 
 TEST(PictureDecoder, ReadsHeldUpInTheFileSystemDoNotStopTheOtherPictures) {

@@ -1,7 +1,11 @@
 # cmake -DSOURCE_DIR=<this folder> -DBINARY_DIR=<build folder> -DCXX=<clang++> -DSEEDS=<folder>
-#       -DSECONDS=<n> -P RunFuzz.cmake
-# Builds the fuzz target with clang and runs it for SECONDS seconds from the seed inputs.
+#       -DSECONDS=<n> [-DTARGET=<fuzz target>] -P RunFuzz.cmake
+# Builds the fuzz target (TARGET, the RTF reader's when not given) of the project in SOURCE_DIR
+# with clang and runs it for SECONDS seconds from the seed inputs.
 # New inputs go into a corpus folder inside BINARY_DIR; the seeds are only read.
+if(NOT DEFINED TARGET)
+    set(TARGET rtf_reader_fuzz)
+endif()
 foreach(var SOURCE_DIR BINARY_DIR CXX SEEDS SECONDS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "RunFuzz.cmake: ${var} is not set")
@@ -23,7 +27,7 @@ endif()
 file(MAKE_DIRECTORY ${BINARY_DIR}/corpus)
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            ${BINARY_DIR}/rtf_reader_fuzz -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048
+            ${BINARY_DIR}/${TARGET} -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048
             -max_len=16384 -print_final_stats=1 -artifact_prefix=${BINARY_DIR}/
             ${BINARY_DIR}/corpus ${SEEDS}
     RESULT_VARIABLE rc)
