@@ -1,4 +1,4 @@
-# kestova_check_folder_layers()
+# The folder layers' rule, and the list of objects the layer check reads.
 #
 # The folders are layers in two stacks, the core below the ui (the ranks are in
 # cmake/Folders.cmake). A core file includes only core folders at or below its own rank. A
@@ -7,61 +7,31 @@
 # folders below its own (and its own folder). Two window folders never include each other,
 # in either stack, and nothing below startup/, tests/ and bench/ includes them.
 #
-# Every C and C++ source and header of the product is read (cmake/Folders.cmake), and every
-# include in it, however it is written, is ranked by the file of the tree it names, found as
-# the compiler finds it (see cmake/SourceIncludes.cmake): "../../gridview/ui/wGridView.h",
-# <mainwindow/ui/wMain.h> and "app/../store/mDataBase.h" are ranked as the files they name;
-# a name that is no file of the tree (<QString>) is not ranked; a file of the tree outside
-# every ranked folder is against the layers. An include against the stacks stops the
-# configuration with the file and the line.
+# The rule is kept by the layer check (cmake/LayerCheck.cmake), a test run after the build:
+# it reads the headers the compiler read for each object of the product, from Ninja's
+# dependency log, and ranks each header of the tree by the folder it lies in.
 include(${CMAKE_CURRENT_LIST_DIR}/Folders.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ProductTargets.cmake)
 
-function(kestova_check_folder_layers)
-    kestova_product_sources(sources)
-    set(faults "")
-    foreach(source IN LISTS sources)
-        string(REGEX MATCH "^([^/]+)/(ui/)?" parts "${source}")
-        set(folder "${CMAKE_MATCH_1}")
-        # startup/ sits on top of both stacks.
-        if(folder STREQUAL "startup" OR CMAKE_MATCH_2)
-            set(own_ui TRUE)
-        else()
-            set(own_ui FALSE)
-        endif()
-        kestova_source_includes(includes "${CMAKE_SOURCE_DIR}" "${source}")
-        foreach(entry IN LISTS includes)
-            string(REGEX MATCH "^([0-9]+)\\|([^|]*)\\|(.)(.*)(.)$" parts "${entry}")
-            set(number "${CMAKE_MATCH_1}")
-            set(file "${CMAKE_MATCH_2}")
-            set(written "${CMAKE_MATCH_3}${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
-            set(name "${CMAKE_MATCH_4}")
-            if(file STREQUAL "")
-                continue()
-            endif()
-            set(target "")
-            set(target_ui FALSE)
-            if(file MATCHES "^([^/]+)/(ui/)?")
-                set(target "${CMAKE_MATCH_1}")
-                if(CMAKE_MATCH_2)
-                    set(target_ui TRUE)
-                endif()
-            endif()
-            kestova_include_allowed(allowed "${folder}" ${own_ui} "${target}" ${target_ui})
-            if(NOT allowed)
-                set(fault "${source}:${number}: #include ${written}")
-                if(NOT name STREQUAL file)
-                    string(APPEND fault " (${file})")
-                endif()
-                list(APPEND faults "${fault}")
-            endif()
-        endforeach()
+# kestova_write_layer_objects(<file>)
+#
+# Writes <file> at generation time for cmake/LayerCheck.cmake: the top of the tree, the
+# build folder and its generated folder, Ninja, and the objects of every product target
+# (kestova_product_targets). Called once every product folder is added.
+function(kestova_write_layer_objects file)
+    kestova_product_targets(targets)
+    set(objects "")
+    foreach(target IN LISTS targets)
+        string(APPEND objects "$<TARGET_OBJECTS:${target}>;")
     endforeach()
-    if(faults)
-        list(JOIN faults "\n  " text)
-        message(FATAL_ERROR "An include runs against the folder layers "
-                            "(see docs/ARCHITECTURE.md):\n  ${text}")
-    endif()
+    file(GENERATE OUTPUT "${file}" CONTENT
+"set(KESTOVA_TOP \"${CMAKE_SOURCE_DIR}\")
+set(KESTOVA_BUILD \"${CMAKE_BINARY_DIR}\")
+set(KESTOVA_GENERATED \"${CMAKE_BINARY_DIR}/generated\")
+set(KESTOVA_GENERATOR \"${CMAKE_GENERATOR}\")
+set(KESTOVA_NINJA \"${CMAKE_MAKE_PROGRAM}\")
+set(KESTOVA_OBJECTS \"${objects}\")
+")
 endfunction()
 
 # kestova_include_allowed(<out-var> <folder> <own-ui> <target> <target-ui>)

@@ -100,16 +100,17 @@ void wGeneralSettings::_CreateControls0() {
     for (const char* tab : {"Configuration", "Database", "Documents", "TovrinCRM"})
         tp1->addTab(new QWidget(tp1), QLatin1String(tab));
     tp1->setCurrentIndex(0);
-    place(tp1, QRect(20, 14, 417, 211), kTopLeft);
+    // Wide enough for the four tabs' captions whole in the fonts the program runs with.
+    place(tp1, QRect(10, 14, 437, 211), kTopLeft);
 
     chkUpdateStartup = new QCheckBox(QStringLiteral("Check For Updates at Startup"), f);
     chkUpdateStartup->setObjectName(QStringLiteral("chkUpdateStartup"));
     chkUpdateStartup->setFont(smallFont(chkUpdateStartup));
-    place(chkUpdateStartup, QRect(32, 58, 181, 20), kTopLeft);
+    place(chkUpdateStartup, QRect(32, 58, 250, 20), kTopLeft);
     chkUseScreenEffects = new QCheckBox(QStringLiteral("Use Screen Effects"), f);
     chkUseScreenEffects->setObjectName(QStringLiteral("chkUseScreenEffects"));
     chkUseScreenEffects->setFont(smallFont(chkUseScreenEffects));
-    place(chkUseScreenEffects, QRect(32, 90, 122, 20), kTopLeft);
+    place(chkUseScreenEffects, QRect(32, 90, 170, 20), kTopLeft);
 
     lblDatabase = label("lblDatabase", QStringLiteral("..."), QRect(32, 58, 393, 77), true);
     btnSelectDatabase = button("btnSelectDatabase", QStringLiteral("Choose"), QRect(32, 193, 80, 20));
@@ -214,15 +215,19 @@ void wGeneralSettings::btnSave_Action() {
     const QString useScreenFX = fCheckText(chkUseScreenEffects->isChecked());
     edtCRM_DB2Use->setText(fShownDBType(edtCRM_DB2Use->text()));
     edtCRM_MySQLPort->setText(fShownPort(edtCRM_MySQLPort->text()));
+    // The stored record, with the settings this window shows set from it: a setting it does
+    // not show is written back as it stands.
+    mGeneralSettings::Preferences prefs = mGeneralSettings::fPrefs();
+    prefs.updateAtStartup = updateAtStartup;
+    prefs.useScreenFX = useScreenFX;
+    prefs.dbPath = lblDatabase->text();
+    prefs.crmPath = lblCRMDB->text();
+    prefs.documentsPath = lblDocuments->text();
+    prefs.dbType = edtCRM_DB2Use->text();
+    prefs.hostName = edtCRM_MySQLHost->text();
+    prefs.port = edtCRM_MySQLPort->text();
     try {
-        mGeneralSettings::sSavePrefs({.updateAtStartup = updateAtStartup,
-                                      .useScreenFX = useScreenFX,
-                                      .dbPath = lblDatabase->text(),
-                                      .crmPath = lblCRMDB->text(),
-                                      .documentsPath = lblDocuments->text(),
-                                      .dbType = edtCRM_DB2Use->text(),
-                                      .hostName = edtCRM_MySQLHost->text(),
-                                      .port = edtCRM_MySQLPort->text()});
+        mGeneralSettings::sSavePrefs(prefs);
     } catch (const std::exception& e) {
         // The file could not be written: the user is told which, and the window stays open.
         QString file = mGeneralSettings::fPreferencesFile();

@@ -12,17 +12,53 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cstddef>
 #include <unistd.h>
 
 namespace {
 
 const QString kRestartBox = QStringLiteral("INFORMATION:|RESTART:\rCritical Settings Have Changed ...\r"
                                            "You Need to Restart Kestova ...");
+
+// The number of fields of an aggregate: the most initialisers it takes.
+struct AnyValue {
+    template <class T> operator T() const;
+};
+template <class T, class... Values> constexpr std::size_t fFieldCount() {
+    if constexpr (requires { T{Values{}..., AnyValue{}}; })
+        return fFieldCount<T, Values..., AnyValue>();
+    else
+        return sizeof...(Values);
+}
+
+// Every setting of the record, with the control of the window that shows it, or none.
+struct Setting {
+    QString mGeneralSettings::Preferences::*field;
+    const char* control;
+};
+const Setting kSettings[] = {
+    {&mGeneralSettings::Preferences::updateAtStartup, "chkUpdateStartup"},
+    {&mGeneralSettings::Preferences::useScreenFX, "chkUseScreenEffects"},
+    {&mGeneralSettings::Preferences::dbPath, "lblDatabase"},
+    {&mGeneralSettings::Preferences::crmPath, "lblCRMDB"},
+    {&mGeneralSettings::Preferences::documentsPath, "lblDocuments"},
+    {&mGeneralSettings::Preferences::dbType, "edtCRM_DB2Use"},
+    {&mGeneralSettings::Preferences::hostName, "edtCRM_MySQLHost"},
+    {&mGeneralSettings::Preferences::port, "edtCRM_MySQLPort"},
+};
+// A setting added to the record needs its row above: the window's control, or nullptr when
+// the window does not show it.
+static_assert(std::size(kSettings) == fFieldCount<mGeneralSettings::Preferences>(),
+              "every setting of mGeneralSettings::Preferences has a row in kSettings");
 
 class GeneralSettings : public SettingsTest {
 protected:
@@ -120,6 +156,77 @@ TEST_F(GeneralSettings, SaveWritesTheEightLinesAndClosesWithoutAMessage) {
     EXPECT_EQ(mGeneralSettings::GETpUpdateAtStartup(), QStringLiteral("TRUE"));
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_FALSE(AppState().GETpRestartRequired());
+}
+
+TEST_F(GeneralSettings, SaveSetsTheSettingsItShowsAndKeepsEveryOther) {
+    writePrefs({"FALSE", "TRUE", "file:///a/Kestova_DB", "file:///b/TovrinCRM_DB", "file:///c/", "MySQL",
+                "db.example", "3307"});
+    wGeneralSettings* w = open();
+    // Another part of the program changes the settings in memory while the window is open:
+    // each setting the window does not show keeps that value through Save.
+    mGeneralSettings::Preferences stored = mGeneralSettings::fPrefs();
+    for (const Setting& setting : kSettings)
+        stored.*setting.field = QStringLiteral("elsewhere");
+    mGeneralSettings::sSavePrefs(stored);
+    // The user changes what the window shows.
+    w->chkUpdateStartup->setChecked(true);
+    w->chkUseScreenEffects->setChecked(false);
+    w->lblDatabase->setText(QStringLiteral("file:///d/Kestova_DB"));
+    w->lblCRMDB->setText(QStringLiteral("file:///e/TovrinCRM_DB"));
+    w->lblDocuments->setText(QStringLiteral("file:///f/"));
+    click(w, w->btnCRM_SQLite, 3);
+    w->edtCRM_MySQLHost->setText(QStringLiteral("other.example"));
+    w->edtCRM_MySQLPort->setText(QStringLiteral("3308"));
+    const QString shown[] = {"TRUE",       "FALSE",  "file:///d/Kestova_DB", "file:///e/TovrinCRM_DB",
+                             "file:///f/", "SQLite", "other.example",        "3308"};
+    click(w, w->btnSave, 0);
+    settle();
+    ASSERT_FALSE(wGeneralSettings::exists());
+
+    const mGeneralSettings::Preferences saved = mGeneralSettings::fPrefs();
+    for (std::size_t i = 0; i < std::size(kSettings); ++i) {
+        SCOPED_TRACE(kSettings[i].control ? kSettings[i].control : "a setting the window does not show");
+        if (kSettings[i].control)
+            EXPECT_EQ(saved.*kSettings[i].field, shown[i]);
+        else
+            EXPECT_EQ(saved.*kSettings[i].field, stored.*kSettings[i].field);
+    }
+    // The file holds what memory holds.
+    mGeneralSettings::sLoadPrefs();
+    EXPECT_EQ(mGeneralSettings::fPrefs(), saved);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(GeneralSettings, EveryCaptionShowsWholeInItsBox) {
+    wGeneralSettings* w = open();
+    QStringList cut;
+    auto check = [&](const QWidget* control, const QString& caption, int needed, int box) {
+        if (needed > box)
+            cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
+                       .arg(control->objectName(), caption)
+                       .arg(needed)
+                       .arg(box);
+    };
+    for (const QCheckBox* box : w->findChildren<QCheckBox*>())
+        check(box, box->text(), box->sizeHint().width(), box->width());
+    for (const QPushButton* button : w->findChildren<QPushButton*>()) {
+        // The caption and the style's margins around it, as the button draws them.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int margin = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        check(button, button->text(), button->fontMetrics().horizontalAdvance(button->text()) + margin,
+              button->width());
+    }
+    for (const QLabel* label : w->findChildren<QLabel*>()) {
+        if (!label->wordWrap())
+            check(label, label->text(), label->fontMetrics().horizontalAdvance(label->text()),
+                  label->width());
+    }
+    for (const QGroupBox* group : w->findChildren<QGroupBox*>())
+        check(group, group->title(), group->minimumSizeHint().width(), group->width());
+    // The tab bar at its own width shows every tab's caption whole.
+    check(w->tp1, QStringLiteral("its tabs"), w->tp1->tabBar()->sizeHint().width(), w->tp1->width());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(GeneralSettings, AChooseButtonAsksForARestartHoweverTheWindowCloses) {
