@@ -119,7 +119,8 @@ struct WordInfo {
 WordInfo lookupWord(QStringView name);
 
 // Sink interface (duck-typed):
-//   void text(QStringView chunk, qsizetype sourcePos, const State&);   one source unit each
+//   void text(Chunk chunk, qsizetype sourcePos, const State&);   one source unit each, the
+//       chunk a QStringView, or a QLatin1StringView of a body's bytes
 //   void character(char16_t c, qsizetype start, qsizetype end, const State&);
 //   void paragraph(qsizetype start, qsizetype end, const State&);
 //   void alignment(const State&);
@@ -804,8 +805,7 @@ private:
         }
         beforeText(start);
         if constexpr (kBytes) {
-            chunk_ = QString::fromLatin1(src_.sliced(start, i - start));
-            sink_.text(chunk_, start, st);
+            sink_.text(QLatin1StringView(src_.sliced(start, i - start)), start, st);
         } else {
             sink_.text(src_.sliced(start, i - start), start, st);
         }
@@ -860,7 +860,6 @@ private:
     int bytesCodePage_ = 0;
     CodePages codePages_;
     int utf8_ = -1; // whether the whole source is UTF-8, -1 not yet known
-    QString chunk_;
 };
 
 } // namespace platform::rtfdetail

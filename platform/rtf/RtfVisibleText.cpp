@@ -16,10 +16,17 @@ class VisibleTextSink {
 public:
     explicit VisibleTextSink(RtfVisibleText& out) : out_(out) {}
 
-    void text(QStringView chunk, qsizetype pos, const State& st) {
+    template <class Chunk> void text(Chunk chunk, qsizetype pos, const State& st) {
         out_.text.append(chunk);
-        for (qsizetype k = 0; k < chunk.size(); ++k)
-            add(pos + k, pos + k + 1, st);
+        const size_t old = out_.start.size();
+        const size_t n = size_t(chunk.size());
+        out_.start.resize(old + n);
+        out_.end.resize(old + n);
+        out_.fallbackCount.resize(old + n, st.fallbackCount);
+        for (size_t k = 0; k < n; ++k) {
+            out_.start[old + k] = pos + qsizetype(k);
+            out_.end[old + k] = pos + qsizetype(k) + 1;
+        }
     }
     void character(char16_t c, qsizetype start, qsizetype end, const State& st) {
         if (c == 0)
@@ -45,7 +52,7 @@ class TextOnlySink {
 public:
     explicit TextOnlySink(QString& out) : out_(out) {}
 
-    void text(QStringView chunk, qsizetype, const State&) { out_.append(chunk); }
+    template <class Chunk> void text(Chunk chunk, qsizetype, const State&) { out_.append(chunk); }
     void character(char16_t c, qsizetype, qsizetype, const State&) {
         if (c != 0)
             out_.append(QChar(c));
@@ -69,6 +76,10 @@ template <class Source> QString visibleTextOnly(Source rtf) {
 
 template <class Source> RtfVisibleText visibleText(Source rtf) {
     RtfVisibleText out;
+    out.text.reserve(rtf.size());
+    out.start.reserve(size_t(rtf.size()));
+    out.end.reserve(size_t(rtf.size()));
+    out.fallbackCount.reserve(size_t(rtf.size()));
     Tables tables;
     VisibleTextSink sink(out);
     Interpreter<VisibleTextSink, Source> interpreter(rtf, sink, tables);
