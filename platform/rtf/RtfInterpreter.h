@@ -125,6 +125,8 @@ WordInfo lookupWord(QStringView name);
 //   void paragraph(qsizetype start, qsizetype end, const State&);
 //   void alignment(const State&);
 //   void binary(qsizetype start, qsizetype end);   optional: the data of a "\binN"
+//   void loneLeadByte(qsizetype end);   optional: a lead byte read alone, as the byte after it
+//       made no character with it
 // A character or paragraph break that no source stands for (the brackets around a note, the
 // break around a block) has an empty range where it is placed.
 template <class Sink, class Source = QStringView> class Interpreter {
@@ -739,6 +741,11 @@ private:
                 used = 1;
                 units = 1;
                 out[0] = windows1252(raw[0]);
+                // A lead byte that what follows did not complete: other bytes after it would.
+                if constexpr (requires { sink_.loneLeadByte(qsizetype(0)); }) {
+                    if (r == CodePageDecoder::Result::Invalid && byteCount_ > 1)
+                        sink_.loneLeadByte(bytes_[0].end);
+                }
             }
             const qsizetype start = bytes_[0].start;
             const qsizetype end = bytes_[used - 1].end;

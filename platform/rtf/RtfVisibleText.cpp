@@ -98,6 +98,7 @@ enum class Lex : quint8 {
     Number,    // "\letters[-]digits"
     Quote,     // "\'"
     QuoteHex,  // "\'" and one hex digit
+    Brace,     // "{": a "\*" right after it makes the group a destination to skip
 };
 
 bool isLetter(char16_t c) {
@@ -135,13 +136,14 @@ Lex lexStep(Lex state, char16_t c) {
         if (isHex(c))
             return Lex::Other;
         break;
+    case Lex::Brace:
     case Lex::Other:
         break;
     }
     // The token has ended (a blank after a control word with it): `c` begins the next one.
     if (c == u' ' && (state == Lex::Name || state == Lex::Number))
         return Lex::Other;
-    return c == u'\\' ? Lex::Backslash : Lex::Other;
+    return c == u'\\' ? Lex::Backslash : c == u'{' ? Lex::Brace : Lex::Other;
 }
 
 // True when `c0` (and `c1` after it) would be read as part of the token that `state` is in.
@@ -157,6 +159,8 @@ bool joins(Lex state, char16_t c0, char16_t c1) {
         return isHex(c0) && isHex(c1);
     case Lex::QuoteHex:
         return isHex(c0);
+    case Lex::Brace:
+        return c0 == u'\\' && c1 == u'*';
     case Lex::Backslash:
     case Lex::Other:
         break;
@@ -198,9 +202,12 @@ public:
     ReplaceViewSink(RtfVisibleText& out, std::vector<std::pair<qsizetype, qsizetype>>& binary)
         : VisibleTextSink(out), binary_(binary) {}
     void binary(qsizetype start, qsizetype end) { binary_.emplace_back(start, end); }
+    void loneLeadByte(qsizetype end) { loneLeads_.push_back(end); }
+    const std::vector<qsizetype>& loneLeads() const { return loneLeads_; }
 
 private:
     std::vector<std::pair<qsizetype, qsizetype>>& binary_;
+    std::vector<qsizetype> loneLeads_;
 };
 
 template <class Out, class Source>
@@ -212,12 +219,10 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
         return 0;
     RtfVisibleText view;
     std::vector<std::pair<qsizetype, qsizetype>> binary;
-    {
-        Tables tables;
-        ReplaceViewSink sink(view, binary);
-        Interpreter<ReplaceViewSink, Source> interpreter(rtf, sink, tables);
-        interpreter.run();
-    }
+    Tables tables;
+    ReplaceViewSink sink(view, binary);
+    Interpreter<ReplaceViewSink, Source> interpreter(rtf, sink, tables);
+    interpreter.run();
     std::sort(binary.begin(), binary.end());
 
     // The body in pieces: the source around the occurrences (from >= 0) and the replacements.
@@ -226,6 +231,13 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
         qsizetype from;
     };
     std::vector<Piece> pieces;
+    // Where a double-byte code page's lead byte stood alone before a match: the bytes after the
+    // match could make a character with it, which an empty group prevents.
+    const std::vector<qsizetype>& loneLeads = sink.loneLeads();
+    const auto endsLoneLead = [&loneLeads](const Piece& piece) {
+        return piece.from >= 0 &&
+               std::binary_search(loneLeads.begin(), loneLeads.end(), piece.from + piece.text.size());
+    };
     // The replacement escaped for each "\ucN" it is written under.
     std::vector<std::pair<int, decltype(inSourceForm(QByteArray(), rtf))>> escaped;
     const auto escapedFor = [&](int fallbackCount) -> Source {
@@ -284,6 +296,10 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
         if (i > 0 && joins(lex, unitAfter(i, 0), unitAfter(i, 1))) {
             appendUnit(out, separatorFor(lex));
             lex = Lex::Other;
+        } else if (i > 0 && endsLoneLead(pieces[i - 1]) && unitAfter(i, 0) != u'{' &&
+                   unitAfter(i, 0) != u'}' && unitAfter(i, 0) != 0) {
+            appendUnit(out, '{');
+            appendUnit(out, '}');
         }
         out.append(piece.text);
         const qsizetype n = piece.text.size();

@@ -204,6 +204,8 @@ TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
         {"a letter after a name", "{\\rtf1\\ansi\\b,word}", ",", "", "{\\rtf1\\ansi\\b word}", "word"},
         {"a blank after a name", "{\\rtf1\\ansi\\b, word}", ",", "", "{\\rtf1\\ansi\\b  word}", " word"},
         {"a digit after a minus", "{\\rtf1\\ansi\\b-x5}", "x", "", "{\\rtf1\\ansi\\b-\n5}", "-5"},
+        {"a group that would become a destination", "{\\rtf1\\ansi {x\\*\\gen kept}}", "x", "",
+         "{\\rtf1\\ansi {\n\\*\\gen kept}}", "kept"},
         {"a minus and a digit after a name", "{\\rtf1\\ansi\\b,-5}", ",", "", "{\\rtf1\\ansi\\b -5}", "-5"},
         {"a replacement that ends with a control word", "{\\rtf1\\ansi\\uc0 x1}", "x", "\xc3\xa9",
          "{\\rtf1\\ansi\\uc0 \\u233 1}",
