@@ -23,18 +23,34 @@ bool fIsEncryptedText(QByteArrayView utf8) {
     return utf8.size() >= markerSize && qstrnicmp(utf8.data(), kEncryptedMarker, markerSize) == 0;
 }
 
+namespace {
+
+// "{\rtf", an optional version number and a character that ends the control word: "\", a
+// brace, a blank or a line end. `at(k)` is the k-th character, or 0 past the end.
+template <class At> bool isRtfHeader(At at) {
+    constexpr char head[] = "{\\rtf";
+    constexpr qsizetype headSize = sizeof(head) - 1;
+    for (qsizetype k = 0; k < headSize; ++k) {
+        const char16_t c = at(k);
+        if ((c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c) != char16_t(head[k]))
+            return false;
+    }
+    qsizetype k = headSize;
+    while (at(k) >= '0' && at(k) <= '9')
+        ++k;
+    const char16_t next = at(k);
+    return next == '\\' || next == '{' || next == '}' || next == ' ' || next == '\r' || next == '\n';
+}
+
+} // namespace
+
 bool fIsRtfText(const QString& text) {
-    return fIsRtfText(QStringView(text).left(7).toLatin1());
+    return isRtfHeader([&text](qsizetype k) { return k < text.size() ? text.at(k).unicode() : char16_t(0); });
 }
 
 bool fIsRtfText(const QByteArray& bytes) {
-    constexpr char head[] = "{\\rtf1";
-    constexpr qsizetype headSize = sizeof(head) - 1;
-    if (bytes.size() <= headSize || qstrnicmp(bytes.constData(), head, headSize) != 0)
-        return false;
-    // What follows must end the control word: "{\rtf12" or "{\rtf1x" is no RTF header.
-    const char next = bytes.at(headSize);
-    return next == '\\' || next == '{' || next == '}' || next == ' ' || next == '\r' || next == '\n';
+    return isRtfHeader(
+        [&bytes](qsizetype k) { return k < bytes.size() ? char16_t(uchar(bytes.at(k))) : char16_t(0); });
 }
 
 namespace {

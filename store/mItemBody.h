@@ -11,9 +11,9 @@ class QTextDocument;
 // The stored form of an item body (`vau_data`): the RTF of the item text as Base64 in lines
 // of 76 characters joined by CR LF. A stored value that begins with "***ENCRYPTED" is the
 // encrypted-item text itself, stored verbatim; a Base64 value whose decoded text begins so is
-// the encrypted form as well. Any other decoded text that does not begin with "{\rtf1" and a
-// character that ends that control word (a backslash, a brace, a blank or a line end) is
-// plain text, shown in the default style.
+// the encrypted form as well. Any other decoded text that does not begin with "{\rtf", digits
+// or none, and a character that ends that control word (a backslash, a brace, a blank or a
+// line end) is plain text, shown in the default style.
 namespace mItemBody {
 
 enum class Kind { Encrypted, Rtf, PlainText };
@@ -25,8 +25,9 @@ inline constexpr char kEncryptedMarker[] = "***ENCRYPTED";
 bool fIsEncryptedText(const QString& text);
 // The same test on the UTF-8 bytes of a stored value, as a fetch hands them out.
 bool fIsEncryptedText(QByteArrayView utf8);
-// True when `text` begins with "{\rtf1" (letter case ignored) and a character that ends
-// that control word: "\", "{", "}", a blank, CR or LF.
+// True when `text` begins with "{\rtf" (letter case ignored), then digits or none, and a
+// character that ends that control word: "\", "{", "}", a blank, CR or LF. Other programs
+// write "{\rtf\ansi" or "{\rtf0"; "{\rtfx" or "{rtf" is plain text.
 bool fIsRtfText(const QString& text);
 // The same test on the decoded bytes of a stored value.
 bool fIsRtfText(const QByteArray& bytes);

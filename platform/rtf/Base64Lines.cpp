@@ -36,10 +36,31 @@ constexpr Base64Values kBase64;
 bool decodeClean(const QByteArray& text, QByteArray& out) {
     out.resize(text.size() / 4 * 3 + 3);
     char* o = out.data();
+    // Whole groups of four first, as most of a line is; line ends, padding and anything else
+    // go through the loop below one character at a time.
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (end - p >= 4) {
+        if (*p == '\r' || *p == '\n') {
+            ++p;
+            continue;
+        }
+        const int a = kBase64.value[static_cast<unsigned char>(p[0])];
+        const int b = kBase64.value[static_cast<unsigned char>(p[1])];
+        const int c = kBase64.value[static_cast<unsigned char>(p[2])];
+        const int d = kBase64.value[static_cast<unsigned char>(p[3])];
+        if ((a | b | c | d) < 0)
+            break;
+        const quint32 group = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+        *o++ = static_cast<char>(group >> 16);
+        *o++ = static_cast<char>(group >> 8);
+        *o++ = static_cast<char>(group);
+        p += 4;
+    }
     quint32 bits = 0;
     int held = 0;
     int padding = 0;
-    for (const char ch : text) {
+    for (const char ch : QByteArrayView(p, end - p)) {
         if (ch == '\r' || ch == '\n')
             continue;
         if (ch == '=') {

@@ -18,11 +18,21 @@ char16_t windows1252(uchar b) {
 }
 
 int codePageOfCharset(int charset) {
-    // The Windows character sets and their code pages.
+    if (charset == 0)
+        return kAnsiCharset;
+    // The Windows and Mac character sets and their code pages (the Mac Hebrew, Arabic, Greek,
+    // Turkish and Thai sets, 83 to 87, have no converter here and take the document's).
     static constexpr struct {
         int charset, codePage;
     } pages[] = {
         {77, 10000}, // Mac Roman
+        {78, 10001}, // Mac Shift JIS
+        {79, 10003}, // Mac Hangul
+        {80, 10008}, // Mac GB2312
+        {81, 10002}, // Mac Big5
+        {82, 1361},  // Mac Johab
+        {88, 10029}, // Mac Central European
+        {89, 10007}, // Mac Cyrillic
         {128, 932},  // Shift JIS
         {129, 949},  // Hangul
         {130, 1361}, // Johab
@@ -46,17 +56,37 @@ int codePageOfCharset(int charset) {
     return 0;
 }
 
+bool isMultiByte(int codePage) {
+    static constexpr int pages[] = {932,   936,   949,   950,   1361,  10001, 10002, 10003,
+                                    10008, 20932, 51932, 51936, 51949, 52936, 54936, 65001};
+    for (const int p : pages) {
+        if (p == codePage)
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 // The iconv name of a Windows code page number.
 QByteArray iconvName(int codePage) {
-    // The code pages iconv knows by a name of their own; the others are "CPn".
+    // The code pages iconv knows by a name of their own; the others are "CPn". The Mac East
+    // Asian code pages have no converter of their own: they are read by the nearest encoding
+    // iconv has (the Mac single bytes 0x80, 0xA0 and 0xFD to 0xFF are not in it).
     static constexpr struct {
         int codePage;
         const char* name;
     } names[] = {
-        {10000, "MACINTOSH"}, {10007, "MAC-CYRILLIC"}, {10029, "MAC-CENTRALEUROPE"},
-        {20866, "KOI8-R"},    {21866, "KOI8-U"},       {65001, "UTF-8"},
+        {10000, "MACINTOSH"},
+        {10001, "CP932"},
+        {10002, "BIG5"},
+        {10003, "UHC"},
+        {10007, "MAC-CYRILLIC"},
+        {10008, "GBK"},
+        {10029, "MAC-CENTRALEUROPE"},
+        {20866, "KOI8-R"},
+        {21866, "KOI8-U"},
+        {65001, "UTF-8"},
     };
     for (const auto& n : names) {
         if (n.codePage == codePage)

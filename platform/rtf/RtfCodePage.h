@@ -10,14 +10,23 @@
 namespace platform::rtfdetail {
 
 inline constexpr int kWindows1252 = 1252;
+inline constexpr int kMacRoman = 10000;
 
 // The character of byte `b` in Windows-1252 (undefined bytes as Latin-1): the reader's code
 // page when none is named and for every byte no named code page converts.
 char16_t windows1252(uchar b);
 
-// The code page a font's "\fcharsetN" names, or 0 when it names none of its own (the ANSI,
-// default and symbol character sets, and unknown ones, take the document's code page).
+// What a font's "\fcharset0" (ANSI) stands for: the document's code page when that is
+// single-byte, otherwise Windows-1252 (Mac Roman in a "\mac" document).
+inline constexpr int kAnsiCharset = -1;
+
+// The code page a font's "\fcharsetN" names: kAnsiCharset for the ANSI character set, 0 when
+// it names none of its own (the default and symbol character sets, and unknown ones, take the
+// document's code page).
 int codePageOfCharset(int charset);
+
+// True for the code pages whose characters may take more than one byte.
+bool isMultiByte(int codePage);
 
 // One code page opened for conversion.
 class CodePageDecoder {

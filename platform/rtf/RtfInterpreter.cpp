@@ -33,6 +33,8 @@ Map buildWords() {
     add(u"footnote annotation", Word::Note);
     add(u"header headerl headerr headerf footer footerl footerr footerf shptxt dptxbxtext", Word::Block);
     add(u"shp shpinst do dptxbx", Word::Container);
+    m[u"upr"] = {Word::UnicodePair, 0};
+    m[u"ud"] = {Word::UnicodeCopy, 0};
     m[u"ansi"] = {Word::CharacterSet, 1252};
     m[u"mac"] = {Word::CharacterSet, 10000};
     m[u"pc"] = {Word::CharacterSet, 437};

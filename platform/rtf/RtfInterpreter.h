@@ -32,7 +32,9 @@ inline constexpr bool isSeparator(char16_t c) {
     return c == kLineSeparator || c == kParagraphSeparator;
 }
 
-enum class Dest : quint8 { Text, FontTable, ColourTable };
+// AnsiCopy: the ANSI part of a "{\upr{ansi}{\*\ud{unicode}}}" group, which the Unicode part
+// stands in for.
+enum class Dest : quint8 { Text, FontTable, ColourTable, AnsiCopy };
 
 // Where text that has no place in the item's flow goes: footnotes and annotations in
 // brackets where their mark stands (their paragraphs joined by blanks); headers, footers and
@@ -105,6 +107,8 @@ enum class Word : quint8 {
     Note,         // footnotes and annotations
     Block,        // headers, footers and text boxes
     Container,    // a group that holds a text box among other things
+    UnicodePair,  // \upr: an ANSI text and its Unicode copy
+    UnicodeCopy,  // \ud: the Unicode copy, shown in place of the ANSI text
 };
 
 struct WordInfo {
@@ -115,10 +119,14 @@ struct WordInfo {
 WordInfo lookupWord(QStringView name);
 
 // Sink interface (duck-typed):
-//   void text(QStringView chunk, qsizetype sourcePos, const State&);   one source unit each
+//   void text(Chunk chunk, qsizetype sourcePos, const State&);   one source unit each, the
+//       chunk a QStringView, or a QLatin1StringView of a body's bytes
 //   void character(char16_t c, qsizetype start, qsizetype end, const State&);
 //   void paragraph(qsizetype start, qsizetype end, const State&);
 //   void alignment(const State&);
+//   void binary(qsizetype start, qsizetype end);   optional: the data of a "\binN"
+//   void loneLeadByte(qsizetype end);   optional: a lead byte read alone, as the byte after it
+//       made no character with it
 // A character or paragraph break that no source stands for (the brackets around a note, the
 // break around a block) has an empty range where it is placed.
 template <class Sink, class Source = QStringView> class Interpreter {
@@ -361,9 +369,13 @@ private:
         return t;
     }
 
-    qsizetype skipBinary(const WordToken& t) const {
+    qsizetype skipBinary(const WordToken& t) {
         const qsizetype rest = src_.size() - t.end;
         const qsizetype count = t.hasParam && t.param > 0 ? qMin<qsizetype>(t.param, rest) : 0;
+        if constexpr (requires { sink_.binary(t.end, t.end); }) {
+            if (count > 0)
+                sink_.binary(t.end, t.end + count);
+        }
         return t.end + count;
     }
 
@@ -387,7 +399,7 @@ private:
         if (i + 1 >= src_.size() || at(i) != u'\\' || !isLetter(at(i + 1)))
             return false;
         const Word w = readWord(i).info.word;
-        return w == Word::Note || w == Word::Block || w == Word::Container;
+        return w == Word::Note || w == Word::Block || w == Word::Container || w == Word::UnicodeCopy;
     }
 
     qsizetype control(qsizetype i) {
@@ -558,13 +570,21 @@ private:
             break;
         case Word::Container:
             break; // read through: the text box inside is kept, the rest is skipped
+        case Word::UnicodePair:
+            if (st.dest == Dest::Text)
+                st.dest = Dest::AnsiCopy;
+            break;
+        case Word::UnicodeCopy:
+            if (st.dest == Dest::AnsiCopy)
+                st.dest = Dest::Text;
+            break;
         }
         return t.end;
     }
 
     // A font's code page: "\cpgN" names it outright, "\fcharsetN" unless "\cpgN" did.
     void setFontCodePage(int codePage, bool named) {
-        if (state().dest != Dest::FontTable || fontNumber_ < 0 || codePage <= 0)
+        if (state().dest != Dest::FontTable || fontNumber_ < 0 || (named ? codePage <= 0 : codePage == 0))
             return;
         if (named || !namedCodePage_.contains(fontNumber_))
             tables_.fontCodePages.insert(fontNumber_, codePage);
@@ -655,6 +675,8 @@ private:
             if (c == u';' && !literal)
                 commitColour();
             break;
+        case Dest::AnsiCopy:
+            break;
         }
     }
 
@@ -666,13 +688,17 @@ private:
                          : st.font >= 0             ? st.font
                                                     : tables_.defaultFont;
         const auto it = tables_.fontCodePages.constFind(font);
-        if (it != tables_.fontCodePages.constEnd())
+        const int document = tables_.ansiCodePage > 0      ? tables_.ansiCodePage
+                             : tables_.charsetCodePage > 0 ? tables_.charsetCodePage
+                                                           : kWindows1252;
+        if (it == tables_.fontCodePages.constEnd())
+            return document;
+        if (it.value() != kAnsiCharset)
             return it.value();
-        if (tables_.ansiCodePage > 0)
-            return tables_.ansiCodePage;
-        if (tables_.charsetCodePage > 0)
-            return tables_.charsetCodePage;
-        return kWindows1252;
+        // An ANSI font in a document of a double-byte code page is not of that code page.
+        if (!isMultiByte(document))
+            return document;
+        return tables_.charsetCodePage == kMacRoman ? kMacRoman : kWindows1252;
     }
 
     // One byte of text ("\'hh" or a raw byte): bytes that begin a character of several are
@@ -715,6 +741,11 @@ private:
                 used = 1;
                 units = 1;
                 out[0] = windows1252(raw[0]);
+                // A lead byte that what follows did not complete: other bytes after it would.
+                if constexpr (requires { sink_.loneLeadByte(qsizetype(0)); }) {
+                    if (r == CodePageDecoder::Result::Invalid && byteCount_ > 1)
+                        sink_.loneLeadByte(bytes_[0].end);
+                }
             }
             const qsizetype start = bytes_[0].start;
             const qsizetype end = bytes_[used - 1].end;
@@ -781,8 +812,7 @@ private:
         }
         beforeText(start);
         if constexpr (kBytes) {
-            chunk_ = QString::fromLatin1(src_.sliced(start, i - start));
-            sink_.text(chunk_, start, st);
+            sink_.text(QLatin1StringView(src_.sliced(start, i - start)), start, st);
         } else {
             sink_.text(src_.sliced(start, i - start), start, st);
         }
@@ -837,7 +867,6 @@ private:
     int bytesCodePage_ = 0;
     CodePages codePages_;
     int utf8_ = -1; // whether the whole source is UTF-8, -1 not yet known
-    QString chunk_;
 };
 
 } // namespace platform::rtfdetail

@@ -18,7 +18,7 @@ class DocumentBuilder {
 public:
     DocumentBuilder(QTextCursor& cursor, const Tables& tables) : cursor_(cursor), tables_(tables) {}
 
-    void text(QStringView chunk, qsizetype, const State& st) {
+    template <class Chunk> void text(Chunk chunk, qsizetype, const State& st) {
         use(st);
         buffer_.append(chunk);
     }

@@ -3,6 +3,9 @@
 #include "platform/rtf/RtfEscape.h"
 #include "platform/rtf/RtfInterpreter.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
 
 using namespace rtfdetail;
@@ -13,10 +16,17 @@ class VisibleTextSink {
 public:
     explicit VisibleTextSink(RtfVisibleText& out) : out_(out) {}
 
-    void text(QStringView chunk, qsizetype pos, const State& st) {
+    template <class Chunk> void text(Chunk chunk, qsizetype pos, const State& st) {
         out_.text.append(chunk);
-        for (qsizetype k = 0; k < chunk.size(); ++k)
-            add(pos + k, pos + k + 1, st);
+        const size_t old = out_.start.size();
+        const size_t n = size_t(chunk.size());
+        out_.start.resize(old + n);
+        out_.end.resize(old + n);
+        out_.fallbackCount.resize(old + n, st.fallbackCount);
+        for (size_t k = 0; k < n; ++k) {
+            out_.start[old + k] = pos + qsizetype(k);
+            out_.end[old + k] = pos + qsizetype(k) + 1;
+        }
     }
     void character(char16_t c, qsizetype start, qsizetype end, const State& st) {
         if (c == 0)
@@ -42,7 +52,7 @@ class TextOnlySink {
 public:
     explicit TextOnlySink(QString& out) : out_(out) {}
 
-    void text(QStringView chunk, qsizetype, const State&) { out_.append(chunk); }
+    template <class Chunk> void text(Chunk chunk, qsizetype, const State&) { out_.append(chunk); }
     void character(char16_t c, qsizetype, qsizetype, const State&) {
         if (c != 0)
             out_.append(QChar(c));
@@ -66,6 +76,10 @@ template <class Source> QString visibleTextOnly(Source rtf) {
 
 template <class Source> RtfVisibleText visibleText(Source rtf) {
     RtfVisibleText out;
+    out.text.reserve(rtf.size());
+    out.start.reserve(size_t(rtf.size()));
+    out.end.reserve(size_t(rtf.size()));
+    out.fallbackCount.reserve(size_t(rtf.size()));
     Tables tables;
     VisibleTextSink sink(out);
     Interpreter<VisibleTextSink, Source> interpreter(rtf, sink, tables);
@@ -73,70 +87,128 @@ template <class Source> RtfVisibleText visibleText(Source rtf) {
     return out;
 }
 
-bool isWordChar(char16_t u) {
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-';
+// The reader's view of the last characters written: whether the next one could still be read
+// as part of the token they begin. A control word's name is letters, its number an optional
+// "-" and digits, and a blank after it belongs to it; "\'" takes two hex digits.
+enum class Lex : quint8 {
+    Other,     // the next character begins a token of its own
+    Backslash, // "\"
+    Name,      // "\letters"
+    Minus,     // "\letters-": a digit would make the "-" the number's sign
+    Number,    // "\letters[-]digits"
+    Quote,     // "\'"
+    QuoteHex,  // "\'" and one hex digit
+    Brace,     // "{": a "\*" right after it makes the group a destination to skip
+};
+
+bool isLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isHex(char16_t c) {
+    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-char16_t unitAt(const QString& s, qsizetype k) {
-    return s.at(k).unicode();
-}
-char16_t unitAt(const QByteArray& s, qsizetype k) {
-    return uchar(s.at(k));
-}
-char16_t firstUnit(QStringView s) {
-    return s.front().unicode();
-}
-char16_t firstUnit(QByteArrayView s) {
-    return uchar(s.front());
-}
-void appendBlank(QString& out) {
-    out.append(u' ');
-}
-void appendBlank(QByteArray& out) {
-    out.append(' ');
-}
-
-// True when `out` ends with a control word ("\letters[digits]") and no delimiter after it.
-template <class Out> bool endsWithOpenControlWord(const Out& out) {
-    // A control word has at most 32 letters and a number: a longer run is text.
-    constexpr qsizetype kLongestWord = 64;
-    qsizetype k = out.size();
-    while (k > 0 && isWordChar(unitAt(out, k - 1)) && out.size() - k <= kLongestWord)
-        --k;
-    if (k == out.size() || k == 0 || unitAt(out, k - 1) != u'\\')
-        return false;
-    const char16_t first = unitAt(out, k);
-    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')))
-        return false;
-    // An even number of backslashes before the letters is an escaped backslash and text.
-    qsizetype slashes = 0;
-    for (qsizetype j = k - 1; j >= 0 && unitAt(out, j) == u'\\'; --j)
-        ++slashes;
-    return slashes % 2 == 1;
+Lex lexStep(Lex state, char16_t c) {
+    switch (state) {
+    case Lex::Backslash:
+        return isLetter(c) ? Lex::Name : c == u'\'' ? Lex::Quote : Lex::Other;
+    case Lex::Name:
+        if (isLetter(c))
+            return Lex::Name;
+        if (isDigit(c))
+            return Lex::Number;
+        if (c == u'-')
+            return Lex::Minus;
+        break;
+    case Lex::Minus:
+    case Lex::Number:
+        if (isDigit(c))
+            return Lex::Number;
+        break;
+    case Lex::Quote:
+        if (isHex(c))
+            return Lex::QuoteHex;
+        break;
+    case Lex::QuoteHex:
+        if (isHex(c))
+            return Lex::Other;
+        break;
+    case Lex::Brace:
+    case Lex::Other:
+        break;
+    }
+    // The token has ended (a blank after a control word with it): `c` begins the next one.
+    if (c == u' ' && (state == Lex::Name || state == Lex::Number))
+        return Lex::Other;
+    return c == u'\\' ? Lex::Backslash : c == u'{' ? Lex::Brace : Lex::Other;
 }
 
-// Appends `piece`, putting the delimiting blank between a control word and text that would
-// otherwise run into it.
-template <class Out, class Source> void appendJoined(Out& out, Source piece) {
-    if (piece.isEmpty())
-        return;
-    const char16_t c = firstUnit(piece);
-    if ((isWordChar(c) || c == u' ') && endsWithOpenControlWord(out))
-        appendBlank(out);
-    out.append(piece);
+// True when `c0` (and `c1` after it) would be read as part of the token that `state` is in.
+bool joins(Lex state, char16_t c0, char16_t c1) {
+    switch (state) {
+    case Lex::Name:
+        return isLetter(c0) || isDigit(c0) || c0 == u' ' || (c0 == u'-' && isDigit(c1));
+    case Lex::Number:
+        return isDigit(c0) || c0 == u' ';
+    case Lex::Minus:
+        return isDigit(c0);
+    case Lex::Quote:
+        return isHex(c0) && isHex(c1);
+    case Lex::QuoteHex:
+        return isHex(c0);
+    case Lex::Brace:
+        return c0 == u'\\' && c1 == u'*';
+    case Lex::Backslash:
+    case Lex::Other:
+        break;
+    }
+    return false;
 }
 
-template <class Source> Source slice(Source s, qsizetype from, qsizetype to) {
-    return to > from ? s.sliced(from, to - from) : Source();
+// What parts a token from what follows it: the blank that ends a control word, else a line
+// end, which the reader passes over between any two characters of the text.
+char separatorFor(Lex state) {
+    return state == Lex::Name || state == Lex::Number ? ' ' : '\n';
 }
 
-// The replacement as the writer escapes it, in the form of the output.
-void appendText(QString& out, const QByteArray& escaped) {
-    out.append(QString::fromLatin1(escaped));
+char16_t unitAt(QStringView s, qsizetype k) {
+    return s[k].unicode();
 }
-void appendText(QByteArray& out, const QByteArray& escaped) {
-    out.append(escaped);
+char16_t unitAt(QByteArrayView s, qsizetype k) {
+    return uchar(s[k]);
 }
+
+void appendUnit(QString& out, char c) {
+    out.append(QLatin1Char(c));
+}
+void appendUnit(QByteArray& out, char c) {
+    out.append(c);
+}
+
+// The replacement as the writer escapes it, in the form of the source.
+QString inSourceForm(const QByteArray& escaped, QStringView) {
+    return QString::fromLatin1(escaped);
+}
+QByteArray inSourceForm(const QByteArray& escaped, QByteArrayView) {
+    return escaped;
+}
+
+// The view of a body with the "\binN" data the interpreter passed over, for the replace.
+class ReplaceViewSink : public VisibleTextSink {
+public:
+    ReplaceViewSink(RtfVisibleText& out, std::vector<std::pair<qsizetype, qsizetype>>& binary)
+        : VisibleTextSink(out), binary_(binary) {}
+    void binary(qsizetype start, qsizetype end) { binary_.emplace_back(start, end); }
+    void loneLeadByte(qsizetype end) { loneLeads_.push_back(end); }
+    const std::vector<qsizetype>& loneLeads() const { return loneLeads_; }
+
+private:
+    std::vector<std::pair<qsizetype, qsizetype>>& binary_;
+    std::vector<qsizetype> loneLeads_;
+};
 
 template <class Out, class Source>
 int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
@@ -145,33 +217,107 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
     // Most bodies hold no match: their text is tested before any position map is made.
     if (!visibleTextOnly(rtf).contains(find, Qt::CaseInsensitive))
         return 0;
-    const RtfVisibleText view = visibleText(rtf);
+    RtfVisibleText view;
+    std::vector<std::pair<qsizetype, qsizetype>> binary;
+    Tables tables;
+    ReplaceViewSink sink(view, binary);
+    Interpreter<ReplaceViewSink, Source> interpreter(rtf, sink, tables);
+    interpreter.run();
+    std::sort(binary.begin(), binary.end());
+
+    // The body in pieces: the source around the occurrences (from >= 0) and the replacements.
+    struct Piece {
+        Source text;
+        qsizetype from;
+    };
+    std::vector<Piece> pieces;
+    // Where a double-byte code page's lead byte stood alone before a match: the bytes after the
+    // match could make a character with it, which an empty group prevents.
+    const std::vector<qsizetype>& loneLeads = sink.loneLeads();
+    const auto endsLoneLead = [&loneLeads](const Piece& piece) {
+        return piece.from >= 0 &&
+               std::binary_search(loneLeads.begin(), loneLeads.end(), piece.from + piece.text.size());
+    };
+    // The replacement escaped for each "\ucN" it is written under.
+    std::vector<std::pair<int, decltype(inSourceForm(QByteArray(), rtf))>> escaped;
+    const auto escapedFor = [&](int fallbackCount) -> Source {
+        for (const auto& e : escaped) {
+            if (e.first == fallbackCount)
+                return Source(e.second);
+        }
+        QByteArray bytes;
+        bool open = false;
+        appendEscaped(bytes, replacement, open, fallbackCount);
+        escaped.emplace_back(fallbackCount, inSourceForm(bytes, rtf));
+        return Source(escaped.back().second);
+    };
+    escaped.reserve(17); // \ucN is at most 16: what escapedFor returns stays where it is
+    const auto addSource = [&](qsizetype from, qsizetype to) {
+        if (to > from)
+            pieces.push_back({rtf.sliced(from, to - from), from});
+    };
     const qsizetype len = find.size();
     int count = 0;
-    out.reserve(rtf.size() + 64);
-    qsizetype copied = 0; // source copied to `out` so far
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype p = view.text.indexOf(find, from, Qt::CaseInsensitive);
-        if (p < 0)
-            break;
+    qsizetype copied = 0;
+    for (qsizetype p = view.text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
+         p = view.text.indexOf(find, p + len, Qt::CaseInsensitive)) {
         // The source up to the first character of the match, then the replacement there.
-        appendJoined(out, slice(rtf, copied, view.start[p]));
-        QByteArray escaped;
-        bool afterControlWord = endsWithOpenControlWord(out);
-        appendEscaped(escaped, replacement, afterControlWord, view.fallbackCount[p]);
-        appendText(out, escaped);
+        addSource(copied, view.start[p]);
+        const Source r = escapedFor(view.fallbackCount[p]);
+        if (!r.isEmpty())
+            pieces.push_back({r, -1});
         copied = view.end[p];
         // The other characters of the match go; the markup between them stays.
         for (qsizetype k = p + 1; k < p + len; ++k) {
-            appendJoined(out, slice(rtf, copied, view.start[k]));
+            addSource(copied, view.start[k]);
             copied = view.end[k];
         }
         ++count;
-        from = p + len;
     }
-    if (count > 0)
-        appendJoined(out, rtf.sliced(copied));
+    if (count == 0)
+        return 0;
+    addSource(copied, rtf.size());
+
+    // The pieces joined, with a separator only where the reader would otherwise read the
+    // first characters of a piece as part of the token the one before ends with.
+    const auto unitAfter = [&pieces](size_t piece, qsizetype k) -> char16_t {
+        for (; piece < pieces.size(); ++piece) {
+            if (k < pieces[piece].text.size())
+                return unitAt(pieces[piece].text, k);
+            k -= pieces[piece].text.size();
+        }
+        return 0;
+    };
+    out.reserve(rtf.size() + 64);
+    Lex lex = Lex::Other;
+    size_t nextBinary = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        if (i > 0 && joins(lex, unitAfter(i, 0), unitAfter(i, 1))) {
+            appendUnit(out, separatorFor(lex));
+            lex = Lex::Other;
+        } else if (i > 0 && endsLoneLead(pieces[i - 1]) && unitAfter(i, 0) != u'{' &&
+                   unitAfter(i, 0) != u'}' && unitAfter(i, 0) != 0) {
+            appendUnit(out, '{');
+            appendUnit(out, '}');
+        }
+        out.append(piece.text);
+        const qsizetype n = piece.text.size();
+        for (qsizetype k = 0; k < n; ++k) {
+            if (piece.from >= 0) {
+                // "\binN" data is bytes, not tokens.
+                const qsizetype at = piece.from + k;
+                while (nextBinary < binary.size() && binary[nextBinary].second <= at)
+                    ++nextBinary;
+                if (nextBinary < binary.size() && binary[nextBinary].first <= at) {
+                    k = binary[nextBinary].second - piece.from - 1;
+                    lex = Lex::Other;
+                    continue;
+                }
+            }
+            lex = lexStep(lex, unitAt(piece.text, k));
+        }
+    }
     return count;
 }
 

@@ -100,7 +100,7 @@ TEST(RtfVisibleText, ReplaceKeepsMarkupByteForByte) {
         {"blank after a control word before a digit", kHead + "x1}", "x", QString::fromUtf8("\u00e9"),
          kHead + "\\u233 1}", 1},
         {"taking out a character after a control word", kHead + "a\\u233\\u234 b}",
-         QString::fromUtf8("\u00ea"), "", kHead + "a\\u233 b}", 1},
+         QString::fromUtf8("\u00ea"), "", kHead + "a\\u233b}", 1},
         {"replacing an escaped character", kHead + "a\\u233 5}", QString::fromUtf8("\u00e9"), "e",
          kHead + "ae5}", 1},
         {"markup and tables are not text", kHead + "Arial fs24 colortbl par}", "\\fs", "x",

@@ -103,6 +103,37 @@ TEST(ForeignRtfBody, EveryWordIsShownFoundAndKept) {
          {}},
         {"rtf1 and a brace", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Hello brace}", "Hello brace", "brace", {}},
         {"rtf1 and a blank", "{\\rtf1 Hello blank}", "Hello blank", "blank", {}},
+        {"Mac Japanese", "{\\rtf1\\mac\\ansicpg10001 \\'83\\'56\\'83\\'93 sin}", "\u30b7\u30f3 sin",
+         "\u30b7\u30f3", " sin}"},
+        {"Mac traditional Chinese", "{\\rtf1\\mac\\ansicpg10002 \\'a4\\'a4\\'a4\\'e5 text}",
+         "\u4e2d\u6587 text", "\u6587", "\\'a4\\'a4"},
+        {"Mac Korean", "{\\rtf1\\mac\\ansicpg10003 \\'c7\\'d1\\'b1\\'b9 text}", "\ud55c\uad6d text",
+         "\ud55c\uad6d", " text}"},
+        {"Mac simplified Chinese", "{\\rtf1\\mac\\ansicpg10008 \\'d6\\'d0\\'ce\\'c4 text}",
+         "\u4e2d\u6587 text", "text", "\\'d6\\'d0\\'ce\\'c4 "},
+        {"Mac Shift JIS character set in a Mac Roman document",
+         "{\\rtf1\\mac\\ansicpg10000{\\fonttbl\\f0\\fnil\\fcharset78 HiraKakuPro-W3;}"
+         "\\f0 \\'83\\'56\\'83\\'93 sin}",
+         "\u30b7\u30f3 sin", "\u30b7\u30f3", "HiraKakuPro-W3;}\\f0 "},
+        {"ANSI character set in a 932 document",
+         "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}"
+         "{\\f1\\fnil\\fcharset128 MS Gothic;}}\\f0 J\\'e4rvi {\\f1 \\'93\\'fa\\'96\\'7b}}",
+         "J\u00e4rvi \u65e5\u672c", "j\u00e4rvi", "{\\f1 \\'93\\'fa\\'96\\'7b}"},
+        {"ANSI character set in a 1251 document",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil\\fcharset0 Helvetica;}}\\f0 "
+         "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 world}",
+         "\u041f\u0440\u0438\u0432\u0435\u0442 world", "world", "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 "},
+        {"header without a version",
+         "{\\rtf\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0 \\u353?aly Times}", "\u0161aly Times",
+         "times", "{\\fonttbl{\\f0 Times New Roman;}}\\f0 \\u353?aly "},
+        {"version 0", "{\\rtf0\\ansi{\\fonttbl{\\f0 Geneva;}}\\f0 Older writer}", "Older writer", "older",
+         "{\\fonttbl{\\f0 Geneva;}}\\f0 "},
+        {"Unicode copy", "{\\rtf1\\ansi same: {\\upr{G}{\\*\\ud{\\uc0\\u915}}} end}", "same: \u0393 end",
+         "\u0393", "{\\upr{G}{\\*\\ud{\\uc0"},
+        {"Unicode copy in a 932 document",
+         "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0 "
+         "{\\upr{\\f0 \\'82\\'a0}{\\*\\ud{\\uc2\\f0 \\u12354\\'82\\'a0}}} end}",
+         "\u3042 end", "end", "{\\upr{\\f0 \\'82\\'a0}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,16 +154,71 @@ TEST(ForeignRtfBody, EveryWordIsShownFoundAndKept) {
     }
 }
 
-// What is RTF: "{\rtf1" and a character that ends the control word, in any letter case.
+// What is RTF: "{\rtf", a version number or none, and a character that ends the control word,
+// in any letter case. Text that merely begins like it stays plain text.
 TEST(ForeignRtfBody, TheRtfHeaderEndsItsControlWord) {
     for (const char* rtf : {"{\\rtf1\\ansi x}", "{\\RTF1{\\fonttbl}}", "{\\rtf1 x}", "{\\rtf1}",
-                            "{\\rtf1\r\nx}", "{\\rtf1\nx}"}) {
+                            "{\\rtf1\r\nx}", "{\\rtf1\nx}", "{\\rtf\\ansi x}", "{\\rtf0 x}", "{\\rtf12 x}",
+                            "{\\Rtf{\\fonttbl}}", "{\\rtf\nx}", "{\\rtf0\\ansi}"}) {
         EXPECT_TRUE(mItemBody::fIsRtfText(QByteArray(rtf))) << rtf;
         EXPECT_TRUE(mItemBody::fIsRtfText(QString::fromLatin1(rtf))) << rtf;
+        EXPECT_EQ(mItemBody::fClassify(stored(rtf)), mItemBody::Kind::Rtf) << rtf;
     }
-    for (const char* text :
-         {"{\\rtf1", "{\\rtf12 x}", "{\\rtf1x}", "{\\rtf2 x}", "{\\rtf", " {\\rtf1 x}", ""}) {
+    for (const char* text : {"{\\rtf1", "{\\rtf1x}", "{\\rtfx}", "{\\rtf12", "{\\rtf", "{rtf1 x}", "{rtf x}",
+                             "{\\rtf-1 x}", " {\\rtf1 x}", ""}) {
         EXPECT_FALSE(mItemBody::fIsRtfText(QByteArray(text))) << text;
         EXPECT_FALSE(mItemBody::fIsRtfText(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(mItemBody::fClassify(stored(text)), mItemBody::Kind::PlainText) << text;
+    }
+    // A plain text that begins like a header is replaced in as plain text and stays plain.
+    const QString replaced = mItemBody::fReplaceInBody(stored("{\\rtfx Times}"), "times", "Arial");
+    EXPECT_EQ(mItemBody::fDecode(replaced), QByteArray("{\\rtfx Arial}"));
+}
+
+// The replace writes a separator only where the reader would otherwise read what follows as
+// part of the control word or escape before it: a blank after a control word, a line end
+// (which the reader passes over) after a "-" or an unfinished "\'".
+TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        const char* find;
+        const char* replacement;
+        QByteArray expected; // the body after the replace
+        const char* shown;   // its text
+    } cases[] = {
+        {"a letter after a number", "{\\rtf1\\ansi\\fs24Hello world}", "llo", "X",
+         "{\\rtf1\\ansi\\fs24HeX world}", "HeX world"},
+        {"text after text", "{\\rtf1\\ansi\\cf1Hello world}", "llo", "", "{\\rtf1\\ansi\\cf1He world}",
+         "He world"},
+        {"a minus that no digit follows", "{\\rtf1\\ansi\\b-abcd}", "ab", "", "{\\rtf1\\ansi\\b-cd}", "-cd"},
+        {"an unfinished escape", "{\\rtf1\\ansi \\'zzab}", "zz", "", "{\\rtf1\\ansi \\'\nab}", "ab"},
+        {"an unfinished escape and one hex digit", "{\\rtf1\\ansi \\'4xb}", "x", "", "{\\rtf1\\ansi \\'4\nb}",
+         "4b"},
+        {"binary data that ends like a control word", "{\\rtf1\\ansi x\\bin3 \\abyz}", "y", "Q",
+         "{\\rtf1\\ansi x\\bin3 \\abQz}", "xQz"},
+        {"binary data before what is taken out", "{\\rtf1\\ansi x\\bin3 \\abyz}", "y", "",
+         "{\\rtf1\\ansi x\\bin3 \\abz}", "xz"},
+        {"a digit after a number", "{\\rtf1\\ansi\\fs24Hello}", "He", "7", "{\\rtf1\\ansi\\fs24 7llo}",
+         "7llo"},
+        {"a letter after a name", "{\\rtf1\\ansi\\b,word}", ",", "", "{\\rtf1\\ansi\\b word}", "word"},
+        {"a blank after a name", "{\\rtf1\\ansi\\b, word}", ",", "", "{\\rtf1\\ansi\\b  word}", " word"},
+        {"a digit after a minus", "{\\rtf1\\ansi\\b-x5}", "x", "", "{\\rtf1\\ansi\\b-\n5}", "-5"},
+        {"a group that would become a destination", "{\\rtf1\\ansi {x\\*\\gen kept}}", "x", "",
+         "{\\rtf1\\ansi {\n\\*\\gen kept}}", "kept"},
+        {"a minus and a digit after a name", "{\\rtf1\\ansi\\b,-5}", ",", "", "{\\rtf1\\ansi\\b -5}", "-5"},
+        {"a replacement that ends with a control word", "{\\rtf1\\ansi\\uc0 x1}", "x", "\xc3\xa9",
+         "{\\rtf1\\ansi\\uc0 \\u233 1}",
+         "\xc3\xa9"
+         "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int count = 0;
+        const QString replaced = mItemBody::fReplaceInBody(stored(c.rtf), QString::fromUtf8(c.find),
+                                                           QString::fromUtf8(c.replacement), &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(mItemBody::fDecode(replaced), c.expected);
+        EXPECT_EQ(shownText(replaced), QString::fromUtf8(c.shown));
     }
 }

@@ -1,19 +1,24 @@
-// libFuzzer target for the RTF reader and the visible-text view.
+// libFuzzer target for the RTF reader, the visible-text view and the find and replace.
 //
 // Any input, as text and as bytes: reading it, its visible-text view and a replace over it
-// must not crash, and the view's map must be consistent. Its normal form write(read(input)) must be a fixed
+// must not crash, and the view's map must be consistent. A replace in the bytes of any body
+// leaves the visible text outside the matches as it was, and the bytes outside the matches too
+// but for the separators the reader needs. Its normal form write(read(input)) must be a fixed
 // point of read-then-write, and replacing in the normal form must change its visible text exactly as
 // replacing in that text does.
 
+#include "platform/rtf/RtfInterpreter.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,108 @@ void checkView(const platform::RtfVisibleText& view, qsizetype sourceSize) {
         check(previous <= view.start[i] && view.start[i] <= view.end[i] && view.end[i] <= sourceSize,
               "view ranges in order");
         previous = view.end[i];
+    }
+}
+
+// The characters of a view that bytes of the body stand for, paragraph breaks left out: not
+// the brackets of a note, and no break of a header, footer or text box, which follow what
+// text the note or block keeps (a block left empty makes no paragraph).
+QString ownText(const platform::RtfVisibleText& view, qsizetype from, qsizetype to) {
+    QString out;
+    for (qsizetype k = from; k < to; ++k) {
+        if (view.start[size_t(k)] != view.end[size_t(k)] && view.text[k] != u'\n')
+            out.append(view.text[k]);
+    }
+    return out;
+}
+
+// A replace on the bytes of `input` of a word taken from its visible text, by a replacement
+// the writer escapes as itself.
+void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& view, size_t seed) {
+    if (view.text.isEmpty())
+        return;
+    const qsizetype from = qsizetype(seed % size_t(view.text.size()));
+    const QString word = view.text.mid(from, 1 + qsizetype(seed / 7 % 3));
+    static const char* const replacements[] = {"x", "", "7", "-"};
+    const QByteArray replacement = replacements[seed / 5 % 4];
+
+    // The body as the replace leaves it without any separator: the source outside the
+    // matches, the replacement where each match begins.
+    QByteArray naive;
+    std::vector<QByteArray> outside;
+    qsizetype junctions = 0;
+    qsizetype copied = 0;
+    int count = 0;
+    QString expected;
+    qsizetype shownFrom = 0;
+    const auto keep = [&](qsizetype to) {
+        if (to > copied) {
+            outside.push_back(input.sliced(copied, to - copied));
+            naive.append(outside.back());
+        }
+    };
+    for (qsizetype p = view.text.indexOf(word, 0, Qt::CaseInsensitive); p >= 0;
+         p = view.text.indexOf(word, p + word.size(), Qt::CaseInsensitive)) {
+        for (qsizetype k = p; k < p + word.size(); ++k) {
+            // Text with no bytes of its own (the brackets of a note, the break around a block)
+            // cannot be taken out.
+            if (view.start[size_t(k)] == view.end[size_t(k)])
+                return;
+        }
+        keep(view.start[size_t(p)]);
+        naive.append(replacement);
+        copied = view.end[size_t(p)];
+        for (qsizetype k = p + 1; k < p + word.size(); ++k) {
+            keep(view.start[size_t(k)]);
+            copied = view.end[size_t(k)];
+        }
+        junctions += word.size() + 1;
+        expected += ownText(view, shownFrom, p) + QString::fromLatin1(replacement);
+        shownFrom = p + word.size();
+        ++count;
+    }
+    keep(input.size());
+    expected += ownText(view, shownFrom, view.text.size());
+
+    const platform::RtfBytesReplaceResult r =
+        platform::replaceRtfVisibleText(QByteArrayView(input), word, QString::fromLatin1(replacement));
+    check(r.count == count, "the replace finds every match");
+    if (count == 0)
+        return;
+    // Raw bytes are read as UTF-8 when the whole body is UTF-8: a replace that makes a body
+    // UTF-8, or no longer UTF-8, reads all of them anew (not checked here).
+    if (platform::rtfdetail::isValidUtf8(input) != platform::rtfdetail::isValidUtf8(r.rtf))
+        return;
+    // Bytes of a double-byte code page on both sides of a match may make one character once
+    // the match is gone; the replace separates them only where the first stood alone (not
+    // checked here).
+    static const QRegularExpression doubleByte(
+        QStringLiteral("\\\\(ansicpg|cpg)(932|936|949|950|1361|1000[1238]|65001)|\\\\fcharset(12[89]|130|134|"
+                       "136|7[89]|8[012])"));
+    if (doubleByte.match(QString::fromLatin1(input)).hasMatch())
+        return;
+    const platform::RtfVisibleText after = platform::rtfVisibleText(QByteArrayView(r.rtf));
+    const QString shown = ownText(after, 0, after.text.size());
+    if (shown != expected)
+        std::fprintf(stderr, "word: %s\nreplacement: %s\nafter: %s\nexpected: %s\nshown: %s\n",
+                     qPrintable(word), replacement.constData(), r.rtf.constData(), qPrintable(expected),
+                     qPrintable(shown));
+    check(shown == expected, "the text outside the matches is kept");
+    // Every byte outside the matches, in order; besides them only the replacements and
+    // separators (a blank, a line end or an empty group), at most one where a match was.
+    qsizetype at = 0;
+    for (const QByteArray& piece : outside) {
+        const qsizetype found = r.rtf.indexOf(piece, at);
+        check(found >= 0, "the bytes outside the matches are kept in order");
+        at = found + piece.size();
+    }
+    const qsizetype separators = r.rtf.size() - naive.size();
+    check(separators >= 0 && separators <= 2 * junctions, "at most one separator where a match was");
+    // An empty group after a lead byte that stood alone is written whatever byte follows: only
+    // blanks and line ends are checked for being needed.
+    if (separators > 0 && r.rtf.count("{}") == naive.count("{}")) {
+        const platform::RtfVisibleText unseparated = platform::rtfVisibleText(QByteArrayView(naive));
+        check(ownText(unseparated, 0, unseparated.text.size()) != expected, "a separator is needed");
     }
 }
 
@@ -65,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const platform::RtfVisibleText byteView = platform::rtfVisibleText(QByteArrayView(input));
     checkView(byteView, input.size());
     platform::replaceRtfVisibleText(QByteArrayView(input), QStringView(byteView.text).left(3), u"x");
+    checkBytesReplace(input, byteView, size);
 
     const QByteArray normal = normalForm(input);
     const QByteArray again = normalForm(normal);
