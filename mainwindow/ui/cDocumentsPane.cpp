@@ -123,9 +123,14 @@ int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey
     // A file of that name that no record names was left by a transfer cut short (or put
     // there by someone else): it becomes the document when it holds the same bytes, and
     // otherwise stays as it is while the document takes a free name.
+    const bool copy = isCopy();
     mDataBase::DocumentNames placed = names;
     QString target = *destination;
     bool takenOver = false;
+    // A Move cut short after its link left the user's own file under the document's name: a
+    // Copy must not share one file with the user, so that name is let go of and a copy placed.
+    if (copy && fIsSameFile(target, renamed) && QFile::remove(target))
+        fSyncFolder(*subFolder);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         if (namedByIdentity(*recorded, target, documentsPath))
             return giveNameBack(kFileAlreadyExists);
@@ -143,7 +148,6 @@ int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey
         }
     }
 
-    const bool copy = isCopy();
     if (takenOver) {
         if (!fSyncFolder(*subFolder)) {
             if (cause)

@@ -679,6 +679,32 @@ TEST_F(DocumentsPane, AnInCutShortAtAnyStepLeavesTheFileWholeAndARetrySucceeds) 
     }
 }
 
+// A Move cut short once the user's file was linked under the document's name, brought in again
+// as a Copy: the document is a file of its own, not the user's file under a second name.
+TEST_F(DocumentsPane, ACopyAfterAMoveCutShortSharesNoFileWithTheUser) {
+    const QString placed = docs + QStringLiteral("/l/linked.txt");
+    pane->rbCopyMove_Action(false);
+    const QString source = downloads + QStringLiteral("/linked.txt");
+    {
+        CutAt cut(mDocumentTransfer::Step::Placed);
+        try {
+            bringIn(QStringLiteral("linked.txt"), "mine");
+        } catch (const CutShort&) {
+        }
+        ASSERT_TRUE(cut.reached);
+    }
+    ASSERT_TRUE(mDocumentTransfer::fIsSameFile(source, placed));
+    pane->rbCopyMove_Action(true);
+    testsupport::fileDialogs().answerNext(source);
+    pane->pilIn_ButtonAction();
+    EXPECT_EQ(boxTexts(), QStringList());
+    ASSERT_EQ(vaultDocuments().size(), 1);
+    EXPECT_EQ(vaultDocuments()[0].disk, QStringLiteral("linked.txt"));
+    EXPECT_FALSE(mDocumentTransfer::fIsSameFile(source, placed));
+    EXPECT_EQ(readFile(placed), QByteArray("mine"));
+    EXPECT_EQ(readFile(source), QByteArray("mine"));
+}
+
 // A file of the incoming name that no record names (left by an In cut short) becomes the
 // document when it holds the same bytes; any other such file is left as it is and the
 // document takes a free name, free on the disk and in the vault.
