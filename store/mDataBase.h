@@ -51,13 +51,13 @@ int32_t fCountRecords(const QString& table);
 void sReleaseCachedPages();
 
 // ---- Items ----
-// Rows of bas_vau_main, columns in table order: 1 vau_pk, 2 vau_updguid, 3 vau_cat_pk,
-// 4 vau_crm_pk, 5 vau_dateinserted, 6 vau_dateupdated, 7 vau_sticky, 8 vau_user,
-// 9 vau_title, 10 vau_metadata, 11 vau_data.
+// Rows of bas_vau_main, read through ItemRow: each column found by its name (vau_pk,
+// vau_updguid, vau_cat_pk, vau_crm_pk, vau_dateinserted, vau_dateupdated, vau_sticky,
+// vau_user, vau_title, vau_metadata, vau_data), wherever the vault's table has it.
 
 std::optional<RecordSet> fFetchItemsByCategoryPk(int32_t categoryPk); // ordered by upper(title)
 // What the sidebar shows of a category's items, in the same order (items whose titles differ
-// only in letter case by key): 1 vau_pk, 2 vau_title.
+// only in letter case by key): vau_pk and vau_title.
 std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk);
 // Whether the item (title, key) comes before the other in fFetchItemTitlesByCategoryPk: the
 // titles as SQLite's upper() makes them (ASCII letters only) compared byte by byte in UTF-8,
@@ -66,7 +66,7 @@ bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& 
 // The number of items of every category key that has any, by the key; nothing when the count
 // failed.
 std::optional<std::unordered_map<int32_t, int32_t>> fCountItemsByCategory();
-// The item's place in the sidebar: 1 vau_pk, 2 vau_cat_pk, 3 vau_title.
+// The item's place in the sidebar: vau_pk, vau_cat_pk and vau_title.
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
 // The items whose title equals the title, ASCII letter case ignored (SQLite's upper() on both
 // sides, so a title with other letters still finds itself).
@@ -78,12 +78,12 @@ std::optional<bool> fItemTitleExists(const QString& title);
 // The name of that index on bas_vau_main (vau_title COLLATE NOCASE).
 QString fTitleIndexName();
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
-// The item's update token alone, for a check that needs no more of the row: 1 vau_updguid.
+// The item's update token alone (vau_updguid), for a check that needs no more of the row.
 std::optional<RecordSet> fFetchItemTokenByPk(int32_t itemPk);
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 
-// The item/category join, 7 columns: 1 vau_pk, 2 cat_pk, 3 vau_cat_pk, 4 cat_category,
-// 5 vau_dateupdated, 6 vau_title, 7 vau_data. Items without a category are not in it.
+// The item/category join: vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated,
+// vau_title and vau_data. Items without a category are not in it.
 std::optional<RecordSet> fFetchItemsView1();
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk);
 // One record of the join as it is read: keys as numbers, texts as the database's UTF-8 bytes
@@ -143,7 +143,8 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
 QString fCategoryTitleCase(const QString& name);
 // True when a category row with this key exists (false also when the read failed).
 bool fCategoryExists(int32_t categoryPk);
-// Rows of bas_cat_main: 1 cat_pk, 2 cat_updguid, 3 cat_category, 4 cat_sortorder.
+// Rows of bas_cat_main, read through CategoryRow by column name (cat_pk, cat_updguid,
+// cat_category, cat_sortorder).
 
 // The categories whose upper-cased name equals `name` (the caller passes it in capitals).
 std::optional<RecordSet> fFetchCategoryByCategory(const QString& name);
@@ -158,8 +159,8 @@ int32_t fUpdateCategory(const QString& token, const QString& name, int32_t categ
 bool fDeleteCategoryByPk(int32_t categoryPk);
 
 // ---- Documents ----
-// Rows of bas_doc_main: 1 doc_pk, 2 doc_updguid, 3 doc_vau_pk, 4 doc_date, 5 doc_viewname,
-// 6 doc_diskname.
+// Rows of bas_doc_main, read through DocumentRow by column name (doc_pk, doc_updguid,
+// doc_vau_pk, doc_date, doc_viewname, doc_diskname).
 
 std::optional<RecordSet> fFetchDocumentsByItem(int32_t itemPk); // ordered by doc_viewname
 std::optional<RecordSet> fFetchAllDocuments();                  // ordered by doc_viewname

@@ -1,7 +1,8 @@
 -- The starter vault datafile. The build runs this script into a new SQLite file
 -- SupportFiles/Kestova_DB, which the first run copies into Documents/Kestova/Database/.
 --
--- Column order is part of the program's contract: callers read fetched rows by position.
+-- The program finds every column by its name, so a vault whose tables hold their columns in
+-- another order (or hold more) is read alike.
 -- Each table's first column is its integer row key. Text columns keep SQLite's default
 -- (binary) comparison, in which letter case counts. No foreign keys.
 
