@@ -81,7 +81,7 @@ QPointer<wTabView> openTabView(wMain* w, const Vault& vault) {
             view = opened;
     if (!view || view->tp1()->count() != 2)
         fail("no Tab View of the two items");
-    while (view->txt1(0)->isReadingRtf())
+    while (view->txt1(0)->isReadingText())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     largebody::waitUntilLaidOut([&view] { return view->txt1(0)->document(); });
     if (view->txt1(0)->document()->blockCount() < 1000)
