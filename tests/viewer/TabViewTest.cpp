@@ -105,7 +105,7 @@ protected:
         view->tp1()->setCurrentIndex(index);
         txtTab* area = view->txt1(index);
         if (area) {
-            EXPECT_TRUE(QTest::qWaitFor([area] { return !area->isReadingRtf(); }, 60000));
+            EXPECT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000));
         }
         return area;
     }
@@ -418,15 +418,15 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     wTabView* view = views().first();
     ASSERT_EQ(view->tp1()->count(), 3);
     EXPECT_TRUE(view->isVisible());
-    EXPECT_TRUE(view->txt1(0)->isReadingRtf());
+    EXPECT_TRUE(view->txt1(0)->isReadingText());
     EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
     EXPECT_TRUE(view->txt1(2)->document()->isEmpty());
-    EXPECT_FALSE(view->txt1(2)->isReadingRtf());
+    EXPECT_FALSE(view->txt1(2)->isReadingText());
 
     // Each note, once in place, is not yet laid out to its end.
     QList<bool> laidOutWhenShown;
     for (int k : {0, 2})
-        QObject::connect(view->txt1(k), &platform::RichTextEdit::rtfShown, view,
+        QObject::connect(view->txt1(k), &platform::RichTextEdit::textShown, view,
                          [&laidOutWhenShown, view, k] {
                              laidOutWhenShown << lastBlockLaidOut(view->txt1(k)->document());
                          });
@@ -435,11 +435,11 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     EXPECT_EQ(view->tp1()->currentIndex(), 2);
     EXPECT_TRUE(view->txt1(2)->isVisible());
-    EXPECT_TRUE(view->txt1(2)->isReadingRtf());
+    EXPECT_TRUE(view->txt1(2)->isReadingText());
     EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [view] { return !view->txt1(0)->isReadingRtf() && !view->txt1(2)->isReadingRtf(); }, 60000));
+        [view] { return !view->txt1(0)->isReadingText() && !view->txt1(2)->isReadingText(); }, 60000));
     EXPECT_EQ(laidOutWhenShown, (QList<bool>{false, false}));
     EXPECT_EQ(view->txt1(0)->toPlainText(), textOf(first));
     EXPECT_EQ(view->txt1(2)->toPlainText(), textOf(third));
@@ -455,7 +455,7 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     // A window closed while it reads goes away at once; the note read is dropped.
     ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
     ASSERT_EQ(views().size(), 1);
-    EXPECT_TRUE(views().first()->txt1(0)->isReadingRtf());
+    EXPECT_TRUE(views().first()->txt1(0)->isReadingText());
     EXPECT_TRUE(views().first()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(views().isEmpty());
