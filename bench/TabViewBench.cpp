@@ -48,6 +48,7 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -254,24 +255,30 @@ int main(int argc, char** argv) {
             w = nullptr;
         };
         BareQuit bare;
-        if (bench::selected(tabQuit, n)) {
-            const bench::FigurePair figures =
-                bench::measureInTurns([&] { quitFrom(view); }, [&] { bare.quit(); }, 5, 1,
-                                      [&] {
-                                          mainWindow();
-                                          view = openTabViewLayingOut(w, vault);
-                                          if (largebody::laidOut(view->txt1(0)->document()))
-                                              fail("the long note was laid out before the quit");
-                                      },
-                                      [&] { bare.prepare(rtf); });
-            noBoxes();
-            bench::print(tabQuit, n, figures.a, &figures.b);
-            std::printf("%s goal: at most 2 s\n", tabQuit.c_str());
-            std::fflush(stdout);
-        }
-        if (bench::selected(mainQuit, n)) {
+        // One figure: `prepare` shows the note laid out in `window()`, then Ctrl+Q is timed
+        // there, in turns with the bare editor.
+        const auto measureQuit = [&](const std::string& name, const std::function<void()>& prepare,
+                                     const std::function<QWidget*()>& window) {
             const bench::FigurePair figures = bench::measureInTurns(
-                [&] { quitFrom(w); }, [&] { bare.quit(); }, 5, 1,
+                [&] { quitFrom(window()); }, [&] { bare.quit(); }, 5, 1, prepare, [&] { bare.prepare(rtf); });
+            noBoxes();
+            bench::print(name, n, figures.a, &figures.b);
+            std::printf("%s goal: at most 2 s\n", name.c_str());
+            std::fflush(stdout);
+        };
+        if (bench::selected(tabQuit, n))
+            measureQuit(
+                tabQuit,
+                [&] {
+                    mainWindow();
+                    view = openTabViewLayingOut(w, vault);
+                    if (largebody::laidOut(view->txt1(0)->document()))
+                        fail("the long note was laid out before the quit");
+                },
+                [&]() -> QWidget* { return view; });
+        if (bench::selected(mainQuit, n))
+            measureQuit(
+                mainQuit,
                 [&] {
                     mainWindow();
                     largebody::clickRow(w->NvSL1, largebody::rowOfItem(w->NvSL1, vault.largeItem));
@@ -280,12 +287,7 @@ int main(int argc, char** argv) {
                     if (largebody::laidOut(w->txtData->document()))
                         fail("the long note was laid out before the quit");
                 },
-                [&] { bare.prepare(rtf); });
-            noBoxes();
-            bench::print(mainQuit, n, figures.a, &figures.b);
-            std::printf("%s goal: at most 2 s\n", mainQuit.c_str());
-            std::fflush(stdout);
-        }
+                [&]() -> QWidget* { return w; });
         wMain::setQuitHandler([](int) {});
         mainWindow();
     }
