@@ -11,6 +11,12 @@
 //                                      event loop as long
 //   TabViewCloseEventLoopGapShortParagraphs  the same while the Tab View closed (its long note
 //                                      deleted)
+//   TabViewQuitShortParagraphs         Ctrl+Q pressed in the Tab View while Qt lays its long note
+//                                      out, until the program leaves its event loop and its
+//                                      windows are gone (the main window's closing fade of 1 s
+//                                      included), in turns with a bare QTextEdit laying out the
+//                                      same note closed by its close box
+//   MainWindowQuitShortParagraphs      the same with the note shown in the main window
 //
 // N is the size of the RTF in bytes.
 //
@@ -27,17 +33,23 @@
 #include "app/ui/mWindowLinks.h"
 #include "common/Doubles.h"
 #include "mainwindow/ui/wMain.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 #include "viewer/ui/wTabView.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -81,13 +93,70 @@ QPointer<wTabView> openTabView(wMain* w, const Vault& vault) {
             view = opened;
     if (!view || view->tp1()->count() != 2)
         fail("no Tab View of the two items");
-    while (view->txt1(0)->isReadingRtf())
+    while (view->txt1(0)->isReadingText())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     largebody::waitUntilLaidOut([&view] { return view->txt1(0)->document(); });
     if (view->txt1(0)->document()->blockCount() < 1000)
         fail("the Tab View did not show the long note");
     return view;
 }
+
+// Opens a Tab View as the menu command does and returns once its long note is in place, while
+// Qt lays it out.
+QPointer<wTabView> openTabViewLayingOut(wMain* w, const Vault& vault) {
+    w->pCategoryPk = vault.category;
+    const QWidgetList before = QApplication::topLevelWidgets();
+    if (!mWindowLinks::sOpen(mWindowLinks::Window::TabView))
+        fail("the Tab View did not open");
+    QPointer<wTabView> view;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* opened = qobject_cast<wTabView*>(widget); opened && !before.contains(opened))
+            view = opened;
+    if (!view)
+        fail("no Tab View");
+    while (view->txt1(0)->isReadingText())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return view;
+}
+
+// Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
+// until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
+// end does.
+void pressQuit(QWidget* window, const bool& quitted) {
+    window->activateWindow();
+    QCoreApplication::postEvent(
+        window->windowHandle(),
+        new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
+    while (!quitted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The baseline: a bare QTextEdit showing the note as Qt reads a document, closed by its close
+// box while it lays the note out, until it is gone.
+struct BareQuit {
+    std::unique_ptr<QTextEdit> edit;
+    void prepare(const QByteArray& rtf) {
+        edit = std::make_unique<QTextEdit>();
+        edit->setAttribute(Qt::WA_DeleteOnClose, false);
+        edit->resize(400, 300);
+        auto* doc = new QTextDocument(edit.get());
+        platform::readRtf(rtf, doc);
+        edit->setDocument(doc);
+        edit->show();
+        QApplication::processEvents();
+    }
+    void quit() {
+        bool closed = false;
+        QObject::connect(edit.get(), &QObject::destroyed, [&closed] { closed = true; });
+        QCoreApplication::postEvent(edit->windowHandle(), new QCloseEvent());
+        while (edit->isVisible())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        edit.reset();
+        if (!closed)
+            fail("the bare editor did not go");
+    }
+};
 
 void closeTabView(QPointer<wTabView>& view) {
     if (!view)
@@ -162,6 +231,62 @@ int main(int argc, char** argv) {
         bench::printGaps(closeGap, n, figures);
     }
     closeTabView(view);
+    const std::string tabQuit = "TabViewQuitShortParagraphs";
+    const std::string mainQuit = "MainWindowQuitShortParagraphs";
+    if (bench::selected(tabQuit, n) || bench::selected(mainQuit, n)) {
+        bool quitted = false;
+        wMain::setQuitHandler([&quitted](int) { quitted = true; });
+        // Each turn ends the main window as the program's end does; the next opens it again.
+        const auto mainWindow = [&] {
+            if (!w) {
+                w = wMain::instance();
+                w->show();
+                QApplication::processEvents();
+            }
+            quitted = false;
+        };
+        const auto quitFrom = [&](QWidget* window) {
+            pressQuit(window, quitted);
+            delete w;
+            w = nullptr;
+        };
+        BareQuit bare;
+        // One figure: `prepare` shows the note laid out in `window()`, then Ctrl+Q is timed
+        // there, in turns with the bare editor.
+        const auto measureQuit = [&](const std::string& name, const std::function<void()>& prepare,
+                                     const std::function<QWidget*()>& window) {
+            const bench::FigurePair figures = bench::measureInTurns(
+                [&] { quitFrom(window()); }, [&] { bare.quit(); }, 5, 1, prepare, [&] { bare.prepare(rtf); });
+            noBoxes();
+            bench::print(name, n, figures.a, &figures.b);
+            std::printf("%s goal: at most 2 s\n", name.c_str());
+            std::fflush(stdout);
+        };
+        if (bench::selected(tabQuit, n))
+            measureQuit(
+                tabQuit,
+                [&] {
+                    mainWindow();
+                    view = openTabViewLayingOut(w, vault);
+                    if (largebody::laidOut(view->txt1(0)->document()))
+                        fail("the long note was laid out before the quit");
+                },
+                [&]() -> QWidget* { return view; });
+        if (bench::selected(mainQuit, n))
+            measureQuit(
+                mainQuit,
+                [&] {
+                    mainWindow();
+                    largebody::clickRow(w->NvSL1, largebody::rowOfItem(w->NvSL1, vault.largeItem));
+                    if (w->itemEditor().row().pk.toInt() != vault.largeItem)
+                        fail("the click did not show the long note");
+                    if (largebody::laidOut(w->txtData->document()))
+                        fail("the long note was laid out before the quit");
+                },
+                [&]() -> QWidget* { return w; });
+        wMain::setQuitHandler([](int) {});
+        mainWindow();
+    }
 
     delete w;
     QApplication::processEvents();

@@ -49,7 +49,7 @@ bool sameDefaults(const RtfDefaults& a, const RtfDefaults& b) {
 
 } // namespace
 
-// A large RTF read on a worker thread into a document of its own, and its RTF as the editor
+// A large text read on a worker thread into a document of its own, and its RTF as the editor
 // would write it (when asked for). The editor that started it takes the document once it is
 // done, or gives the reading up at any time; a reading given up before it is done deletes
 // its document on the worker that made it.
@@ -128,6 +128,20 @@ void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
         sShown();
         return;
     }
+    readOnWorker([make = std::move(make)](QTextDocument* doc) { readRtf(make(), doc); });
+}
+
+void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) {
+    dropReading();
+    if (size < kLargePlainText) {
+        setPlainText(make());
+        sShown();
+        return;
+    }
+    readOnWorker([make = std::move(make)](QTextDocument* doc) { doc->setPlainText(make()); });
+}
+
+void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill) {
     // Reading into the editor's own document would lay out every paragraph as it comes and
     // hold the event loop for the whole reading: the worker reads into a document of its own
     // and, when asked, writes its RTF (what the caller asks for next to see whether the text
@@ -138,10 +152,10 @@ void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
     m_reading = reading;
     const QFont font = document()->defaultFont();
     QThread* const gui = thread();
-    QThreadPool::globalInstance()->start([this, reading, make = std::move(make), font, gui] {
+    QThreadPool::globalInstance()->start([this, reading, fill = std::move(fill), font, gui] {
         auto doc = std::make_unique<QTextDocument>();
         doc->setDefaultFont(font);
-        readRtf(make(), doc.get());
+        fill(doc.get());
         QByteArray written;
         if (reading->writes)
             written = writeRtf(*doc, reading->defaults);
@@ -197,7 +211,7 @@ void RichTextEdit::takeReading() {
 void RichTextEdit::sShown() {
     setTextCursor(QTextCursor(document()));
     document()->setModified(false);
-    emit rtfShown();
+    emit textShown();
 }
 
 void RichTextEdit::replaceDocument(QTextDocument* doc) {

@@ -34,23 +34,31 @@ public:
     // kLargeRtf bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
     // (user input waits).
     void setRtf(const QByteArray& rtf);
-    static constexpr qsizetype kLargeRtf = qsizetype(1) << 20;
+    // The size from which a text is read on a worker thread: a long note, and a dense one (a
+    // pasted table of a few hundred KB makes tens of thousands of paragraphs, which take as
+    // long to read as megabytes of prose). Below it even the densest RTF reads in a few ms.
+    static constexpr qsizetype kLargeRtf = qsizetype(64) << 10;
+    // The same for plain text, in characters.
+    static constexpr qsizetype kLargePlainText = kLargeRtf;
 
     // Replaces the styled text with the RTF `rtf` without waiting for a large one. RTF below
     // kLargeRtf is read at once. Larger RTF is read on a worker thread into a document of its
     // own while the event loop goes on, user input included; that document then takes the
     // place of the editor's and is laid out at the editor's width a piece at a time. Either
-    // way rtfShown follows once the text is in place (at once for a small one), the caret at
-    // the start and the text unmodified. A later setRtf, loadRtf or the editor's end gives up
-    // a reading under way.
+    // way textShown follows once the text is in place (at once for a small one), the caret at
+    // the start and the text unmodified. A later text given to the editor (setRtf, loadRtf,
+    // loadPlainText) or the editor's end gives up a reading under way.
     void loadRtf(const QByteArray& rtf);
     // The same for RTF of about `size` bytes that takes time to make (a stored form to
     // decode): `make` runs on the worker with the reading when the RTF is large, at once
     // otherwise.
     void loadRtf(qsizetype size, std::function<QByteArray()> make);
-    // True while a large RTF is being read.
-    bool isReadingRtf() const { return m_reading != nullptr; }
-    // Whether a large RTF read is written again on the worker, so that toRtf has it at once
+    // The same for plain text of about `size` characters, shown in the editor's default style:
+    // from kLargePlainText on it is made and put into a document on the worker.
+    void loadPlainText(qsizetype size, std::function<QString()> make);
+    // True while a large text is being read.
+    bool isReadingText() const { return m_reading != nullptr; }
+    // Whether a large text read is written as RTF on the worker, so that toRtf has it at once
     // (on by default). An area that never stores its text can spare that work.
     void setWritesReadRtf(bool writes) { m_writesReadRtf = writes; }
 
@@ -59,7 +67,8 @@ public:
     static QByteArray reducedRtf(const QMimeData* source, const RtfDefaults& defaults);
 
 signals:
-    void rtfShown();
+    // A text given to loadRtf, loadPlainText or setRtf is in place.
+    void textShown();
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -72,6 +81,8 @@ private:
     // document, which is deleted.
     void replaceDocument(QTextDocument* doc);
     void watchDocument();
+    // Reads a large text on a worker thread: `fill` puts it into a new document there.
+    void readOnWorker(std::function<void(QTextDocument*)> fill);
     // Gives up the reading under way, if any.
     void dropReading();
     // Puts the document of a finished reading in place.

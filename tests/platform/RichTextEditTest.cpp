@@ -215,12 +215,12 @@ TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
     edit.resize(300, 200);
     edit.show();
     int shown = 0;
-    QObject::connect(&edit, &platform::RichTextEdit::rtfShown, [&shown] { ++shown; });
+    QObject::connect(&edit, &platform::RichTextEdit::textShown, [&shown] { ++shown; });
     edit.loadRtf(first);
-    EXPECT_TRUE(edit.isReadingRtf());
+    EXPECT_TRUE(edit.isReadingText());
     EXPECT_TRUE(edit.document()->isEmpty());
     edit.loadRtf(second);
-    ASSERT_TRUE(QTest::qWaitFor([&edit] { return !edit.isReadingRtf(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&edit] { return !edit.isReadingText(); }, 60000));
     QTest::qWait(50); // the first reading, given up, shows nothing when it ends
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(edit.toPlainText(), expected.toPlainText());
@@ -230,14 +230,14 @@ TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
 
     // A small text is in place when loadRtf returns.
     edit.loadRtf("{\\rtf1 small}");
-    EXPECT_FALSE(edit.isReadingRtf());
+    EXPECT_FALSE(edit.isReadingText());
     EXPECT_EQ(edit.toPlainText(), "small");
     EXPECT_EQ(shown, 2);
 
     {
         platform::RichTextEdit gone;
         gone.loadRtf(first);
-        EXPECT_TRUE(gone.isReadingRtf());
+        EXPECT_TRUE(gone.isReadingText());
     }
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();

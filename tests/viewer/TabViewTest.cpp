@@ -6,13 +6,16 @@
 #include "crypto/ui/wDecryptFile.h"
 #include "platform/SystemOpener.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/ui/WindowTransition.h"
 #include "store/mDataBase.h"
 #include "viewer/ui/wTabView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +38,22 @@ QByteArray longNoteRtf(const QByteArray& word) {
     for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
         rtf += word + ' ' + QByteArray::number(i) + "\\par ";
     return rtf + "end}";
+}
+
+// The RTF of a pasted table: a row of twenty short cells, each a paragraph when read, well
+// below the size of a long note.
+QByteArray denseTableRtf(qsizetype size) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int row = 0; rtf.size() < size; ++row) {
+        rtf += "\\trowd";
+        for (int c = 1; c <= 20; ++c)
+            rtf += "\\cellx" + QByteArray::number(c * 500);
+        rtf += "\\pard\\intbl";
+        for (int c = 1; c <= 20; ++c)
+            rtf += ' ' + QByteArray::number(row % 100) + "\\cell";
+        rtf += "\\row\n";
+    }
+    return rtf + '}';
 }
 
 QString textOf(const QByteArray& rtf) {
@@ -105,7 +124,7 @@ protected:
         view->tp1()->setCurrentIndex(index);
         txtTab* area = view->txt1(index);
         if (area) {
-            EXPECT_TRUE(QTest::qWaitFor([area] { return !area->isReadingRtf(); }, 60000));
+            EXPECT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000));
         }
         return area;
     }
@@ -418,15 +437,15 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     wTabView* view = views().first();
     ASSERT_EQ(view->tp1()->count(), 3);
     EXPECT_TRUE(view->isVisible());
-    EXPECT_TRUE(view->txt1(0)->isReadingRtf());
+    EXPECT_TRUE(view->txt1(0)->isReadingText());
     EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
     EXPECT_TRUE(view->txt1(2)->document()->isEmpty());
-    EXPECT_FALSE(view->txt1(2)->isReadingRtf());
+    EXPECT_FALSE(view->txt1(2)->isReadingText());
 
     // Each note, once in place, is not yet laid out to its end.
     QList<bool> laidOutWhenShown;
     for (int k : {0, 2})
-        QObject::connect(view->txt1(k), &platform::RichTextEdit::rtfShown, view,
+        QObject::connect(view->txt1(k), &platform::RichTextEdit::textShown, view,
                          [&laidOutWhenShown, view, k] {
                              laidOutWhenShown << lastBlockLaidOut(view->txt1(k)->document());
                          });
@@ -435,11 +454,11 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     EXPECT_EQ(view->tp1()->currentIndex(), 2);
     EXPECT_TRUE(view->txt1(2)->isVisible());
-    EXPECT_TRUE(view->txt1(2)->isReadingRtf());
+    EXPECT_TRUE(view->txt1(2)->isReadingText());
     EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [view] { return !view->txt1(0)->isReadingRtf() && !view->txt1(2)->isReadingRtf(); }, 60000));
+        [view] { return !view->txt1(0)->isReadingText() && !view->txt1(2)->isReadingText(); }, 60000));
     EXPECT_EQ(laidOutWhenShown, (QList<bool>{false, false}));
     EXPECT_EQ(view->txt1(0)->toPlainText(), textOf(first));
     EXPECT_EQ(view->txt1(2)->toPlainText(), textOf(third));
@@ -455,10 +474,135 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     // A window closed while it reads goes away at once; the note read is dropped.
     ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
     ASSERT_EQ(views().size(), 1);
-    EXPECT_TRUE(views().first()->txt1(0)->isReadingRtf());
+    EXPECT_TRUE(views().first()->txt1(0)->isReadingText());
     EXPECT_TRUE(views().first()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(views().isEmpty());
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
+}
+
+// The window opens on the titles and keys alone: each body is fetched when its tab is first
+// shown, as it is stored then; an item deleted meanwhile leaves its tab empty and disabled.
+TEST_F(TabView, ABodyIsFetchedWhenItsTabIsFirstShown) {
+    const int32_t category = addCategory(QStringLiteral("Later"));
+    addItem(category, "A first", storedBody("first as stored"));
+    const int32_t changed = addItem(category, "B changed", storedBody("before the open"));
+    const int32_t deleted = addItem(category, "C deleted", storedBody("deleted after the open"));
+    wTabView* view = openFor(category, 1000);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tp1()->count(), 3);
+    EXPECT_EQ(view->txt1(0)->toPlainText(), QStringLiteral("first as stored"));
+
+    storetest::exec(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                    {storedBody("after the open"), changed});
+    storetest::exec(QStringLiteral("DELETE FROM bas_vau_main WHERE vau_pk = ?"), {deleted});
+    EXPECT_EQ(showTab(view, 1)->toPlainText(), QStringLiteral("after the open"));
+    EXPECT_TRUE(view->txt1(1)->isEnabled());
+    EXPECT_EQ(showTab(view, 2)->toPlainText(), QString());
+    EXPECT_FALSE(view->txt1(2)->isEnabled());
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+// Plain text from a size on, and dense RTF (a pasted table) as a long note, are read on the
+// worker: the window is shown while they are read, and they are shown whole.
+TEST_F(TabView, LargeAndDenseBodiesAreReadWhileTheWindowIsShown) {
+    const QString plain =
+        QString(QStringLiteral("a plain line\n")).repeated(platform::RichTextEdit::kLargePlainText / 13 + 1);
+    const QByteArray table = denseTableRtf(platform::RichTextEdit::kLargeRtf + 1000);
+    const struct {
+        const char* name;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {"plain text", storedBody(plain.toUtf8()), plain},
+        {"dense table", storedBody(table), textOf(table)},
+        {"long note", storedBody(longNoteRtf("line")), textOf(longNoteRtf("line"))},
+    };
+    for (const auto& c : cases) {
+        const int32_t category = addCategory(QString::fromLatin1(c.name));
+        addItem(category, "A body", c.stored);
+        // Opened as the menu opens it, the event loop not run since: a body read at once is
+        // in place now.
+        w->pCategoryPk = category;
+        ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView)) << c.name;
+        ASSERT_EQ(views().size(), 1) << c.name;
+        wTabView* view = views().first();
+        EXPECT_TRUE(view->isVisible()) << c.name;
+        EXPECT_TRUE(view->txt1(0)->isReadingText()) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->txt1(0)->isReadingText(); }, 60000)) << c.name;
+        EXPECT_EQ(view->txt1(0)->toPlainText(), c.shown) << c.name;
+        EXPECT_TRUE(view->txt1(0)->isEnabled()) << c.name;
+        EXPECT_EQ(view->txt1(0)->textCursor().position(), 0) << c.name;
+        view->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// While Qt lays out a long note a piece at a time, the keys are taken: Quit, pressed in the
+// Tab View or in the main window, is handled before the note is laid out to its end.
+TEST_F(TabView, QuitIsTakenWhileALongNoteIsLaidOut) {
+    QByteArray log = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs24 ";
+    for (int i = 0; log.size() < 3'000'000; ++i)
+        log += "12:00:00 job " + QByteArray::number(i) + " ok\\par ";
+    log += "end}";
+    const int32_t category = addCategory(QStringLiteral("Logs"));
+    addItem(category, "A log", storedBody(log));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    // The quit is seen where it ends, with no closing fade in between.
+    struct NoTransition : platform::TransitionBackend {
+        std::unique_ptr<platform::WindowTransition>
+        newTransition(const platform::TransitionRequest&) override {
+            return nullptr;
+        }
+    };
+    platform::setTransitionBackend(std::make_unique<NoTransition>());
+
+    for (const bool inTabView : {true, false}) {
+        const char* where = inTabView ? "Tab View" : "main window";
+        m_quitStatus.clear();
+        QWidget* window = nullptr;
+        platform::RichTextEdit* area = nullptr;
+        if (inTabView) {
+            wTabView* view = openFor(category, 1000);
+            ASSERT_NE(view, nullptr);
+            window = view;
+            area = view->txt1(0);
+        } else {
+            clickNode(QStringLiteral("A log"));
+            window = w;
+            area = w->txtData;
+        }
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << where;
+        ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000)) << where;
+        ASSERT_FALSE(lastBlockLaidOut(area->document())) << where;
+
+        QList<bool> laidOutAtQuit;
+        const QPointer<platform::RichTextEdit> shown(area);
+        wMain::setQuitHandler([this, &laidOutAtQuit, shown](int status) {
+            m_quitStatus << status;
+            laidOutAtQuit << (shown && lastBlockLaidOut(shown->document()));
+        });
+        QCoreApplication::postEvent(
+            window->windowHandle(),
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_quitStatus.isEmpty(); }, 20000)) << where;
+        EXPECT_EQ(laidOutAtQuit, QList<bool>{false}) << where;
+        EXPECT_EQ(m_quitStatus, QList<int>{0}) << where;
+        // The quit asked the application to leave its event loops: a run of the main loop
+        // takes that back, so that later loops (a popup menu's) run.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(views().isEmpty()) << where;
+        // The quit closed the main window: the next turn opens it again.
+        if (inTabView) {
+            delete w;
+            openWindow();
+            AppState().SETpDirtyWindow(true);
+            activate();
+        }
+    }
 }

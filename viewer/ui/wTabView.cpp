@@ -160,6 +160,9 @@ wTabView::wTabView() : KestovaWindow(fPatternOf(mWindowLinks::Window::TabView)) 
     sCreateMembers(0);
 
     connect(m_tp1, &QTabWidget::currentChanged, this, [this](int) { tp1_Change(); });
+    // The menu bar is the main window's; its Quit command (and key) works from here too.
+    if (QAction* quit = mMenu::fItemOf(mMenu::instance(), QStringLiteral("FileQuit")))
+        addAction(quit);
 }
 
 txtTab* wTabView::txt1(int index) const {
@@ -190,7 +193,7 @@ void wTabView::sCreateMembers(int index) {
     list->raise();
     m_txt1.emplace_back(area);
     m_lst1.emplace_back(list);
-    m_bodies.emplace_back();
+    m_itemKeys.emplace_back();
 }
 
 void wTabView::Event_Open() {
@@ -219,7 +222,9 @@ void wTabView::sSetupandPopulateTabs() {
     // The width after the place was restored: the form's, as the cache keeps it.
     const int width = this->width() - barsSize().width();
     TabWidthEstimate estimate(width);
-    const std::optional<RecordSet> items = mDataBase::fFetchItemsByCategoryPk(m_categoryPk);
+    // Titles and keys only: a body is fetched when its tab is first shown, so a category of
+    // long notes opens at once.
+    const std::optional<RecordSet> items = mDataBase::fFetchItemTitlesByCategoryPk(m_categoryPk);
     if (items && items->recordCount() >= 1) {
         RecordSet rs = *items;
         rs.moveFirst();
@@ -227,7 +232,7 @@ void wTabView::sSetupandPopulateTabs() {
         // The first item, on the form's first tab; it always keeps its tab.
         const ItemRow first = read.row();
         m_tp1->setTabText(0, fCaption(first.title));
-        m_bodies[0] = first.data;
+        m_itemKeys[0] = first.key();
         estimate.sFirst(first.title);
         if (!sFillDocuments(lst1(0), first.key()))
             return;
@@ -239,7 +244,7 @@ void wTabView::sSetupandPopulateTabs() {
                 break;
             m_tp1->addTab(new QWidget(m_tp1), fCaption(item.title));
             sCreateMembers(k);
-            m_bodies[static_cast<size_t>(k)] = item.data;
+            m_itemKeys[static_cast<size_t>(k)] = item.key();
             if (!sFillDocuments(lst1(k), item.key()))
                 return;
             pIntMaxValue = k;
@@ -248,9 +253,6 @@ void wTabView::sSetupandPopulateTabs() {
         }
     }
     form()->setMinimumWidth(estimate.fMinimumWidth());
-    // The fetch of long notes took its time: the event loop runs before the shown one is read.
-    if (!fYield())
-        return;
     sShowBodyOfTab(m_tp1->currentIndex());
     if (txt1(0))
         txt1(0)->setFocus(Qt::OtherFocusReason);
@@ -259,23 +261,29 @@ void wTabView::sSetupandPopulateTabs() {
 
 void wTabView::sShowBodyOfTab(int index) {
     txtTab* area = txt1(index);
-    if (!area || !m_bodies[static_cast<size_t>(index)])
+    if (!area || !m_itemKeys[static_cast<size_t>(index)])
         return;
-    const QString stored = *std::exchange(m_bodies[static_cast<size_t>(index)], std::nullopt);
-    sShowBody(area, stored);
+    const int32_t itemPk = *std::exchange(m_itemKeys[static_cast<size_t>(index)], std::nullopt);
+    // The item as stored now; one deleted meanwhile leaves its tab empty and disabled.
+    std::optional<RecordSet> row = mDataBase::fFetchItembyPk(itemPk);
+    if (!row || row->recordCount() < 1) {
+        area->setEnabled(false);
+        return;
+    }
+    row->moveFirst();
+    sShowBody(area, ItemRow::fromRecord(*row).data);
 }
 
 void wTabView::sShowBody(txtTab* area, const QString& stored) {
     const mItemBody::Kind kind = fKindOfBody(stored);
     area->document()->setDefaultFont(area->font());
-    if (kind == mItemBody::Kind::Rtf) {
-        // A large body is decoded where it is read, away from the event loop: Base64 takes
-        // about four characters for three bytes.
-        area->loadRtf(stored.size() / 4 * 3, [stored] { return mItemBody::fDecode(stored); });
-    } else {
-        area->setPlainText(mItemBody::fBodyText(stored));
-        area->setTextCursor(QTextCursor(area->document()));
-    }
+    // A large body is decoded where it is read, away from the event loop: Base64 takes about
+    // four characters for three bytes.
+    const qsizetype size = stored.size() / 4 * 3;
+    if (kind == mItemBody::Kind::Rtf)
+        area->loadRtf(size, [stored] { return mItemBody::fDecode(stored); });
+    else
+        area->loadPlainText(size, [stored] { return mItemBody::fBodyText(stored); });
     area->setEnabled(kind != mItemBody::Kind::Encrypted);
     area->setLimitText(3999);
 }

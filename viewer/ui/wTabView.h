@@ -53,9 +53,10 @@ protected:
 //
 // The text areas and the document lists form two control arrays, txt1 and lst1: member k of
 // each belongs to tab k. They lie on the form over the tab panel, and only the members of
-// the current tab are shown. An item's body is read into its text area when its tab is first
-// shown, not when the tabs are built: a category of long notes opens at once, and a large
-// body is read while the window goes on taking input (as the item editor reads it).
+// the current tab are shown. The window opens on the titles and keys of the items alone; an
+// item's body is fetched and read into its text area when its tab is first shown: a category
+// of long notes opens at once, and a large or dense body (RTF or plain text) is read on a
+// worker thread while the window goes on taking input.
 class wTabView : public KestovaWindow {
     Q_OBJECT
 public:
@@ -102,8 +103,8 @@ private:
     QTabWidget* m_tp1 = nullptr;
     std::vector<QPointer<txtTab>> m_txt1;
     std::vector<QPointer<lstTab>> m_lst1;
-    // The stored body of each tab until its tab is first shown.
-    std::vector<std::optional<QString>> m_bodies;
+    // The item key of each tab until its tab is first shown (its body is fetched then).
+    std::vector<std::optional<int32_t>> m_itemKeys;
     int32_t pIntMaxValue = 0;
     int32_t m_categoryPk = 0;
     bool m_closed = false;
