@@ -286,7 +286,7 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
 
 QString ItemEditor::fSaveErrorText(int32_t result) const {
     // An update that found no row: the item was deleted after it was shown.
-    if (result == -2 && m_row.fIsStored())
+    if (result == mDataBase::kNoSuchItem && m_row.fIsStored())
         return QStringLiteral("This Item No Longer Exists: It Was Deleted in Another Window ...") +
                QLatin1Char('\r') + QStringLiteral("Your Changes Stay Here to be Copied ...");
     return QStringLiteral("Error Updating Record: ") + m_row.pk + QLatin1Char('\r') +

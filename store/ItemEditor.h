@@ -58,7 +58,8 @@ struct SaveOutcome {
         TitleExists,      // a new item whose title another item has (letter case ignored)
         TitleCheckFailed, // a new item whose title could not be looked up: nothing inserted
         CategoryMissing,  // a new item without an existing category
-        Failed,           // the store refused or failed; `result` is its code (-1, -2, -3)
+        Failed,           // the store refused or failed; `result` is its code (-1,
+                          // mDataBase::kNoSuchItem, -3)
     };
     Kind kind = Kind::Unaltered;
     int32_t result = 0;
