@@ -137,12 +137,13 @@ std::optional<qint64> findTrailer(QFile& in, QString* trailer) {
 QString fEncryptString(const QString& secret, const QString& text) {
     // The cipher cannot fail, so no ciphertext (not even one whose Base64 spells "fail")
     // is taken for a failure.
-    return kEncryptedHeader + QLatin1Char('\r') +
+    return mItemBody::kEncryptedHeader + QLatin1Char('\r') +
            mCodebaseStd::fEncryptZoneBytes(text.toUtf8(), secret.toUtf8());
 }
 
 QString fDecryptString(const QString& secret, const QString& text) {
-    QString body = text.mid(16);
+    // The header and its carriage return.
+    QString body = text.mid(mItemBody::kEncryptedHeader.size() + 1);
     body.remove(QLatin1Char('\r'));
     body.remove(QLatin1Char('\n'));
     const auto plain = mCodebaseStd::fDecryptZoneBytes(body, secret.toUtf8());
