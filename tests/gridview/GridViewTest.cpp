@@ -1141,6 +1141,29 @@ TEST_F(GridViewTest, EveryWayOfShowingAnItemLeavesTheFieldsAsItsStoredFormAsks) 
     }
 }
 
+// The grid view's fields rest disabled after a save; Decrypt Item still opens the text there.
+// Revert then brings the cipher text back locked, never editable.
+TEST_F(GridViewTest, ARevertInRestingFieldsLocksTheCipherTextAgain) {
+    const QString secret = QStringLiteral("resting secret");
+    addItem(inbox, QStringLiteral("Resting"), storedBody(rtfOf(QStringLiteral("resting words"))));
+    openWindow();
+    openGrid();
+    choose(QStringLiteral("Resting"));
+    encryptShown(true, secret);
+    ASSERT_TRUE(g->_FileSave_Action());
+    ASSERT_FALSE(g->txtTitle->isEnabled());
+    const QString cipher = g->txtData->toPlainText();
+    ASSERT_TRUE(mItemBody::fIsEncryptedForm(cipher));
+
+    decryptShown(true, secret);
+    ASSERT_EQ(g->txtData->toPlainText(), QStringLiteral("resting words"));
+    ASSERT_FALSE(g->txtData->isReadOnly());
+    EXPECT_TRUE(g->_UtilitiesRevert_Action());
+    EXPECT_EQ(g->txtData->toPlainText(), cipher);
+    EXPECT_TRUE(g->txtData->isReadOnly());
+    EXPECT_FALSE(g->txtTitle->isEnabled()); // still resting
+}
+
 // On X11 a line edit keeps Ctrl+E (end of line) and Ctrl+D for itself before any shortcut
 // sees them; the offscreen platform binds other keys. So this test runs on X11, in the
 // child process that the next test starts, and is skipped elsewhere.
