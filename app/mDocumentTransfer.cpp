@@ -3,6 +3,7 @@
 #include "platform/SafeFileName.h"
 #include "platform/Seam.h"
 #include "platform/Wait.h"
+#include "platform/WriteAll.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,19 +126,6 @@ QString temporaryName(const QString& folder) {
     }
 }
 
-// Writes all of `bytes` to `out`; a short write is tried again, so that a refusal (no room
-// left) sets the file's error and its words.
-bool writeAll(QFile& out, const char* bytes, qint64 size) {
-    while (size > 0) {
-        const qint64 written = out.write(bytes, size);
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Copies `source` to `destination` through a temporary file in the destination's folder,
 // which takes the destination's name only once all of it is written and on disk. A failure
 // leaves no file behind; nothing is ever replaced.
@@ -168,7 +156,7 @@ int32_t copyThroughTemporary(const QString& source, const QString& destination, 
             return fail(in);
         if (read == 0)
             break;
-        if (!writeAll(out, block.constData(), read))
+        if (!platform::writeAll(out, QByteArrayView(block.constData(), read)))
             return fail(out);
     }
     if (::fsync(out.handle()) != 0) {

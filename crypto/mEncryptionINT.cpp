@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/SafeFileName.h"
 #include "platform/Wait.h"
+#include "platform/WriteAll.h"
 #include "store/mItemBody.h"
 
 #include <QFile>
@@ -71,19 +72,6 @@ qint64 readFully(QFile& file, char* buffer, qint64 size) {
     return done;
 }
 
-bool writeAll(QSaveFile& out, const QByteArray& bytes) {
-    // A short write (the disk full) is followed by one for the rest, which fails with the
-    // system's reason: the file's error text then says why.
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // Why the file cipher refuses a name that fIsEncryptableName does not accept.
 QString nameRefusal(const QString& name) {
     if (fCodePointCount(name) >= kTrailerLength)
@@ -137,12 +125,13 @@ std::optional<qint64> findTrailer(QFile& in, QString* trailer) {
 QString fEncryptString(const QString& secret, const QString& text) {
     // The cipher cannot fail, so no ciphertext (not even one whose Base64 spells "fail")
     // is taken for a failure.
-    return kEncryptedHeader + QLatin1Char('\r') +
+    return mItemBody::kEncryptedHeader + QLatin1Char('\r') +
            mCodebaseStd::fEncryptZoneBytes(text.toUtf8(), secret.toUtf8());
 }
 
 QString fDecryptString(const QString& secret, const QString& text) {
-    QString body = text.mid(16);
+    // The header and its carriage return.
+    QString body = text.mid(mItemBody::kEncryptedHeader.size() + 1);
     body.remove(QLatin1Char('\r'));
     body.remove(QLatin1Char('\n'));
     const auto plain = mCodebaseStd::fDecryptZoneBytes(body, secret.toUtf8());
@@ -244,7 +233,7 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
             if (n == 0)
                 break;
             const QByteArray chunk = n == kChunkBytes ? buffer : buffer.left(n);
-            if (!writeAll(out, cipher.process(chunk).toBase64())) {
+            if (!platform::writeAll(out, cipher.process(chunk).toBase64())) {
                 const QString cause = out.errorString();
                 out.cancelWriting();
                 warn(notWritten(kEncryptWarning, name, cause));
@@ -254,7 +243,7 @@ std::optional<QString> fEncryptFileAt(const QString& source, const QString& secr
                 break;
             platform::yieldWithoutUserInput(); // the windows go on between chunks
         }
-        if (!writeAll(out, fNameTrailer(name).toUtf8()) || !out.commit()) {
+        if (!platform::writeAll(out, fNameTrailer(name).toUtf8()) || !out.commit()) {
             warn(notWritten(kEncryptWarning, name, out.errorString()));
             return std::nullopt;
         }
@@ -328,7 +317,7 @@ std::optional<QString> fDecryptFileAt(const QString& source, const QString& secr
                 warn(kCorrupted);
                 return std::nullopt;
             }
-            if (!writeAll(out, cipher.process(decoded.decoded))) {
+            if (!platform::writeAll(out, cipher.process(decoded.decoded))) {
                 const QString cause = out.errorString();
                 out.cancelWriting();
                 warn(notWritten(kDecryptWarning, name, cause));

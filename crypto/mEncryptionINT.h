@@ -9,9 +9,10 @@
 
 // The ciphers of item texts and of whole files, keyed with a Shared Secret.
 //
-// Item text: "***ENCRYPTED***", a carriage return, then one line of Base64 (no breaks at any
-// length) of the Blowfish OFB-64 ciphertext of the text's UTF-8 bytes. No salt, no vector
-// of its own, no integrity value: the same text and secret always give the same form.
+// Item text: "***ENCRYPTED***" (mItemBody::kEncryptedHeader), a carriage return, then one
+// line of Base64 (no breaks at any length) of the Blowfish OFB-64 ciphertext of the text's
+// UTF-8 bytes. No salt, no vector of its own, no integrity value: the same text and secret
+// always give the same form.
 //
 // Encrypted file (".v23Enc"): one line of Base64 of the ciphertext of the file's bytes,
 // then a trailer of exactly 100 characters (Unicode code points): the source file's name
@@ -23,8 +24,6 @@
 // length) is written to a log, a file or a message.
 namespace mEncryptionINT {
 
-// The start of every encrypted item text, before the carriage return.
-inline const QString kEncryptedHeader = QStringLiteral("***ENCRYPTED***");
 // The trailer's length in code points, and its pad character.
 inline constexpr int kTrailerLength = 100;
 inline constexpr char16_t kTrailerPad = u'*';
@@ -35,8 +34,8 @@ inline constexpr qint64 kChunkBytes = 3 * 1024 * 1024;
 // The encrypted item text of `text` keyed with `secret`.
 QString fEncryptString(const QString& secret, const QString& text);
 
-// The plain text an encrypted item text holds: its first 16 characters are skipped unseen,
-// the rest is Base64 (CR and LF skipped). Returns "Fail" after the warning "String
+// The plain text an encrypted item text holds: its header and the character after it are
+// skipped unseen, the rest is Base64 (CR and LF skipped). Returns "Fail" after the warning "String
 // Encryption Failed ..." when the rest is not Base64. A wrong secret gives meaningless text
 // of the right length and no message; see fDecryptItemText for the checked form.
 QString fDecryptString(const QString& secret, const QString& text);

@@ -83,6 +83,10 @@ void ItemEditor::sClear() {
     m_originalTitle.clear();
     m_row = ItemRow();
     sClearInPlace();
+    // Nothing is held, so nothing is locked.
+    m_fields.sSetTextLocked(false);
+    if (m_emptyFields == EmptyFields::Disable)
+        m_fields.sSetEnabled(false);
 }
 
 bool ItemEditor::fStoredEncrypted() const {
@@ -104,6 +108,9 @@ void ItemEditor::sShow() {
     }
     m_originalData = m_fields.fRtf();
     m_originalTitle = m_fields.fTitle();
+    // The encrypted form is locked: one key would leave a cipher text that no secret decrypts.
+    m_fields.sSetEnabled(true);
+    m_fields.sSetTextLocked(fStoredEncrypted());
 }
 
 ItemEditor::Elsewhere ItemEditor::fElsewhere() const {
@@ -152,16 +159,15 @@ void ItemEditor::sSayEditKept() const {
     }
 }
 
-bool ItemEditor::sRevert() {
-    const bool changedInPlace = m_inPlace != InPlace::None;
-    // Saved or deleted in another window since it was shown: the item as the vault holds it,
-    // its lock shown as its stored form asks (an item let go of has none).
+void ItemEditor::sRevert() {
+    // Saved or deleted in another window since it was shown: the item as the vault holds it
+    // (shown or let go of).
     if (sShowWhatIsStoredNow())
-        return m_row.fIsStored();
+        return;
     m_fields.sSetTitle(m_originalTitle);
     m_fields.sSetRtf(m_originalData.toUtf8());
     sClearInPlace();
-    return changedInPlace || fStoredEncrypted();
+    m_fields.sSetTextLocked(fStoredEncrypted());
 }
 
 bool ItemEditor::fHasUnsavedChange() const {
@@ -178,12 +184,17 @@ void ItemEditor::sMarkDecrypted() {
     sClearInPlace();
     m_inPlace = InPlace::Decrypted;
     m_inPlaceData = m_fields.fRtf();
+    m_fields.sSetTextLocked(false);
 }
 
 void ItemEditor::sMarkEncrypted() {
     sClearInPlace();
     m_inPlace = InPlace::Encrypted;
     m_inPlaceData = m_fields.fRtf();
+}
+
+void ItemEditor::sLockEncryptedText() {
+    m_fields.sSetTextLocked(true);
 }
 
 void ItemEditor::sClearInPlace() {
@@ -286,7 +297,7 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
 
 QString ItemEditor::fSaveErrorText(int32_t result) const {
     // An update that found no row: the item was deleted after it was shown.
-    if (result == -2 && m_row.fIsStored())
+    if (result == mDataBase::kNoSuchItem && m_row.fIsStored())
         return QStringLiteral("This Item No Longer Exists: It Was Deleted in Another Window ...") +
                QLatin1Char('\r') + QStringLiteral("Your Changes Stay Here to be Copied ...");
     return QStringLiteral("Error Updating Record: ") + m_row.pk + QLatin1Char('\r') +

@@ -27,6 +27,11 @@ public:
     virtual void sSetPlainText(const QString& text) = 0;
     // Empties the styled text (no style applied).
     virtual void sClearText() = 0;
+    // Locks the styled text or opens it. Locked, it is read-only (read, selected and copied,
+    // never typed into), and the window's lock picture, where it has one, is closed.
+    virtual void sSetTextLocked(bool locked) = 0;
+    // Enables or disables both fields.
+    virtual void sSetEnabled(bool enabled) = 0;
 };
 
 // The fields as a text document and a title text, with no widget.
@@ -41,6 +46,9 @@ public:
     void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
     void sClearText() override;
+    // A document alone has no widget to lock or disable.
+    void sSetTextLocked(bool) override {}
+    void sSetEnabled(bool) override {}
 
 private:
     QTextDocument* m_doc;
@@ -58,7 +66,8 @@ struct SaveOutcome {
         TitleExists,      // a new item whose title another item has (letter case ignored)
         TitleCheckFailed, // a new item whose title could not be looked up: nothing inserted
         CategoryMissing,  // a new item without an existing category
-        Failed,           // the store refused or failed; `result` is its code (-1, -2, -3)
+        Failed,           // the store refused or failed; `result` is its code (-1,
+                          // mDataBase::kNoSuchItem, -3)
     };
     Kind kind = Kind::Unaltered;
     int32_t result = 0;
@@ -76,6 +85,9 @@ struct SaveOutcome {
 // The rules of one item editor, without widgets: the item it holds, showing it, the
 // unsaved-change test, the save (update under the optimistic check, or insert), and what
 // happens to a text just encrypted or decrypted in place when the user leaves the item.
+// Whatever shows an item, takes it back or lets it go also sets the fields' lock and enabled
+// state: an item whose stored body is the encrypted form is shown locked, to be read and
+// copied, and only Decrypt Item opens it.
 class ItemEditor {
 public:
     // A text changed in place by the item sheets, not stored yet.
@@ -92,9 +104,14 @@ public:
         KeepDecryptedEdit, // stay: text typed after a decryption has not been saved
     };
 
+    // The fields of an editor that holds no item: kept enabled as they were (the main window,
+    // where a new item can be typed), or disabled (the grid view, which makes no new items).
+    enum class EmptyFields { KeepEnabled, Disable };
+
     static inline const QString kNewItemTitle = QStringLiteral("New Item ...");
 
-    explicit ItemEditor(ItemFields& fields) : m_fields(fields) {}
+    explicit ItemEditor(ItemFields& fields, EmptyFields empty = EmptyFields::KeepEnabled)
+        : m_fields(fields), m_emptyFields(empty) {}
 
     const ItemRow& row() const { return m_row; }
     const QString& fOriginalTitle() const { return m_originalTitle; }
@@ -123,29 +140,33 @@ public:
     // reverted and changed again, and one deleted there only copied.
     void sSayEditKept() const;
     // Empties the row, the originals and both fields, and ends the in-place state: it belongs
-    // to the item it was made on.
+    // to the item it was made on. The emptied text is open, and the fields are enabled or not
+    // as EmptyFields says.
     void sClear();
-    // Puts the row's title and stored body into the fields and records the originals; the
-    // window then asks fStoredEncrypted whether to show it locked.
+    // Puts the row's title and stored body into the fields and records the originals. Both
+    // fields are enabled, and the text is locked when the stored body is the encrypted form.
     void sShow();
     // True when the held row's stored body is the encrypted form, stored verbatim or as RTF
-    // (mItemBody::fIsEncryptedBody): the windows show it locked, and only Decrypt Item opens it.
+    // (mItemBody::fIsEncryptedBody): it is shown locked, and only Decrypt Item opens it.
     bool fStoredEncrypted() const;
-    // Puts the originals back into the fields; a text changed in place is dropped with it.
-    // An item saved in another window since it was shown is shown as stored now (its new
-    // token with it), and one deleted there is let go of (the editor empty).
-    // True when the window is to show the stored form's lock again: a text changed in place
-    // was dropped, the stored body is the encrypted form, or the item was shown as stored now.
-    bool sRevert();
+    // Puts the originals back into the fields, locked as the stored body asks; a text changed
+    // in place is dropped with it. The fields' enabled state stays (the grid view's fields
+    // resting after a save stay so). An item saved in another window since it was shown is
+    // shown as stored now (its new token with it), and one deleted there is let go of (the
+    // editor empty).
+    void sRevert();
 
     // True when the fields hold an edit that is not in the vault; a change of letter case
     // alone counts. With no stored item, any text or title other than "New Item ..." counts.
     bool fHasUnsavedChange() const;
 
     // The text was just decrypted or encrypted in place by an item sheet. The title stays an
-    // edit of its own: leaving compares it with the stored one.
+    // edit of its own: leaving compares it with the stored one. A decrypted text is open.
     void sMarkDecrypted();
     void sMarkEncrypted();
+    // Encrypt Item put the encrypted form in place: it is locked as a stored encrypted body is,
+    // until the item is shown again (a save, Revert) or Decrypt Item opens it.
+    void sLockEncryptedText();
     // Forgets the in-place state (an item is shown again).
     void sClearInPlace();
     InPlace fInPlace() const { return m_inPlace; }
@@ -190,6 +211,7 @@ private:
     bool sShowWhatIsStoredNow();
 
     ItemFields& m_fields;
+    EmptyFields m_emptyFields;
     ItemRow m_row;
     QString m_originalTitle;
     QString m_originalData;

@@ -206,7 +206,7 @@ int32_t fOptimisticUpdate(const OptimisticUpdate& update) {
     if (!row)
         return -3;
     if (row->recordCount() == 0)
-        return -2;
+        return kNoSuchItem;
     const QString stored = row->text(update.tokenColumn);
     if (stored.compare(update.token, Qt::CaseInsensitive) != 0) {
         sShowAlteredElsewhere();

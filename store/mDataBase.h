@@ -17,10 +17,14 @@
 // use goes to the database as a bound value.
 //
 // Results: a row key, a count or a Boolean on success; -1 refused (the row changed
-// elsewhere) or failed, -2 the row to update is missing, -3 the row could not be read back.
+// elsewhere) or failed, kNoSuchItem (-2) the row to update is missing, -3 the row could not
+// be read back.
 // A fetch returns a record set (possibly empty) or nothing when its statement failed, so
 // "found nothing" and "could not look" are always told apart.
 namespace mDataBase {
+
+// The result of a write whose row (an item, or a category for the rename) no longer exists.
+constexpr int32_t kNoSuchItem = -2;
 
 // ---- Datafile, set-up and logon ----
 
@@ -117,8 +121,8 @@ int32_t fInsertItem(int32_t categoryPk, int32_t crmPk, int32_t sticky, const QSt
 // a token, also within one second, when the clock steps back, at the end of the count or with
 // a clock before 1904. Every write that renews a token takes it from here.
 QString fNextUpdateToken(const QString& stored);
-// The optimistic update of a whole item: the item key, -1 (token differs: warning), -2
-// (no such row) or -3 (the row could not be read).
+// The optimistic update of a whole item: the item key, -1 (token differs: warning),
+// kNoSuchItem or -3 (the row could not be read).
 int32_t fUpdateItem(const QString& token, int32_t crmPk, int32_t sticky, const QString& user,
                     const QString& title, const QString& metadata, const QString& body, int32_t categoryPk,
                     int32_t itemPk);
@@ -153,7 +157,7 @@ std::optional<RecordSet> fFetchCategoryByCategory(const QString& name);
 // upper-cased name. Nothing for any other kind.
 std::optional<RecordSet> fFetchCategories(const QString& kind);
 int32_t fInsertCategory(const QString& token, const QString& name);
-// The optimistic rename: the key, -1, -2 or -3 as for fUpdateItem.
+// The optimistic rename: the key, -1, kNoSuchItem or -3 as for fUpdateItem.
 int32_t fUpdateCategory(const QString& token, const QString& name, int32_t categoryPk);
 // Refused (warning, false) while any item uses the category.
 bool fDeleteCategoryByPk(int32_t categoryPk);
@@ -173,7 +177,6 @@ bool fDeleteDocumentByPk(int32_t documentPk);
 // renews the item's update token (fNextUpdateToken) and update date (an editor holding the old
 // token is then refused), and gives kNoSuchItem, without a message, when no item has the key
 // (deleted meanwhile); the document move keeps the document's token and date.
-constexpr int32_t kNoSuchItem = -2;
 int32_t fUpdateCategory4Item(int32_t itemPk, int32_t categoryPk);
 int32_t fUpdateItem4Document(int32_t documentPk, int32_t itemPk);
 

@@ -56,8 +56,8 @@ QString fCannotWriteText(const QSqlError& error);
 // Runs an insert; the new key, or -1 after a warning when the database refused the row.
 int32_t fInsert(const QString& sql, const QVariantList& values);
 
-// The optimistic update of one row: read it back by key (-3 when that fails, -2 when there
-// is no row), compare its token with the caller's ignoring letter case (-1 and the warning
+// The optimistic update of one row: read it back by key (-3 when that fails, kNoSuchItem when
+// there is no row), compare its token with the caller's ignoring letter case (-1 and the warning
 // when they differ), then write a fresh token and the columns; the key on success.
 struct OptimisticUpdate {
     QString table;

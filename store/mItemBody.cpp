@@ -12,15 +12,13 @@
 namespace mItemBody {
 
 bool fIsEncryptedText(const QString& text) {
-    return QStringView(text).left(12).compare(QLatin1String(kEncryptedMarker), Qt::CaseInsensitive) == 0;
+    return QStringView(text).startsWith(kEncryptedMarker, Qt::CaseInsensitive);
 }
 
 bool fIsEncryptedText(QByteArrayView utf8) {
-    // The marker is ASCII: its 12 characters are its first 12 bytes. Its length is counted
-    // here, not by a constant-evaluated search for its end, which GCC does not accept as a
-    // constant expression when the undefined-behaviour checks are on.
-    constexpr qsizetype markerSize = sizeof(kEncryptedMarker) - 1;
-    return utf8.size() >= markerSize && qstrnicmp(utf8.data(), kEncryptedMarker, markerSize) == 0;
+    // The marker is ASCII: its characters are its first bytes.
+    return utf8.size() >= kEncryptedMarker.size() &&
+           qstrnicmp(utf8.data(), kEncryptedMarker.data(), kEncryptedMarker.size()) == 0;
 }
 
 namespace {
@@ -95,14 +93,13 @@ constexpr qsizetype kHeadChars = 78 * 64;
 } // namespace
 
 std::optional<QString> fEncryptedPayload(QStringView text) {
-    static constexpr char kHeader[] = "***ENCRYPTED***";
-    const QLatin1String marker(kHeader, sizeof(kHeader) - 1);
-    if (!text.startsWith(marker, Qt::CaseInsensitive) || text.size() == marker.size() ||
-        !isLineEnd(text[marker.size()]))
+    const QLatin1StringView header = kEncryptedHeader;
+    if (!text.startsWith(header, Qt::CaseInsensitive) || text.size() == header.size() ||
+        !isLineEnd(text[header.size()]))
         return std::nullopt;
     QString base64;
-    base64.reserve(text.size() - marker.size());
-    for (const QChar c : text.sliced(marker.size())) {
+    base64.reserve(text.size() - header.size());
+    for (const QChar c : text.sliced(header.size())) {
         if (!isLineEnd(c))
             base64.append(c);
     }
@@ -122,8 +119,7 @@ bool fIsEncryptedBody(const QString& stored) {
     // character or a control word, which changes only the end of its text.
     if (stored.size() > kHeadChars) {
         const QString head = visibleText(stored.left(kHeadChars));
-        constexpr qsizetype markerSize = sizeof(kEncryptedMarker) - 1;
-        if (head.size() >= markerSize && !fIsEncryptedText(head))
+        if (head.size() >= kEncryptedMarker.size() && !fIsEncryptedText(head))
             return false;
     }
     return fIsEncryptedForm(visibleText(stored));

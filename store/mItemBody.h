@@ -18,8 +18,16 @@ namespace mItemBody {
 
 enum class Kind { Encrypted, Rtf, PlainText };
 
-// The encrypted-item marker, compared with the first 12 characters ignoring letter case.
-inline constexpr char kEncryptedMarker[] = "***ENCRYPTED";
+namespace detail {
+inline constexpr char kEncryptedHeaderText[] = "***ENCRYPTED***";
+}
+// The head of every encrypted-item text, before its line end: "***ENCRYPTED***". The cipher
+// writes it, and the encrypted form begins with it (letter case ignored).
+inline constexpr QLatin1StringView kEncryptedHeader{detail::kEncryptedHeaderText,
+                                                    sizeof(detail::kEncryptedHeaderText) - 1};
+// The encrypted-item marker, the header's first 12 characters ("***ENCRYPTED"), compared with
+// the first 12 characters of a text ignoring letter case.
+inline constexpr QLatin1StringView kEncryptedMarker = kEncryptedHeader.first(12);
 
 // True when the first 12 characters of `text` are "***ENCRYPTED" (letter case ignored).
 bool fIsEncryptedText(const QString& text);

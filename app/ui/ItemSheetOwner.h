@@ -18,9 +18,11 @@ class RichTextEdit;
 //
 // What the sheets do to the owner:
 //  - Encrypt: the whole text of fTextArea() becomes the encrypted item text (plain text).
-//    When fEncryptLocksEditor() is true the owner's just-decrypted flag is then set and the
-//    text area disabled (main window); otherwise both stay as they were (grid view, whose
-//    sTextEncrypted() makes the text read-only).
+//    When fEncryptSetsJustDecrypted() is true the owner's just-decrypted flag is then set, so
+//    the encryption waits for an explicit save (main window); otherwise the flag stays as it
+//    was and the encrypted text is saved like any edit (grid view). Then sTextEncrypted() tells
+//    the owner, which locks the text as a stored encrypted body is locked: read-only but
+//    enabled, to be selected and copied.
 //  - Decrypt: RTF comes back as styled text; other text is set as plain text and restyled
 //    by sSetDefaultRTFSettings(). The text area is enabled and editable (no longer read-only)
 //    and the just-decrypted flag set.
@@ -38,8 +40,8 @@ public:
     virtual void sSetDefaultRTFSettings() = 0;
     // The owner's own just-decrypted flag (each editor has its own).
     virtual void SETpJustDecrypted(bool value) = 0;
-    // True when encrypting sets the just-decrypted flag and disables the text area.
-    virtual bool fEncryptLocksEditor() const = 0;
+    // True when encrypting sets the owner's just-decrypted flag.
+    virtual bool fEncryptSetsJustDecrypted() const = 0;
     // Encrypt has put the encrypted item text in place (after the flag, when it sets it).
     virtual void sTextEncrypted() {}
 };

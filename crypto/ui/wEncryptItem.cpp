@@ -56,10 +56,9 @@ void wEncryptItem::pbEncrypt_Action() {
     if (!m_entry->fConfirmKeysMatch())
         return;
     area->setPlainText(mEncryptionINT::fEncryptString(m_entry->fSecret(), rtf));
-    if (m_owner->fEncryptLocksEditor()) {
+    if (m_owner->fEncryptSetsJustDecrypted())
         m_owner->SETpJustDecrypted(true);
-        area->setEnabled(false);
-    }
+    // The owner locks the encrypted text: read-only, still to be selected and copied.
     m_owner->sTextEncrypted();
     close();
 }

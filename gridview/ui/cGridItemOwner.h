@@ -12,6 +12,6 @@ public:
     platform::RichTextEdit* fTextArea() const override;
     void sSetDefaultRTFSettings() override;
     void SETpJustDecrypted(bool value) override;
-    bool fEncryptLocksEditor() const override { return false; }
+    bool fEncryptSetsJustDecrypted() const override { return false; }
     void sTextEncrypted() override;
 };

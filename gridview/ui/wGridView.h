@@ -187,9 +187,6 @@ private:
     LeaveResult fLeaveItem();
     void sDisplaySelectedItem();
     void sDrawItemAsRTF();
-    // The states of the shown item's stored form: both fields enabled, the title editable, the
-    // text read-only when the stored body is the encrypted form.
-    void sShowStoredForm();
     bool fLoadCurrentItem(int32_t key);
     // True when the fields hold an edit that is not in the vault (letter case counts).
     bool fHasUnsavedChange() const;

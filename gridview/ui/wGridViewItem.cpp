@@ -74,7 +74,6 @@ void wGridView::sRefresh() {
         return;
     }
     sClearFields();
-    sSetFieldsEnabled(false);
     sPopulateItemsAndDocumentsLists();
     edtSearch->setFocus(Qt::OtherFocusReason);
 }
@@ -128,7 +127,6 @@ void wGridView::sRowChosen(platform::ListBase* list, int32_t listNumber) {
     }
     lastRow = row;
     sClearFields();
-    sSetFieldsEnabled(false);
     // The item as the vault holds it now (a list row may show a category it has left since).
     QString categoryKey = list->Cell(row, 2);
     if (fLoadCurrentItem(leadingInt(list->Cell(row, 0)))) {
@@ -149,14 +147,14 @@ void wGridView::sRowChosen(platform::ListBase* list, int32_t listNumber) {
 }
 
 void wGridView::sClearFields() {
+    // The emptied fields rest disabled: nothing can be typed that no list shows.
     m_editor->sClear();
     lstDocuments->DeleteAllRows();
     txtTitle->setPlaceholderText(QString());
 }
 
 void wGridView::sSetFieldsEnabled(bool on) {
-    txtTitle->setEnabled(on);
-    txtData->setEnabled(on);
+    m_fields->sSetEnabled(on);
 }
 
 bool wGridView::fLoadCurrentItem(int32_t key) {
@@ -170,20 +168,12 @@ void wGridView::sDisplaySelectedItem() {
 }
 
 void wGridView::sDrawItemAsRTF() {
+    // The encrypted form is shown locked; only Decrypt Item opens it.
     m_editor->sShow();
-    sShowStoredForm();
-}
-
-void wGridView::sShowStoredForm() {
-    // The encrypted form is read-only, to be read and copied: one key would leave a cipher
-    // text that no secret decrypts. Only Decrypt Item opens it.
-    txtTitle->setEnabled(true);
-    txtData->setEnabled(true);
-    txtData->setReadOnly(m_editor->fStoredEncrypted());
 }
 
 void wGridView::sLockEncryptedText() {
-    txtData->setReadOnly(true);
+    m_editor->sLockEncryptedText();
 }
 
 void wGridView::sSetDefaultRTFSettings() {
@@ -317,14 +307,12 @@ bool wGridView::_FileSave_Action() {
 
 bool wGridView::_UtilitiesRevert_Action() {
     const int32_t key = fShownItemKey();
+    // The stored form's lock comes back with its text; fields resting after a save stay so.
     m_editor->sRevert();
     if (key > 0 && !m_editor->row().fIsStored()) {
         // The item was deleted in another window: let it go as the notice of the delete does,
         // with nothing left to type into (the grid view makes no new items).
         sDropDeletedItem(key, true);
-    } else if (txtTitle->isEnabled()) {
-        // The stored form's lock comes back with its text; fields resting after a save stay so.
-        sShowStoredForm();
     }
     update();
     return true;
@@ -365,5 +353,5 @@ void wGridView::sOpenDecryptItemSheet() {
 
 void wGridView::sCreateItemEditor() {
     m_fields = std::make_unique<WidgetItemFields>(txtTitle, txtData, mItemBody::kGridViewStyle);
-    m_editor = std::make_unique<ItemEditor>(*m_fields);
+    m_editor = std::make_unique<ItemEditor>(*m_fields, ItemEditor::EmptyFields::Disable);
 }

@@ -61,9 +61,7 @@ void wGridView::sItemRowChanged(int32_t key) {
         sDropDeletedItem(key, true);
         return;
     }
-    // Shown again as stored: an encrypted form comes back locked, as choosing the item shows it.
-    if (renewal == ItemEditor::Renewal::Shown)
-        sShowStoredForm();
+    // Shown again as stored (an encrypted form locked, as choosing the item shows it), or kept.
     if (renewal != ItemEditor::Renewal::NotHeld && renewal != ItemEditor::Renewal::DeletedKept)
         return;
     // Not shown here (or kept with its edit): its rows go when the item is gone.

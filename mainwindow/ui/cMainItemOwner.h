@@ -3,8 +3,9 @@
 #include "app/ui/ItemSheetOwner.h"
 
 // The main window as the owner of the item sheets: its text area txtData, its default
-// style (Arial 12) and its just-decrypted flag; encrypting locks its editor. Every call
-// reaches the main window through its accessor.
+// style (Arial 12) and its just-decrypted flag, which encrypting sets (the encryption waits
+// for an explicit save); the encrypted text is locked. Every call reaches the main window
+// through its accessor.
 class cMainItemOwner : public ItemSheetOwner {
 public:
     QWidget* fWindow() const override;
@@ -12,5 +13,5 @@ public:
     void sSetDefaultRTFSettings() override;
     void SETpJustDecrypted(bool value) override;
     void sTextEncrypted() override;
-    bool fEncryptLocksEditor() const override { return true; }
+    bool fEncryptSetsJustDecrypted() const override { return true; }
 };

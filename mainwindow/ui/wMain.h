@@ -78,7 +78,8 @@ public:
     // the item on screen with a message.
     bool GETpJustDecrypted() const { return m_editor->fJustDecrypted(); }
     void SETpJustDecrypted(bool v);
-    // The Encrypt Item sheet replaced the text by its encrypted form (after setting the flag).
+    // The Encrypt Item sheet replaced the text by its encrypted form (after setting the flag):
+    // it is locked, as a stored encrypted body is, to be read and copied.
     void sTextEncrypted();
     // The shown item's row was renewed in the vault elsewhere (a save in the grid view, its
     // contact link, a category move) or deleted: when `key` is the shown item, the editor
@@ -168,9 +169,6 @@ private:
     void sDisplaySelectedItem();
     void sShowStatistics();
     void sDrawItemAsRTF();
-    // The states and the lock picture of the shown item's stored form: both fields enabled,
-    // the text read-only when the stored body is the encrypted form.
-    void sShowStoredForm();
 
     // Documents list.
     void sBuildDocuments4Item(const QString& itemKey);
@@ -179,9 +177,6 @@ private:
     void sLogMessage(const QString& line);
     // Fills the current item from the vault row of `key`; false when no row came back.
     bool fLoadCurrentItem(int32_t key);
-
-    // Shows the lock picture (stored body encrypted) or the open lock.
-    void sSetLockPicture(bool locked);
 
 protected:
     void Event_Open() override;

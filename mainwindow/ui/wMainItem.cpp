@@ -4,7 +4,6 @@
 
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
-#include "app/mImages.h"
 #include "app/ui/Kestova.h"
 #include "app/ui/mWindowLinks.h"
 #include "store/mDataBase.h"
@@ -28,9 +27,6 @@ void wMain::sLogMessage(const QString& line) {
 void wMain::sClearFields() {
     m_editor->sClear();
     lstDocuments->DeleteAllRows();
-    // No item is held, so nothing is locked.
-    txtData->setReadOnly(false);
-    sSetLockPicture(false);
 }
 
 bool wMain::fLoadCurrentItem(int32_t key) {
@@ -38,22 +34,8 @@ bool wMain::fLoadCurrentItem(int32_t key) {
 }
 
 void wMain::sDrawItemAsRTF() {
+    // The encrypted form (stored verbatim or as RTF) is shown locked, with the closed lock.
     m_editor->sShow();
-    sShowStoredForm();
-}
-
-void wMain::sShowStoredForm() {
-    // The encrypted form (stored verbatim or as RTF) is read-only, to be read and copied, and
-    // shows the closed lock: one key would leave a cipher text that no secret decrypts.
-    const bool storedEncrypted = m_editor->fStoredEncrypted();
-    txtData->setEnabled(true);
-    txtData->setReadOnly(storedEncrypted);
-    sSetLockPicture(storedEncrypted);
-    txtTitle->setEnabled(true);
-}
-
-void wMain::sSetLockPicture(bool locked) {
-    canLockMaster->setPixmap(locked ? mImages::lock() : mImages::unlock());
 }
 
 void wMain::sDisplaySelectedItem() {
@@ -71,9 +53,7 @@ void wMain::sNew() {
         return;
     }
     sClearFields();
-    txtTitle->setEnabled(true);
-    txtData->setEnabled(true);
-    txtData->setReadOnly(false);
+    m_fields->sSetEnabled(true);
     txtTitle->setText(ItemEditor::kNewItemTitle);
     txtTitle->selectAll();
     txtTitle->setFocus(Qt::OtherFocusReason);
@@ -92,6 +72,7 @@ void wMain::SETpJustDecrypted(bool v) {
 
 void wMain::sTextEncrypted() {
     m_editor->sMarkEncrypted();
+    m_editor->sLockEncryptedText();
 }
 
 wMain::LeaveResult wMain::fLeaveItem() {
@@ -134,19 +115,14 @@ bool wMain::sSave() {
         return false;
     case Kind::Saved:
         sLogMessage(QStringLiteral("Saved: Record ID - ") + QString::number(outcome.result));
-        if (outcome.reloaded)
-            sShowStoredForm();
         // The other editors holding the item take the new token only with what it stands for.
         mWindowLinks::sItemChanged(outcome.result, mWindowLinks::ItemChange::Row, this);
         break;
     default:
         sLogMessage(QStringLiteral("Not Saved: Database Error"));
+        // The edit stays as it stands, to be read, copied, corrected and saved again; an
+        // encrypted text stays locked, only read and copied.
         sShowSaveError(outcome.result);
-        // The edit stays where it can be read, copied, corrected and saved again; an encrypted
-        // text only read and copied.
-        txtTitle->setEnabled(true);
-        txtData->setEnabled(true);
-        txtData->setReadOnly(mItemBody::fIsEncryptedForm(txtData->toPlainText()));
         break;
     }
     sShowStatistics();
@@ -208,17 +184,10 @@ void wMain::sReloadItemRow(int32_t key) {
     if (m_closed)
         return;
     // What is typed stays; the new token comes only with the title and text it stands for.
-    switch (m_editor->fTakeRenewedRow(key)) {
-    case ItemEditor::Renewal::Shown:
-        sShowStoredForm();
-        break;
-    case ItemEditor::Renewal::Deleted:
+    if (m_editor->fTakeRenewedRow(key) == ItemEditor::Renewal::Deleted) {
         sClearFields();
         sBuildCategoriesAndItems();
         sLogMessage(QStringLiteral("Deleted in Another Window: Record ID - ") + QString::number(key));
-        break;
-    default:
-        break;
     }
 }
 
@@ -230,8 +199,7 @@ void wMain::sReloadDocumentsOf(int32_t key) {
 bool wMain::_UtilitiesRevert_Action() {
     // The item's own text is back as it was first shown: a stored encrypted body locked again,
     // any other editable.
-    if (m_editor->sRevert())
-        sShowStoredForm();
+    m_editor->sRevert();
     update();
     return true;
 }
@@ -241,6 +209,7 @@ void wMain::sSetDefaultRTFSettings() {
 }
 
 void wMain::sCreateItemEditor() {
-    m_fields = std::make_unique<WidgetItemFields>(txtTitle, txtData, mItemBody::kMainWindowStyle);
+    m_fields =
+        std::make_unique<WidgetItemFields>(txtTitle, txtData, mItemBody::kMainWindowStyle, canLockMaster);
     m_editor = std::make_unique<ItemEditor>(*m_fields);
 }

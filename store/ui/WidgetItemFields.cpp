@@ -1,12 +1,15 @@
 #include "store/ui/WidgetItemFields.h"
 
+#include "app/mImages.h"
 #include "platform/ui/RichTextEdit.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <limits>
 
-WidgetItemFields::WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style)
-    : m_title(title), m_text(text), m_style(std::move(style)) {
+WidgetItemFields::WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style,
+                                   QLabel* lockPicture)
+    : m_title(title), m_text(text), m_style(std::move(style)), m_lockPicture(lockPicture) {
     m_title->setMaxLength(std::numeric_limits<int>::max());
 }
 
@@ -37,6 +40,17 @@ void WidgetItemFields::sSetPlainText(const QString& text) {
 
 void WidgetItemFields::sClearText() {
     m_text->setPlainText(QString());
+}
+
+void WidgetItemFields::sSetTextLocked(bool locked) {
+    m_text->setReadOnly(locked);
+    if (m_lockPicture)
+        m_lockPicture->setPixmap(locked ? mImages::lock() : mImages::unlock());
+}
+
+void WidgetItemFields::sSetEnabled(bool enabled) {
+    m_title->setEnabled(enabled);
+    m_text->setEnabled(enabled);
 }
 
 void WidgetItemFields::sApplyDefaultStyle() {

@@ -2,17 +2,19 @@
 
 #include "store/ItemEditor.h"
 
+class QLabel;
 class QLineEdit;
 namespace platform {
 class RichTextEdit;
 }
 
 // An item editor's fields as widgets: its title field and styled text area, with the
-// editor's default text style for plain text. The title field takes any stored title whole:
-// showing and saving an item never shortens it.
+// editor's default text style for plain text, and the window's lock picture when it has one.
+// The title field takes any stored title whole: showing and saving an item never shortens it.
 class WidgetItemFields : public ItemFields {
 public:
-    WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style);
+    WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style,
+                     QLabel* lockPicture = nullptr);
 
     QString fTitle() const override;
     void sSetTitle(const QString& title) override;
@@ -21,6 +23,10 @@ public:
     void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
     void sClearText() override;
+    // The text area read-only when locked (still enabled, so it can be selected and copied),
+    // and the lock picture closed.
+    void sSetTextLocked(bool locked) override;
+    void sSetEnabled(bool enabled) override;
     // The default text style over the whole text.
     void sApplyDefaultStyle();
 
@@ -28,4 +34,5 @@ private:
     QLineEdit* m_title;
     platform::RichTextEdit* m_text;
     mItemBody::TextStyle m_style;
+    QLabel* m_lockPicture;
 };

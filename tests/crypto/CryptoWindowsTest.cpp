@@ -277,7 +277,9 @@ TEST_F(ItemSheetsTest, EncryptSaveAndDecryptInTheMainWindow) {
     EXPECT_EQ(openSheetOf<wEncryptItem>(w), nullptr);
     const QString shown = w->txtData->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("***ENCRYPTED***\n")));
-    EXPECT_FALSE(w->txtData->isEnabled());
+    // Locked: read-only, still to be selected and copied.
+    EXPECT_TRUE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->txtData->isReadOnly());
     EXPECT_TRUE(w->GETpJustDecrypted());
     EXPECT_EQ(mEncryptionINT::fDecryptItemText(QStringLiteral("Secret Key"), shown).text, originalRtf);
     EXPECT_EQ(mEncryptionINT::fDecryptItemText(QStringLiteral("SECRET key"), shown).outcome,
@@ -730,7 +732,7 @@ TEST_F(BatchWindowTest, ALargeFileKeepsTheProgramGoingUnderTheWaitCursor) {
 // ---- a second owner: the sheets work on any editor through the owner interface ----
 
 namespace {
-// An editor window in the manner of the grid view: encrypting does not lock it, and its
+// An editor window in the manner of the grid view: encrypting leaves its flag as it was, and its
 // default style is Verdana 14.
 struct GridLikeEditor {
     QWidget window;
@@ -747,7 +749,7 @@ public:
         mItemBody::sApplyDefaultStyle(m_e.text->document(), mItemBody::kGridViewStyle);
     }
     void SETpJustDecrypted(bool value) override { m_e.justDecrypted = value; }
-    bool fEncryptLocksEditor() const override { return false; }
+    bool fEncryptSetsJustDecrypted() const override { return false; }
 
 private:
     GridLikeEditor& m_e;

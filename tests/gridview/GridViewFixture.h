@@ -103,6 +103,27 @@ protected:
         const QStringList row = itemRow(key);
         return row.isEmpty() ? QString() : mItemBody::fBodyText(row[10]);
     }
+    // Encrypt Item and Decrypt Item on the item the grid view or the main window shows, through
+    // the window's sheet as the user works it (nothing is saved).
+    void encryptShown(bool grid, const QString& secret) {
+        ASSERT_TRUE(grid ? g->_EncryptionEncryptItem_Action()
+                         : mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
+        auto* sheet = openSheetOf<wEncryptItem>(grid ? static_cast<QWidget*>(g) : w);
+        ASSERT_NE(sheet, nullptr);
+        QTest::keyClicks(sheet->edtSecret, secret);
+        QTest::keyClicks(sheet->edtSecretConfirm, secret);
+        sheet->pbEncrypt->click();
+        QApplication::processEvents();
+    }
+    void decryptShown(bool grid, const QString& secret) {
+        ASSERT_TRUE(grid ? g->_EncryptionDecryptItem_Action()
+                         : mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem));
+        auto* sheet = openSheetOf<wDecryptItem>(grid ? static_cast<QWidget*>(g) : w);
+        ASSERT_NE(sheet, nullptr);
+        QTest::keyClicks(sheet->edtSecret, secret);
+        sheet->pbDecrypt->click();
+        QApplication::processEvents();
+    }
     // Window links that record what they were asked to open.
     void recordOpeners(const QList<mWindowLinks::Window>& windows) {
         for (const mWindowLinks::Window window : windows)

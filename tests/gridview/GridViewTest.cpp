@@ -6,13 +6,16 @@
 
 #include "app/mImages.h"
 #include "app/ui/mMenu.h"
+#include "crypto/mEncryptionINT.h"
 #include "gridview/GridSearch.h"
 #include "mainwindow/ui/cFormatBar.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QToolButton>
 
 #include <map>
+#include <ostream>
 
 TEST_F(GridViewTest, FirstOpenWithoutCacheRowPlacesHeadsAndFocusesTheSearch) {
     openGrid();
@@ -873,7 +876,6 @@ TEST_F(GridViewTest, AnEncryptedItemIsLockedInBothEditorsSoNoKeyCanSpoilIt) {
         const int32_t key = addItem(inbox, title, storedBody(rtfOf(QStringLiteral("the hidden words"))));
         if (grid)
             openGrid();
-        QWidget* window = grid ? static_cast<QWidget*>(g) : w;
         platform::RichTextEdit* text = grid ? g->txtData : w->txtData;
         QLineEdit* titleField = grid ? g->txtTitle : w->txtTitle;
         const auto show = [&](const QString& name) {
@@ -890,14 +892,7 @@ TEST_F(GridViewTest, AnEncryptedItemIsLockedInBothEditorsSoNoKeyCanSpoilIt) {
         };
 
         show(title);
-        ASSERT_TRUE(grid ? g->_EncryptionEncryptItem_Action()
-                         : mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
-        auto* encrypt = openSheetOf<wEncryptItem>(window);
-        ASSERT_NE(encrypt, nullptr);
-        QTest::keyClicks(encrypt->edtSecret, secret);
-        QTest::keyClicks(encrypt->edtSecretConfirm, secret);
-        encrypt->pbEncrypt->click();
-        QApplication::processEvents();
+        encryptShown(grid, secret);
         EXPECT_FALSE(typable());
         ASSERT_TRUE(grid ? g->_FileSave_Action() : w->fHandleMenuCommand(QStringLiteral("FileSave")));
         const QStringList saved = itemRow(key);
@@ -933,13 +928,7 @@ TEST_F(GridViewTest, AnEncryptedItemIsLockedInBothEditorsSoNoKeyCanSpoilIt) {
         EXPECT_TRUE(locked());
 
         // Only Decrypt Item opens it, and the right secret gives the text back.
-        ASSERT_TRUE(grid ? g->_EncryptionDecryptItem_Action()
-                         : mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem));
-        auto* decrypt = openSheetOf<wDecryptItem>(window);
-        ASSERT_NE(decrypt, nullptr);
-        QTest::keyClicks(decrypt->edtSecret, secret);
-        decrypt->pbDecrypt->click();
-        QApplication::processEvents();
+        decryptShown(grid, secret);
         EXPECT_EQ(text->toPlainText(), QStringLiteral("the hidden words"));
         EXPECT_TRUE(typable());
         EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
@@ -947,6 +936,232 @@ TEST_F(GridViewTest, AnEncryptedItemIsLockedInBothEditorsSoNoKeyCanSpoilIt) {
         show(QStringLiteral("Other"));
         EXPECT_EQ(itemRow(key), saved);
     }
+}
+
+namespace {
+
+// How an editor's fields stand: the text area's enabled and read-only state, the title's
+// enabled state and, in the main window, the lock picture.
+struct FieldsState {
+    bool enabled = false;
+    bool readOnly = false;
+    bool titleEnabled = false;
+    bool lockPicture = false;
+    bool operator==(const FieldsState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FieldsState& s) {
+    return out << "{enabled " << s.enabled << ", read-only " << s.readOnly << ", title enabled "
+               << s.titleEnabled << ", lock picture " << s.lockPicture << "}";
+}
+
+} // namespace
+
+// After Encrypt Item the cipher text stands locked in both editors, as a stored encrypted body
+// does: enabled and read-only, so it can be selected and copied but no key spoils it, with the
+// main window's lock picture closed. Revert opens the item's own text again.
+TEST_F(GridViewTest, AfterEncryptItemBothEditorsShowTheCipherTextLockedToBeCopied) {
+    addItem(inbox, QStringLiteral("Main Plans"), storedBody(rtfOf(QStringLiteral("main words"))));
+    addItem(inbox, QStringLiteral("Grid Plans"), storedBody(rtfOf(QStringLiteral("grid words"))));
+    openWindow();
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid view" : "main window");
+        if (grid) {
+            openGrid();
+            choose(QStringLiteral("Grid Plans"));
+        } else {
+            clickNode(QStringLiteral("Main Plans"));
+        }
+        QWidget* window = grid ? static_cast<QWidget*>(g) : w;
+        platform::RichTextEdit* text = grid ? g->txtData : w->txtData;
+        const QString words = text->toPlainText();
+        const auto state = [&] {
+            return FieldsState{text->isEnabled(), text->isReadOnly(),
+                               (grid ? g->txtTitle : w->txtTitle)->isEnabled(),
+                               !grid && w->canLockMaster->pixmap().cacheKey() == mImages::lock().cacheKey()};
+        };
+
+        encryptShown(grid, QStringLiteral("plans secret"));
+        const QString cipher = text->toPlainText();
+        ASSERT_TRUE(mItemBody::fIsEncryptedForm(cipher));
+        EXPECT_EQ(state(), (FieldsState{true, true, true, !grid}));
+        // The main window keeps the encryption from its automatic saves; the grid view saves it
+        // like any edit.
+        EXPECT_EQ(grid ? g->GETpJustDecrypted() : w->GETpJustDecrypted(), !grid);
+
+        // Selected and copied through the Edit menu; a key changes nothing.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        text->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), text);
+        QApplication::clipboard()->clear();
+        EXPECT_TRUE(mMenu::fEditCommand(QStringLiteral("EditSelectAll")));
+        EXPECT_TRUE(text->textCursor().hasSelection());
+        EXPECT_TRUE(mMenu::fEditCommand(QStringLiteral("EditCopy")));
+        // The copy decrypts with the secret, as the text itself does.
+        EXPECT_EQ(QApplication::clipboard()->text(), cipher);
+        EXPECT_EQ(mEncryptionINT::fDecryptItemText(QStringLiteral("plans secret"),
+                                                   QApplication::clipboard()->text())
+                      .outcome,
+                  mEncryptionINT::ItemDecryption::Outcome::Decrypted);
+        QTest::keyClick(text, Qt::Key_X);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        EXPECT_EQ(text->toPlainText(), cipher);
+
+        // Revert: the item's own text, open again.
+        EXPECT_TRUE(grid ? g->_UtilitiesRevert_Action() : w->_UtilitiesRevert_Action());
+        EXPECT_EQ(text->toPlainText(), words);
+        EXPECT_EQ(state(), (FieldsState{true, false, true, false}));
+    }
+}
+
+// Each way an editor shows an item, or lets it go, leaves its fields as the item's stored form
+// asks, in both editors: an encrypted body locked (the text read-only, the main window's lock
+// picture closed), any other open, and an editor left empty holds nothing locked (the main
+// window's fields stay enabled, the grid view's rest disabled).
+TEST_F(GridViewTest, EveryWayOfShowingAnItemLeavesTheFieldsAsItsStoredFormAsks) {
+    enum class Way {
+        Choose,                      // the item is chosen
+        RenewedElsewhere,            // another window saves it (as the other form) and tells
+        Revert,                      // an edit (typed, or a decryption) is reverted
+        RevertAfterADeleteElsewhere, // the same, after another window deleted the item
+        DeletedElsewhere,            // another window deletes it: the editor is emptied
+    };
+    struct Case {
+        const char* name;
+        Way way;
+        bool encrypted; // the stored form after the way (before it, for the deletes)
+    };
+    const Case cases[] = {
+        {"choose plain", Way::Choose, false},
+        {"choose encrypted", Way::Choose, true},
+        {"renewed plain", Way::RenewedElsewhere, false},
+        {"renewed encrypted", Way::RenewedElsewhere, true},
+        {"revert plain", Way::Revert, false},
+        {"revert encrypted", Way::Revert, true},
+        {"revert deleted plain", Way::RevertAfterADeleteElsewhere, false},
+        {"revert deleted encrypted", Way::RevertAfterADeleteElsewhere, true},
+        {"deleted plain", Way::DeletedElsewhere, false},
+        {"deleted encrypted", Way::DeletedElsewhere, true},
+    };
+    const QString secret = QStringLiteral("table secret");
+    const QString plainBody = storedBody(rtfOf(QStringLiteral("open words")));
+    const QString encryptedBody =
+        mEncryptionINT::fEncryptString(secret, QString::fromUtf8(rtfOf(QStringLiteral("hidden words"))));
+    ASSERT_TRUE(mItemBody::fIsEncryptedBody(encryptedBody));
+    const auto titleOf = [](const Case& c, bool grid) {
+        return QString::fromLatin1(c.name) +
+               (grid ? QStringLiteral(" in the grid") : QStringLiteral(" in the main window"));
+    };
+    std::map<QString, int32_t> keys;
+    for (const bool grid : {false, true})
+        for (const Case& c : cases) {
+            // A renewal turns the item into the other form.
+            const bool shownEncrypted = c.way == Way::RenewedElsewhere ? !c.encrypted : c.encrypted;
+            keys[titleOf(c, grid)] =
+                addItem(inbox, titleOf(c, grid), shownEncrypted ? encryptedBody : plainBody);
+        }
+    openWindow();
+    for (const bool grid : {false, true}) {
+        if (grid)
+            openGrid();
+        platform::RichTextEdit* text = grid ? g->txtData : w->txtData;
+        QLineEdit* title = grid ? g->txtTitle : w->txtTitle;
+        const auto state = [&] {
+            return FieldsState{text->isEnabled(), text->isReadOnly(), title->isEnabled(),
+                               !grid && w->canLockMaster->pixmap().cacheKey() == mImages::lock().cacheKey()};
+        };
+        for (const Case& c : cases) {
+            const QString name = titleOf(c, grid);
+            SCOPED_TRACE(name.toStdString());
+            const int32_t key = keys.at(name);
+            if (grid)
+                choose(name);
+            else
+                clickNode(name);
+            ASSERT_EQ(title->text(), name);
+
+            // An edit: words typed into an open text, a decryption of a locked one.
+            const auto edit = [&] {
+                if (!c.encrypted) {
+                    QTextCursor cursor(text->document());
+                    cursor.movePosition(QTextCursor::End);
+                    cursor.insertText(QStringLiteral(" typed"));
+                    return;
+                }
+                decryptShown(grid, secret);
+                ASSERT_EQ(text->toPlainText(), QStringLiteral("hidden words"));
+                // Decrypt Item opens it, the lock picture with it.
+                EXPECT_EQ(state(), (FieldsState{true, false, true, false}));
+            };
+            const auto deleteElsewhere = [&] {
+                ASSERT_TRUE(mDataBase::fDeleteItemByPk(key));
+                mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row);
+            };
+            const auto revert = [&] {
+                EXPECT_TRUE(grid ? g->_UtilitiesRevert_Action() : w->_UtilitiesRevert_Action());
+            };
+            switch (c.way) {
+            case Way::Choose:
+                break;
+            case Way::RenewedElsewhere: {
+                const QStringList row = itemRow(key);
+                ASSERT_EQ(mDataBase::fUpdateItem(row.value(1), 0, 1, QStringLiteral("Single"), name,
+                                                 row.value(9), c.encrypted ? encryptedBody : plainBody, inbox,
+                                                 key),
+                          key);
+                mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row);
+                break;
+            }
+            case Way::Revert:
+                edit();
+                revert();
+                break;
+            case Way::RevertAfterADeleteElsewhere:
+                edit();
+                deleteElsewhere(); // the edit stays
+                ASSERT_EQ(title->text(), name);
+                revert();
+                break;
+            case Way::DeletedElsewhere:
+                deleteElsewhere();
+                break;
+            }
+            const bool gone = c.way == Way::RevertAfterADeleteElsewhere || c.way == Way::DeletedElsewhere;
+            if (gone) {
+                EXPECT_FALSE((grid ? g->itemEditor() : w->itemEditor()).row().fIsStored());
+                EXPECT_TRUE(text->toPlainText().isEmpty());
+                EXPECT_EQ(state(), (FieldsState{!grid, false, !grid, false}));
+            } else {
+                EXPECT_EQ(mItemBody::fIsEncryptedForm(text->toPlainText()), c.encrypted);
+                EXPECT_EQ(state(), (FieldsState{true, c.encrypted, true, !grid && c.encrypted}));
+            }
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// The grid view's fields rest disabled after a save; Decrypt Item still opens the text there.
+// Revert then brings the cipher text back locked, never editable.
+TEST_F(GridViewTest, ARevertInRestingFieldsLocksTheCipherTextAgain) {
+    const QString secret = QStringLiteral("resting secret");
+    addItem(inbox, QStringLiteral("Resting"), storedBody(rtfOf(QStringLiteral("resting words"))));
+    openWindow();
+    openGrid();
+    choose(QStringLiteral("Resting"));
+    encryptShown(true, secret);
+    ASSERT_TRUE(g->_FileSave_Action());
+    ASSERT_FALSE(g->txtTitle->isEnabled());
+    const QString cipher = g->txtData->toPlainText();
+    ASSERT_TRUE(mItemBody::fIsEncryptedForm(cipher));
+
+    decryptShown(true, secret);
+    ASSERT_EQ(g->txtData->toPlainText(), QStringLiteral("resting words"));
+    ASSERT_FALSE(g->txtData->isReadOnly());
+    EXPECT_TRUE(g->_UtilitiesRevert_Action());
+    EXPECT_EQ(g->txtData->toPlainText(), cipher);
+    EXPECT_TRUE(g->txtData->isReadOnly());
+    EXPECT_FALSE(g->txtTitle->isEnabled()); // still resting
 }
 
 // On X11 a line edit keeps Ctrl+E (end of line) and Ctrl+D for itself before any shortcut

@@ -83,7 +83,9 @@ protected:
 TEST_F(MainItemEditorTest, AnEncryptionLeftUnsavedKeepsTheItemOnScreenUntilSaveOrRevert) {
     encryptShownItem();
     EXPECT_TRUE(w->GETpJustDecrypted());
-    EXPECT_FALSE(w->txtData->isEnabled());
+    // Locked: read-only, still to be selected and copied.
+    EXPECT_TRUE(w->txtData->isEnabled());
+    EXPECT_TRUE(w->txtData->isReadOnly());
 
     // Choosing another item: the message, and the item stays, still stored in clear.
     testsupport::presenter().clear();

@@ -101,7 +101,8 @@ TEST_F(Categories, InsertKeepsDuplicatesAndRenameIsOptimistic) {
                                          "Been Altered Elsewhere ...")});
 
     exec(QStringLiteral("DELETE FROM bas_cat_main WHERE cat_pk = ?"), {second});
-    EXPECT_EQ(mDataBase::fUpdateCategory(QStringLiteral("Virgin"), QStringLiteral("X"), second), -2);
+    EXPECT_EQ(mDataBase::fUpdateCategory(QStringLiteral("Virgin"), QStringLiteral("X"), second),
+              mDataBase::kNoSuchItem);
     EXPECT_EQ(boxTexts().size(), 1);
 }
 

@@ -238,8 +238,9 @@ TEST_F(ItemStatements, MissingRowsAndKeyTextsThatAreNoNumbers) {
     const QStringList before = item(pk);
     EXPECT_EQ(mDataBase::fUpdateItem(QStringLiteral("Virgin"), 0, 1, QString(), QStringLiteral("T"),
                                      QString(), QString(), 1, pk + 100),
-              -2);
-    EXPECT_EQ(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(pk + 100), 1), -2);
+              mDataBase::kNoSuchItem);
+    EXPECT_EQ(mDataBase::fUpdateItemWithCRMLink(QStringLiteral("Virgin"), QString::number(pk + 100), 1),
+              mDataBase::kNoSuchItem);
     const QString badKeys[] = {QStringLiteral("abc"),   QString(),
                                QStringLiteral(" "),     QStringLiteral("1 OR 1=1"),
                                QStringLiteral("12abc"), QStringLiteral("1; DELETE FROM bas_vau_main"),
