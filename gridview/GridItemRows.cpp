@@ -60,7 +60,7 @@ QString GridShortText::toString() const {
 }
 
 QByteArray GridItemRows::fContentsOf(QByteArrayView stored) {
-    if (mItemBody::fIsEncryptedText(stored))
+    if (mItemBody::fBeginsWithEncryptedMarker(stored))
         return stored.toByteArray();
     return platform::fromBase64Lines(stored.toByteArray());
 }

@@ -97,7 +97,7 @@ void ItemEditor::sShow() {
     const QString& stored = m_row.data;
     m_fields.sSetTitle(m_row.title);
     // A stored value beginning with the marker is not decoded: it is shown as it is.
-    if (mItemBody::fIsEncryptedText(stored)) {
+    if (mItemBody::fBeginsWithEncryptedMarker(stored)) {
         m_fields.sSetPlainText(stored);
     } else {
         const QByteArray decoded = mItemBody::fDecode(stored);
@@ -113,11 +113,16 @@ void ItemEditor::sShow() {
     m_fields.sSetTextLocked(fStoredEncrypted());
 }
 
+void ItemEditor::sShowRow(ItemRow row) {
+    m_row = std::move(row);
+    sShow();
+}
+
 ItemEditor::Elsewhere ItemEditor::fElsewhere() const {
     if (!m_row.fIsStored())
         return Elsewhere::Nothing;
     // The token alone tells: the body, however long, is read only when it is to be shown.
-    const std::optional<RecordSet> stored = mDataBase::fFetchItemTokenByPk(m_row.key());
+    const std::optional<RecordSet> stored = mDataBase::fFetchItemTokenbyPk(m_row.key());
     if (!stored)
         return Elsewhere::Nothing;
     if (stored->recordCount() == 0)

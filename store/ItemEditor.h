@@ -146,6 +146,8 @@ public:
     // Puts the row's title and stored body into the fields and records the originals. Both
     // fields are enabled, and the text is locked when the stored body is the encrypted form.
     void sShow();
+    // Holds `row`, read elsewhere, and shows it as sShow does.
+    void sShowRow(ItemRow row);
     // True when the held row's stored body is the encrypted form, stored verbatim or as RTF
     // (mItemBody::fIsEncryptedBody): it is shown locked, and only Decrypt Item opens it.
     bool fStoredEncrypted() const;

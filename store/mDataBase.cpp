@@ -455,7 +455,7 @@ std::optional<RecordSet> fFetchItembyPk(int32_t itemPk) {
                   QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
 }
 
-std::optional<RecordSet> fFetchItemTokenByPk(int32_t itemPk) {
+std::optional<RecordSet> fFetchItemTokenbyPk(int32_t itemPk) {
     return fFetch(QStringLiteral("Fetch Item Token By Pk: ") + QString::number(itemPk),
                   QStringLiteral("SELECT vau_updguid FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
 }

@@ -83,7 +83,7 @@ std::optional<bool> fItemTitleExists(const QString& title);
 QString fTitleIndexName();
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
 // The item's update token alone (vau_updguid), for a check that needs no more of the row.
-std::optional<RecordSet> fFetchItemTokenByPk(int32_t itemPk);
+std::optional<RecordSet> fFetchItemTokenbyPk(int32_t itemPk);
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 
 // The item/category join: vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated,

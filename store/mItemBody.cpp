@@ -1,7 +1,6 @@
 #include "store/mItemBody.h"
 
 #include "platform/rtf/Base64Lines.h"
-#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -11,11 +10,11 @@
 
 namespace mItemBody {
 
-bool fIsEncryptedText(const QString& text) {
+bool fBeginsWithEncryptedMarker(const QString& text) {
     return QStringView(text).startsWith(kEncryptedMarker, Qt::CaseInsensitive);
 }
 
-bool fIsEncryptedText(QByteArrayView utf8) {
+bool fBeginsWithEncryptedMarker(QByteArrayView utf8) {
     // The marker is ASCII: its characters are its first bytes.
     return utf8.size() >= kEncryptedMarker.size() &&
            qstrnicmp(utf8.data(), kEncryptedMarker.data(), kEncryptedMarker.size()) == 0;
@@ -113,13 +112,13 @@ bool fIsEncryptedForm(QStringView text) {
 }
 
 bool fIsEncryptedBody(const QString& stored) {
-    if (fIsEncryptedText(stored))
+    if (fBeginsWithEncryptedMarker(stored))
         return fIsEncryptedForm(stored);
     // Most bodies are told apart by their first lines; a body cut there may end inside a
     // character or a control word, which changes only the end of its text.
     if (stored.size() > kHeadChars) {
         const QString head = visibleText(stored.left(kHeadChars));
-        if (head.size() >= kEncryptedMarker.size() && !fIsEncryptedText(head))
+        if (head.size() >= kEncryptedMarker.size() && !fBeginsWithEncryptedMarker(head))
             return false;
     }
     return fIsEncryptedForm(visibleText(stored));
@@ -134,7 +133,7 @@ QByteArray fDecode(const QString& stored) {
 }
 
 QString fBodyText(const QString& stored, Kind* kind) {
-    if (fIsEncryptedText(stored)) {
+    if (fBeginsWithEncryptedMarker(stored)) {
         if (kind)
             *kind = Kind::Encrypted;
         return stored;
@@ -142,28 +141,15 @@ QString fBodyText(const QString& stored, Kind* kind) {
     QString text = QString::fromUtf8(fDecode(stored));
     // An encrypted text stored like any other body (Base64) is the encrypted form too.
     if (kind)
-        *kind = fIsEncryptedText(text) ? Kind::Encrypted : fIsRtfText(text) ? Kind::Rtf : Kind::PlainText;
+        *kind = fBeginsWithEncryptedMarker(text) ? Kind::Encrypted
+                : fIsRtfText(text)               ? Kind::Rtf
+                                                 : Kind::PlainText;
     return text;
 }
 
 Kind fClassify(const QString& stored) {
     Kind kind;
     fBodyText(stored, &kind);
-    return kind;
-}
-
-Kind fLoadIntoDocument(const QString& stored, QTextDocument* doc) {
-    Kind kind;
-    const QString text = fBodyText(stored, &kind);
-    if (!doc)
-        return kind;
-    if (kind == Kind::Rtf) {
-        // The reader takes the stored bytes: "\bin" data and other code pages' bytes as stored.
-        platform::readRtf(fDecode(stored), doc);
-    } else {
-        doc->setPlainText(text);
-        sApplyDefaultStyle(doc);
-    }
     return kind;
 }
 
@@ -209,7 +195,7 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
         const QByteArray bytes = fDecode(stored);
         // An encrypted item saved from an editor is RTF whose visible text is the encrypted
         // form: its cipher text must never be touched.
-        if (fIsEncryptedText(platform::rtfVisibleText(QByteArrayView(bytes)).text))
+        if (fBeginsWithEncryptedMarker(platform::rtfVisibleText(QByteArrayView(bytes)).text))
             return {};
         platform::RtfBytesReplaceResult r =
             platform::replaceRtfVisibleText(QByteArrayView(bytes), find, replacement);
@@ -218,7 +204,7 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
         break;
     }
     case Kind::PlainText: {
-        if (fIsEncryptedText(text))
+        if (fBeginsWithEncryptedMarker(text))
             return {};
         for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
              p = text.indexOf(find, p + find.size(), Qt::CaseInsensitive))

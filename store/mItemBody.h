@@ -30,9 +30,9 @@ inline constexpr QLatin1StringView kEncryptedHeader{detail::kEncryptedHeaderText
 inline constexpr QLatin1StringView kEncryptedMarker = kEncryptedHeader.first(12);
 
 // True when the first 12 characters of `text` are "***ENCRYPTED" (letter case ignored).
-bool fIsEncryptedText(const QString& text);
+bool fBeginsWithEncryptedMarker(const QString& text);
 // The same test on the UTF-8 bytes of a stored value, as a fetch hands them out.
-bool fIsEncryptedText(QByteArrayView utf8);
+bool fBeginsWithEncryptedMarker(QByteArrayView utf8);
 // True when `text` begins with "{\rtf" (letter case ignored), then digits or none, and a
 // character that ends that control word: "\", "{", "}", a blank, CR or LF. Other programs
 // write "{\rtf\ansi" or "{\rtf0"; "{\rtfx" or "{rtf" is plain text.
@@ -44,7 +44,7 @@ bool fIsRtfText(const QByteArray& bytes);
 // ignored), a line end (CR, LF, CR LF, or a line or paragraph separator), then Base64 (whole
 // groups of four, "=" only at its end) in any line breaks, blank lines included. Returns the
 // Base64 with the line ends taken out; nothing for any other text, such as a note that merely
-// begins with the marker (fIsEncryptedText is the wider test).
+// begins with the marker (fBeginsWithEncryptedMarker is the wider test).
 std::optional<QString> fEncryptedPayload(QStringView text);
 // True when `text` is the encrypted form (fEncryptedPayload finds its Base64).
 bool fIsEncryptedForm(QStringView text);
@@ -65,10 +65,6 @@ Kind fClassify(const QString& stored);
 // The text a stored value stands for: the stored value itself for the encrypted form,
 // otherwise the decoded bytes taken as UTF-8 (RTF source or plain text).
 QString fBodyText(const QString& stored, Kind* kind = nullptr);
-
-// Loads a stored value into `doc`: RTF through the RTF reader; plain text and the
-// encrypted form as text in the default style. Returns the kind.
-Kind fLoadIntoDocument(const QString& stored, QTextDocument* doc);
 
 // The stored value of the styled text of `doc` (Base64 lines of its RTF).
 QString fEncodeDocument(const QTextDocument& doc);

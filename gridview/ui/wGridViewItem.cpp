@@ -320,14 +320,14 @@ bool wGridView::_UtilitiesRevert_Action() {
 
 bool wGridView::_EncryptionEncryptItem_Action() {
     // With no item shown there is nothing to encrypt.
-    if (!m_editor->row().fIsStored() || mItemBody::fIsEncryptedText(txtData->toPlainText()))
+    if (!m_editor->row().fIsStored() || mItemBody::fBeginsWithEncryptedMarker(txtData->toPlainText()))
         return false;
     sOpenEncryptItemSheet();
     return true;
 }
 
 bool wGridView::_EncryptionDecryptItem_Action() {
-    if (!mItemBody::fIsEncryptedText(txtData->toPlainText()))
+    if (!mItemBody::fBeginsWithEncryptedMarker(txtData->toPlainText()))
         return false;
     sOpenDecryptItemSheet();
     return true;

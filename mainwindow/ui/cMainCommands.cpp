@@ -92,8 +92,9 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
                                                         : mWindowLinks::Window::Viewer);
     } else if (is("tooEncryption")) {
         if (!text.isEmpty())
-            mWindowLinks::sOpen(mItemBody::fIsEncryptedText(text) ? mWindowLinks::Window::DecryptItem
-                                                                  : mWindowLinks::Window::EncryptItem);
+            mWindowLinks::sOpen(mItemBody::fBeginsWithEncryptedMarker(text)
+                                    ? mWindowLinks::Window::DecryptItem
+                                    : mWindowLinks::Window::EncryptItem);
     } else if (is("tooGrid")) {
         mWindowLinks::sOpen(mWindowLinks::Window::GridView);
     } else if (is("tooTab")) {
@@ -137,14 +138,14 @@ bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
 
 bool cMainCommands::_EncryptionEncryptItem_Action() {
     const QString text = m_host.txtData->toPlainText();
-    if (text.isEmpty() || mItemBody::fIsEncryptedText(text))
+    if (text.isEmpty() || mItemBody::fBeginsWithEncryptedMarker(text))
         return false;
     mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem);
     return true;
 }
 
 bool cMainCommands::_EncryptionDecryptItem_Action() {
-    if (!mItemBody::fIsEncryptedText(m_host.txtData->toPlainText()))
+    if (!mItemBody::fBeginsWithEncryptedMarker(m_host.txtData->toPlainText()))
         return false;
     mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem);
     return true;

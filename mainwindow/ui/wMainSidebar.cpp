@@ -317,8 +317,8 @@ void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
     }
     NvSL1->ExpandItemAtRow(row);
     // The stored body, or the text on screen when this window encrypted it in place.
-    if (mItemBody::fIsEncryptedText(m_editor->row().data) ||
-        mItemBody::fIsEncryptedText(txtData->toPlainText())) {
+    if (mItemBody::fBeginsWithEncryptedMarker(m_editor->row().data) ||
+        mItemBody::fBeginsWithEncryptedMarker(txtData->toPlainText())) {
         mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem);
     }
 }

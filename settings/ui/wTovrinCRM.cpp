@@ -419,7 +419,7 @@ void wTovrinCRM::pilRemoveLink_ButtonAction() {
 
 QString wTovrinCRM::fStoredToken(int32_t itemPk) {
     // The token alone: the item's body, however long, is not read for it.
-    if (const std::optional<RecordSet> row = mDataBase::fFetchItemTokenByPk(itemPk);
+    if (const std::optional<RecordSet> row = mDataBase::fFetchItemTokenbyPk(itemPk);
         row && row->recordCount() > 0)
         return ItemRow::fromRecord(*row).updateToken;
     return {};

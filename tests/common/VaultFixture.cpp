@@ -6,6 +6,7 @@
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
 #include "platform/Folders.h"
+#include "store/ItemEditor.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
@@ -142,6 +143,20 @@ void setItemToken(int32_t itemPk, const QString& token) {
 
 QString storedBody(const QByteArray& bytes) {
     return mItemBody::fEncode(bytes);
+}
+
+void showStoredBody(const QString& stored, QTextDocument* doc) {
+    DocumentItemFields fields(doc, mItemBody::kMainWindowStyle);
+    ItemEditor editor(fields);
+    ItemRow row;
+    row.data = stored;
+    editor.sShowRow(std::move(row));
+}
+
+QString shownBodyText(const QString& stored) {
+    QTextDocument doc;
+    showStoredBody(stored, &doc);
+    return doc.toPlainText();
 }
 
 } // namespace storetest

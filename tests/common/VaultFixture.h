@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 #include <QVariant>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -51,6 +52,12 @@ bool logOnReadOnly();
 // The warning of a write the vault refused as read-only: the label, the read-only text and
 // the datafile's path.
 QString readOnlyWarning(const QString& label);
+
+// Shows a stored body in `doc` as the item editors show it (ItemEditor::sShow on fields that
+// are a text document, in the main window's default style).
+void showStoredBody(const QString& stored, QTextDocument* doc);
+// The plain text of a stored body as the item editors show it.
+QString shownBodyText(const QString& stored);
 
 } // namespace storetest
 

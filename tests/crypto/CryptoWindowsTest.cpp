@@ -768,7 +768,7 @@ TEST(ItemSheetOwnerTest, ASecondOwnerGetsItsOwnRules) {
     QTest::keyClicks(encrypt->edtSecret, QStringLiteral("grid key"));
     QTest::keyClicks(encrypt->edtSecretConfirm, QStringLiteral("grid key"));
     QTest::mouseClick(encrypt->pbEncrypt, Qt::LeftButton);
-    EXPECT_TRUE(mItemBody::fIsEncryptedText(editor.text->toPlainText()));
+    EXPECT_TRUE(mItemBody::fBeginsWithEncryptedMarker(editor.text->toPlainText()));
     EXPECT_TRUE(editor.text->isEnabled()); // not locked, flag as it was
     EXPECT_FALSE(editor.justDecrypted);
 

@@ -275,7 +275,7 @@ TEST_F(GridViewTest, ASaveIsToldToTheOtherEditorAndARefusedEditSaysWhatWorks) {
     // The stored body's text as the editors show it.
     const auto storedText = [a] {
         QTextDocument doc;
-        mItemBody::fLoadIntoDocument(itemRow(a).value(10), &doc);
+        storetest::showStoredBody(itemRow(a).value(10), &doc);
         return doc.toPlainText();
     };
     const QString altered = QStringLiteral("The Changes to this Item Have Not Been Saved ...\rThe Item Was "
@@ -677,7 +677,7 @@ TEST_F(GridViewTest, EncryptAndDecryptItemWithTheGridViewAsOwner) {
     encrypt->pbEncrypt->click();
     QApplication::processEvents();
     const QString encrypted = g->txtData->toPlainText();
-    EXPECT_TRUE(mItemBody::fIsEncryptedText(encrypted));
+    EXPECT_TRUE(mItemBody::fBeginsWithEncryptedMarker(encrypted));
     EXPECT_TRUE(g->txtData->isReadOnly());
     EXPECT_FALSE(g->GETpJustDecrypted());
     EXPECT_FALSE(w->GETpJustDecrypted());
@@ -726,7 +726,7 @@ void reorderColumns(const QString& table, const QStringList& columns) {
 
 QString plainText(const QString& storedBody) {
     QTextDocument doc;
-    mItemBody::fLoadIntoDocument(storedBody, &doc);
+    storetest::showStoredBody(storedBody, &doc);
     return doc.toPlainText();
 }
 
@@ -896,7 +896,7 @@ TEST_F(GridViewTest, AnEncryptedItemIsLockedInBothEditorsSoNoKeyCanSpoilIt) {
         EXPECT_FALSE(typable());
         ASSERT_TRUE(grid ? g->_FileSave_Action() : w->fHandleMenuCommand(QStringLiteral("FileSave")));
         const QStringList saved = itemRow(key);
-        ASSERT_FALSE(mItemBody::fIsEncryptedText(saved.value(10))); // stored as RTF, as always
+        ASSERT_FALSE(mItemBody::fBeginsWithEncryptedMarker(saved.value(10))); // stored as RTF, as always
         ASSERT_TRUE(mItemBody::fIsEncryptedBody(saved.value(10)));
         // The grid view rests after a save with both fields disabled.
         if (!grid) {

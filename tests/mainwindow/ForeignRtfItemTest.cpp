@@ -36,7 +36,6 @@ TEST_F(MainWindowTest, AnItemOfAnotherProgramsRtfKeepsEveryWordThroughAnEditAndA
     clickNode(QStringLiteral("Foreign"));
     const QStringList saved = words + QStringList{QStringLiteral("typed")};
     expectEveryWord(w->txtData->toPlainText(), saved);
-    QTextDocument stored;
-    EXPECT_EQ(mItemBody::fLoadIntoDocument(itemRow(key).value(10), &stored), mItemBody::Kind::Rtf);
-    expectEveryWord(stored.toPlainText(), saved);
+    EXPECT_EQ(mItemBody::fClassify(itemRow(key).value(10)), mItemBody::Kind::Rtf);
+    expectEveryWord(storetest::shownBodyText(itemRow(key).value(10)), saved);
 }

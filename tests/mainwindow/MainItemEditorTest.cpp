@@ -92,7 +92,7 @@ TEST_F(MainItemEditorTest, AnEncryptionLeftUnsavedKeepsTheItemOnScreenUntilSaveO
     clickNode(QStringLiteral("Other"));
     EXPECT_EQ(boxTexts(), QStringList{kEncryptionKept});
     EXPECT_EQ(w->itemEditor().row().pk, QString::number(note));
-    EXPECT_TRUE(mItemBody::fIsEncryptedText(w->txtData->toPlainText()));
+    EXPECT_TRUE(mItemBody::fBeginsWithEncryptedMarker(w->txtData->toPlainText()));
     EXPECT_EQ(storedText(note), QStringLiteral("text"));
 
     // Closing the window: the same message, and the window stays.

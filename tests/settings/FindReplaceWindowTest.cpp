@@ -62,7 +62,7 @@ protected:
     // The visible text of an item's stored body (the stored text itself when encrypted).
     static QString visible(int32_t key) {
         const QString stored = itemRow(key).value(10);
-        if (mItemBody::fIsEncryptedText(stored))
+        if (mItemBody::fBeginsWithEncryptedMarker(stored))
             return stored;
         return platform::rtfVisibleText(QString::fromUtf8(mItemBody::fDecode(stored))).text;
     }

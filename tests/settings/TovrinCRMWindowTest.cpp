@@ -126,11 +126,7 @@ protected:
         QTest::keyClicks(g->txtData, text);
         ASSERT_TRUE(g->_FileSave_Action());
     }
-    static QString storedText(int32_t key) {
-        QTextDocument doc;
-        mItemBody::fLoadIntoDocument(itemRow(key).value(10), &doc);
-        return doc.toPlainText();
-    }
+    static QString storedText(int32_t key) { return storetest::shownBodyText(itemRow(key).value(10)); }
 
     QString crmFile;
     std::vector<crmtest::ContactRow> contacts;
@@ -709,7 +705,7 @@ public:
     void mainEncryptsAndSavesWhileGridShows() {
         encryptShownItem();
         ASSERT_TRUE(mainSaves());
-        ASSERT_TRUE(mItemBody::fIsEncryptedText(storedText(alpha)));
+        ASSERT_TRUE(mItemBody::fBeginsWithEncryptedMarker(storedText(alpha)));
         // The grid view shows the stored encrypted form, locked as the main window's.
         EXPECT_EQ(g->txtData->toPlainText(), storedText(alpha));
         EXPECT_TRUE(w->txtData->isReadOnly());

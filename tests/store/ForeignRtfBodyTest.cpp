@@ -1,3 +1,4 @@
+#include "common/VaultFixture.h"
 #include "platform/rtf/RtfReader.h"
 #include "store/mItemBody.h"
 
@@ -17,7 +18,7 @@ QString stored(const QByteArray& bytes) {
 
 QString shownText(const QString& value) {
     QTextDocument doc;
-    mItemBody::fLoadIntoDocument(value, &doc);
+    storetest::showStoredBody(value, &doc);
     return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 

@@ -1,3 +1,4 @@
+#include "common/VaultFixture.h"
 #include "platform/RtfTestSupport.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -50,9 +51,8 @@ TEST(ItemBody, TheEncryptedFormStoredAsBase64IsShownAsItIsAndNeverReplacedIn) {
     mItemBody::Kind kind;
     EXPECT_EQ(mItemBody::fBodyText(value, &kind), QStringLiteral("***ENCRYPTED***\rQUJD"));
     EXPECT_EQ(kind, mItemBody::Kind::Encrypted);
-    QTextDocument doc;
-    EXPECT_EQ(mItemBody::fLoadIntoDocument(value, &doc), mItemBody::Kind::Encrypted);
-    EXPECT_EQ(doc.toPlainText(), QStringLiteral("***ENCRYPTED***\nQUJD"));
+    EXPECT_EQ(mItemBody::fClassify(value), mItemBody::Kind::Encrypted);
+    EXPECT_EQ(storetest::shownBodyText(value), QStringLiteral("***ENCRYPTED***\nQUJD"));
     int count = -1;
     EXPECT_TRUE(mItemBody::fReplaceInBody(value, "QUJD", "x", &count).isNull());
     EXPECT_EQ(count, 0);
@@ -159,7 +159,8 @@ TEST(ItemBody, EncodeAndDecode) {
 
 TEST(ItemBody, LoadsEachKind) {
     QTextDocument doc;
-    EXPECT_EQ(mItemBody::fLoadIntoDocument(stored(kRtf), &doc), mItemBody::Kind::Rtf);
+    EXPECT_EQ(mItemBody::fClassify(stored(kRtf)), mItemBody::Kind::Rtf);
+    storetest::showStoredBody(stored(kRtf), &doc);
     EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("Bold red \u00e9"));
     auto d = describe(doc);
     EXPECT_TRUE(d[0].chars[0].bold);
@@ -169,7 +170,7 @@ TEST(ItemBody, LoadsEachKind) {
     const CharAttributes plainStyle{u'x', false, false, false, "Arial", 12, qRgb(0, 0, 0)};
     for (const QString& value : {stored("line one\nline two"), QStringLiteral("***ENCRYPTED***\rQUJD")}) {
         doc.setDefaultFont(QFont("Courier", 30));
-        mItemBody::fLoadIntoDocument(value, &doc);
+        storetest::showStoredBody(value, &doc);
         EXPECT_EQ(doc.toPlainText(),
                   value.startsWith("***") ? QString("***ENCRYPTED***\nQUJD") : QString("line one\nline two"));
         for (const ParagraphView& p : describe(doc)) {

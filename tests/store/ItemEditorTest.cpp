@@ -205,7 +205,7 @@ TEST_P(ItemEditorTest, SaveCases) {
          },
          false, 0, Kind::Saved, 0,
          [](ItemEditorTest&, Shown& s, int32_t key) {
-             EXPECT_TRUE(mItemBody::fIsEncryptedText(s.fields.fPlainText()));
+             EXPECT_TRUE(mItemBody::fBeginsWithEncryptedMarker(s.fields.fPlainText()));
              const QString stored = itemRow(key).value(10);
              EXPECT_TRUE(mItemBody::fIsRtfText(mItemBody::fBodyText(stored)));
              EXPECT_FALSE(s.editor.fJustDecrypted());
@@ -418,11 +418,7 @@ TEST_P(ItemEditorTest, ARenewedTokenComesOnlyWithTheTextItGuards) {
          QStringLiteral("stored")},
     };
     // The text an editor shows of a stored body.
-    const auto visible = [](const QString& stored) {
-        QTextDocument doc;
-        mItemBody::fLoadIntoDocument(stored, &doc);
-        return doc.toPlainText();
-    };
+    const auto visible = [](const QString& stored) { return storetest::shownBodyText(stored); };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(GetParam().name) + ": " + c.name);
