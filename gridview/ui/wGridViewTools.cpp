@@ -73,7 +73,6 @@ void wGridView::sItemRowChanged(int32_t key) {
 void wGridView::sDropDeletedItem(int32_t key, bool shown) {
     if (shown) {
         sClearFields();
-        sSetFieldsEnabled(false);
         txtTitle->setPlaceholderText(QStringLiteral("This Item Was Deleted in Another Window ..."));
     }
     // Letting a row go is not a new choice.
@@ -156,7 +155,6 @@ void wGridView::sPerformSearch() {
     // No item is shown afterwards, so nothing typed into the emptied fields can be saved over it;
     // the table's row goes with it, so that choosing it again shows it again.
     sClearFields();
-    sSetFieldsEnabled(false);
     {
         const QScopedValueRollback<bool> keep(m_restoringSelection, true);
         lstView->setListIndex(-1);
@@ -266,7 +264,6 @@ void wGridView::pilNewCat_ButtonAction() {
     // window saved of it; every other editor holding the item takes the new token when it
     // holds the item as stored.
     sClearFields();
-    sSetFieldsEnabled(false);
     mWindowLinks::sItemChanged(itemKey, mWindowLinks::ItemChange::Row, this);
 
     platform::ListBase* list = fChosenList();
