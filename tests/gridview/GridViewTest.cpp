@@ -9,6 +9,7 @@
 #include "crypto/mEncryptionINT.h"
 #include "gridview/GridSearch.h"
 #include "mainwindow/ui/cFormatBar.h"
+#include "viewer/ui/wTabView.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -819,6 +820,27 @@ TEST_F(GridViewTest, AVaultWithItsColumnsInAnotherOrderSavesAndShowsEveryField) 
     EXPECT_EQ(storetest::scalar(QStringLiteral("SELECT extra_note FROM bas_vau_main WHERE vau_pk = ?"), {key})
                   .toString(),
               QStringLiteral("kept"));
+
+    // The Tab View of the item's category: its tab, its body and its document.
+    w->pCategoryPk = work;
+    const QList<QWidget*> before = QApplication::topLevelWidgets();
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
+    QApplication::processEvents();
+    wTabView* view = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!before.contains(widget))
+            view = qobject_cast<wTabView*>(widget);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tp1()->count(), 1);
+    EXPECT_EQ(view->tp1()->tabText(0), QStringLiteral("alpha"));
+    view->tp1()->setCurrentIndex(0);
+    txtTab* area = view->txt1(0);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000));
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("one main grid"));
+    ASSERT_NE(view->lst1(0), nullptr);
+    EXPECT_EQ(view->lst1(0)->ListCount(), 1);
+    delete view;
 }
 
 // Edit > Undo leaves a locked text alone in both editors, as Delete does: the text and its
