@@ -125,8 +125,9 @@ WordInfo lookupWord(QStringView name);
 //   void paragraph(qsizetype start, qsizetype end, const State&);
 //   void alignment(const State&);
 //   void binary(qsizetype start, qsizetype end);   optional: the data of a "\binN"
-//   void loneLeadByte(qsizetype end);   optional: a lead byte read alone, as the byte after it
-//       made no character with it
+//   void heldBytes(qsizetype from, qsizetype to);   optional: bytes that begin a character of
+//       several were held, not yet read, from `from` (the end of the last of them) until the
+//       token at `to` was read, which made a character with them or had them read alone
 // A character or paragraph break that no source stands for (the brackets around a note, the
 // break around a block) has an empty range where it is placed.
 template <class Sink, class Source = QStringView> class Interpreter {
@@ -148,6 +149,7 @@ public:
                 i = skipStep(i);
                 continue;
             }
+            token_ = i;
             if (c == u'{') {
                 flushBytes();
                 finishPendingUnicode(i);
@@ -170,6 +172,7 @@ public:
                 i = plain(i);
             }
         }
+        token_ = n;
         flushBytes();
         finishPendingUnicode(n);
         // The end of the input closes every open group.
@@ -717,9 +720,17 @@ private:
             return;
         }
         bytesCodePage_ = cp;
+        if (byteCount_ > 0)
+            reportHeld(start);
         bytes_[byteCount_] = {b, start, end};
         ++byteCount_;
         decodeBytes(decoder, false);
+    }
+
+    // Tells the sink that the bytes held were held until the token at `to`.
+    void reportHeld(qsizetype to) {
+        if constexpr (requires { sink_.heldBytes(qsizetype(0), qsizetype(0)); })
+            sink_.heldBytes(bytes_[byteCount_ - 1].end, to);
     }
 
     // Emits the characters the held bytes make; with `final`, a character left incomplete
@@ -741,11 +752,6 @@ private:
                 used = 1;
                 units = 1;
                 out[0] = windows1252(raw[0]);
-                // A lead byte that what follows did not complete: other bytes after it would.
-                if constexpr (requires { sink_.loneLeadByte(qsizetype(0)); }) {
-                    if (r == CodePageDecoder::Result::Invalid && byteCount_ > 1)
-                        sink_.loneLeadByte(bytes_[0].end);
-                }
             }
             const qsizetype start = bytes_[0].start;
             const qsizetype end = bytes_[used - 1].end;
@@ -757,8 +763,10 @@ private:
     }
 
     void flushBytes() {
-        if (byteCount_ > 0)
-            decodeBytes(codePages_.decoder(bytesCodePage_), true);
+        if (byteCount_ == 0)
+            return;
+        reportHeld(token_);
+        decodeBytes(codePages_.decoder(bytesCodePage_), true);
     }
 
     // A raw byte above 127: a character of UTF-8 when the whole source is UTF-8, otherwise a
@@ -864,6 +872,7 @@ private:
     static constexpr int kHeldBytes = 4;
     HeldByte bytes_[kHeldBytes] = {};
     int byteCount_ = 0;
+    qsizetype token_ = 0; // where the token being read begins
     int bytesCodePage_ = 0;
     CodePages codePages_;
     int utf8_ = -1; // whether the whole source is UTF-8, -1 not yet known

@@ -202,12 +202,21 @@ public:
     ReplaceViewSink(RtfVisibleText& out, std::vector<std::pair<qsizetype, qsizetype>>& binary)
         : VisibleTextSink(out), binary_(binary) {}
     void binary(qsizetype start, qsizetype end) { binary_.emplace_back(start, end); }
-    void loneLeadByte(qsizetype end) { loneLeads_.push_back(end); }
-    const std::vector<qsizetype>& loneLeads() const { return loneLeads_; }
+    void heldBytes(qsizetype from, qsizetype to) { held_.emplace_back(from, to); }
+    // Whether the reader holds bytes of a character of several at `pos`, the last of them
+    // after `since`: what follows could still make a character with them.
+    bool holdsBytesAt(qsizetype pos, qsizetype since) const {
+        const auto it = std::lower_bound(
+            held_.begin(), held_.end(), pos,
+            [](const std::pair<qsizetype, qsizetype>& h, qsizetype p) { return h.second < p; });
+        return it != held_.end() && it->first <= pos && it->first > since;
+    }
 
 private:
     std::vector<std::pair<qsizetype, qsizetype>>& binary_;
-    std::vector<qsizetype> loneLeads_;
+    // Where bytes were held, in order: from the end of the last one to the token that
+    // followed.
+    std::vector<std::pair<qsizetype, qsizetype>> held_;
 };
 
 template <class Out, class Source>
@@ -231,12 +240,11 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
         qsizetype from;
     };
     std::vector<Piece> pieces;
-    // Where a double-byte code page's lead byte stood alone before a match: the bytes after the
-    // match could make a character with it, which an empty group prevents.
-    const std::vector<qsizetype>& loneLeads = sink.loneLeads();
-    const auto endsLoneLead = [&loneLeads](const Piece& piece) {
-        return piece.from >= 0 &&
-               std::binary_search(loneLeads.begin(), loneLeads.end(), piece.from + piece.text.size());
+    // Where the reader still holds a lead byte of a code page of several bytes a character at
+    // the end of a piece: it was read alone, as what followed in the body made no character
+    // with it, but what follows now could.
+    const auto endsHoldingBytes = [&sink](const Piece& piece) {
+        return piece.from >= 0 && sink.holdsBytesAt(piece.from + piece.text.size(), piece.from);
     };
     // The replacement escaped for each "\ucN" it is written under.
     std::vector<std::pair<int, decltype(inSourceForm(QByteArray(), rtf))>> escaped;
@@ -280,24 +288,34 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
 
     // The pieces joined, with a separator only where the reader would otherwise read the
     // first characters of a piece as part of the token the one before ends with.
-    const auto unitAfter = [&pieces](size_t piece, qsizetype k) -> char16_t {
+    const auto unitAfter = [&pieces](size_t piece, qsizetype k) -> int {
         for (; piece < pieces.size(); ++piece) {
             if (k < pieces[piece].text.size())
                 return unitAt(pieces[piece].text, k);
             k -= pieces[piece].text.size();
         }
-        return 0;
+        return -1; // the end
+    };
+    // Whether the reader, holding bytes, would read them alone at what follows: a brace, a
+    // control word or symbol (but "\'") and the end do; the line ends and NULs it passes over
+    // do not decide.
+    const auto endsHeldBytes = [&unitAfter](size_t piece) {
+        qsizetype k = 0;
+        int c = unitAfter(piece, k);
+        while (c == u'\r' || c == u'\n' || c == 0)
+            c = unitAfter(piece, ++k);
+        return c == -1 || c == u'{' || c == u'}' || (c == u'\\' && unitAfter(piece, k + 1) != u'\'');
     };
     out.reserve(rtf.size() + 64);
     Lex lex = Lex::Other;
     size_t nextBinary = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& piece = pieces[i];
-        if (i > 0 && joins(lex, unitAfter(i, 0), unitAfter(i, 1))) {
+        if (i > 0 && joins(lex, char16_t(unitAfter(i, 0)), char16_t(unitAfter(i, 1)))) {
             appendUnit(out, separatorFor(lex));
             lex = Lex::Other;
-        } else if (i > 0 && endsLoneLead(pieces[i - 1]) && unitAfter(i, 0) != u'{' &&
-                   unitAfter(i, 0) != u'}' && unitAfter(i, 0) != 0) {
+        }
+        if (i > 0 && endsHoldingBytes(pieces[i - 1]) && !endsHeldBytes(i)) {
             appendUnit(out, '{');
             appendUnit(out, '}');
         }

@@ -178,7 +178,8 @@ TEST(ForeignRtfBody, TheRtfHeaderEndsItsControlWord) {
 
 // The replace writes a separator only where the reader would otherwise read what follows as
 // part of the control word or escape before it: a blank after a control word, a line end
-// (which the reader passes over) after a "-" or an unfinished "\'".
+// (which the reader passes over) after a "-" or an unfinished "\'", an empty group after a
+// lead byte of a double-byte code page that stood alone.
 TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
     struct Case {
         const char* name;
@@ -212,6 +213,29 @@ TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
          "{\\rtf1\\ansi\\uc0 \\u233 1}",
          "\xc3\xa9"
          "1"},
+        // A lead byte of a double-byte code page read alone keeps standing alone: an empty group
+        // follows it where what now comes after it could make a character with it.
+        {"a lead byte, a line end and a replacement that would be its trail byte",
+         "{\\rtf1\\ansi\\ansicpg932 \\'82\n-rest}", "-", "x", "{\\rtf1\\ansi\\ansicpg932 \\'82\n{}xrest}",
+         "\xe2\x80\x9axrest"},
+        {"a lead byte, a NUL and text that would be its trail byte after what is taken out",
+         bytesOf("{\\rtf1\\ansi\\ansicpg932 \\'82\x00-xyz}"), "-", "",
+         bytesOf("{\\rtf1\\ansi\\ansicpg932 \\'82\x00{}xyz}"), "\xe2\x80\x9axyz"},
+        {"a lead byte before a control word that is taken out", "{\\rtf1\\ansi\\ansicpg932 \\'82\\emdash x}",
+         "\xe2\x80\x94", "", "{\\rtf1\\ansi\\ansicpg932 \\'82{}x}", "\xe2\x80\x9ax"},
+        {"a raw lead byte before an escaped brace", "{\\rtf1\\ansi\\ansicpg936 \x81\\{ x}", "{", "A",
+         "{\\rtf1\\ansi\\ansicpg936 \x81{}A x}",
+         "\xc2\x81"
+         "A x"},
+        {"a lead byte before a Unicode character and a trail byte after it",
+         "{\\rtf1\\ansi\\ansicpg949 \\'b0\\u12354?\\'a1}", "\xe3\x81\x82", "",
+         "{\\rtf1\\ansi\\ansicpg949 \\'b0{}\\'a1}", "\xc2\xb0\xc2\xa1"},
+        {"a lead byte of a font's code page before a control word replaced by text",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 Gothic;}}\\f0 \\'82\\tab x}", "\t", "x",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 Gothic;}}\\f0 \\'82{}xx}", "\xe2\x80\x9axx"},
+        {"a lone lead byte before a replacement that begins with a control word",
+         "{\\rtf1\\ansi\\ansicpg932 \\'82-x}", "-", "\xc3\xa9", "{\\rtf1\\ansi\\ansicpg932 \\'82\\u233?x}",
+         "\xe2\x80\x9a\xc3\xa9x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
