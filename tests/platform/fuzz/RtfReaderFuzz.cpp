@@ -13,7 +13,6 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <cstdint>
 #include <cstdio>
@@ -108,14 +107,6 @@ void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& 
     // Raw bytes are read as UTF-8 when the whole body is UTF-8: a replace that makes a body
     // UTF-8, or no longer UTF-8, reads all of them anew (not checked here).
     if (platform::rtfdetail::isValidUtf8(input) != platform::rtfdetail::isValidUtf8(r.rtf))
-        return;
-    // Bytes of a double-byte code page on both sides of a match may make one character once
-    // the match is gone; the replace separates them only where the first stood alone (not
-    // checked here).
-    static const QRegularExpression doubleByte(
-        QStringLiteral("\\\\(ansicpg|cpg)(932|936|949|950|1361|1000[1238]|65001)|\\\\fcharset(12[89]|130|134|"
-                       "136|7[89]|8[012])"));
-    if (doubleByte.match(QString::fromLatin1(input)).hasMatch())
         return;
     const platform::RtfVisibleText after = platform::rtfVisibleText(QByteArrayView(r.rtf));
     const QString shown = ownText(after, 0, after.text.size());
