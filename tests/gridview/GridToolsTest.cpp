@@ -4,11 +4,14 @@
 
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "platform/Folders.h"
+#include "platform/ui/QtPresenters.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSet>
+#include <QTimer>
 
 using filefixtures::readFile;
 using filefixtures::writeFile;
@@ -547,6 +550,48 @@ TEST_F(GridToolsTest, OutWithMoveOfAFileNotFoundAsksAndKeepsTheRecordUnlessTold)
     pressRemove();
     EXPECT_EQ(boxTexts(), QStringList());
     EXPECT_TRUE(itemRow(a).isEmpty());
+}
+
+// The real box of that question: Escape and its close box keep the record.
+TEST_F(GridToolsTest, TheQuestionsRealBoxKeepsTheRecordOnEscapeAndOnItsCloseBox) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    attach(a, QStringLiteral("gone file.pdf"), false);
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    g->rbCopyMove[0]->click();
+    std::unique_ptr<platform::MessagePresenter> recording =
+        platform::setPresenter(std::make_unique<platform::QtMessagePresenter>());
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the close box");
+        selectDocuments({QStringLiteral("gone file.pdf")});
+        QStringList shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!shown.isEmpty()) {
+                // Still up: "Remove Record" ends it, so the test fails rather than hangs.
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == QStringLiteral("Remove Record"))
+                        button->click();
+                return;
+            }
+            shown << box->text() + QLatin1Char('|') + box->informativeText();
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        poll.start(10);
+        g->pilOut_ButtonAction();
+        poll.stop();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("WARNING:|") + platform::displayLines(notInFolderQuestion(
+                                                                       QStringLiteral("gone file.pdf")))});
+        EXPECT_EQ(documentCount(), 1);
+        EXPECT_EQ(g->lstDocuments->ListCount(), 1);
+    }
+    platform::setPresenter(std::move(recording));
 }
 
 TEST_F(GridToolsTest, TheMainWindowFollowsADocumentMoveAndNeverDeletesAnItemDocumentsBelongTo) {
