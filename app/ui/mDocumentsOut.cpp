@@ -50,8 +50,12 @@ bool fAskRemoveRecord(const QString& shownName, const QString& folder) {
     question.buttons = {kKeepRecord, kRemoveRecord};
     question.defaultButton = 0;
     question.cancelButton = 0;
+    // As every warning: a beep first, and the caution badge while the box is up.
     platform::beep();
-    return platform::showMessage(question) == 1;
+    mCodeBaseExt::sDrawCautionIconDock();
+    const bool remove = platform::showMessage(question) == int(question.buttons.indexOf(kRemoveRecord));
+    mCodeBaseExt::sResetDockIcon();
+    return remove;
 }
 
 } // namespace
