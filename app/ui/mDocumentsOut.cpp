@@ -2,18 +2,14 @@
 
 #include "app/mCodeBaseExt.h"
 #include "app/mDocumentTransfer.h"
-#include "app/mGeneralSettings.h"
 #include "app/ui/mWindowLinks.h"
 #include "platform/Folders.h"
+#include "platform/MessagePresenter.h"
 #include "platform/ui/ListBase.h"
 #include "store/mDataBase.h"
+#include "store/mDocumentFiles.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mDocumentsOut {
 
@@ -24,9 +20,8 @@ namespace {
 const QString kCannotFind = QStringLiteral("ERROR:  Cannot Find this File ...") + QChar(13) +
                             QStringLiteral("Is the Media Mounted and Available ?");
 
-// A document whose file is no longer in the documents folder, taken out with Move.
-const QString kFileGone = QStringLiteral("This Document's File Is No Longer in the Documents Folder ...") +
-                          QChar(13) + QStringLiteral("Its Record Has Been Removed ...");
+const QString kKeepRecord = QStringLiteral("Keep Record");
+const QString kRemoveRecord = QStringLiteral("Remove Record");
 
 // A record that could not be deleted keeps its file where it was.
 const QString kStayed = QStringLiteral("This Document Was Not Removed from Kestova ...");
@@ -38,33 +33,29 @@ QString diskNameOf(const platform::ListBase& list, int row) {
     return tagged.isEmpty() ? mDataBase::fDocumentNames(list.Cell(row, 0)).diskName : tagged;
 }
 
-bool isListableFolder(const QString& path) {
-    struct stat info {};
-    const QByteArray name = QFile::encodeName(path);
-    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           ::access(name.constData(), R_OK | X_OK) == 0;
-}
-
-enum class FileState { Present, Gone, Unreachable };
-
-// Where a document's file stands. It is gone only when the documents folder and its
-// sub-folder for the name are there and can be read and the file is not in it: a disk that
-// is not mounted, or a documents folder that is not the one the file was put in, is not
-// "gone".
-FileState fileState(const QString& diskName) {
-    const std::optional<QString> file = mDataBase::fDocumentFile(diskName);
-    if (!file)
-        return FileState::Unreachable; // a name that could leave the folder names no file of it
-    if (QFileInfo(*file).isFile())
-        return FileState::Present;
-    const QString documentsFolder = mDataBase::fLocalPathFromURL(mGeneralSettings::GETpDocumentsPath());
-    const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(diskName);
-    struct stat info {};
-    if (!documentsFolder.isEmpty() && subFolder && isListableFolder(documentsFolder) &&
-        isListableFolder(*subFolder) && ::lstat(QFile::encodeName(*file).constData(), &info) != 0 &&
-        errno == ENOENT)
-        return FileState::Gone;
-    return FileState::Unreachable;
+// Out with Move of a document whose file is not in the documents folder: the record goes
+// only when the user says so. The folder may be the wrong one, or a mount point whose disk is
+// away, so keeping the record is the default, and what Escape and the close box give.
+bool fAskRemoveRecord(const QString& shownName, const QString& folder) {
+    platform::MessageBoxSpec question;
+    question.caption = QStringLiteral("WARNING:");
+    question.text =
+        QStringLiteral("This Document's File Is Not in the Documents Folder ...") + QChar(13) + shownName +
+        QChar(13) + QStringLiteral("Looked For In: ") + folder + QChar(13) +
+        QStringLiteral("Is the Media Mounted and Available ? Was the Documents Folder Changed ?") +
+        QChar(13) +
+        QStringLiteral("If the File Is Gone, its Record Can Be Removed so that the Item Can Be "
+                       "Deleted ...");
+    question.icon = platform::MessageIcon::Caution;
+    question.buttons = {kKeepRecord, kRemoveRecord};
+    question.defaultButton = 0;
+    question.cancelButton = 0;
+    // As every warning: a beep first, and the caution badge while the box is up.
+    platform::beep();
+    mCodeBaseExt::sDrawCautionIconDock();
+    const bool remove = platform::showMessage(question) == int(question.buttons.indexOf(kRemoveRecord));
+    mCodeBaseExt::sResetDockIcon();
+    return remove;
 }
 
 } // namespace
@@ -82,18 +73,25 @@ int fTakeOut(platform::ListBase& list, const Options& options, bool& busy) {
             const QString shownName = list.Cell(n, 0);
             const QString diskName = diskNameOf(list, n);
             const int32_t documentPk = list.RowTag(n).toString().toInt();
-            const FileState state = fileState(diskName);
-            if (state == FileState::Gone && !options.copy) {
-                // Nothing to take out: the record that names no file goes, and the user is told.
-                if (mDataBase::fDeleteDocumentByPk(documentPk)) {
+            using mDocumentFiles::FileState;
+            mDocumentFiles::FileLookup lookup = mDocumentFiles::fLookUp(diskName);
+            const bool moving = !options.copy;
+            if (lookup.state == FileState::NotInFolder && moving) {
+                bool removed = false;
+                if (fAskRemoveRecord(shownName, lookup.folder))
+                    lookup = mDocumentFiles::fRemoveRecordOfMissingFile(documentPk, diskName, removed);
+                if (removed) {
                     list.RemoveRow(n);
                     recordsRemoved = true;
-                    mCodeBaseExt::sDisplayWarningMessage(kFileGone + QChar(13) + shownName);
                 }
-            } else if (state != FileState::Present) {
+            }
+            if (lookup.state == FileState::NotInFolder && moving) {
+                // Kept as the user chose, or gone as they chose (a refused delete has shown
+                // the store's warning). A file found again meanwhile is taken out below.
+            } else if (lookup.state != FileState::Present) {
                 mCodeBaseExt::sDisplayWarningMessage(kCannotFind + QChar(13) + shownName);
             } else {
-                const QString file = mDataBase::fDocumentFile(diskName).value_or(QString());
+                const QString file = lookup.file;
                 const QString target = desktop + QLatin1Char('/') + fFreeFileName(desktop, diskName);
                 QString cause;
                 // The file stands on the Desktop before its record goes; it leaves the

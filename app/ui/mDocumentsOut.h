@@ -33,9 +33,12 @@ struct Options {
 // the Desktop before its record is deleted and its row removed, and leaves the documents
 // folder last; when the record cannot be deleted, the Desktop's file goes again and the
 // document is named in a warning (with that file's place when it cannot go). A file that is
-// not there is named in a warning and keeps its record, unless it is gone from a documents
-// folder that can be read and the command moves: then its record goes, and a warning names
-// the document. A failed transfer shows its error text with the document's shown name and the
+// not there is named in a warning and keeps its record (mDocumentFiles::fLookUp tells where a
+// file stands). When the command moves and the documents folder can be listed but the file
+// is not in it, one question per document, naming it and the folder looked in, offers to
+// remove its record: keeping it is the default (a changed documents folder or a disk that is
+// not mounted looks the same as a gone file), and only "Remove Record" deletes it and its
+// row. A failed transfer shows its error text with the document's shown name and the
 // cause. When records went, the other windows are told (mWindowLinks::sItemChanged).
 // The closing message comes only when files were transferred and speaks only of them.
 // `busy` is set for the whole run (see mDocumentTransfer::BusyScope); user input waits

@@ -4,16 +4,28 @@
 
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "platform/Folders.h"
+#include "platform/ui/QtPresenters.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSet>
+#include <QTimer>
 
 using filefixtures::readFile;
 using filefixtures::writeFile;
 
 namespace {
+
+// The question an Out with Move asks about a document whose file is not in the documents folder.
+QString notInFolderQuestion(const QString& shownName) {
+    const QString folder = mDataBase::fDocumentSubFolder(mDataBase::fDiskNameFromViewName(shownName)).value();
+    return QStringLiteral("This Document's File Is Not in the Documents Folder ...\r") + shownName +
+           QStringLiteral("\rLooked For In: ") + folder +
+           QStringLiteral("\rIs the Media Mounted and Available ? Was the Documents Folder Changed ?\rIf the "
+                          "File Is Gone, its Record Can Be Removed so that the Item Can Be Deleted ...");
+}
 
 QByteArray rtfInFont(const QString& font, const QString& words) {
     return "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil " + font.toUtf8() +
@@ -459,7 +471,7 @@ TEST_F(GridToolsTest, OutCopiesAndMovesSelectedDocumentsToTheDesktop) {
     };
     g->pilOut_ButtonAction();
     testsupport::presenter().onShow = {};
-    EXPECT_EQ(refusedInside, 2) << "the warning and the closing message";
+    EXPECT_EQ(refusedInside, 2) << "the question and the closing message";
     EXPECT_FALSE(g->isOutBusy());
     EXPECT_TRUE(wGridView::exists());
 
@@ -473,7 +485,7 @@ TEST_F(GridToolsTest, OutCopiesAndMovesSelectedDocumentsToTheDesktop) {
         storetest::scalar(QStringLiteral("SELECT count(*) FROM bas_doc_main WHERE doc_pk = ?"), {missing})
             .toInt(),
         1)
-        << "the missing file keeps its record";
+        << "the missing file keeps its record (the question's default)";
     QStringList rows;
     for (int row = 0; row < g->lstDocuments->ListCount(); ++row)
         rows << g->lstDocuments->List(row);
@@ -482,11 +494,104 @@ TEST_F(GridToolsTest, OutCopiesAndMovesSelectedDocumentsToTheDesktop) {
     const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].caption, "WARNING:");
-    EXPECT_EQ(boxes[0].text,
-              "ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?\rlost file.pdf");
+    EXPECT_EQ(boxes[0].text, notInFolderQuestion(QStringLiteral("lost file.pdf")));
     EXPECT_EQ(boxes[1].caption, "INFORMATION:");
     EXPECT_EQ(boxes[1].text,
               "The Selected File(s) have been Removed and Placed on Your Desktop ...\rplan.pdf\rreport.pdf");
+}
+
+// The grid view's Out with Move of a document whose file is not in the documents folder asks
+// first: the default button, Escape and the close box keep the record; "Remove Record" removes
+// it and its rows in both windows. With Copy nothing is asked and nothing removed.
+TEST_F(GridToolsTest, OutWithMoveOfAFileNotFoundAsksAndKeepsTheRecordUnlessTold) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t gone = attach(a, QStringLiteral("gone file.pdf"), false);
+    openWindow();
+    clickNode(QStringLiteral("alpha"));
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    ASSERT_EQ(g->lstDocuments->ListCount(), 1);
+    const auto recorded = [&] {
+        return storetest::scalar(QStringLiteral("SELECT count(*) FROM bas_doc_main WHERE doc_pk = ?"), {gone})
+                   .toInt() == 1;
+    };
+
+    g->rbCopyMove[1]->click();
+    selectDocuments({QStringLiteral("gone file.pdf")});
+    testsupport::presenter().clear();
+    g->pilOut_ButtonAction();
+    EXPECT_EQ(boxTexts(), QStringList{"ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available "
+                                      "?\rgone file.pdf"});
+    EXPECT_TRUE(recorded());
+
+    g->rbCopyMove[0]->click();
+    for (const char* answer : {"", "Escape", "Remove Record"}) {
+        SCOPED_TRACE(answer);
+        const bool remove = QLatin1String(answer) == QLatin1String("Remove Record");
+        selectDocuments({QStringLiteral("gone file.pdf")});
+        testsupport::presenter().clear();
+        if (QLatin1String(answer) == QLatin1String("Escape"))
+            testsupport::presenter().answerNext(platform::ButtonRole::Cancel);
+        else if (remove)
+            testsupport::presenter().answerNext(answer);
+        g->pilOut_ButtonAction();
+        const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "WARNING:");
+        EXPECT_EQ(boxes[0].text, notInFolderQuestion(QStringLiteral("gone file.pdf")));
+        EXPECT_EQ(boxes[0].buttons, (QStringList{"Keep Record", "Remove Record"}));
+        EXPECT_EQ(boxes[0].defaultButton, 0);
+        EXPECT_EQ(boxes[0].cancelButton, 0);
+        EXPECT_EQ(recorded(), !remove);
+        EXPECT_EQ(g->lstDocuments->ListCount(), remove ? 0 : 1);
+        EXPECT_EQ(w->lstDocuments->ListCount(), remove ? 0 : 1);
+    }
+    testsupport::presenter().clear();
+    pressRemove();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_TRUE(itemRow(a).isEmpty());
+}
+
+// The real box of that question: Escape and its close box keep the record.
+TEST_F(GridToolsTest, TheQuestionsRealBoxKeepsTheRecordOnEscapeAndOnItsCloseBox) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    attach(a, QStringLiteral("gone file.pdf"), false);
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    g->rbCopyMove[0]->click();
+    std::unique_ptr<platform::MessagePresenter> recording =
+        platform::setPresenter(std::make_unique<platform::QtMessagePresenter>());
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the close box");
+        selectDocuments({QStringLiteral("gone file.pdf")});
+        QStringList shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!shown.isEmpty()) {
+                // Still up: "Remove Record" ends it, so the test fails rather than hangs.
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == QStringLiteral("Remove Record"))
+                        button->click();
+                return;
+            }
+            shown << box->text() + QLatin1Char('|') + box->informativeText();
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        poll.start(10);
+        g->pilOut_ButtonAction();
+        poll.stop();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("WARNING:|") + platform::displayLines(notInFolderQuestion(
+                                                                       QStringLiteral("gone file.pdf")))});
+        EXPECT_EQ(documentCount(), 1);
+        EXPECT_EQ(g->lstDocuments->ListCount(), 1);
+    }
+    platform::setPresenter(std::move(recording));
 }
 
 TEST_F(GridToolsTest, TheMainWindowFollowsADocumentMoveAndNeverDeletesAnItemDocumentsBelongTo) {
@@ -667,7 +772,8 @@ TEST_F(GridToolsTest, RemoveAsksTheVaultNotTheDrawnList) {
 }
 
 // A document whose file is gone no longer pins its item: "-" is refused while its record
-// stays, Out with Move takes the record away and says so, and then "-" deletes the item.
+// stays, Out with Move takes the record away when the user says so, and then "-" deletes the
+// item.
 TEST_F(GridToolsTest, ADocumentWhoseFileIsGoneNoLongerPinsItsItem) {
     const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     attach(a, QStringLiteral("gone.pdf"));
@@ -683,10 +789,9 @@ TEST_F(GridToolsTest, ADocumentWhoseFileIsGoneNoLongerPinsItsItem) {
     w->lstDocuments->setSelected(0, true);
     w->documentsPane().lstDocuments_Change();
     testsupport::presenter().clear();
+    testsupport::presenter().answerNext("Remove Record");
     w->documentsPane().pilOut_ButtonAction();
-    EXPECT_EQ(boxTexts(),
-              QStringList{QStringLiteral("This Document's File Is No Longer in the Documents "
-                                         "Folder ...\rIts Record Has Been Removed ...\rgone.pdf")});
+    EXPECT_EQ(boxTexts(), QStringList{notInFolderQuestion(QStringLiteral("gone.pdf"))});
     EXPECT_EQ(documentCount(), 0);
     testsupport::presenter().clear();
     pressRemove();

@@ -809,29 +809,50 @@ TEST_F(DocumentsPane, AnOutCutShortAtAnyStepLeavesTheDocumentWholeAndARetrySucce
     }
 }
 
-// An Out with Move of a document whose file is gone from a documents folder that can be read
-// takes its record away and says so; a folder that is not there or cannot be read is no
-// proof, and then nothing is removed.
-TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsGoneTakesItsRecordAwayAndSaysSo) {
+namespace {
+
+// The question an Out with Move asks about a document whose file is not in the documents folder.
+QString notInFolderQuestion(const QString& shownName, const QString& folder) {
+    return QStringLiteral("This Document's File Is Not in the Documents Folder ...\r") + shownName +
+           QStringLiteral("\rLooked For In: ") + folder +
+           QStringLiteral("\rIs the Media Mounted and Available ? Was the Documents Folder Changed ?\rIf the "
+                          "File Is Gone, its Record Can Be Removed so that the Item Can Be Deleted ...");
+}
+
+} // namespace
+
+// An Out with Move of a document whose file is not in a documents folder that can be read asks
+// before its record goes, and keeps it unless told otherwise: the file may be gone, or on a
+// disk that is not mounted. A folder that is not there, and a Copy, remove nothing.
+TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsNotFoundAsksAndKeepsItsRecordByDefault) {
     const QString cannotFind = QStringLiteral(
         "ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?\rgone file.txt");
+    const QString sub = docs + QStringLiteral("/g");
+    const auto removeFile = [&] { QFile::remove(sub + QStringLiteral("/gone_file.txt")); };
+    enum class Answer { None, Escape, Remove };
     struct Case {
         const char* name;
         bool copy;
         std::function<void()> arrange;
+        Answer answer;
+        bool asked;
         bool recordGoes;
     };
-    const QString sub = docs + QStringLiteral("/g");
     const QList<Case> cases{
-        {"file removed", false, [&] { QFile::remove(sub + QStringLiteral("/gone_file.txt")); }, true},
-        {"file removed, copy", true, [&] { QFile::remove(sub + QStringLiteral("/gone_file.txt")); }, false},
-        {"sub-folder removed", false, [&] { QDir(sub).removeRecursively(); }, false},
+        {"file removed, the default button", false, removeFile, Answer::None, true, false},
+        {"file removed, Escape or the close box", false, removeFile, Answer::Escape, true, false},
+        {"file removed, Remove Record", false, removeFile, Answer::Remove, true, true},
+        {"sub-folder removed, the default button", false, [&] { QDir(sub).removeRecursively(); },
+         Answer::None, true, false},
+        {"sub-folder removed, Remove Record", false, [&] { QDir(sub).removeRecursively(); }, Answer::Remove,
+         true, true},
+        {"file removed, copy", true, removeFile, Answer::None, false, false},
         {"documents folder not mounted", false,
          [&] {
              mGeneralSettings::SETpDocumentsPath(
                  storetest::urlOf(testsupport::tempDir() + QStringLiteral("/Unmounted/")));
          },
-         false},
+         Answer::None, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -843,44 +864,86 @@ TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsGoneTakesItsRecordAwayAndSaysSo
         pane->rbCopyMove_Action(c.copy);
         c.arrange();
         testsupport::presenter().clear();
+        if (c.answer == Answer::Escape)
+            testsupport::presenter().answerNext(platform::ButtonRole::Cancel);
+        else if (c.answer == Answer::Remove)
+            testsupport::presenter().answerNext("Remove Record");
         pane->pilOut_ButtonAction();
-        ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
-        EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("WARNING:"));
-        if (c.recordGoes) {
-            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("This Document's File Is No Longer in the "
-                                                             "Documents Folder ...\rIts Record Has Been "
-                                                             "Removed ...\rgone file.txt")});
-            EXPECT_TRUE(vaultDocuments().isEmpty());
-            EXPECT_EQ(list.ListCount(), 0);
-            EXPECT_EQ(countLabel, QStringLiteral("Documents: 0"));
+        const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+        if (c.asked) {
+            EXPECT_EQ(boxes[0].text, notInFolderQuestion(QStringLiteral("gone file.txt"), sub));
+            EXPECT_EQ(boxes[0].buttons, (QStringList{"Keep Record", "Remove Record"}));
+            EXPECT_EQ(boxes[0].defaultButton, 0);
+            EXPECT_EQ(boxes[0].cancelButton, 0);
         } else {
-            EXPECT_EQ(boxTexts(), QStringList{cannotFind});
-            EXPECT_EQ(vaultDocuments().size(), 1);
-            EXPECT_EQ(list.ListCount(), 1);
+            EXPECT_EQ(boxes[0].text, cannotFind);
         }
+        EXPECT_EQ(vaultDocuments().size(), c.recordGoes ? 0 : 1);
+        EXPECT_EQ(list.ListCount(), c.recordGoes ? 0 : 1);
+        EXPECT_EQ(countLabel, c.recordGoes ? QStringLiteral("Documents: 0") : QStringLiteral("Documents: 1"));
+        EXPECT_TRUE(visibleFiles(desktop).isEmpty());
         storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
         QDir(sub).removeRecursively();
         build(itemKey);
     }
 }
 
-// A folder that cannot be read proves nothing either (a user without the rights to it).
+// After the Documents preference names a new, empty folder, an In makes the letter's
+// sub-folder there; an Out with Move of an older document of that letter then asks, keeps its
+// record by default and touches its file nowhere. Back in its folder, the document goes out.
+TEST_F(DocumentsPane, AnOutAfterTheDocumentsFolderChangedKeepsTheRecordByDefault) {
+    bringIn(QStringLiteral("alpha.txt"), "alpha");
+    const QString newDocs = testsupport::tempDir() + QStringLiteral("/New Documents");
+    QDir().mkpath(newDocs);
+    mGeneralSettings::SETpDocumentsPath(storetest::urlOf(newDocs + QStringLiteral("/")));
+    bringIn(QStringLiteral("another.txt"), "another");
+    ASSERT_TRUE(QFileInfo::exists(newDocs + QStringLiteral("/a/another.txt")));
+    select({QStringLiteral("alpha.txt")});
+    pane->lstDocuments_Change();
+    testsupport::presenter().clear();
+    pane->pilOut_ButtonAction();
+    EXPECT_EQ(boxTexts(),
+              QStringList{notInFolderQuestion(QStringLiteral("alpha.txt"), newDocs + QStringLiteral("/a"))});
+    EXPECT_EQ(vaultDocuments().size(), 2);
+    EXPECT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(readFile(docs + QStringLiteral("/a/alpha.txt")), QByteArray("alpha"));
+    EXPECT_TRUE(visibleFiles(desktop).isEmpty());
+
+    mGeneralSettings::SETpDocumentsPath(storetest::urlOf(docs + QStringLiteral("/")));
+    testsupport::presenter().clear();
+    pane->pilOut_ButtonAction();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "The Selected File(s) have been Removed and Placed on Your Desktop ...")});
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/alpha.txt")), QByteArray("alpha"));
+    EXPECT_EQ(vaultDocuments().size(), 1);
+}
+
+// A folder that cannot be read proves nothing either (a user without the rights to it): the
+// documents folder or the document's sub-folder.
 TEST_F(DocumentsPane, ADocumentInAFolderThatCannotBeReadKeepsItsRecord) {
     bringIn(QStringLiteral("locked.txt"), "locked");
     select({QStringLiteral("locked.txt")});
     pane->lstDocuments_Change();
     const QString sub = docs + QStringLiteral("/l");
-    QFile::setPermissions(sub, QFileDevice::WriteOwner);
-    if (QFileInfo(sub + QStringLiteral("/locked.txt")).isReadable()) {
-        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    for (const QString& folder : {sub, docs}) {
+        SCOPED_TRACE(folder.toStdString());
+        QFile::setPermissions(folder, QFileDevice::WriteOwner);
+        if (QFileInfo(sub + QStringLiteral("/locked.txt")).isReadable()) {
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            GTEST_SKIP() << "running with rights that ignore folder permissions";
+        }
+        testsupport::presenter().clear();
+        pane->pilOut_ButtonAction();
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(boxTexts(),
+                  QStringList{QStringLiteral("ERROR:  Cannot Find this File ...\rIs the Media Mounted "
+                                             "and Available ?\rlocked.txt")});
+        EXPECT_EQ(vaultDocuments().size(), 1);
+        EXPECT_EQ(list.ListCount(), 1);
+        EXPECT_EQ(readFile(sub + QStringLiteral("/locked.txt")), QByteArray("locked"));
     }
-    testsupport::presenter().clear();
-    pane->pilOut_ButtonAction();
-    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(boxTexts(),
-              QStringList{QStringLiteral("ERROR:  Cannot Find this File ...\rIs the Media Mounted "
-                                         "and Available ?\rlocked.txt")});
-    EXPECT_EQ(vaultDocuments().size(), 1);
-    EXPECT_EQ(readFile(sub + QStringLiteral("/locked.txt")), QByteArray("locked"));
 }
