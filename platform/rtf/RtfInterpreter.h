@@ -260,7 +260,7 @@ private:
         if (stack_.size() <= 1 && overflow_ == 0)
             return; // outside every group there is nothing to skip to the end of
         flushBytes();
-        finishPendingUnicode(-1);
+        finishPendingUnicode(token_);
         skipping_ = true;
         skipNest_ = 0;
     }
@@ -642,13 +642,13 @@ private:
     }
 
     // Emits the character of a "\uN" whose fallback characters have been passed over (or
-    // were cut short by a brace or the end of the input at `end`).
+    // were cut short at `end` by a brace, a destination skipped or the end of the input).
     void finishPendingUnicode(qsizetype end) {
         if (!hasPending_)
             return;
         hasPending_ = false;
         pendingSkip_ = 0;
-        emitChar(pendingChar_, pendingStart_, end < 0 ? pendingStart_ : end, false);
+        emitChar(pendingChar_, pendingStart_, end, false);
     }
 
     void emitChar(char16_t c, qsizetype start, qsizetype end, bool literal) {

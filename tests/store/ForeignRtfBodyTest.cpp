@@ -3,7 +3,9 @@
 #include "store/mItemBody.h"
 
 #include <QTextDocument>
+#include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -182,13 +184,14 @@ TEST(ForeignRtfBody, TheRtfHeaderEndsItsControlWord) {
 // lead byte of a double-byte code page that stood alone.
 TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
     struct Case {
-        const char* name;
+        QByteArray name;
         QByteArray rtf;
-        const char* find;
-        const char* replacement;
+        QByteArray find;
+        QByteArray replacement;
         QByteArray expected; // the body after the replace
-        const char* shown;   // its text
-    } cases[] = {
+        QByteArray shown;    // its text
+    };
+    std::vector<Case> cases = {
         {"a letter after a number", "{\\rtf1\\ansi\\fs24Hello world}", "llo", "X",
          "{\\rtf1\\ansi\\fs24HeX world}", "HeX world"},
         {"text after text", "{\\rtf1\\ansi\\cf1Hello world}", "llo", "", "{\\rtf1\\ansi\\cf1He world}",
@@ -237,13 +240,49 @@ TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
          "{\\rtf1\\ansi\\ansicpg932 \\'82-x}", "-", "\xc3\xa9", "{\\rtf1\\ansi\\ansicpg932 \\'82\\u233?x}",
          "\xe2\x80\x9a\xc3\xa9x"},
     };
+    // The brackets the reader puts around a note have no bytes of their own: a match that holds
+    // one is no text of the body, only the one typed before the note is replaced.
+    for (const QByteArray note : {"footnote", "*\\annotation"}) {
+        const QByteArray group = "{\\" + note + " note one}";
+        for (const auto& [find, replacement, typed] : {std::array<QByteArray, 3>{"[", "(", "(note one]"},
+                                                       {"]", ")", "[note one)"},
+                                                       {"[note", "x", "x one]"},
+                                                       {"one]", "", "[note "}}) {
+            cases.push_back({note + " and " + find, "{\\rtf1\\ansi Text [note one] x" + group + " end}", find,
+                             replacement, "{\\rtf1\\ansi Text " + typed + " x" + group + " end}",
+                             "Text " + typed + " x[note one] end"});
+        }
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name.constData());
         int count = 0;
         const QString replaced = mItemBody::fReplaceInBody(stored(c.rtf), QString::fromUtf8(c.find),
                                                            QString::fromUtf8(c.replacement), &count);
         EXPECT_EQ(count, 1);
         EXPECT_EQ(mItemBody::fDecode(replaced), c.expected);
         EXPECT_EQ(shownText(replaced), QString::fromUtf8(c.shown));
+    }
+}
+
+// A body whose only matches hold a bracket the reader put around a note is not changed: the
+// replacement would go into the markup, where every reader skips the note's text.
+TEST(ForeignRtfBody, AMatchOnANotesBracketChangesNothing) {
+    const QByteArray footnote = "{\\rtf1\\ansi Text{\\footnote note one} end}";
+    const QByteArray comment = "{\\rtf1\\ansi Text{\\*\\annotation note one} end}";
+    const QByteArray wordComment = "{\\rtf1\\ansi Text{\\*\\atnid JD}\\chatn{\\*\\annotation{\\*\\atnref 0}"
+                                   "\\pard\\plain note one} end}";
+    for (const QByteArray& rtf : {footnote, comment, wordComment}) {
+        for (const char* find : {"[", "]", "[note", "one]", "text[", "] end", "[note one]"}) {
+            SCOPED_TRACE(rtf.toStdString() + " / " + find);
+            int count = -1;
+            EXPECT_TRUE(
+                mItemBody::fReplaceInBody(stored(rtf), QString::fromLatin1(find), "x", &count).isNull());
+            EXPECT_EQ(count, 0);
+        }
+        // The note's words themselves are text of the body.
+        int count = 0;
+        const QString replaced = mItemBody::fReplaceInBody(stored(rtf), "note one", "(remark)", &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(shownText(replaced), QStringLiteral("Text[(remark)] end"));
     }
 }
