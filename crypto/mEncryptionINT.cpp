@@ -151,8 +151,7 @@ ItemDecryption fDecryptItemText(const QString& secret, const QString& text) {
     const auto plain = mCodebaseStd::fDecryptZoneBytes(*base64, secret.toUtf8());
     if (!plain)
         return {O::NotBase64, {}};
-    const QString head = QString::fromLatin1(plain->left(7));
-    if (!mItemBody::fIsRtfText(head) && !isValidUtf8(*plain))
+    if (!mItemBody::fIsRtfText(*plain) && !isValidUtf8(*plain))
         return {O::WrongSecret, {}};
     return {O::Decrypted, QString::fromUtf8(*plain)};
 }

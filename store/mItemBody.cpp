@@ -1,6 +1,7 @@
 #include "store/mItemBody.h"
 
 #include "platform/rtf/Base64Lines.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -22,32 +23,67 @@ bool fBeginsWithEncryptedMarker(QByteArrayView utf8) {
 
 namespace {
 
+// How far the first characters of a text tell it: RTF, not RTF, or cut before it is decided.
+enum class Header { Rtf, Other, Cut };
+
 // "{\rtf", an optional version number and a character that ends the control word: "\", a
-// brace, a blank or a line end. `at(k)` is the k-th character, or 0 past the end.
-template <class At> bool isRtfHeader(At at) {
+// brace, a blank or a line end. `at(k)` is the k-th character, or -1 past the end.
+template <class At> Header rtfHeader(At at) {
     constexpr char head[] = "{\\rtf";
     constexpr qsizetype headSize = sizeof(head) - 1;
     for (qsizetype k = 0; k < headSize; ++k) {
-        const char16_t c = at(k);
-        if ((c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c) != char16_t(head[k]))
-            return false;
+        const int c = at(k);
+        if (c < 0)
+            return Header::Cut;
+        if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != head[k])
+            return Header::Other;
     }
     qsizetype k = headSize;
     while (at(k) >= '0' && at(k) <= '9')
         ++k;
-    const char16_t next = at(k);
-    return next == '\\' || next == '{' || next == '}' || next == ' ' || next == '\r' || next == '\n';
+    const int next = at(k);
+    if (next < 0)
+        return Header::Cut;
+    return next == '\\' || next == '{' || next == '}' || next == ' ' || next == '\r' || next == '\n'
+               ? Header::Rtf
+               : Header::Other;
+}
+
+// The bytes of a body after the UTF-8 byte order mark that may stand before its text.
+QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
+    return bytes.startsWith(platform::kUtf8ByteOrderMark) ? bytes.sliced(platform::kUtf8ByteOrderMark.size())
+                                                          : bytes;
+}
+
+Header rtfHeader(QByteArrayView bytes) {
+    const QByteArrayView text = withoutByteOrderMark(bytes);
+    return rtfHeader([text](qsizetype k) { return k < text.size() ? int(uchar(text[k])) : -1; });
+}
+
+// The kind of the decoded bytes of a body that is not stored verbatim, read as fBodyText and
+// the reader read them (a byte order mark before the text is none of its characters);
+// nothing when the bytes are a head of the body (`head`) too short to tell.
+std::optional<Kind> kindOfBytes(QByteArrayView bytes, bool head) {
+    const Header header = rtfHeader(bytes);
+    if (header == Header::Rtf)
+        return Kind::Rtf;
+    const QByteArrayView text = withoutByteOrderMark(bytes);
+    if (head && (header == Header::Cut || text.size() < kEncryptedMarker.size()))
+        return std::nullopt;
+    return fBeginsWithEncryptedMarker(text) ? Kind::Encrypted : Kind::PlainText;
 }
 
 } // namespace
 
 bool fIsRtfText(const QString& text) {
-    return isRtfHeader([&text](qsizetype k) { return k < text.size() ? text.at(k).unicode() : char16_t(0); });
+    const qsizetype from = text.startsWith(QChar(QChar::ByteOrderMark)) ? 1 : 0;
+    return rtfHeader([&text, from](qsizetype k) {
+               return from + k < text.size() ? int(text.at(from + k).unicode()) : -1;
+           }) == Header::Rtf;
 }
 
 bool fIsRtfText(const QByteArray& bytes) {
-    return isRtfHeader(
-        [&bytes](qsizetype k) { return k < bytes.size() ? char16_t(uchar(bytes.at(k))) : char16_t(0); });
+    return rtfHeader(QByteArrayView(bytes)) == Header::Rtf;
 }
 
 namespace {
@@ -138,19 +174,24 @@ QString fBodyText(const QString& stored, Kind* kind) {
             *kind = Kind::Encrypted;
         return stored;
     }
-    QString text = QString::fromUtf8(fDecode(stored));
+    const QByteArray bytes = fDecode(stored);
     // An encrypted text stored like any other body (Base64) is the encrypted form too.
     if (kind)
-        *kind = fBeginsWithEncryptedMarker(text) ? Kind::Encrypted
-                : fIsRtfText(text)               ? Kind::Rtf
-                                                 : Kind::PlainText;
-    return text;
+        *kind = *kindOfBytes(bytes, false);
+    return QString::fromUtf8(bytes);
 }
 
 Kind fClassify(const QString& stored) {
-    Kind kind;
-    fBodyText(stored, &kind);
-    return kind;
+    if (fBeginsWithEncryptedMarker(stored))
+        return Kind::Encrypted;
+    // The first bytes tell the kind: the start of the first line is decoded, more only while
+    // a version number runs past it.
+    for (qsizetype chars = 64;; chars *= 4) {
+        if (chars >= stored.size())
+            return *kindOfBytes(fDecode(stored), false);
+        if (const std::optional<Kind> kind = kindOfBytes(fDecode(stored.left(chars)), true))
+            return *kind;
+    }
 }
 
 QString fEncodeDocument(const QTextDocument& doc) {

@@ -13,7 +13,9 @@ class QTextDocument;
 // encrypted-item text itself, stored verbatim; a Base64 value whose decoded text begins so is
 // the encrypted form as well. Any other decoded text that does not begin with "{\rtf", digits
 // or none, and a character that ends that control word (a backslash, a brace, a blank or a
-// line end) is plain text, shown in the default style.
+// line end) is plain text, shown in the default style. A UTF-8 byte order mark before the
+// text is none of its characters: it does not change the kind. Every place that asks for the
+// kind of a body asks fIsRtfText or fClassify, one test.
 namespace mItemBody {
 
 enum class Kind { Encrypted, Rtf, PlainText };
@@ -34,10 +36,12 @@ bool fBeginsWithEncryptedMarker(const QString& text);
 // The same test on the UTF-8 bytes of a stored value, as a fetch hands them out.
 bool fBeginsWithEncryptedMarker(QByteArrayView utf8);
 // True when `text` begins with "{\rtf" (letter case ignored), then digits or none, and a
-// character that ends that control word: "\", "{", "}", a blank, CR or LF. Other programs
-// write "{\rtf\ansi" or "{\rtf0"; "{\rtfx" or "{rtf" is plain text.
+// character that ends that control word: "\", "{", "}", a blank, CR or LF; a byte order mark
+// (U+FEFF) may stand before it. Other programs write "{\rtf\ansi" or "{\rtf0"; "{\rtfx" or
+// "{rtf" is plain text.
 bool fIsRtfText(const QString& text);
-// The same test on the decoded bytes of a stored value.
+// The same test on the decoded bytes of a stored value, a UTF-8 byte order mark before the
+// header passed over as the reader passes over it.
 bool fIsRtfText(const QByteArray& bytes);
 
 // The encrypted form, exactly the texts Decrypt Item decrypts: "***ENCRYPTED***" (letter case
@@ -59,11 +63,14 @@ QString fEncode(const QByteArray& bytes);
 // The bytes of a stored Base64 value, CR and LF skipped.
 QByteArray fDecode(const QString& stored);
 
-// How a stored value is to be shown: the encrypted form is recognised before decoding.
+// How a stored value is to be shown: the encrypted form is recognised before decoding; the
+// decoded bytes by their first characters as fIsRtfText tells them (only the head of a long
+// body is decoded).
 Kind fClassify(const QString& stored);
 
 // The text a stored value stands for: the stored value itself for the encrypted form,
-// otherwise the decoded bytes taken as UTF-8 (RTF source or plain text).
+// otherwise the decoded bytes taken as UTF-8 (RTF source or plain text, without a byte order
+// mark). `kind` receives fClassify's kind.
 QString fBodyText(const QString& stored, Kind* kind = nullptr);
 
 // The stored value of the styled text of `doc` (Base64 lines of its RTF).

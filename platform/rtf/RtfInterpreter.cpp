@@ -136,6 +136,14 @@ int utf8SequenceLength(QByteArrayView bytes, qsizetype i) {
     return len;
 }
 
+char32_t utf8CodePoint(QByteArrayView bytes, qsizetype i, int length) {
+    static constexpr uchar lead[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = uchar(bytes[i]) & lead[length];
+    for (int k = 1; k < length; ++k)
+        cp = (cp << 6) | (uchar(bytes[i + k]) & 0x3F);
+    return cp;
+}
+
 WordInfo lookupWord(QStringView name) {
     static const Map words = buildWords();
     const auto it =

@@ -70,6 +70,8 @@ struct Tables {
 bool isValidUtf8(QByteArrayView bytes);
 // The length of the valid UTF-8 sequence that begins at `i`, 0 when none does.
 int utf8SequenceLength(QByteArrayView bytes, qsizetype i);
+// The character of the valid UTF-8 sequence of `length` bytes that begins at `i`.
+char32_t utf8CodePoint(QByteArrayView bytes, qsizetype i, int length);
 
 // The control words the interpreter acts on.
 enum class Word : quint8 {
@@ -129,7 +131,8 @@ WordInfo lookupWord(QStringView name);
 //       several were held, not yet read, from `from` (the end of the last of them) until the
 //       token at `to` was read, which made a character with them or had them read alone
 // A character or paragraph break that no source stands for (the brackets around a note, the
-// break around a block) has an empty range where it is placed.
+// break around a block) has an empty range where it is placed; every other one has a range
+// of the source of its own. A byte order mark before the header is passed over.
 template <class Sink, class Source = QStringView> class Interpreter {
     static constexpr bool kBytes = std::is_same_v<Source, QByteArrayView>;
     static_assert(kBytes || std::is_same_v<Source, QStringView>);
@@ -142,7 +145,7 @@ public:
         stack_.reserve(64);
         stack_.push_back(State{});
         const qsizetype n = src_.size();
-        qsizetype i = 0;
+        qsizetype i = byteOrderMarkSize();
         while (i < n) {
             const char16_t c = at(i);
             if (skipping_) {
@@ -200,6 +203,14 @@ private:
             return uchar(src_[i]);
         else
             return src_[i].unicode();
+    }
+
+    // The byte order mark that some writers put before the header: no text of the item.
+    qsizetype byteOrderMarkSize() const {
+        if constexpr (kBytes)
+            return src_.startsWith(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+        else
+            return src_.startsWith(QChar(QChar::ByteOrderMark)) ? 1 : 0;
     }
 
     WordInfo lookup(qsizetype start, qsizetype length) const {
@@ -260,7 +271,7 @@ private:
         if (stack_.size() <= 1 && overflow_ == 0)
             return; // outside every group there is nothing to skip to the end of
         flushBytes();
-        finishPendingUnicode(-1);
+        finishPendingUnicode(token_);
         skipping_ = true;
         skipNest_ = 0;
     }
@@ -642,13 +653,13 @@ private:
     }
 
     // Emits the character of a "\uN" whose fallback characters have been passed over (or
-    // were cut short by a brace or the end of the input at `end`).
+    // were cut short at `end` by a brace, a destination skipped or the end of the input).
     void finishPendingUnicode(qsizetype end) {
         if (!hasPending_)
             return;
         hasPending_ = false;
         pendingSkip_ = 0;
-        emitChar(pendingChar_, pendingStart_, end < 0 ? pendingStart_ : end, false);
+        emitChar(pendingChar_, pendingStart_, end, false);
     }
 
     void emitChar(char16_t c, qsizetype start, qsizetype end, bool literal) {
@@ -778,9 +789,14 @@ private:
             const int length = utf8_ ? utf8SequenceLength(src_, i) : 0;
             if (length > 0) {
                 flushBytes();
-                const QString decoded = QString::fromUtf8(src_.sliced(i, length));
-                for (const QChar u : decoded)
-                    emitChar(u.unicode(), i, i + length, true);
+                // Decoded as it stands: a byte order mark here is a character of the text.
+                const char32_t c = utf8CodePoint(src_, i, length);
+                if (QChar::requiresSurrogates(c)) {
+                    emitChar(QChar::highSurrogate(c), i, i + length, true);
+                    emitChar(QChar::lowSurrogate(c), i, i + length, true);
+                } else {
+                    emitChar(char16_t(c), i, i + length, true);
+                }
                 return i + length;
             }
             addByte(uchar(src_[i]), i, i + 1);

@@ -129,9 +129,13 @@ private:
 QString decodeRtfBytes(const QByteArray& rtf) {
     if (isValidUtf8(rtf))
         return QString::fromUtf8(rtf);
-    QString out(rtf.size(), Qt::Uninitialized);
-    for (qsizetype k = 0; k < rtf.size(); ++k)
-        out[k] = QChar(windows1252(uchar(rtf[k])));
+    const qsizetype mark = rtf.startsWith(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+    QString out(rtf.size() - mark + (mark > 0 ? 1 : 0), Qt::Uninitialized);
+    qsizetype o = 0;
+    if (mark > 0)
+        out[o++] = QChar(QChar::ByteOrderMark);
+    for (qsizetype k = mark; k < rtf.size(); ++k)
+        out[o++] = QChar(windows1252(uchar(rtf[k])));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 
 class QTextDocument;
@@ -11,6 +12,10 @@ namespace platform {
 // deepest tracked group; numeric parameters are clamped to +-kRtfMaxNumber.
 inline constexpr int kRtfMaxDepth = 256;
 inline constexpr int kRtfMaxNumber = 1'000'000'000;
+
+// The UTF-8 byte order mark (U+FEFF), which some writers put before the header. The reader
+// passes over one at the start of its input, in bytes or as the character U+FEFF.
+inline constexpr QByteArrayView kUtf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 
 // Replaces the contents of `doc` with the styled text of `rtf`. It reads the dialect that
 // writeRtf writes exactly (per character bold, italic, underline, font, size and colour, and
@@ -35,7 +40,7 @@ void readRtf(QStringView rtf, QTextDocument* doc);
 void readRtf(const QByteArray& rtf, QTextDocument* doc);
 
 // Text for readRtf(QStringView, ...): valid UTF-8 as UTF-8, anything else byte by byte as
-// Windows-1252.
+// Windows-1252 (but for a byte order mark at the start, which stays one).
 QString decodeRtfBytes(const QByteArray& rtf);
 
 } // namespace platform

@@ -219,6 +219,11 @@ private:
     std::vector<std::pair<qsizetype, qsizetype>> held_;
 };
 
+// True when unit `k` of `view` has no source of its own: the reader placed it.
+bool isPlaced(const RtfVisibleText& view, qsizetype k) {
+    return view.start[size_t(k)] == view.end[size_t(k)];
+}
+
 template <class Out, class Source>
 int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
     if (find.isEmpty())
@@ -267,8 +272,22 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
     const qsizetype len = find.size();
     int count = 0;
     qsizetype copied = 0;
+    qsizetype next = 0;
     for (qsizetype p = view.text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
-         p = view.text.indexOf(find, p + len, Qt::CaseInsensitive)) {
+         p = view.text.indexOf(find, next, Qt::CaseInsensitive)) {
+        // A match that holds a character the reader placed (a note's bracket) is no text of
+        // the body: the replacement would go into the markup where it stands. Every match
+        // that begins before the last such character holds it too.
+        qsizetype placed = -1;
+        for (qsizetype k = p; k < p + len; ++k) {
+            if (isPlaced(view, k))
+                placed = k;
+        }
+        if (placed >= 0) {
+            next = placed + 1;
+            continue;
+        }
+        next = p + len;
         // The source up to the first character of the match, then the replacement there.
         addSource(copied, view.start[p]);
         const Source r = escapedFor(view.fallbackCount[p]);

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
+#include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
@@ -252,6 +253,30 @@ TEST(RtfReader, ParagraphAndLineSeparatorsAreParagraphBreaks) {
         platform::readRtf(normal, &again);
         EXPECT_EQ(platform::writeRtf(again), normal);
     }
+}
+
+// A UTF-8 byte order mark before the header is no text, whether the rest is UTF-8 or bytes of
+// a code page, read from bytes or from their text; anywhere else it is a character.
+TEST(RtfReader, AByteOrderMarkBeforeTheHeaderIsPassedOver) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const struct {
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {mark + "{\\rtf1\\ansi caf\xc3\xa9}", QString::fromUtf8("caf\u00e9")},
+        {mark + "{\\rtf1\\ansi caf\xe9}", QString::fromUtf8("caf\u00e9")},
+        {mark + "{\\rtf1\\ansi \\'e9t\\'e9}", QString::fromUtf8("\u00e9t\u00e9")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf.toStdString());
+        EXPECT_EQ(readText(c.rtf), c.text);
+        QTextDocument doc;
+        platform::readRtf(platform::decodeRtfBytes(c.rtf), &doc);
+        EXPECT_EQ(rawText(doc), c.text);
+        EXPECT_EQ(platform::rtfVisibleText(QByteArrayView(c.rtf)).text, c.text);
+    }
+    const QByteArray inText = mark + "{\\rtf1\\ansi x" + mark + "}";
+    EXPECT_EQ(platform::rtfVisibleText(QByteArrayView(inText)).text, QString::fromUtf8("x\uFEFF"));
 }
 
 // Every fuzz seed (data/rtf/fuzz: inputs on which the fuzz target once stopped) reads

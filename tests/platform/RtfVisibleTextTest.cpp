@@ -149,3 +149,42 @@ TEST(RtfVisibleText, ReplaceReadsBackAsTheTextReplaced) {
     EXPECT_EQ(blue->colour, qRgb(200, 0, 0));
     EXPECT_FALSE(blue->bold);
 }
+
+// The brackets the reader puts around a footnote or comment stand where its group begins and
+// ends, with no source of their own; a match that holds one is left alone, in the text of a
+// body as in its bytes, while the note's own words are replaced.
+TEST(RtfVisibleText, ANotesBracketsArePlacedAndNoMatchHoldingOneIsReplaced) {
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi Text{\\*\\annotation note two} [end]}");
+    const platform::RtfVisibleText v = platform::rtfVisibleText(rtf);
+    ASSERT_EQ(v.text, QStringLiteral("Text[note two] [end]"));
+    for (qsizetype i = 0; i < v.text.size(); ++i)
+        EXPECT_EQ(v.start[i] == v.end[i], i == 4 || i == 13) << i;
+    EXPECT_EQ(v.start[4], rtf.indexOf("\\annotation"));
+    EXPECT_EQ(v.start[13], rtf.indexOf("} "));
+    const struct {
+        const char* find;
+        int count;
+        const char* after; // empty: unchanged
+    } cases[] = {
+        {"[note", 0, ""},
+        {"two]", 0, ""},
+        {"text[", 0, ""},
+        {"[note two]", 0, ""},
+        {"[", 1, "{\\rtf1\\ansi Text{\\*\\annotation note two} xend]}"},
+        {"]", 1, "{\\rtf1\\ansi Text{\\*\\annotation note two} [endx}"},
+        {"note", 1, "{\\rtf1\\ansi Text{\\*\\annotation x two} [end]}"},
+        {"] [", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        const QString after = c.count ? QString::fromLatin1(c.after) : rtf;
+        const platform::RtfReplaceResult r =
+            platform::replaceRtfVisibleText(rtf, QString::fromLatin1(c.find), u"x");
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.rtf, after);
+        const platform::RtfBytesReplaceResult b = platform::replaceRtfVisibleText(
+            QByteArrayView(rtf.toLatin1()), QString::fromLatin1(c.find), u"x");
+        EXPECT_EQ(b.count, c.count);
+        EXPECT_EQ(b.rtf, after.toLatin1());
+    }
+}

@@ -117,6 +117,38 @@ TEST_F(FindReplace, CountsItemsAndKeepsTokensAndDates) {
               m_keys[1]);
 }
 
+// The brackets around a footnote or comment are the reader's, not the body's: a body whose
+// only matches hold one is neither written nor counted among the records updated.
+TEST_F(FindReplace, ANotesBracketsAreNoTextToReplaceOrCount) {
+    m_keys = {add(stored("{\\rtf1\\ansi Text{\\footnote note one} end}")),
+              add(stored("{\\rtf1\\ansi Text{\\*\\annotation note one} end}")),
+              add(stored("{\\rtf1\\ansi A [note] typed{\\footnote note two}}")), add(stored("plain [note]"))};
+    const QStringList before = everything();
+    const struct {
+        const char* find;
+        int32_t count;
+        const char* typed; // the body with brackets typed as its editor shows it afterwards
+    } cases[] = {
+        {"[", 2, "A xnote] typed[note two]"},          {"]", 2, "A [notex typed[note two]"},
+        {"[note", 2, "A x] typed[note two]"},          {"one]", 0, "A [note] typed[note two]"},
+        {"[note one]", 0, "A [note] typed[note two]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        std::vector<int32_t> changed;
+        EXPECT_EQ(mDataBase::fUpdateItemFindReplace(c.find, QStringLiteral("x"), nullptr, &changed), c.count);
+        const std::vector<int32_t> typed{m_keys[2], m_keys[3]};
+        EXPECT_EQ(changed, c.count ? typed : std::vector<int32_t>());
+        // The bodies with notes only are as they were, byte for byte.
+        EXPECT_EQ(everything().mid(0, 22), before.mid(0, 22));
+        EXPECT_EQ(storetest::shownBodyText(body(m_keys[2])), QString::fromLatin1(c.typed));
+        for (size_t j = 0; j < m_keys.size(); ++j)
+            exec(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                 {before[qsizetype(j) * 11 + 10], m_keys[j]});
+    }
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(FindReplace, EmptyTableAndEmptyFindChangeNothing) {
     EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("x")), 0);
     m_keys = {add(rtf("plan"))};

@@ -3,7 +3,9 @@
 #include "store/mItemBody.h"
 
 #include <QTextDocument>
+#include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,77 @@ TEST(ForeignRtfBody, TheRtfHeaderEndsItsControlWord) {
     // A plain text that begins like a header is replaced in as plain text and stays plain.
     const QString replaced = mItemBody::fReplaceInBody(stored("{\\rtfx Times}"), "times", "Arial");
     EXPECT_EQ(mItemBody::fDecode(replaced), QByteArray("{\\rtfx Arial}"));
+    // A version number longer than the first line of the stored value.
+    const QByteArray longVersion = "{\\rtf" + QByteArray(200, '0') + "1 x}";
+    EXPECT_EQ(mItemBody::fClassify(stored(longVersion)), mItemBody::Kind::Rtf);
+    EXPECT_EQ(mItemBody::fClassify(stored(QByteArray(longVersion).replace(" x}", "x}"))),
+              mItemBody::Kind::PlainText);
+}
+
+// A UTF-8 byte order mark before the text does not change its kind, whichever way it is
+// asked: the header after it makes RTF, the marker the encrypted form.
+TEST(ForeignRtfBody, AByteOrderMarkBeforeTheTextKeepsItsKind) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const struct {
+        QByteArray text;
+        mItemBody::Kind kind;
+    } cases[] = {
+        {"{\\rtf1\\ansi x}", mItemBody::Kind::Rtf},
+        {"{\\rtf x}", mItemBody::Kind::Rtf},
+        {"{\\rtf" + QByteArray(100, '1') + " x}", mItemBody::Kind::Rtf},
+        {"{\\rtfx}", mItemBody::Kind::PlainText},
+        {mark + "{\\rtf1 x}", mItemBody::Kind::PlainText}, // one mark only
+        {"***ENCRYPTED***\rQUJD", mItemBody::Kind::Encrypted},
+        {"plain", mItemBody::Kind::PlainText},
+        {"", mItemBody::Kind::PlainText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const bool rtf = c.kind == mItemBody::Kind::Rtf;
+        EXPECT_EQ(mItemBody::fIsRtfText(mark + c.text), rtf);
+        EXPECT_EQ(mItemBody::fIsRtfText(QChar(QChar::ByteOrderMark) + QString::fromLatin1(c.text)), rtf);
+        EXPECT_EQ(mItemBody::fClassify(stored(mark + c.text)), c.kind);
+        mItemBody::Kind kind;
+        mItemBody::fBodyText(stored(mark + c.text), &kind);
+        EXPECT_EQ(kind, c.kind);
+    }
+}
+
+// Such a body is shown as its text by the editors and the reader, the find and replace finds
+// the words they show and keeps the mark, and the text saved again is the same.
+TEST(ForeignRtfBody, ABodyAfterAByteOrderMarkIsShownReplacedInAndSavedAsRtf) {
+    const struct {
+        const char* name;
+        QByteArray rtf;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello caf\xc3\xa9 world}"},
+        {"Windows-1252", "\xEF\xBB\xBF{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello caf\xe9 world}"},
+        {"an escape", "\xEF\xBB\xBF{\\rtf\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello caf\\'e9 world}"},
+    };
+    const QString text = QString::fromUtf8("Hello caf\u00e9 world");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString value = stored(c.rtf);
+        EXPECT_EQ(shownText(value), text);
+        QTextDocument doc;
+        platform::readRtf(c.rtf, &doc);
+        EXPECT_EQ(doc.toPlainText(), text);
+        platform::readRtf(platform::decodeRtfBytes(c.rtf), &doc);
+        EXPECT_EQ(doc.toPlainText(), text);
+        EXPECT_FALSE(mItemBody::fIsEncryptedBody(value));
+
+        int count = 0;
+        const QString replaced = mItemBody::fReplaceInBody(value, "WORLD", "there", &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(mItemBody::fDecode(replaced), QByteArray(c.rtf).replace("world", "there"));
+        EXPECT_EQ(shownText(replaced), QString(text).replace("world", "there"));
+
+        // What an editor saves of it reads as it showed.
+        storetest::showStoredBody(value, &doc);
+        const QString saved = mItemBody::fEncodeDocument(doc);
+        EXPECT_EQ(mItemBody::fClassify(saved), mItemBody::Kind::Rtf);
+        EXPECT_EQ(shownText(saved), text);
+    }
 }
 
 // The replace writes a separator only where the reader would otherwise read what follows as
@@ -182,13 +255,14 @@ TEST(ForeignRtfBody, TheRtfHeaderEndsItsControlWord) {
 // lead byte of a double-byte code page that stood alone.
 TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
     struct Case {
-        const char* name;
+        QByteArray name;
         QByteArray rtf;
-        const char* find;
-        const char* replacement;
+        QByteArray find;
+        QByteArray replacement;
         QByteArray expected; // the body after the replace
-        const char* shown;   // its text
-    } cases[] = {
+        QByteArray shown;    // its text
+    };
+    std::vector<Case> cases = {
         {"a letter after a number", "{\\rtf1\\ansi\\fs24Hello world}", "llo", "X",
          "{\\rtf1\\ansi\\fs24HeX world}", "HeX world"},
         {"text after text", "{\\rtf1\\ansi\\cf1Hello world}", "llo", "", "{\\rtf1\\ansi\\cf1He world}",
@@ -237,13 +311,49 @@ TEST(ForeignRtfBody, AReplaceSeparatesOnlyWhatTheReaderWouldJoin) {
          "{\\rtf1\\ansi\\ansicpg932 \\'82-x}", "-", "\xc3\xa9", "{\\rtf1\\ansi\\ansicpg932 \\'82\\u233?x}",
          "\xe2\x80\x9a\xc3\xa9x"},
     };
+    // The brackets the reader puts around a note have no bytes of their own: a match that holds
+    // one is no text of the body, only the one typed before the note is replaced.
+    for (const QByteArray note : {"footnote", "*\\annotation"}) {
+        const QByteArray group = "{\\" + note + " note one}";
+        for (const auto& [find, replacement, typed] : {std::array<QByteArray, 3>{"[", "(", "(note one]"},
+                                                       {"]", ")", "[note one)"},
+                                                       {"[note", "x", "x one]"},
+                                                       {"one]", "", "[note "}}) {
+            cases.push_back({note + " and " + find, "{\\rtf1\\ansi Text [note one] x" + group + " end}", find,
+                             replacement, "{\\rtf1\\ansi Text " + typed + " x" + group + " end}",
+                             "Text " + typed + " x[note one] end"});
+        }
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name.constData());
         int count = 0;
         const QString replaced = mItemBody::fReplaceInBody(stored(c.rtf), QString::fromUtf8(c.find),
                                                            QString::fromUtf8(c.replacement), &count);
         EXPECT_EQ(count, 1);
         EXPECT_EQ(mItemBody::fDecode(replaced), c.expected);
         EXPECT_EQ(shownText(replaced), QString::fromUtf8(c.shown));
+    }
+}
+
+// A body whose only matches hold a bracket the reader put around a note is not changed: the
+// replacement would go into the markup, where every reader skips the note's text.
+TEST(ForeignRtfBody, AMatchOnANotesBracketChangesNothing) {
+    const QByteArray footnote = "{\\rtf1\\ansi Text{\\footnote note one} end}";
+    const QByteArray comment = "{\\rtf1\\ansi Text{\\*\\annotation note one} end}";
+    const QByteArray wordComment = "{\\rtf1\\ansi Text{\\*\\atnid JD}\\chatn{\\*\\annotation{\\*\\atnref 0}"
+                                   "\\pard\\plain note one} end}";
+    for (const QByteArray& rtf : {footnote, comment, wordComment}) {
+        for (const char* find : {"[", "]", "[note", "one]", "text[", "] end", "[note one]"}) {
+            SCOPED_TRACE(rtf.toStdString() + " / " + find);
+            int count = -1;
+            EXPECT_TRUE(
+                mItemBody::fReplaceInBody(stored(rtf), QString::fromLatin1(find), "x", &count).isNull());
+            EXPECT_EQ(count, 0);
+        }
+        // The note's words themselves are text of the body.
+        int count = 0;
+        const QString replaced = mItemBody::fReplaceInBody(stored(rtf), "note one", "(remark)", &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(shownText(replaced), QStringLiteral("Text[(remark)] end"));
     }
 }

@@ -37,7 +37,7 @@ QString fCaption(const QString& title) {
 // ASCII and begin the text, so the first 18 bytes (24 characters of Base64, within the first
 // line) decide as the whole text would.
 mItemBody::Kind fKindOfBody(const QString& stored) {
-    return mItemBody::fClassify(stored.left(24));
+    return mItemBody::fClassify(stored);
 }
 
 } // namespace

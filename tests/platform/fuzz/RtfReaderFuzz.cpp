@@ -3,7 +3,9 @@
 // Any input, as text and as bytes: reading it, its visible-text view and a replace over it
 // must not crash, and the view's map must be consistent. A replace in the bytes of any body
 // leaves the visible text outside the matches as it was, and the bytes outside the matches too
-// but for the separators the reader needs. Its normal form write(read(input)) must be a fixed
+// but for the separators the reader needs; a match that holds a character the reader placed
+// (the brackets around a footnote or comment) is left alone, and words that hold or touch such
+// a character are tried on every input that has one. Its normal form write(read(input)) must be a fixed
 // point of read-then-write, and replacing in the normal form must change its visible text exactly as
 // replacing in that text does.
 
@@ -51,13 +53,15 @@ QString ownText(const platform::RtfVisibleText& view, qsizetype from, qsizetype 
     return out;
 }
 
-// A replace on the bytes of `input` of a word taken from its visible text, by a replacement
-// the writer escapes as itself.
-void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& view, size_t seed) {
-    if (view.text.isEmpty())
-        return;
-    const qsizetype from = qsizetype(seed % size_t(view.text.size()));
-    const QString word = view.text.mid(from, 1 + qsizetype(seed / 7 % 3));
+bool isPlaced(const platform::RtfVisibleText& view, qsizetype k) {
+    return view.start[size_t(k)] == view.end[size_t(k)];
+}
+
+// A replace on the bytes of `input` of `word`, by a replacement the writer escapes as itself.
+// A match that holds a character the reader placed (a note's bracket) is no text of the body:
+// it is neither replaced nor counted, and a body with no other match stays as it was.
+void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& view, const QString& word,
+                       size_t seed) {
     static const char* const replacements[] = {"x", "", "7", "-"};
     const QByteArray replacement = replacements[seed / 5 % 4];
 
@@ -76,14 +80,19 @@ void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& 
             naive.append(outside.back());
         }
     };
+    // The matches from the left, each after the one before; one that holds a placed character
+    // is passed over by one character.
+    qsizetype next = 0;
     for (qsizetype p = view.text.indexOf(word, 0, Qt::CaseInsensitive); p >= 0;
-         p = view.text.indexOf(word, p + word.size(), Qt::CaseInsensitive)) {
-        for (qsizetype k = p; k < p + word.size(); ++k) {
-            // Text with no bytes of its own (the brackets of a note, the break around a block)
-            // cannot be taken out.
-            if (view.start[size_t(k)] == view.end[size_t(k)])
-                return;
+         p = view.text.indexOf(word, next, Qt::CaseInsensitive)) {
+        bool placed = false;
+        for (qsizetype k = p; k < p + word.size(); ++k)
+            placed = placed || isPlaced(view, k);
+        if (placed) {
+            next = p + 1;
+            continue;
         }
+        next = p + word.size();
         keep(view.start[size_t(p)]);
         naive.append(replacement);
         copied = view.end[size_t(p)];
@@ -102,8 +111,10 @@ void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& 
     const platform::RtfBytesReplaceResult r =
         platform::replaceRtfVisibleText(QByteArrayView(input), word, QString::fromLatin1(replacement));
     check(r.count == count, "the replace finds every match");
-    if (count == 0)
+    if (count == 0) {
+        check(r.rtf == input, "a body without a match is kept");
         return;
+    }
     // Raw bytes are read as UTF-8 when the whole body is UTF-8: a replace that makes a body
     // UTF-8, or no longer UTF-8, reads all of them anew (not checked here).
     if (platform::rtfdetail::isValidUtf8(input) != platform::rtfdetail::isValidUtf8(r.rtf))
@@ -131,6 +142,30 @@ void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& 
         const platform::RtfVisibleText unseparated = platform::rtfVisibleText(QByteArrayView(naive));
         check(ownText(unseparated, 0, unseparated.text.size()) != expected, "a separator is needed");
     }
+}
+
+// A word of the visible text chosen by `seed`, and words that hold or touch a character the
+// reader placed (the brackets around a note): the bracket alone, with what precedes it, with
+// what follows it, and the whole note.
+void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& view, size_t seed) {
+    const qsizetype n = view.text.size();
+    if (n == 0)
+        return;
+    const qsizetype from = qsizetype(seed % size_t(n));
+    checkBytesReplace(input, view, view.text.mid(from, 1 + qsizetype(seed / 7 % 3)), seed);
+    qsizetype k = from;
+    while (k < n && (!isPlaced(view, k) || view.text[k] == u'\n'))
+        ++k;
+    if (k == n)
+        return;
+    const qsizetype around = 1 + qsizetype(seed / 3 % 4);
+    checkBytesReplace(input, view, view.text.mid(k, 1), seed);
+    checkBytesReplace(input, view, view.text.mid(qMax<qsizetype>(0, k - around), around + 1), seed + 5);
+    checkBytesReplace(input, view, view.text.mid(k, around + 1), seed + 10);
+    qsizetype close = k + 1;
+    while (close < n && !isPlaced(view, close))
+        ++close;
+    checkBytesReplace(input, view, view.text.mid(k, close + 1 - k).left(99), seed + 15);
 }
 
 QByteArray normalForm(const QByteArray& rtf) {
