@@ -689,10 +689,11 @@ bool fDeleteDocumentByPk(int32_t documentPk) {
 // The disk names alike to a name are found through the index on doc_diskname COLLATE NOCASE,
 // which folds the ASCII letters alone. A recorded name alike to the incoming one matches it
 // character by character wherever the incoming name has an ASCII character that an ASCII
-// character follows: only that character's other case, or the one other character that folds
-// or decomposes to it alone, can stand there (checked over every character by the store's
-// tests). Such a beginning is looked up in the index, each spelling of it in turn; the rest is
-// compared here.
+// character follows, and at its end as far back as it has ASCII characters: only that
+// character's other case, or the one other character that folds or decomposes to it alone,
+// can stand there (checked over every character by the store's tests). Such a beginning is
+// looked up in the index, each spelling of it in turn, and such an ending narrows the rows
+// SQLite gives back (its LIKE folds ASCII letter case); the rest is compared here.
 namespace {
 
 // The character other than `c`'s own two cases that folds, or decomposes, into `c` alone:
@@ -718,7 +719,7 @@ char16_t asciiLookAlike(char16_t c) {
 constexpr qsizetype kMostSpellings = 8;
 
 // The beginnings a name alike to `diskName` has, ASCII letter case aside; `whole` when they
-// are the whole name. One empty beginning: every name must be read.
+// are the whole name. One empty beginning: any.
 struct AlikeBeginnings {
     QStringList spellings{QString()};
     bool whole = false;
@@ -747,6 +748,24 @@ AlikeBeginnings alikeBeginnings(const QString& diskName) {
     return found;
 }
 
+// The LIKE pattern (escaped with "\") of the names that end as every name alike to
+// `diskName` ends: its last ASCII characters without a look-alike. Empty for none.
+QString alikeEnding(const QString& diskName) {
+    qsizetype start = diskName.size();
+    while (start > 0 && diskName[start - 1].unicode() < 0x80 &&
+           !asciiLookAlike(diskName[start - 1].unicode()))
+        --start;
+    if (start == diskName.size())
+        return {};
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : QStringView(diskName).mid(start)) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern;
+}
+
 // The first text after every text that begins with `beginning`, as NOCASE compares them.
 QString afterEveryContinuation(const QString& beginning) {
     QString bound = beginning;
@@ -764,33 +783,51 @@ QString looseSpelling(const QString& name) {
     return name.normalized(QString::NormalizationForm_D).toCaseFolded();
 }
 
+// Tells the names alike to one name, that name's loose spelling made once.
+class AlikeTo {
+public:
+    explicit AlikeTo(const QString& diskName) : m_name(diskName), m_loose(looseSpelling(diskName)) {}
+    bool operator()(const QString& recorded) const {
+        return recorded.compare(m_name, Qt::CaseInsensitive) == 0 || looseSpelling(recorded) == m_loose;
+    }
+
+private:
+    QString m_name;
+    QString m_loose;
+};
+
 } // namespace
 
 bool fIsDiskNameAlike(const QString& recorded, const QString& diskName) {
-    return recorded.compare(diskName, Qt::CaseInsensitive) == 0 ||
-           looseSpelling(recorded) == looseSpelling(diskName);
+    return AlikeTo(diskName)(recorded);
 }
 
 std::optional<QStringList> fFetchDiskNamesAlike(const QString& diskName) {
     const AlikeBeginnings beginnings = alikeBeginnings(diskName);
+    const QString ending = beginnings.whole ? QString() : alikeEnding(diskName);
+    const AlikeTo alikeTo(diskName);
     QStringList alike;
     for (const QString& spelling : beginnings.spellings) {
-        std::optional<RecordSet> names;
-        if (beginnings.whole)
-            names = fSelect(QStringLiteral("SELECT doc_diskname FROM bas_doc_main WHERE doc_diskname = ? "
-                                           "COLLATE NOCASE"),
-                            {spelling});
-        else if (!spelling.isEmpty())
-            names = fSelect(QStringLiteral("SELECT doc_diskname FROM bas_doc_main WHERE doc_diskname >= ? "
-                                           "COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE"),
-                            {spelling, afterEveryContinuation(spelling)});
-        else
-            names = fSelect(QStringLiteral("SELECT doc_diskname FROM bas_doc_main"), {});
+        QString sql = QStringLiteral("SELECT doc_diskname FROM bas_doc_main WHERE 1");
+        QVariantList values;
+        if (beginnings.whole) {
+            sql += QStringLiteral(" AND doc_diskname = ? COLLATE NOCASE");
+            values << spelling;
+        } else if (!spelling.isEmpty()) {
+            sql +=
+                QStringLiteral(" AND doc_diskname >= ? COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE");
+            values << spelling << afterEveryContinuation(spelling);
+        }
+        if (!ending.isEmpty()) {
+            sql += QStringLiteral(" AND doc_diskname LIKE ? ESCAPE '\\'");
+            values << ending;
+        }
+        std::optional<RecordSet> names = fSelect(sql, values);
         if (!names)
             return std::nullopt;
         for (names->moveFirst(); !names->atEnd(); names->moveNext()) {
             const QString recorded = names->text(1);
-            if (fIsDiskNameAlike(recorded, diskName))
+            if (alikeTo(recorded))
                 alike << recorded;
         }
     }

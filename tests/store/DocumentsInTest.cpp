@@ -260,15 +260,20 @@ TEST_F(DocumentsIn, TheStoreGivesTheRecordedNamesAlikeToAName) {
 
 // Every character that letter case or a decomposition makes into an ASCII character is found
 // in the place of that character, at the start of a name and inside it; and no character
-// becomes an ASCII character followed by another (the lookup's beginnings rely on both).
+// becomes an ASCII character beside another, nor one that ends in an ASCII character after
+// others (the lookup's beginnings and endings rely on all three).
 TEST_F(DocumentsIn, EveryLookAlikeOfAnAsciiCharacterIsFound) {
     QList<QPair<QString, QChar>> lookAlikes;
     for (char32_t u = 0x80; u < 0x110000; ++u) {
         if (u >= 0xD800 && u < 0xE000)
             continue;
-        const QString character = QString::fromUcs4(&u, 1);
+        // (Built by hand: fromUcs4 drops a byte order mark.)
+        const QChar units[] = {QChar(QChar::highSurrogate(u)), QChar(QChar::lowSurrogate(u))};
+        const QString character = u < 0x10000 ? QString(QChar(char16_t(u))) : QString(units, 2);
         for (const QString& seen :
              {character.toCaseFolded(), character.normalized(QString::NormalizationForm_D).toCaseFolded()}) {
+            if (seen.back().unicode() < 0x80)
+                EXPECT_EQ(seen.size(), 1) << "U+" << std::hex << uint32_t(u);
             if (seen[0].unicode() >= 0x80)
                 continue;
             for (qsizetype i = 1; i < seen.size(); ++i)
