@@ -798,10 +798,6 @@ private:
 
 } // namespace
 
-bool fIsDiskNameAlike(const QString& recorded, const QString& diskName) {
-    return AlikeTo(diskName)(recorded);
-}
-
 std::optional<QStringList> fFetchDiskNamesAlike(const QString& diskName) {
     const AlikeBeginnings beginnings = alikeBeginnings(diskName);
     const QString ending = beginnings.whole ? QString() : alikeEnding(diskName);

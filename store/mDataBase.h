@@ -175,11 +175,10 @@ bool fDeleteDocumentByPk(int32_t documentPk);
 // with letter case ignored (every letter folded, as Qt's case-insensitive compare folds it),
 // and each one that a disk ignoring letter case or the form of accented letters takes for it
 // (equal once both are decomposed and folded). Looked up through the disk-name index (ASCII
-// letter case folded) as far as the name's beginning allows; a name that begins with a letter
-// outside ASCII reads every disk name. Nothing when the fetch failed.
+// letter case folded) as far as the name's beginning allows; for a name that begins with a
+// letter outside ASCII, SQLite reads every disk name and gives back those that end as it does.
+// Nothing when the fetch failed.
 std::optional<QStringList> fFetchDiskNamesAlike(const QString& diskName);
-// True when `recorded` is one of the names fFetchDiskNamesAlike gives for `diskName`.
-bool fIsDiskNameAlike(const QString& recorded, const QString& diskName);
 // The name of that index on bas_doc_main (doc_diskname COLLATE NOCASE), made at logon when
 // the vault lacks it and can be written; the lookup gives the same rows without it.
 QString fDiskNameIndexName();
