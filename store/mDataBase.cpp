@@ -804,20 +804,24 @@ std::optional<QStringList> fFetchDiskNamesAlike(const QString& diskName) {
     const AlikeTo alikeTo(diskName);
     QStringList alike;
     for (const QString& spelling : beginnings.spellings) {
-        QString sql = QStringLiteral("SELECT doc_diskname FROM bas_doc_main WHERE 1");
+        QStringList terms;
         QVariantList values;
         if (beginnings.whole) {
-            sql += QStringLiteral(" AND doc_diskname = ? COLLATE NOCASE");
+            terms << QStringLiteral("doc_diskname = ? COLLATE NOCASE");
             values << spelling;
         } else if (!spelling.isEmpty()) {
-            sql +=
-                QStringLiteral(" AND doc_diskname >= ? COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE");
+            terms << QStringLiteral("doc_diskname >= ? COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE");
             values << spelling << afterEveryContinuation(spelling);
         }
         if (!ending.isEmpty()) {
-            sql += QStringLiteral(" AND doc_diskname LIKE ? ESCAPE '\\'");
+            terms << QStringLiteral("doc_diskname LIKE ? ESCAPE '\\'");
             values << ending;
         }
+        // A read of every name (a name that begins beyond ASCII) reads the index, which holds
+        // the names alone, rather than the rows.
+        const QString sql =
+            QStringLiteral("SELECT doc_diskname FROM bas_doc_main") +
+            (terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")));
         std::optional<RecordSet> names = fSelect(sql, values);
         if (!names)
             return std::nullopt;

@@ -294,18 +294,19 @@ TEST_F(DocumentsIn, EveryLookAlikeOfAnAsciiCharacterIsFound) {
     }
 }
 
-// The lookup's two forms, a whole name and a beginning, are ones the index answers.
+// The lookup's forms, a whole name, a beginning and an ending alone, are ones the index
+// answers (the last by reading the index, which holds the names alone, not the rows).
 TEST_F(DocumentsIn, TheLookupOfANameReadsTheIndex) {
     const QList<QPair<QString, QVariantList>> lookups{
-        {QStringLiteral("doc_diskname = ? COLLATE NOCASE"), {QStringLiteral("report.pdf")}},
-        {QStringLiteral("doc_diskname >= ? COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE"),
+        {QStringLiteral("WHERE doc_diskname = ? COLLATE NOCASE"), {QStringLiteral("report.pdf")}},
+        {QStringLiteral("WHERE doc_diskname >= ? COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE"),
          {QStringLiteral("re"), QStringLiteral("rf")}},
+        {QStringLiteral("WHERE doc_diskname LIKE ? ESCAPE '\\'"), {QStringLiteral("%.pdf")}},
     };
     for (const auto& [where, values] : lookups) {
         const QString plan =
-            storetest::row(QStringLiteral("EXPLAIN QUERY PLAN SELECT doc_diskname FROM bas_doc_main WHERE ") +
-                               where,
-                           values)
+            storetest::row(
+                QStringLiteral("EXPLAIN QUERY PLAN SELECT doc_diskname FROM bas_doc_main ") + where, values)
                 .join(QLatin1Char(' '));
         EXPECT_TRUE(plan.contains(mDataBase::fDiskNameIndexName())) << plan.toStdString();
     }
