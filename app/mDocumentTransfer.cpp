@@ -32,8 +32,12 @@ platform::Seam<std::function<void(Step)>>& stepWatch() {
 const QString kTemporaryPrefix = QStringLiteral(".kestova-transfer-");
 
 bool present(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return fIsPresent(path);
+}
+
+bool isSymLink(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // The code for a failed copy whose cause the file system does not name exactly.
@@ -226,6 +230,8 @@ QString codeText(int32_t code) {
         return QStringLiteral("File in Use ...");
     case kInvalidName:
         return QStringLiteral("Invalid Name ...");
+    case kFolderNotMade:
+        return QStringLiteral("Cannot Make the Documents Sub-Folder ...");
     default:
         return {};
     }
@@ -263,12 +269,19 @@ int32_t fPlace(const QString& source, const QString& destination, bool copy, QSt
     sRemoveLeftoverTemporaries(folder);
     if (present(destination))
         return kFileAlreadyExists;
-    if (!copy) {
-        // The source goes last: one whose folder does not let it go is not placed at all.
-        if (!QFileInfo(QFileInfo(source).absolutePath()).isWritable()) {
-            setCause(cause, qt_error_string(EACCES));
-            return kAccessDenied;
-        }
+    // A link is placed as the file it points to, copied: a further name of the link would
+    // point elsewhere (or nowhere) from its new folder, and one of the file would share it.
+    const bool link = isSymLink(source);
+    if (link && !QFileInfo::exists(source)) {
+        setCause(cause, qt_error_string(ENOENT));
+        return kFileNotFound;
+    }
+    // The source goes last: one whose folder does not let it go is not placed at all.
+    if (!copy && !QFileInfo(QFileInfo(source).absolutePath()).isWritable()) {
+        setCause(cause, qt_error_string(EACCES));
+        return kAccessDenied;
+    }
+    if (!copy && !link) {
         int error = 0;
         switch (linkWithoutReplacing(source, destination, error)) {
         case Linked::Done:
@@ -361,7 +374,7 @@ QString fFreeFileName(const QString& folder, const QString& name,
                       const std::function<bool(const QString&)>& taken) {
     const QString base = folder + QLatin1Char('/');
     const auto isTaken = [&](const QString& candidate) {
-        return present(base + candidate) || (taken && taken(candidate));
+        return (!folder.isEmpty() && present(base + candidate)) || (taken && taken(candidate));
     };
     if (!isTaken(name))
         return name;
@@ -397,6 +410,42 @@ void sRemoveLeftoverTemporaries(const QString& folder) {
         if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
             ::unlink(path.constData());
     }
+}
+
+bool fIsPresent(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool fIsRegularFile(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool fIsSameEntry(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.fileName() == second.fileName() && fIsSameFile(first.absolutePath(), second.absolutePath());
+}
+
+int32_t fMakeFolder(const QString& folder, QString* cause) {
+    setCause(cause, QString());
+    if (QFileInfo(folder).isDir())
+        return kTransferOK;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+        const int error = errno;
+        if (error == EEXIST && QFileInfo(folder).isDir())
+            return kTransferOK; // made meanwhile
+        setCause(cause, folder + QChar(13) + qt_error_string(error));
+        return kFolderNotMade;
+    }
+    // Its entry on disk before a file placed in it is.
+    if (!fSyncFolder(parent)) {
+        setCause(cause, folder + QChar(13) + qt_error_string(errno));
+        return kFolderNotMade;
+    }
+    return kTransferOK;
 }
 
 bool fIsSameFile(const QString& a, const QString& b) {

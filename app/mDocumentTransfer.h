@@ -18,6 +18,7 @@ enum ResultCode : int32_t {
     kOutOfMemory = 103,
     kFileInUse = 104,
     kInvalidName = 105,
+    kFolderNotMade = 106, // a sub-folder of the documents folder could not be made
     kFileAlreadyExists = -1407,
     kUnexpected = -1,
 };
@@ -45,9 +46,11 @@ std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch);
 // destination's folder is synced before this returns. Never replaces an existing file: an
 // existing destination gives kFileAlreadyExists and changes nothing. For a move, a source
 // whose folder does not let it go later is refused (kAccessDenied) before anything is
-// placed. A failure leaves no file at the destination, and `cause` (when given) receives the
-// system's words for it, where it gave any (empty otherwise). Leftover temporary files of
-// transfers whose program has ended are removed from the destination's folder first.
+// placed. A source that is a symbolic link is placed as the file it points to: a copy of its
+// bytes, never a further name of that file nor of the link (a link that points nowhere gives
+// kFileNotFound). A failure leaves no file at the destination, and `cause` (when given)
+// receives the system's words for it, where it gave any (empty otherwise). Leftover temporary
+// files of transfers whose program has ended are removed from the destination's folder first.
 int32_t fPlace(const QString& source, const QString& destination, bool copy, QString* cause = nullptr);
 // Removes the source of a transfer once its file stands at its new place.
 int32_t fRemoveSource(const QString& source, QString* cause = nullptr);
@@ -66,6 +69,16 @@ void sRemoveLeftoverTemporaries(const QString& folder);
 
 // True when the two paths name one file (the same file on disk, whatever the spelling).
 bool fIsSameFile(const QString& a, const QString& b);
+// True when the two paths are one entry of one folder: the same name in folders that are one
+// (told by their device and inode, so a folder reached through a link is itself too).
+bool fIsSameEntry(const QString& a, const QString& b);
+// True when something (a file, a folder, a link even one that points nowhere) has the path.
+bool fIsPresent(const QString& path);
+// True when the path is a regular file itself, not a symbolic link to one.
+bool fIsRegularFile(const QString& path);
+// Makes `folder` when it is not a folder yet (its parent must be one), and writes it to disk.
+// kFolderNotMade when it cannot be made, with the folder and the system's words in `cause`.
+int32_t fMakeFolder(const QString& folder, QString* cause = nullptr);
 // True when the two files hold the same bytes (also when they are one file).
 bool fHasSameContent(const QString& a, const QString& b);
 // Writes the folder's entries to disk (a file placed or removed in it).
@@ -73,7 +86,8 @@ bool fSyncFolder(const QString& folder);
 
 // A name in `folder` that is free: `name` itself, else "stem (2).ext", "stem (3).ext" ...
 // (a name that is only an extension, ".v23Enc", gives " (2).v23Enc"). A name for which
-// `taken` (when given) says true is passed over as one that exists.
+// `taken` (when given) says true is passed over as one that exists. With an empty `folder`,
+// `taken` alone decides.
 QString fFreeFileName(const QString& folder, const QString& name,
                       const std::function<bool(const QString&)>& taken = {});
 

@@ -139,6 +139,11 @@ namespace {
 // pages are not all kept in fresh memory), then the page cache.
 void sPrepareConnection() {
     sPrepareTitleIndex();
+    // The lookup of a document's disk name reads a few index pages with it, every row without.
+    // A vault that cannot be written keeps the lookup without it.
+    platform::SqlStatement(fHandle(), QStringLiteral("CREATE INDEX IF NOT EXISTS ") + fDiskNameIndexName() +
+                                          QStringLiteral(" ON bas_doc_main (doc_diskname COLLATE NOCASE)"))
+        .run();
     platform::SqlStatement(fHandle(), QStringLiteral("PRAGMA cache_size = 20000")).run();
 }
 
@@ -679,6 +684,158 @@ int32_t fInsertDocument(const QString& viewName, const QString& diskName, const 
 
 bool fDeleteDocumentByPk(int32_t documentPk) {
     return fDelete(QStringLiteral("DELETE FROM bas_doc_main WHERE doc_pk = ?"), {key(documentPk)});
+}
+
+// The disk names alike to a name are found through the index on doc_diskname COLLATE NOCASE,
+// which folds the ASCII letters alone. A recorded name alike to the incoming one matches it
+// character by character wherever the incoming name has an ASCII character that an ASCII
+// character follows, and at its end as far back as it has ASCII characters: only that
+// character's other case, or the one other character that folds or decomposes to it alone,
+// can stand there (checked over every character by the store's tests). Such a beginning is
+// looked up in the index, each spelling of it in turn, and such an ending narrows the rows
+// SQLite gives back (its LIKE folds ASCII letter case); the rest is compared here.
+namespace {
+
+// The character other than `c`'s own two cases that folds, or decomposes, into `c` alone:
+// the Kelvin sign, the long s, the Greek question mark and the Greek varia. 0 for none.
+char16_t asciiLookAlike(char16_t c) {
+    switch (c) {
+    case u'k':
+    case u'K':
+        return u'\u212A';
+    case u's':
+    case u'S':
+        return u'\u017F';
+    case u';':
+        return u'\u037E';
+    case u'`':
+        return u'\u1FEF';
+    default:
+        return 0;
+    }
+}
+
+// The most beginnings looked up for one name (each look-alike doubles them).
+constexpr qsizetype kMostSpellings = 8;
+
+// The beginnings a name alike to `diskName` has, ASCII letter case aside; `whole` when they
+// are the whole name. One empty beginning: any.
+struct AlikeBeginnings {
+    QStringList spellings{QString()};
+    bool whole = false;
+};
+
+AlikeBeginnings alikeBeginnings(const QString& diskName) {
+    AlikeBeginnings found;
+    for (qsizetype i = 0; i < diskName.size(); ++i) {
+        const char16_t c = diskName[i].unicode();
+        // Beyond ASCII, or before a character beyond it (a mark may join the two), a name has
+        // too many spellings to look up.
+        if (c >= 0x80 || (i + 1 < diskName.size() && diskName[i + 1].unicode() >= 0x80))
+            return found;
+        const char16_t other = asciiLookAlike(c);
+        if (other && found.spellings.size() * 2 > kMostSpellings)
+            return found;
+        const QStringList before = found.spellings;
+        found.spellings.clear();
+        for (const QString& spelling : before) {
+            found.spellings << spelling + QChar(c);
+            if (other)
+                found.spellings << spelling + QChar(other);
+        }
+    }
+    found.whole = true;
+    return found;
+}
+
+// The LIKE pattern (escaped with "\") of the names that end as every name alike to
+// `diskName` ends: its last ASCII characters without a look-alike. Empty for none.
+QString alikeEnding(const QString& diskName) {
+    qsizetype start = diskName.size();
+    while (start > 0 && diskName[start - 1].unicode() < 0x80 &&
+           !asciiLookAlike(diskName[start - 1].unicode()))
+        --start;
+    if (start == diskName.size())
+        return {};
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : QStringView(diskName).mid(start)) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern;
+}
+
+// The first text after every text that begins with `beginning`, as NOCASE compares them.
+QString afterEveryContinuation(const QString& beginning) {
+    QString bound = beginning;
+    for (QChar& c : bound) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    // The last character is ASCII or a look-alike: the next one is a character too.
+    bound.back() = QChar(bound.back().unicode() + 1);
+    return bound;
+}
+
+// The name as a disk that ignores letter case and the form of accented letters sees it.
+QString looseSpelling(const QString& name) {
+    return name.normalized(QString::NormalizationForm_D).toCaseFolded();
+}
+
+// Tells the names alike to one name, that name's loose spelling made once.
+class AlikeTo {
+public:
+    explicit AlikeTo(const QString& diskName) : m_name(diskName), m_loose(looseSpelling(diskName)) {}
+    bool operator()(const QString& recorded) const {
+        return recorded.compare(m_name, Qt::CaseInsensitive) == 0 || looseSpelling(recorded) == m_loose;
+    }
+
+private:
+    QString m_name;
+    QString m_loose;
+};
+
+} // namespace
+
+std::optional<QStringList> fFetchDiskNamesAlike(const QString& diskName) {
+    const AlikeBeginnings beginnings = alikeBeginnings(diskName);
+    const QString ending = beginnings.whole ? QString() : alikeEnding(diskName);
+    const AlikeTo alikeTo(diskName);
+    QStringList alike;
+    for (const QString& spelling : beginnings.spellings) {
+        QStringList terms;
+        QVariantList values;
+        if (beginnings.whole) {
+            terms << QStringLiteral("doc_diskname = ? COLLATE NOCASE");
+            values << spelling;
+        } else if (!spelling.isEmpty()) {
+            terms << QStringLiteral("doc_diskname >= ? COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE");
+            values << spelling << afterEveryContinuation(spelling);
+        }
+        if (!ending.isEmpty()) {
+            terms << QStringLiteral("doc_diskname LIKE ? ESCAPE '\\'");
+            values << ending;
+        }
+        // A read of every name (a name that begins beyond ASCII) reads the index, which holds
+        // the names alone, rather than the rows.
+        const QString sql =
+            QStringLiteral("SELECT doc_diskname FROM bas_doc_main") +
+            (terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")));
+        std::optional<RecordSet> names = fSelect(sql, values);
+        if (!names)
+            return std::nullopt;
+        for (names->moveFirst(); !names->atEnd(); names->moveNext()) {
+            const QString recorded = names->text(1);
+            if (alikeTo(recorded))
+                alike << recorded;
+        }
+    }
+    return alike;
+}
+
+QString fDiskNameIndexName() {
+    return QStringLiteral("doc_diskname_nocase");
 }
 
 // ---- Moves ----

@@ -171,6 +171,17 @@ std::optional<RecordSet> fFetchAllDocuments();                  // ordered by do
 // `itemPk` is the item key as decimal text (a text that is no number stores 0).
 int32_t fInsertDocument(const QString& viewName, const QString& diskName, const QString& itemPk);
 bool fDeleteDocumentByPk(int32_t documentPk);
+// The disk names of the rows that may name the file `diskName` names: each one equal to it
+// with letter case ignored (every letter folded, as Qt's case-insensitive compare folds it),
+// and each one that a disk ignoring letter case or the form of accented letters takes for it
+// (equal once both are decomposed and folded). Looked up through the disk-name index (ASCII
+// letter case folded) as far as the name's beginning allows; for a name that begins with a
+// letter outside ASCII, SQLite reads every disk name and gives back those that end as it does.
+// Nothing when the fetch failed.
+std::optional<QStringList> fFetchDiskNamesAlike(const QString& diskName);
+// The name of that index on bas_doc_main (doc_diskname COLLATE NOCASE), made at logon when
+// the vault lacks it and can be written; the lookup gives the same rows without it.
+QString fDiskNameIndexName();
 
 // ---- Moves ----
 // The database's error code, 0 on success; a failure shows its warning. The category move

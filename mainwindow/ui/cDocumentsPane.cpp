@@ -13,14 +13,9 @@
 #include "platform/Folders.h"
 #include "platform/SystemOpener.h"
 #include "platform/ui/ListBase.h"
-#include "store/DocumentRow.h"
-#include "store/RecordSet.h"
-#include "store/mDataBase.h"
+#include "store/mDocumentsIn.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 using namespace mDocumentTransfer;
 
@@ -57,126 +52,12 @@ bool cDocumentsPane::guardsPass() {
     return true;
 }
 
-namespace {
-
-// The disk names the vault's records hold, to tell a file of the documents folder that a
-// record names from one a transfer left behind. Nothing when they cannot be read.
-std::optional<QStringList> recordedDiskNames() {
-    const std::optional<RecordSet> documents = mDataBase::fFetchAllDocuments();
-    if (!documents)
-        return std::nullopt;
-    QStringList names;
-    RecordSet records = *documents;
-    const DocumentRow::Reader read(records);
-    for (records.moveFirst(); !records.atEnd(); records.moveNext())
-        names << read.row().diskName;
-    return names;
-}
-
-// True when a record names `diskName`, in any letter case (a disk may not tell them apart).
-bool namedBySpelling(const QStringList& recorded, const QString& diskName) {
-    return recorded.contains(diskName, Qt::CaseInsensitive);
-}
-
-// True when the file at `path` is the file of a record, whatever spelling reached it.
-bool namedByIdentity(const QStringList& recorded, const QString& path, const QString& documentsPath) {
-    return std::any_of(recorded.cbegin(), recorded.cend(), [&](const QString& diskName) {
-        const std::optional<QString> file = mDataBase::fDocumentFile(diskName, documentsPath);
-        return file && fIsSameFile(*file, path);
-    });
-}
-
-} // namespace
-
-int32_t cDocumentsPane::fPlaceFile(const QString& source, const QString& itemKey, QString* cause) {
-    const mDataBase::DocumentNames names = mDataBase::fDocumentNames(QFileInfo(source).fileName());
-    const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
-    const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(names.diskName, documentsPath);
-    const std::optional<QString> destination = mDataBase::fDocumentFile(names.diskName, documentsPath);
-    if (!subFolder || !destination)
-        return kInvalidName;
-
-    // The source takes its disk name in its own folder first, also for a copy ...
-    const QString original = QFileInfo(source).absoluteFilePath();
-    QString renamed;
-    const int32_t renameCode = fRenameInPlace(original, names.diskName, &renamed, cause);
-    if (renameCode != kTransferOK)
-        return renameCode;
-    sStepDone(Step::Renamed);
-    // ... and gets its own name back when it is not placed after all.
-    const auto giveNameBack = [&](int32_t code) {
-        if (renamed != original)
-            fTransfer(renamed, original, false);
-        return code;
-    };
-
-    const std::optional<QStringList> recorded = recordedDiskNames();
-    if (!recorded)
-        return giveNameBack(kUnexpected); // the store said why
-    // A name a record holds is that document's, also while its file is gone.
-    if (namedBySpelling(*recorded, names.diskName))
-        return giveNameBack(kFileAlreadyExists);
-
-    if (!QFileInfo(*subFolder).isDir())
-        QDir().mkdir(*subFolder); // a failure shows as the transfer's error
-
-    // A file of that name that no record names was left by a transfer cut short (or put
-    // there by someone else): it becomes the document when it holds the same bytes, and
-    // otherwise stays as it is while the document takes a free name.
-    const bool copy = isCopy();
-    mDataBase::DocumentNames placed = names;
-    QString target = *destination;
-    bool takenOver = false;
-    // A Move cut short after its link left the user's own file under the document's name: a
-    // Copy must not share one file with the user, so that name is let go of and a copy placed.
-    if (copy && fIsSameFile(target, renamed) && QFile::remove(target))
-        fSyncFolder(*subFolder);
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        if (namedByIdentity(*recorded, target, documentsPath))
-            return giveNameBack(kFileAlreadyExists);
-        takenOver = QFileInfo(target).isFile() && fHasSameContent(target, renamed);
-        if (!takenOver) {
-            const auto taken = [&](const QString& candidate) {
-                const QString diskName = mDataBase::fDocumentNames(candidate).diskName;
-                return QFileInfo::exists(*subFolder + QLatin1Char('/') + diskName) ||
-                       namedBySpelling(*recorded, diskName);
-            };
-            placed = mDataBase::fDocumentNames(fFreeFileName(*subFolder, names.diskName, taken));
-            target = mDataBase::fDocumentFile(placed.diskName, documentsPath).value_or(QString());
-            if (target.isEmpty())
-                return giveNameBack(kInvalidName);
-        }
-    }
-
-    if (takenOver) {
-        if (!fSyncFolder(*subFolder)) {
-            if (cause)
-                *cause = qt_error_string(errno);
-            return giveNameBack(kUnexpected);
-        }
-    } else if (const int32_t code = fPlace(renamed, target, copy, cause); code != kTransferOK) {
-        return giveNameBack(code);
-    }
-
-    if (mDataBase::fInsertDocument(placed.viewName, placed.diskName, itemKey) < 0) {
-        // Without its record the placed file would be lost to the user: the source is whole.
-        if (!takenOver)
-            fRemoveSource(target);
-        return giveNameBack(kUnexpected);
-    }
-    sStepDone(Step::Recorded);
-    // The source goes last (a file taken over may be the source itself under another name).
-    if (!copy)
-        fRemoveSource(renamed);
-    return kTransferOK;
-}
-
 bool cDocumentsPane::placeFileOrSay(const QString& source, const QString& itemKey) {
-    QString cause;
-    const int32_t code = fPlaceFile(source, itemKey, &cause);
-    if (code != kTransferOK)
-        mCodebaseStd::sDisplayInformationMessage(fInErrorText(code, QFileInfo(source).fileName(), cause));
-    return code == kTransferOK;
+    const mDocumentsIn::Result in = mDocumentsIn::fBringIn(source, itemKey, isCopy());
+    if (in.code != kTransferOK)
+        mCodebaseStd::sDisplayInformationMessage(
+            fInErrorText(in.code, QFileInfo(source).fileName(), in.cause));
+    return in.code == kTransferOK;
 }
 
 void cDocumentsPane::pilIn_ButtonAction() {

@@ -50,13 +50,9 @@ public:
     // True while a transfer loop runs (the handlers then refuse to start another).
     bool isBusy() const { return m_busy; }
 
-    // Places one file in the documents folder for item key `itemKey` and adds its record;
-    // returns the result code (0 success), and the system's words for a failure in `cause`
-    // when given. A file that is not placed keeps its own name. Shows nothing.
-    int32_t fPlaceFile(const QString& source, const QString& itemKey, QString* cause = nullptr);
-
 private:
-    // fPlaceFile, and for a failure the message that names the file and the cause.
+    // Brings one file in for the item (mDocumentsIn::fBringIn), and for a failure shows the
+    // message that names the file and the cause.
     bool placeFileOrSay(const QString& source, const QString& itemKey);
     bool isCopy() const;
     // Tells the other windows that the documents of the item changed.

@@ -47,6 +47,30 @@ TEST(DocumentTransfer, NeverReplacesAnExistingFile) {
     }
 }
 
+// A link is placed as the file it points to, by a move too: a regular file of its own with
+// that file's bytes. A link that points nowhere places nothing.
+TEST(DocumentTransfer, ALinkIsPlacedAsTheFileItPointsTo) {
+    const QString dir = testsupport::tempDir();
+    writeFile(dir + QStringLiteral("/real.txt"), "real");
+    ASSERT_EQ(::symlink("real.txt", QFile::encodeName(dir + QStringLiteral("/link.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("none.txt", QFile::encodeName(dir + QStringLiteral("/dangling.txt")).constData()), 0);
+    QDir().mkpath(dir + QStringLiteral("/placed"));
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        const QString placed = dir + QStringLiteral("/placed/doc.txt");
+        EXPECT_EQ(fPlace(dir + QStringLiteral("/link.txt"), placed, copy), kTransferOK);
+        EXPECT_FALSE(QFileInfo(placed).isSymLink());
+        EXPECT_EQ(readFile(placed), QByteArray("real"));
+        EXPECT_FALSE(fIsSameFile(placed, dir + QStringLiteral("/real.txt")));
+        EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/link.txt")).isSymLink());
+        QFile::remove(placed);
+        QString cause;
+        EXPECT_EQ(fPlace(dir + QStringLiteral("/dangling.txt"), placed, copy, &cause), kFileNotFound);
+        EXPECT_EQ(cause, QStringLiteral("No such file or directory"));
+        EXPECT_EQ(fileNames(dir + QStringLiteral("/placed")), QStringList());
+    }
+}
+
 TEST(DocumentTransfer, ResultCodesOfFailures) {
     const QString dir = testsupport::tempDir();
     writeFile(dir + QStringLiteral("/a.txt"), "a");

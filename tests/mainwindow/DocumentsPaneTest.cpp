@@ -563,6 +563,43 @@ TEST_F(DocumentsPane, DroppedFilesAreCopiedInCopyMode) {
     EXPECT_EQ(statistics, 1);
 }
 
+// The pane and the drop show what bringing a file in decided: nothing for a file of the
+// documents folder, recorded where it lies, and a box naming each file that was refused (a link
+// that points nowhere, a sub-folder that cannot be made), its cause on a line of its own.
+TEST_F(DocumentsPane, InAndDropShowWhatBringingAFileInDecided) {
+    pane->rbCopyMove_Action(true);
+    writeFile(docs + QStringLiteral("/m/my_doc.bin"), "found there");
+    testsupport::fileDialogs().answerNext(docs + QStringLiteral("/m/my_doc.bin"));
+    pane->pilIn_ButtonAction();
+    EXPECT_EQ(boxTexts(), QStringList());
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), QStringLiteral("my doc.bin"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/m/my_doc.bin")), QByteArray("found there"));
+
+    pane->rbCopyMove_Action(false);
+    writeFile(docs + QStringLiteral("/o/other doc.bin"), "also there");
+    const QString dangling = downloads + QStringLiteral("/gone link.txt");
+    ASSERT_EQ(::symlink("nowhere.txt", QFile::encodeName(dangling).constData()), 0);
+    writeFile(docs + QStringLiteral("/n"), "a file where a sub-folder would go");
+    writeFile(downloads + QStringLiteral("/note.txt"), "note");
+    pane->lstDocuments_DropObject(
+        {docs + QStringLiteral("/o/other doc.bin"), dangling, downloads + QStringLiteral("/note.txt")});
+    EXPECT_EQ(
+        boxTexts(),
+        (QStringList{QStringLiteral("An Error Occured: 101 : File Not Found ...\rgone link.txt\rA Link to a "
+                                    "File That Is Not There: ") +
+                         downloads + QStringLiteral("/nowhere.txt"),
+                     QStringLiteral("An Error Occured: 106 : Cannot Make the Documents Sub-Folder "
+                                    "...\rnote.txt\r") +
+                         docs + QStringLiteral("/n\rFile exists")}));
+    ASSERT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.List(1), QStringLiteral("other doc.bin"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/o/other_doc.bin")), QByteArray("also there"));
+    EXPECT_EQ(readFile(downloads + QStringLiteral("/note.txt")), QByteArray("note"));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(vaultDocuments().size(), 2);
+}
+
 namespace {
 
 // A transfer ended at a step, as a crash or a power cut would end it.

@@ -1,0 +1,156 @@
+#include "store/mDocumentsIn.h"
+
+#include "app/mDocumentTransfer.h"
+#include "app/mGeneralSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace mDocumentsIn {
+
+using namespace mDocumentTransfer;
+
+namespace {
+
+// True when one of the recorded names (those alike to `diskName`) is `diskName` in any
+// letter case: a disk may not tell them apart.
+bool namedBySpelling(const QStringList& alike, const QString& diskName) {
+    return alike.contains(diskName, Qt::CaseInsensitive);
+}
+
+// True when the file at `path` is the file of one of the recorded names, whatever spelling
+// reached it (a disk that ignores letter case or the form of accented letters).
+bool namedByIdentity(const QStringList& alike, const QString& path, const QString& documentsPath) {
+    return std::any_of(alike.cbegin(), alike.cend(), [&](const QString& diskName) {
+        const std::optional<QString> file = mDataBase::fDocumentFile(diskName, documentsPath);
+        return file && fIsSameFile(*file, path);
+    });
+}
+
+// The sub-folder of a disk name made when missing. The documents folder itself (the folder of
+// a name that begins with ".") is never made here: a folder that is not there may be a disk
+// that is not mounted.
+int32_t makeSubFolder(const QString& subFolder, const QString& documentsFolder, QString* cause) {
+    if (!QFileInfo(documentsFolder).isDir())
+        return kDestinationMissing;
+    return fMakeFolder(subFolder, cause);
+}
+
+} // namespace
+
+Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
+    Result result;
+    const QFileInfo sourceInfo(source);
+    const mDataBase::DocumentNames names = mDataBase::fDocumentNames(sourceInfo.fileName());
+    const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
+    const QString documentsFolder = mDataBase::fLocalPathFromURL(documentsPath);
+    const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(names.diskName, documentsPath);
+    const std::optional<QString> destination = mDataBase::fDocumentFile(names.diskName, documentsPath);
+    if (!subFolder || !destination) {
+        result.code = kInvalidName;
+        return result;
+    }
+    // A link is brought in as the file it points to, and one that points nowhere not at all.
+    const bool link = sourceInfo.isSymLink();
+    if (link && !sourceInfo.exists()) {
+        result.code = kFileNotFound;
+        result.cause = QStringLiteral("A Link to a File That Is Not There: ") + sourceInfo.symLinkTarget();
+        return result;
+    }
+
+    // The source takes its disk name in its own folder first, also for a copy ...
+    const QString original = sourceInfo.absoluteFilePath();
+    QString renamed;
+    result.code = fRenameInPlace(original, names.diskName, &renamed, &result.cause);
+    if (result.code != kTransferOK)
+        return result;
+    sStepDone(Step::Renamed);
+    // ... and gets its own name back when it is not brought in after all.
+    const auto giveNameBack = [&](int32_t code) {
+        if (renamed != original)
+            fTransfer(renamed, original, false);
+        result.code = code;
+        return result;
+    };
+
+    const std::optional<QStringList> alike = mDataBase::fFetchDiskNamesAlike(names.diskName);
+    if (!alike)
+        return giveNameBack(kUnexpected); // the store said why
+    // A name a record holds is that document's, also while its file is gone.
+    if (namedBySpelling(*alike, names.diskName))
+        return giveNameBack(kFileAlreadyExists);
+    if (const int32_t code = makeSubFolder(*subFolder, documentsFolder, &result.cause); code != kTransferOK)
+        return giveNameBack(code);
+
+    // A file already in its place (a leftover the user attaches, or one whose rename in place
+    // gave it the name) is recorded there: placed again or removed as the source, it would go.
+    const bool inPlace = !link && fIsSameEntry(renamed, *destination);
+    mDataBase::DocumentNames placed = names;
+    QString target = *destination;
+    QString targetFolder = *subFolder;
+    bool takenOver = false;
+    // A Move cut short after its link left the user's own file under the document's name: a
+    // Copy must not share one file with the user, so that name is let go of and a copy placed.
+    if (copy && !link && !inPlace && fIsRegularFile(target) && fIsSameFile(target, renamed) &&
+        QFile::remove(target))
+        fSyncFolder(targetFolder);
+    if (fIsPresent(target)) {
+        if (namedByIdentity(*alike, target, documentsPath))
+            return giveNameBack(kFileAlreadyExists);
+        // A file that no record names was left by a transfer cut short (or put there by someone
+        // else): it becomes the document when it holds the same bytes, and anything else (a
+        // link among them) stays as it is while the document takes a free name.
+        takenOver = inPlace || (fIsRegularFile(target) && fHasSameContent(target, renamed));
+        if (!takenOver) {
+            bool storeFailed = false;
+            const auto taken = [&](const QString& candidate) {
+                const QString diskName = mDataBase::fDocumentNames(candidate).diskName;
+                const std::optional<QString> file = mDataBase::fDocumentFile(diskName, documentsPath);
+                if (!file || fIsPresent(*file))
+                    return true;
+                const std::optional<QStringList> recorded = mDataBase::fFetchDiskNamesAlike(diskName);
+                storeFailed = storeFailed || !recorded;
+                return recorded && namedBySpelling(*recorded, diskName);
+            };
+            placed = mDataBase::fDocumentNames(fFreeFileName(QString(), names.diskName, taken));
+            if (storeFailed)
+                return giveNameBack(kUnexpected);
+            target = mDataBase::fDocumentFile(placed.diskName, documentsPath).value_or(QString());
+            targetFolder = mDataBase::fDocumentSubFolder(placed.diskName, documentsPath).value_or(QString());
+            if (target.isEmpty() || targetFolder.isEmpty())
+                return giveNameBack(kInvalidName);
+            if (const int32_t code = makeSubFolder(targetFolder, documentsFolder, &result.cause);
+                code != kTransferOK)
+                return giveNameBack(code);
+        }
+    }
+
+    if (takenOver) {
+        if (!fSyncFolder(targetFolder)) {
+            result.cause = qt_error_string(errno);
+            return giveNameBack(kUnexpected);
+        }
+    } else if (const int32_t code = fPlace(renamed, target, copy, &result.cause); code != kTransferOK) {
+        return giveNameBack(code);
+    }
+
+    if (mDataBase::fInsertDocument(placed.viewName, placed.diskName, itemKey) < 0) {
+        // Without its record the placed file would be lost to the user: the source is whole.
+        if (!takenOver)
+            fRemoveSource(target);
+        return giveNameBack(kUnexpected);
+    }
+    sStepDone(Step::Recorded);
+    // The source goes last (a file taken over may be the source itself under another name),
+    // unless it is the document itself.
+    if (!copy && !inPlace)
+        fRemoveSource(renamed);
+    result.placed = placed;
+    result.code = kTransferOK;
+    return result;
+}
+
+} // namespace mDocumentsIn

@@ -1,0 +1,313 @@
+#include "app/mDocumentTransfer.h"
+#include "app/mGeneralSettings.h"
+#include "common/TestSupport.h"
+#include "common/VaultFixture.h"
+#include "mainwindow/FileFixtures.h"
+#include "store/mDataBase.h"
+#include "store/mDocumentsIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using filefixtures::fileNames;
+using filefixtures::readFile;
+using filefixtures::writeFile;
+using namespace mDocumentTransfer;
+
+namespace {
+
+bool isLink(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool makeLink(const QString& target, const QString& link) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// A real vault, its documents folder and a folder of the user's in the test's own folder.
+class DocumentsIn : public VaultTest {
+protected:
+    void SetUp() override {
+        VaultTest::SetUp();
+        docs = testsupport::tempDir() + QStringLiteral("/Documents/Kestova/Documents");
+        downloads = testsupport::tempDir() + QStringLiteral("/Downloads");
+        QDir().mkpath(docs);
+        QDir().mkpath(downloads);
+        useDocumentsFolder(docs);
+    }
+    void TearDown() override { mGeneralSettings::SETpDocumentsPath(QString()); }
+
+    static void useDocumentsFolder(const QString& folder) {
+        mGeneralSettings::SETpDocumentsPath(storetest::urlOf(folder + QStringLiteral("/")));
+    }
+    static mDocumentsIn::Result bringIn(const QString& source, bool copy) {
+        return mDocumentsIn::fBringIn(source, QStringLiteral("7"), copy);
+    }
+    // The disk names the records hold.
+    static QStringList recorded() {
+        QStringList names;
+        if (std::optional<RecordSet> rs = mDataBase::fFetchAllDocuments())
+            for (; !rs->atEnd(); rs->moveNext())
+                names << rs->text(QStringLiteral("doc_diskname"));
+        return names;
+    }
+    static void reset(const QStringList& folders) {
+        for (const QString& folder : folders)
+            QDir(folder).removeRecursively();
+        storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+    }
+
+    QString docs, downloads;
+};
+
+} // namespace
+
+// A file that already lies in the documents folder under its disk name, or lands there when
+// it takes that name in place, is recorded where it is (nothing placed, nothing removed), also
+// when the folder is reached through a link.
+TEST_F(DocumentsIn, AFileOfTheDocumentsFolderIsRecordedWhereItIs) {
+    struct Case {
+        const char* name;
+        QString source;   // under the documents folder as the user reaches it
+        QString diskName; // where it is recorded, under the documents folder
+    };
+    const QString linkedDocs = testsupport::tempDir() + QStringLiteral("/LinkedDocuments");
+    ASSERT_TRUE(makeLink(docs, linkedDocs));
+    const QList<Case> cases{
+        {"under its disk name", QStringLiteral("m/my_doc.bin"), QStringLiteral("m/my_doc.bin")},
+        {"renamed onto its disk name", QStringLiteral("m/my doc.bin"), QStringLiteral("m/my_doc.bin")},
+        {"a dot-file", QStringLiteral(".hidden_doc"), QStringLiteral(".hidden_doc")},
+    };
+    for (const bool throughLink : {false, true}) {
+        for (const bool copy : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (copy ? ", copy" : ", move") +
+                             (throughLink ? ", documents folder set through a link" : ""));
+                // The setting names the link and the user picks the file by its real path.
+                useDocumentsFolder(throughLink ? linkedDocs : docs);
+                ASSERT_TRUE(writeFile(docs + QLatin1Char('/') + c.source, "the user's own"));
+                const mDocumentsIn::Result result = bringIn(docs + QLatin1Char('/') + c.source, copy);
+                EXPECT_EQ(result.code, kTransferOK);
+                const QString diskName = QFileInfo(c.diskName).fileName();
+                EXPECT_EQ(result.placed.diskName, diskName);
+                EXPECT_EQ(recorded(), QStringList{diskName});
+                EXPECT_EQ(readFile(docs + QLatin1Char('/') + c.diskName), QByteArray("the user's own"));
+                EXPECT_EQ(fileNames(QFileInfo(docs + QLatin1Char('/') + c.diskName).absolutePath()),
+                          QStringList{diskName});
+                reset({docs + QStringLiteral("/m")});
+                QFile::remove(docs + QStringLiteral("/.hidden_doc"));
+            }
+        }
+    }
+}
+
+// A link under the incoming name is never taken over, whatever it points at (here the user's
+// own file): it stays, and the document takes a free name.
+TEST_F(DocumentsIn, ALeftoverThatIsALinkIsLeftAlone) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        const QString source = downloads + QStringLiteral("/linked.txt");
+        const QString leftover = docs + QStringLiteral("/l/linked.txt");
+        writeFile(source, "mine");
+        QDir().mkpath(docs + QStringLiteral("/l"));
+        ASSERT_TRUE(makeLink(source, leftover));
+        const mDocumentsIn::Result result = bringIn(source, copy);
+        EXPECT_EQ(result.code, kTransferOK);
+        EXPECT_EQ(result.placed.diskName, QStringLiteral("linked_(2).txt"));
+        EXPECT_EQ(recorded(), QStringList{"linked_(2).txt"});
+        EXPECT_TRUE(isLink(leftover));
+        EXPECT_FALSE(isLink(docs + QStringLiteral("/l/linked_(2).txt")));
+        EXPECT_EQ(readFile(docs + QStringLiteral("/l/linked_(2).txt")), QByteArray("mine"));
+        EXPECT_EQ(QFileInfo::exists(source), copy);
+        if (copy) {
+            EXPECT_FALSE(fIsSameFile(source, docs + QStringLiteral("/l/linked_(2).txt")));
+        }
+        reset({docs + QStringLiteral("/l")});
+        QFile::remove(source);
+    }
+}
+
+// A link is brought in as the file it points to: a regular file of its own with its bytes.
+// With a move the link goes and that file stays; with a copy both stay.
+TEST_F(DocumentsIn, ALinkIsBroughtInAsTheFileItPointsTo) {
+    const QString target = downloads + QStringLiteral("/real/real file.txt");
+    writeFile(target, "the real bytes");
+    for (const bool relative : {true, false}) {
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(std::string(relative ? "relative" : "absolute") + (copy ? ", copy" : ", move"));
+            const QString link = downloads + QStringLiteral("/short cut.txt");
+            ASSERT_TRUE(makeLink(relative ? QStringLiteral("real/real file.txt") : target, link));
+            const mDocumentsIn::Result result = bringIn(link, copy);
+            EXPECT_EQ(result.code, kTransferOK);
+            const QString document = docs + QStringLiteral("/s/short_cut.txt");
+            EXPECT_EQ(recorded(), QStringList{"short_cut.txt"});
+            EXPECT_FALSE(isLink(document));
+            EXPECT_EQ(readFile(document), QByteArray("the real bytes"));
+            EXPECT_FALSE(fIsSameFile(document, target));
+            EXPECT_EQ(readFile(target), QByteArray("the real bytes"));
+            // The link keeps the disk name it took, as every source does.
+            EXPECT_EQ(isLink(downloads + QStringLiteral("/short_cut.txt")), copy);
+            reset({docs + QStringLiteral("/s")});
+            QFile::remove(downloads + QStringLiteral("/short_cut.txt"));
+        }
+    }
+}
+
+TEST_F(DocumentsIn, ALinkThatPointsNowhereIsRefusedAndKeepsItsName) {
+    const QString link = downloads + QStringLiteral("/gone link.txt");
+    ASSERT_TRUE(makeLink(QStringLiteral("nowhere/gone.txt"), link));
+    for (const bool copy : {false, true}) {
+        const mDocumentsIn::Result result = bringIn(link, copy);
+        EXPECT_EQ(result.code, kFileNotFound);
+        EXPECT_EQ(result.cause, QStringLiteral("A Link to a File That Is Not There: ") + downloads +
+                                    QStringLiteral("/nowhere/gone.txt"));
+        EXPECT_TRUE(isLink(link));
+        EXPECT_TRUE(recorded().isEmpty());
+        EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+    }
+}
+
+// A dot-file lies in the documents folder itself, and its free name "_(2).hidden_doc" in the
+// sub-folder "_": each name is looked for in its own folder, and that folder is made.
+TEST_F(DocumentsIn, ADotFilesFreeNameLiesInItsOwnSubFolder) {
+    writeFile(docs + QStringLiteral("/.hidden_doc"), "someone else's");
+    // The free name's sub-folder holds the first candidate already: the next one is taken.
+    writeFile(docs + QStringLiteral("/_/_(2).hidden_doc"), "another one");
+    const QString source = downloads + QStringLiteral("/.hidden doc");
+    writeFile(source, "mine");
+    const mDocumentsIn::Result result = bringIn(source, false);
+    EXPECT_EQ(result.code, kTransferOK);
+    EXPECT_EQ(result.placed.diskName, QStringLiteral("_(3).hidden_doc"));
+    EXPECT_EQ(result.placed.viewName, QStringLiteral(" (3).hidden doc"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/_/_(3).hidden_doc")), QByteArray("mine"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/.hidden_doc")), QByteArray("someone else's"));
+    EXPECT_EQ(readFile(docs + QStringLiteral("/_/_(2).hidden_doc")), QByteArray("another one"));
+    EXPECT_EQ(recorded(), QStringList{"_(3).hidden_doc"});
+    EXPECT_FALSE(QFileInfo::exists(downloads + QStringLiteral("/.hidden_doc")));
+
+    // With no folder "_" yet, the free name's folder is made.
+    QDir(docs + QStringLiteral("/_")).removeRecursively();
+    storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+    writeFile(source, "mine again");
+    EXPECT_EQ(bringIn(source, true).code, kTransferOK);
+    EXPECT_EQ(readFile(docs + QStringLiteral("/_/_(2).hidden_doc")), QByteArray("mine again"));
+}
+
+// A sub-folder that cannot be made (a file stands at its name, which stops even a user who may
+// write everywhere) is named as that with the system's cause, and nothing moves.
+TEST_F(DocumentsIn, ASubFolderThatCannotBeMadeIsSaidSo) {
+    struct Case {
+        const char* name;
+        QString fileName;
+        QString blocked; // the sub-folder a file stands in the way of
+        QString leftover;
+    };
+    const QList<Case> cases{
+        {"the name's own", QStringLiteral("note.txt"), QStringLiteral("n"), QString()},
+        {"a free name's", QStringLiteral(".hidden doc"), QStringLiteral("_"), QStringLiteral(".hidden_doc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(docs + QLatin1Char('/') + c.blocked, "a file, not a folder");
+        if (!c.leftover.isEmpty())
+            writeFile(docs + QLatin1Char('/') + c.leftover, "someone else's");
+        const QString source = downloads + QLatin1Char('/') + c.fileName;
+        writeFile(source, "mine");
+        const mDocumentsIn::Result result = bringIn(source, false);
+        EXPECT_EQ(result.code, kFolderNotMade);
+        EXPECT_EQ(result.cause, docs + QLatin1Char('/') + c.blocked + QStringLiteral("\rFile exists"));
+        EXPECT_EQ(fInErrorText(result.code, c.fileName, result.cause),
+                  QStringLiteral("An Error Occured: 106 : Cannot Make the Documents Sub-Folder ...\r") +
+                      c.fileName + QLatin1Char('\r') + result.cause);
+        EXPECT_EQ(readFile(source), QByteArray("mine"));
+        EXPECT_EQ(readFile(docs + QLatin1Char('/') + c.blocked), QByteArray("a file, not a folder"));
+        EXPECT_TRUE(recorded().isEmpty());
+    }
+}
+
+// The names the In asks the store for: each recorded name alike to the incoming one, with
+// letter case ignored as Qt ignores it (every letter) or in another form of its accents.
+TEST_F(DocumentsIn, TheStoreGivesTheRecordedNamesAlikeToAName) {
+    const QStringList names{
+        QStringLiteral("Report.PDF"),          QStringLiteral("report.pdf"),
+        QStringLiteral("report.pdf.bak"),      QStringLiteral("reporT_2.pdf"),
+        QStringLiteral("\u212Aey.txt"),        QStringLiteral("KEY.txt"),
+        QStringLiteral("\u017Fcan.txt"),       QStringLiteral("\u00C9t\u00E9.txt"), // composed
+        QStringLiteral("e\u0301te\u0301.TXT"), QStringLiteral("ete.txt"),
+        QStringLiteral("\u00E9t\u00E9s.txt"),
+    };
+    for (const QString& name : names)
+        storetest::addDocument(7, name, name);
+    const auto alike = [](const QString& name) {
+        QStringList found =
+            mDataBase::fFetchDiskNamesAlike(name).value_or(QStringList{QStringLiteral("failed")});
+        found.sort();
+        return found;
+    };
+    EXPECT_EQ(alike(QStringLiteral("REPORT.pdf")), (QStringList{"Report.PDF", "report.pdf"}));
+    EXPECT_EQ(alike(QStringLiteral("key.txt")), (QStringList{"KEY.txt", QStringLiteral("\u212Aey.txt")}));
+    EXPECT_EQ(alike(QStringLiteral("Scan.txt")), QStringList{QStringLiteral("\u017Fcan.txt")});
+    EXPECT_EQ(alike(QStringLiteral("\u00E9t\u00E9.txt")),
+              (QStringList{QStringLiteral("e\u0301te\u0301.TXT"), QStringLiteral("\u00C9t\u00E9.txt")}));
+    EXPECT_EQ(alike(QStringLiteral("none.txt")), QStringList());
+}
+
+// Every character that letter case or a decomposition makes into an ASCII character is found
+// in the place of that character, at the start of a name and inside it; and no character
+// becomes an ASCII character beside another, nor one that ends in an ASCII character after
+// others (the lookup's beginnings and endings rely on all three).
+TEST_F(DocumentsIn, EveryLookAlikeOfAnAsciiCharacterIsFound) {
+    QList<QPair<QString, QChar>> lookAlikes;
+    for (char32_t u = 0x80; u < 0x110000; ++u) {
+        if (u >= 0xD800 && u < 0xE000)
+            continue;
+        // (Built by hand: fromUcs4 drops a byte order mark.)
+        const QChar units[] = {QChar(QChar::highSurrogate(u)), QChar(QChar::lowSurrogate(u))};
+        const QString character = u < 0x10000 ? QString(QChar(char16_t(u))) : QString(units, 2);
+        for (const QString& seen :
+             {character.toCaseFolded(), character.normalized(QString::NormalizationForm_D).toCaseFolded()}) {
+            if (seen.back().unicode() < 0x80)
+                EXPECT_EQ(seen.size(), 1) << "U+" << std::hex << uint32_t(u);
+            if (seen[0].unicode() >= 0x80)
+                continue;
+            for (qsizetype i = 1; i < seen.size(); ++i)
+                EXPECT_GE(seen[i].unicode(), 0x80) << "U+" << std::hex << uint32_t(u);
+            if (seen.size() == 1)
+                lookAlikes.append({character, seen[0]});
+        }
+    }
+    ASSERT_FALSE(lookAlikes.isEmpty());
+    for (const auto& [character, ascii] : lookAlikes) {
+        SCOPED_TRACE(character.toStdString());
+        for (const QString& around : {QStringLiteral("%1ab.txt"), QStringLiteral("ab%1cd.txt")}) {
+            storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+            const QString name = around.arg(character);
+            storetest::addDocument(7, name, name);
+            EXPECT_EQ(mDataBase::fFetchDiskNamesAlike(around.arg(ascii)), QStringList{name});
+        }
+    }
+}
+
+// The lookup's forms, a whole name, a beginning and an ending alone, are ones the index
+// answers (the last by reading the index, which holds the names alone, not the rows).
+TEST_F(DocumentsIn, TheLookupOfANameReadsTheIndex) {
+    const QList<QPair<QString, QVariantList>> lookups{
+        {QStringLiteral("WHERE doc_diskname = ? COLLATE NOCASE"), {QStringLiteral("report.pdf")}},
+        {QStringLiteral("WHERE doc_diskname >= ? COLLATE NOCASE AND doc_diskname < ? COLLATE NOCASE"),
+         {QStringLiteral("re"), QStringLiteral("rf")}},
+        {QStringLiteral("WHERE doc_diskname LIKE ? ESCAPE '\\'"), {QStringLiteral("%.pdf")}},
+    };
+    for (const auto& [where, values] : lookups) {
+        const QString plan =
+            storetest::row(
+                QStringLiteral("EXPLAIN QUERY PLAN SELECT doc_diskname FROM bas_doc_main ") + where, values)
+                .join(QLatin1Char(' '));
+        EXPECT_TRUE(plan.contains(mDataBase::fDiskNameIndexName())) << plan.toStdString();
+    }
+}
