@@ -42,6 +42,8 @@ CREATE INDEX doc_vau_pk ON bas_doc_main (doc_vau_pk);
 -- The duplicate-title check looks titles up with ASCII letter case folded (as upper() folds
 -- it); the program also makes this index at logon in a vault that lacks it.
 CREATE INDEX vau_title_nocase ON bas_vau_main (vau_title COLLATE NOCASE);
+-- Bringing a document in looks its disk name up the same way; also made at logon when missing.
+CREATE INDEX doc_diskname_nocase ON bas_doc_main (doc_diskname COLLATE NOCASE);
 
 -- The categories a new vault starts with: the inbox, four ordinary ones and an archive.
 INSERT INTO bas_cat_main (cat_updguid, cat_category, cat_sortorder) VALUES ('Virgin', 'INBOX', 0);
