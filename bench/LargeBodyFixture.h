@@ -26,24 +26,26 @@ inline long long targetBytes() {
     return (mb > 0 ? mb : 20) * 1'000'000LL;
 }
 
-// The RTF of a large body as the program writes it. Short paragraphs: 26 characters of a log
-// line each (666,000 of them at 20 MB). Long paragraphs: 20 of words, the first word of each
-// in bold.
-inline QByteArray largeRtf(bool shortParagraphs) {
+// A large body of about targetBytes(): the RTF the program writes, or (`rtf` false) plain
+// text of the same paragraphs. Short paragraphs: 26 characters of a log line each (666,000 of
+// them at 20 MB of RTF). Long paragraphs: 20 of words, the first word of each in bold in RTF.
+inline QByteArray largeBody(bool shortParagraphs, bool rtf) {
     const long long target = targetBytes();
-    QByteArray rtf =
-        "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0\\blue0;}"
-        "\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ";
-    rtf.reserve(target + 1024);
+    QByteArray body =
+        rtf ? QByteArray("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}"
+                         "{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ")
+            : QByteArray();
+    body.reserve(target + 1024);
+    const char* const paragraphEnd = rtf ? "\\par " : "\n";
     if (shortParagraphs) {
         char line[64];
         const long long paragraphs = target / 31;
         for (long long i = 0; i < paragraphs; ++i) {
             const long long s = i * 7;
-            const int n =
-                std::snprintf(line, sizeof line, "%s%02lld:%02lld:%02lld.%03lld job %06lld ok",
-                              i ? "\\par " : "", s / 3600 % 24, s / 60 % 60, s % 60, i % 1000, i % 1000000);
-            rtf.append(line, n);
+            const int n = std::snprintf(line, sizeof line, "%s%02lld:%02lld:%02lld.%03lld job %06lld ok",
+                                        i ? paragraphEnd : "", s / 3600 % 24, s / 60 % 60, s % 60, i % 1000,
+                                        i % 1000000);
+            body.append(line, n);
         }
     } else {
         static const char* words[] = {"meeting", "notes",   "budget", "review", "travel",  "plan",
@@ -53,17 +55,25 @@ inline QByteArray largeRtf(bool shortParagraphs) {
         const long long each = target / kParagraphs;
         unsigned w = 12345;
         for (int p = 0; p < kParagraphs; ++p) {
-            rtf.append(p ? "\\par\\b Paragraph\\b0 " : "\\b Paragraph\\b0 ");
-            const qsizetype end = rtf.size() + each;
-            while (rtf.size() < end) {
+            if (p)
+                body.append(rtf ? "\\par" : "\n");
+            body.append(rtf ? "\\b Paragraph\\b0 " : "Paragraph ");
+            const qsizetype end = body.size() + each;
+            while (body.size() < end) {
                 w = w * 1103515245u + 12345u;
-                rtf.append(words[(w >> 16) % 16]);
-                rtf.append((w >> 8) % 9 == 0 ? ". " : " ");
+                body.append(words[(w >> 16) % 16]);
+                body.append((w >> 8) % 9 == 0 ? ". " : " ");
             }
         }
     }
-    rtf.append('}');
-    return rtf;
+    if (rtf)
+        body.append('}');
+    return body;
+}
+
+// The RTF of a large body as the program writes it.
+inline QByteArray largeRtf(bool shortParagraphs) {
+    return largeBody(shortParagraphs, true);
 }
 
 // The row of the item `key` in the sidebar, its category opened.

@@ -8,6 +8,63 @@
 
 #include <QTextDocument>
 
+// ---- ShownText ----
+
+namespace {
+
+bool sameDefaults(const platform::RtfDefaults& a, const platform::RtfDefaults& b) {
+    return a.fontFamily == b.fontFamily && a.pointSize == b.pointSize && a.colour == b.colour;
+}
+
+} // namespace
+
+ShownText::~ShownText() {
+    QObject::disconnect(m_watch);
+}
+
+void ShownText::sMark(QTextDocument* doc, Fill fill, const QByteArray& written,
+                      const platform::RtfDefaults& defaults) {
+    QObject::disconnect(m_watch);
+    m_doc = doc;
+    m_fill = std::move(fill);
+    m_font = doc->defaultFont();
+    m_rtf = written;
+    m_rtfDefaults = defaults;
+    m_marked = true;
+    m_changed = false;
+    // Any change of the text counts, typed or put there by a program, also one undone since.
+    m_watch = QObject::connect(doc, &QTextDocument::contentsChange, [this] { m_changed = true; });
+}
+
+void ShownText::sForget() {
+    QObject::disconnect(m_watch);
+    m_marked = false;
+    m_doc = nullptr;
+    m_fill = {};
+    m_rtf.clear();
+}
+
+bool ShownText::fChanged(const QTextDocument& doc, const platform::RtfDefaults& now,
+                         const std::function<QByteArray()>& rtfNow) const {
+    if (!m_marked)
+        return true;
+    if (m_doc.data() == &doc && !m_changed && !doc.isModified())
+        return false;
+    const bool written = !m_rtf.isEmpty();
+    const platform::RtfDefaults defaults = written ? m_rtfDefaults : now;
+    const QByteArray text = sameDefaults(defaults, now) ? rtfNow() : platform::writeRtf(doc, defaults);
+    if (!written) {
+        // The text as shown, made again as it was made.
+        QTextDocument shown;
+        shown.setDefaultFont(m_font);
+        if (m_fill)
+            m_fill(&shown);
+        m_rtf = platform::writeRtf(shown, defaults);
+        m_rtfDefaults = defaults;
+    }
+    return text != m_rtf;
+}
+
 // ---- DocumentItemFields ----
 
 QString DocumentItemFields::fRtf() const {
@@ -19,16 +76,32 @@ QString DocumentItemFields::fPlainText() const {
 }
 
 void DocumentItemFields::sSetRtf(const QByteArray& rtf) {
-    platform::readRtf(rtf, m_doc);
+    m_lastFill = [rtf](QTextDocument* doc) { platform::readRtf(rtf, doc); };
+    m_lastFill(m_doc);
 }
 
 void DocumentItemFields::sSetPlainText(const QString& text) {
-    m_doc->setPlainText(text);
-    mItemBody::sApplyDefaultStyle(m_doc, m_style);
+    m_lastFill = [text, style = m_style](QTextDocument* doc) {
+        doc->setPlainText(text);
+        mItemBody::sApplyDefaultStyle(doc, style);
+    };
+    m_lastFill(m_doc);
 }
 
 void DocumentItemFields::sClearText() {
     m_doc->setPlainText(QString());
+    m_lastFill = {};
+    m_shown.sForget();
+}
+
+void DocumentItemFields::sMarkTextShown() {
+    m_doc->setModified(false);
+    m_shown.sMark(m_doc, m_lastFill);
+}
+
+bool DocumentItemFields::fTextChanged() const {
+    return m_shown.fChanged(*m_doc, platform::RtfDefaults::fromDocument(*m_doc),
+                            [this] { return platform::writeRtf(*m_doc); });
 }
 
 // ---- ItemEditor ----
@@ -79,7 +152,6 @@ ItemEditor::Renewal ItemEditor::fTakeRenewedRow(int32_t key) {
 void ItemEditor::sClear() {
     m_fields.sSetTitle(QString());
     m_fields.sClearText();
-    m_originalData.clear();
     m_originalTitle.clear();
     m_row = ItemRow();
     sClearInPlace();
@@ -94,6 +166,13 @@ bool ItemEditor::fStoredEncrypted() const {
 }
 
 void ItemEditor::sShow() {
+    sPutRowInFields();
+    // The encrypted form is locked: one key would leave a cipher text that no secret decrypts.
+    m_fields.sSetEnabled(true);
+    m_fields.sSetTextLocked(fStoredEncrypted());
+}
+
+void ItemEditor::sPutRowInFields() {
     const QString& stored = m_row.data;
     m_fields.sSetTitle(m_row.title);
     // A stored value beginning with the marker is not decoded: it is shown as it is.
@@ -106,11 +185,9 @@ void ItemEditor::sShow() {
         else
             m_fields.sSetPlainText(QString::fromUtf8(decoded));
     }
-    m_originalData = m_fields.fRtf();
+    // The originals: the text as it now stands (nothing written), and the title.
+    m_fields.sMarkTextShown();
     m_originalTitle = m_fields.fTitle();
-    // The encrypted form is locked: one key would leave a cipher text that no secret decrypts.
-    m_fields.sSetEnabled(true);
-    m_fields.sSetTextLocked(fStoredEncrypted());
 }
 
 void ItemEditor::sShowRow(ItemRow row) {
@@ -169,8 +246,8 @@ void ItemEditor::sRevert() {
     // (shown or let go of).
     if (sShowWhatIsStoredNow())
         return;
-    m_fields.sSetTitle(m_originalTitle);
-    m_fields.sSetRtf(m_originalData.toUtf8());
+    // The item shown again as its stored row has it: its originals renewed with it.
+    sPutRowInFields();
     sClearInPlace();
     m_fields.sSetTextLocked(fStoredEncrypted());
 }
@@ -182,7 +259,12 @@ bool ItemEditor::fHasUnsavedChange() const {
         return !m_fields.fPlainText().isEmpty() ||
                (!title.isEmpty() && title.compare(kNewItemTitle, Qt::CaseInsensitive) != 0);
     }
-    return m_fields.fRtf() != m_originalData || m_fields.fTitle() != m_originalTitle;
+    return fFieldsChanged();
+}
+
+bool ItemEditor::fFieldsChanged() const {
+    // The title first: it costs nothing to compare, and a changed one needs no look at the text.
+    return m_fields.fTitle() != m_originalTitle || m_fields.fTextChanged();
 }
 
 void ItemEditor::sMarkDecrypted() {
@@ -252,12 +334,12 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
         outcome.kind = Kind::TitleRequired;
         return outcome;
     }
-    const QString body = m_fields.fRtf();
-    // A change of letter case alone is a change.
-    if (body == m_originalData && title == m_originalTitle) {
+    // A change of letter case alone is a change. A new item has no originals: its title is one.
+    if (!fFieldsChanged()) {
         outcome.kind = Kind::Unaltered;
         return outcome;
     }
+    const QString body = m_fields.fRtf();
     outcome.titleChanged = title != m_originalTitle;
     outcome.insert = !m_row.fIsStored();
     const QString encoded = mItemBody::fEncode(body.toUtf8());

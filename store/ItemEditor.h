@@ -1,15 +1,56 @@
 #pragma once
 
+#include "platform/rtf/RtfWriter.h"
 #include "store/ItemRow.h"
 #include "store/mItemBody.h"
 
+#include <QFont>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
+#include <QTextDocument>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
 
-class QTextDocument;
+// The text an item's fields showed, kept to tell whether the text in place is still that one
+// (ItemFields::fTextChanged): the document it was shown in, watched for any change, and how it
+// was made (a function that puts it into an empty document), so that nothing is written while
+// nothing changed, and the RTF of the text as shown only when a change is to be told from none.
+class ShownText {
+public:
+    using Fill = std::function<void(QTextDocument*)>;
+    ShownText() = default;
+    ShownText(const ShownText&) = delete;
+    ShownText& operator=(const ShownText&) = delete;
+    ~ShownText();
+
+    // `doc` holds the text that `fill` puts into an empty document with the default font of
+    // `doc`. `written`, when not empty, is the writer's RTF of it already made, with `defaults`.
+    void sMark(QTextDocument* doc, Fill fill, const QByteArray& written = {},
+               const platform::RtfDefaults& defaults = {});
+    // Nothing is shown (an emptied editor): any text is a change.
+    void sForget();
+    // True when `doc` holds another text than the one shown. When `doc` is the document shown,
+    // unchanged since and reporting itself unmodified, that is known at once; otherwise the RTF
+    // of `doc` is compared with the writer's RTF of the text as shown, both written with one set
+    // of defaults: those of the RTF already written of the shown text, or else `now`, the
+    // defaults `doc` is written with today, with `rtfNow` (which may answer from a cache).
+    bool fChanged(const QTextDocument& doc, const platform::RtfDefaults& now,
+                  const std::function<QByteArray()>& rtfNow) const;
+
+private:
+    bool m_marked = false;
+    QPointer<const QTextDocument> m_doc;
+    QMetaObject::Connection m_watch;
+    bool m_changed = false;
+    Fill m_fill;
+    QFont m_font;
+    // The writer's RTF of the text as shown, once written (empty before), with its defaults.
+    mutable QByteArray m_rtf;
+    mutable platform::RtfDefaults m_rtfDefaults;
+};
 
 // The two fields of an item editor as the rules see them: the title and the styled text.
 // Each window gives its own (its title field and text area, with its default style).
@@ -27,6 +68,16 @@ public:
     virtual void sSetPlainText(const QString& text) = 0;
     // Empties the styled text (no style applied).
     virtual void sClearText() = 0;
+    // Takes the text in place, just put there by sSetRtf or sSetPlainText, as the item's text as
+    // shown: what fTextChanged compares with.
+    virtual void sMarkTextShown() = 0;
+    // True when the text differs from the one marked shown (always, with none marked since the
+    // text was emptied). While the text area holds the document shown, unchanged and unmodified,
+    // that is known without writing anything; otherwise the writer's RTF of the text now is
+    // compared with the writer's RTF of the text as shown, never with the stored body: the
+    // reader leaves out what the editor cannot hold (pictures, say), so a body of another
+    // program, or of plain text, shown and left alone is no change.
+    virtual bool fTextChanged() const = 0;
     // Locks the styled text or opens it. Locked, it is read-only (read, selected and copied,
     // never typed into), and the window's lock picture, where it has one, is closed.
     virtual void sSetTextLocked(bool locked) = 0;
@@ -46,6 +97,8 @@ public:
     void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
     void sClearText() override;
+    void sMarkTextShown() override;
+    bool fTextChanged() const override;
     // A document alone has no widget to lock or disable.
     void sSetTextLocked(bool) override {}
     void sSetEnabled(bool) override {}
@@ -54,6 +107,9 @@ private:
     QTextDocument* m_doc;
     mItemBody::TextStyle m_style;
     QString m_title;
+    // How the text last given was made, and the text as shown.
+    ShownText::Fill m_lastFill;
+    ShownText m_shown;
 };
 
 // What a save came to. Each window turns it into its own log lines and messages.
@@ -115,7 +171,6 @@ public:
 
     const ItemRow& row() const { return m_row; }
     const QString& fOriginalTitle() const { return m_originalTitle; }
-    const QString& fOriginalData() const { return m_originalData; }
 
     // Reads the item's row from the vault; false (the row kept as it was) when none came back.
     bool fLoad(int32_t key);
@@ -160,6 +215,7 @@ public:
 
     // True when the fields hold an edit that is not in the vault; a change of letter case
     // alone counts. With no stored item, any text or title other than "New Item ..." counts.
+    // An item left as shown costs nothing to ask about (ItemFields::fTextChanged).
     bool fHasUnsavedChange() const;
 
     // The text was just decrypted or encrypted in place by an item sheet. The title stays an
@@ -211,12 +267,15 @@ private:
     // Shows the held item as the vault holds it now when another window saved or deleted it
     // since it was read (deleted: the editor is emptied); false when it was not.
     bool sShowWhatIsStoredNow();
+    // Puts the row's title and stored body into the fields and takes them as the originals.
+    void sPutRowInFields();
+    // The title or the text differs from what was shown.
+    bool fFieldsChanged() const;
 
     ItemFields& m_fields;
     EmptyFields m_emptyFields;
     ItemRow m_row;
     QString m_originalTitle;
-    QString m_originalData;
     InPlace m_inPlace = InPlace::None;
     // The text right after it was changed in place.
     QString m_inPlaceData;

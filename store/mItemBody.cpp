@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -215,8 +216,11 @@ void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style) {
     cursor.mergeBlockCharFormat(f);
     // Changing the character format of the only block's separator (at position -1) reports
     // no change to the layout, which then keeps a block without lines and paints nothing:
-    // lay the whole text out again.
-    doc->markContentsDirty(0, doc->characterCount());
+    // lay the whole text out again. Only a document already laid out needs it: one made on a
+    // worker is laid out whole where it is shown, and a document without a layout keeps the
+    // mark until its first edit, which would then lay out the whole text again.
+    if (doc->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly))
+        doc->markContentsDirty(0, doc->characterCount());
 }
 
 QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement, int* count) {

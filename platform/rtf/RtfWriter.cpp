@@ -365,10 +365,17 @@ private:
     QHash<QRgb, int> colourIndex_;
 };
 
+thread_local quint64 tWrites = 0;
+
 } // namespace
 
 QByteArray writeRtf(const QTextDocument& doc, const RtfDefaults& defaults) {
+    ++tWrites;
     return Writer(defaults).write(doc);
+}
+
+quint64 rtfWritesOnThisThread() {
+    return tWrites;
 }
 
 QByteArray writeRtf(const QTextDocument& doc) {

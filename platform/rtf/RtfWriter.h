@@ -37,6 +37,10 @@ struct RtfDefaults {
 QByteArray writeRtf(const QTextDocument& doc, const RtfDefaults& defaults);
 QByteArray writeRtf(const QTextDocument& doc);
 
+// How many documents writeRtf has written on the calling thread: a test seam, for what showing
+// or leaving a text costs the thread that shows it.
+quint64 rtfWritesOnThisThread();
+
 // Appends `text` escaped as the writer escapes run text: a line end as "\par", a UTF-16
 // code unit above 127 as "\uN" (negative above 32767), "\", "{" and "}" preceded by "\",
 // and a blank between a control word and plain text that follows it. `afterControlWord`

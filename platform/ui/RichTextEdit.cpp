@@ -99,8 +99,34 @@ QByteArray RichTextEdit::toRtf() const {
     return m_rtf;
 }
 
+std::optional<RichTextEdit::WrittenRtf> RichTextEdit::writtenRtf() const {
+    if (m_rtfOf != document())
+        return std::nullopt;
+    return WrittenRtf{m_rtf, m_rtfDefaults};
+}
+
 void RichTextEdit::setRtf(const QByteArray& rtf) {
     loadRtf(rtf);
+    waitForReading();
+}
+
+void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDocument*)> style) {
+    dropReading();
+    auto fill = [text, style = std::move(style)](QTextDocument* doc) {
+        doc->setPlainText(text);
+        if (style)
+            style(doc);
+    };
+    if (text.size() < kLargePlainText) {
+        fill(document());
+        sShown();
+        return;
+    }
+    readOnWorker(std::move(fill));
+    waitForReading();
+}
+
+void RichTextEdit::waitForReading() {
     const std::shared_ptr<RtfReading> reading = m_reading;
     if (!reading)
         return;
@@ -146,6 +172,7 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill) {
     // hold the event loop for the whole reading: the worker reads into a document of its own
     // and, when asked, writes its RTF (what the caller asks for next to see whether the text
     // changed); the editor then lays the new document out a piece at a time.
+    ++m_readingsOnWorker;
     auto reading = std::make_shared<RtfReading>();
     reading->defaults = rtfDefaults();
     reading->writes = m_writesReadRtf;

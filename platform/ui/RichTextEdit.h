@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMimeData;
 
@@ -34,6 +35,20 @@ public:
     // kLargeRtf bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
     // (user input waits).
     void setRtf(const QByteArray& rtf);
+    // Replaces the styled text with plain text, `style` then applied to the document (the
+    // caller's default style), and returns once it is shown, the caret at the start and the
+    // text unmodified. From kLargePlainText characters the text is put into a document and
+    // styled on the worker, as loadPlainText does; meanwhile timers and paints go on (user
+    // input waits).
+    void showPlainText(const QString& text, std::function<void(QTextDocument*)> style);
+    // The RTF last written of the text as it stands (by toRtf, or on the worker with a large
+    // text read there) and the defaults it was written with; nothing when the text changed
+    // since or none was written.
+    struct WrittenRtf {
+        QByteArray rtf;
+        RtfDefaults defaults;
+    };
+    std::optional<WrittenRtf> writtenRtf() const;
     // The size from which a text is read on a worker thread: a long note, and a dense one (a
     // pasted table of a few hundred KB makes tens of thousands of paragraphs, which take as
     // long to read as megabytes of prose). Below it even the densest RTF reads in a few ms.
@@ -58,6 +73,8 @@ public:
     void loadPlainText(qsizetype size, std::function<QString()> make);
     // True while a large text is being read.
     bool isReadingText() const { return m_reading != nullptr; }
+    // How many texts were given to a worker to read (a test seam).
+    int readingsOnWorker() const { return m_readingsOnWorker; }
     // Whether a large text read is written as RTF on the worker, so that toRtf has it at once
     // (on by default). An area that never stores its text can spare that work.
     void setWritesReadRtf(bool writes) { m_writesReadRtf = writes; }
@@ -83,6 +100,9 @@ private:
     void watchDocument();
     // Reads a large text on a worker thread: `fill` puts it into a new document there.
     void readOnWorker(std::function<void(QTextDocument*)> fill);
+    // Waits for the reading under way, if any, and puts its document in place; timers and
+    // paints go on meanwhile, user input waits.
+    void waitForReading();
     // Gives up the reading under way, if any.
     void dropReading();
     // Puts the document of a finished reading in place.
@@ -98,6 +118,7 @@ private:
     QMetaObject::Connection m_watch;
     std::shared_ptr<RtfReading> m_reading;
     bool m_writesReadRtf = true;
+    int m_readingsOnWorker = 0;
 };
 
 } // namespace platform

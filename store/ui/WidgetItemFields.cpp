@@ -1,10 +1,12 @@
 #include "store/ui/WidgetItemFields.h"
 
 #include "app/mImages.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/ui/RichTextEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <limits>
 
 WidgetItemFields::WidgetItemFields(QLineEdit* title, platform::RichTextEdit* text, mItemBody::TextStyle style,
@@ -31,15 +33,36 @@ QString WidgetItemFields::fPlainText() const {
 
 void WidgetItemFields::sSetRtf(const QByteArray& rtf) {
     m_text->setRtf(rtf);
+    m_lastFill = [rtf](QTextDocument* doc) { platform::readRtf(rtf, doc); };
 }
 
 void WidgetItemFields::sSetPlainText(const QString& text) {
-    m_text->setPlainText(text);
-    sApplyDefaultStyle();
+    // Styled where the text is made: on the worker for a long one, whose layout then comes once.
+    std::function<void(QTextDocument*)> style = [textStyle = m_style](QTextDocument* doc) {
+        mItemBody::sApplyDefaultStyle(doc, textStyle);
+    };
+    m_text->showPlainText(text, style);
+    m_lastFill = [text, style](QTextDocument* doc) {
+        doc->setPlainText(text);
+        style(doc);
+    };
 }
 
 void WidgetItemFields::sClearText() {
     m_text->setPlainText(QString());
+    m_lastFill = {};
+    m_shown.sForget();
+}
+
+void WidgetItemFields::sMarkTextShown() {
+    // A long text read on the worker was written there too: its RTF is the shown one's.
+    const std::optional<platform::RichTextEdit::WrittenRtf> written = m_text->writtenRtf();
+    m_shown.sMark(m_text->document(), m_lastFill, written ? written->rtf : QByteArray(),
+                  written ? written->defaults : platform::RtfDefaults());
+}
+
+bool WidgetItemFields::fTextChanged() const {
+    return m_shown.fChanged(*m_text->document(), m_text->rtfDefaults(), [this] { return m_text->toRtf(); });
 }
 
 void WidgetItemFields::sSetTextLocked(bool locked) {

@@ -10,6 +10,8 @@ class RichTextEdit;
 
 // An item editor's fields as widgets: its title field and styled text area, with the
 // editor's default text style for plain text, and the window's lock picture when it has one.
+// A long text is read on a worker while the text area waits for it (RichTextEdit::setRtf,
+// showPlainText), so the originals taken right after it are those of the new text.
 // The title field takes any stored title whole: showing and saving an item never shortens it.
 class WidgetItemFields : public ItemFields {
 public:
@@ -23,6 +25,8 @@ public:
     void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
     void sClearText() override;
+    void sMarkTextShown() override;
+    bool fTextChanged() const override;
     // The text area read-only when locked (still enabled, so it can be selected and copied),
     // and the lock picture closed.
     void sSetTextLocked(bool locked) override;
@@ -35,4 +39,7 @@ private:
     platform::RichTextEdit* m_text;
     mItemBody::TextStyle m_style;
     QLabel* m_lockPicture;
+    // How the text last given was made, and the text as shown.
+    ShownText::Fill m_lastFill;
+    ShownText m_shown;
 };

@@ -1,3 +1,4 @@
+#include "../mainwindow/LongBodies.h"
 #include "GridViewFixture.h"
 
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include "crypto/mEncryptionINT.h"
 #include "gridview/GridSearch.h"
 #include "mainwindow/ui/cFormatBar.h"
+#include "platform/rtf/RtfWriter.h"
 #include "viewer/ui/wTabView.h"
 
 #include <QClipboard>
@@ -137,6 +139,39 @@ TEST_F(GridViewTest, EachBodyFormIsShownAsTheFormSays) {
     g->txtData->setFocus();
     QTest::keyClick(g->txtData, Qt::Key_A);
     EXPECT_EQ(g->txtData->toPlainText().size(), 5000);
+}
+
+// A long plain-text body is read and styled on a worker while the grid view waits for it, and
+// the originals and the lock are those of the new text: the encrypted form is shown locked, and
+// an item left as shown writes no RTF and stores nothing.
+TEST_F(GridViewTest, ALongPlainTextIsReadOnAWorkerAndLeftAsShownWritesNothing) {
+    const QString text = longbodies::plainText();
+    const QString cipher = longbodies::encryptedForm();
+    const int32_t plain = addItem(work, QStringLiteral("long plain"), storedBody(text.toUtf8()));
+    const int32_t locked = addItem(work, QStringLiteral("long cipher"), cipher);
+    addItem(work, QStringLiteral("short"), storedBody(kRtfBody));
+    openGrid();
+    for (const int32_t key : {plain, locked}) {
+        const QStringList stored = itemRow(key);
+        SCOPED_TRACE(stored.value(8).toStdString());
+        choose(QStringLiteral("short"));
+        const int readings = g->txtData->readingsOnWorker();
+        const quint64 writes = platform::rtfWritesOnThisThread();
+        choose(stored.value(8));
+        EXPECT_EQ(g->txtData->readingsOnWorker(), readings + 1);
+        EXPECT_FALSE(g->txtData->isReadingText());
+        ASSERT_EQ(g->GETpCurrentItemArray()[0], QString::number(key));
+        QTextDocument expected;
+        expected.setPlainText(key == plain ? text : cipher);
+        EXPECT_EQ(g->txtData->toPlainText(), expected.toPlainText());
+        EXPECT_EQ(QTextCursor(g->txtData->document()).charFormat().fontFamilies().toStringList(),
+                  QStringList{mItemBody::kGridViewStyle.family});
+        EXPECT_EQ(g->txtData->isReadOnly(), key == locked);
+        choose(QStringLiteral("short"));
+        EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "nothing written to show and leave it";
+        EXPECT_EQ(itemRow(key), stored);
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(GridViewTest, AnEditIsSavedOnRowChangeAndOnClose) {

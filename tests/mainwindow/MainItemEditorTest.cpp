@@ -1,12 +1,14 @@
 // The main window's item editor around a text changed in place and a refused save: leaving
 // an encryption that is not saved, text typed after a decryption, and the fields after a
 // refusal.
+#include "LongBodies.h"
 #include "MainWindowFixture.h"
 
 #include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "controls/ui/ActionBar.h"
 #include "crypto/ui/wEncryptItem.h"
+#include "platform/rtf/RtfWriter.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
@@ -16,7 +18,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -418,4 +422,96 @@ TEST_F(MainItemEditorTest, ALockedItemThatIsDeletedLeavesTheEditorUnlocked) {
         EXPECT_FALSE(w->itemEditor().row().fIsStored()) << elsewhere;
         EXPECT_FALSE(w->txtData->isReadOnly()) << elsewhere;
     }
+}
+
+// A long body is read on a worker while the window waits for it (a plain text styled there),
+// and the originals and the lock are those of the new text: a long text in the encrypted form
+// is shown locked, and an item left as shown, long or short, writes no RTF and stores nothing;
+// neither does a letter typed and taken out again, whatever the body (a picture that the
+// reader leaves out of another program's RTF stays stored). A letter typed into a long plain
+// note is a change of one letter (the text is not laid out whole again), and it is saved.
+TEST_F(MainWindowTest, ALongBodyIsReadOnAWorkerAndAnItemLeftAsShownIsNeitherWrittenNorStored) {
+    const QString text = longbodies::plainText();
+    const QString cipher = longbodies::encryptedForm();
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+    while (rtf.size() < platform::RichTextEdit::kLargeRtf)
+        rtf += "{\\b a bold} line\\par ";
+    rtf += "end}";
+    const QByteArray foreign = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs20 Before "
+                               "{\\pict\\pngblip\\picw4\\pich4 89504e470d0a1a0a}after}";
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    const int32_t plain = addItem(inbox, QStringLiteral("Long plain"), storedBody(text.toUtf8()));
+    addItem(inbox, QStringLiteral("Long cipher"), cipher);
+    addItem(inbox, QStringLiteral("Long RTF"), storedBody(rtf));
+    addItem(inbox, QStringLiteral("Foreign"), storedBody(foreign));
+    addItem(inbox, QStringLiteral("Short"), storedBody("short"));
+    openWindow();
+    w->show();
+    const auto asShown = [](const QString& plainText) {
+        QTextDocument doc;
+        doc.setPlainText(plainText);
+        return doc.toPlainText();
+    };
+
+    const struct {
+        const char* title;
+        bool long_;
+        QString shown; // empty: not checked
+        bool locked;
+    } cases[] = {
+        {"Long plain", true, asShown(text), false},
+        {"Long cipher", true, asShown(cipher), true},
+        {"Long RTF", true, {}, false},
+        {"Foreign", false, QStringLiteral("Before after"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromLatin1(c.title);
+        clickNode(QStringLiteral("Short"));
+        const int readings = w->txtData->readingsOnWorker();
+        const quint64 writes = platform::rtfWritesOnThisThread();
+        clickNode(title);
+        // Read on a worker, and in place when the click is over.
+        EXPECT_EQ(w->txtData->readingsOnWorker(), readings + (c.long_ ? 1 : 0));
+        EXPECT_FALSE(w->txtData->isReadingText());
+        ASSERT_EQ(w->itemEditor().row().title, title);
+        const int32_t key = w->itemEditor().row().key();
+        const QStringList stored = itemRow(key);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(w->txtData->toPlainText(), c.shown);
+        }
+        EXPECT_EQ(w->txtData->isReadOnly(), c.locked);
+        EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+        clickNode(QStringLiteral("Short"));
+        EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "nothing written to show and leave it";
+        EXPECT_EQ(itemRow(key), stored);
+        if (c.locked)
+            continue;
+
+        clickNode(title);
+        w->txtData->setFocus();
+        QTest::keyClick(w->txtData, Qt::Key_Z);
+        QTest::keyClick(w->txtData, Qt::Key_Backspace);
+        ASSERT_TRUE(w->txtData->document()->isModified());
+        EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+        clickNode(QStringLiteral("Short"));
+        EXPECT_EQ(itemRow(key), stored);
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    clickNode(QStringLiteral("Long plain"));
+    EXPECT_EQ(QTextCursor(w->txtData->document()).charFormat().fontFamilies().toStringList(),
+              QStringList{mItemBody::kMainWindowStyle.family});
+    std::pair<int, int> change;
+    QObject::connect(w->txtData->document(), &QTextDocument::contentsChange,
+                     [&change](int, int removed, int added) {
+                         change = {removed, added};
+                     });
+    w->txtData->setFocus();
+    QTest::keyClick(w->txtData, Qt::Key_Z);
+    EXPECT_EQ(change, std::make_pair(0, 1)) << "a change of one letter";
+    EXPECT_TRUE(w->itemEditor().fHasUnsavedChange());
+    clickNode(QStringLiteral("Short"));
+    EXPECT_EQ(storetest::shownBodyText(itemRow(plain).value(10)), QStringLiteral("z") + text);
+    EXPECT_EQ(mItemBody::fClassify(itemRow(plain).value(10)), mItemBody::Kind::Rtf);
 }

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QThreadPool>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace rtftest;
@@ -241,4 +242,58 @@ TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
     }
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
+}
+
+// Plain text takes the caller's style wherever it is made: a long text on a worker while the
+// editor waits for it (its timers go on meanwhile), a short one at once. Either way the text
+// is in place and unmodified when the call returns, the caret at the start; the long one's
+// RTF was written on the worker, and is the editor's own.
+TEST(RichTextEdit, PlainTextIsShownStyledAndALongOneIsMadeOnAWorkerWhileTheEditorWaits) {
+    const auto italic = [](QTextDocument* doc) {
+        QTextCursor all(doc);
+        all.select(QTextCursor::Document);
+        QTextCharFormat f;
+        f.setFontItalic(true);
+        all.mergeCharFormat(f);
+    };
+    const QString line = QStringLiteral("a plain line\n");
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "long" : "short");
+        // A long text of a few MB: its reading outlasts the timer's period many times over.
+        const QString text = large ? line.repeated(40 * platform::RichTextEdit::kLargePlainText / line.size())
+                                   : QStringLiteral("short\ntext");
+        platform::RichTextEdit edit;
+        edit.resize(300, 200);
+        edit.show();
+        edit.setPlainText("old");
+        const int readings = edit.readingsOnWorker();
+        bool ticked = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ticked = ticked || edit.isReadingText(); });
+        timer.start(1);
+        edit.showPlainText(text, italic);
+        timer.stop();
+        EXPECT_EQ(edit.readingsOnWorker(), readings + (large ? 1 : 0));
+        EXPECT_EQ(ticked, large) << "timers go on while a long text is made";
+        EXPECT_FALSE(edit.isReadingText());
+        EXPECT_EQ(edit.toPlainText(), text);
+        EXPECT_FALSE(edit.document()->isModified());
+        EXPECT_EQ(edit.textCursor().position(), 0);
+        EXPECT_TRUE(QTextCursor(edit.document()).charFormat().fontItalic());
+
+        QTextDocument expected;
+        expected.setDefaultFont(edit.document()->defaultFont());
+        expected.setPlainText(text);
+        italic(&expected);
+        const QByteArray rtf = platform::writeRtf(expected, edit.rtfDefaults());
+        EXPECT_EQ(edit.writtenRtf().has_value(), large);
+        const quint64 writes = platform::rtfWritesOnThisThread();
+        EXPECT_EQ(edit.toRtf(), rtf);
+        EXPECT_EQ(platform::rtfWritesOnThisThread() - writes, large ? 0u : 1u) << "written on the worker";
+        // Written, the RTF is kept until the text changes.
+        ASSERT_TRUE(edit.writtenRtf().has_value());
+        EXPECT_EQ(edit.writtenRtf()->rtf, edit.toRtf());
+        edit.textCursor().insertText("!");
+        EXPECT_FALSE(edit.writtenRtf().has_value());
+    }
 }

@@ -2,11 +2,13 @@
 // window's and the grid view's), the unsaved-change test and leaving a text changed in place.
 #include "common/VaultFixture.h"
 
+#include "platform/rtf/RtfWriter.h"
 #include "store/ItemEditor.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
 
@@ -30,6 +32,16 @@ const EditorKind kEditors[] = {
 };
 
 const QString kEncryptedText = QStringLiteral("***ENCRYPTED***\rAAECAwQFBgc=");
+
+// A letter typed at the end of the text and taken out again: the text is as it was, the
+// document reports itself modified.
+void typeAndTakeOut(QTextDocument& doc) {
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.deletePreviousChar();
+    ASSERT_TRUE(doc.isModified());
+}
 
 class ItemEditorTest : public VaultTest, public testing::WithParamInterface<EditorKind> {
 public:
@@ -332,7 +344,6 @@ TEST_P(ItemEditorTest, ShowingAStoredValue) {
         EXPECT_EQ(s->fields.fPlainText(), c.text);
         EXPECT_EQ(s->fields.fTitle(), QStringLiteral("Shown ") + c.text);
         EXPECT_FALSE(s->editor.fHasUnsavedChange());
-        EXPECT_EQ(s->editor.fOriginalData(), s->fields.fRtf());
         if (c.text == QStringLiteral("plain words")) {
             // Plain text in the editor's default style.
             EXPECT_EQ(s->doc.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
@@ -496,11 +507,68 @@ TEST_P(ItemEditorTest, RevertingAShownItemLeavesNothingUnsaved) {
         EXPECT_FALSE(s->editor.fHasUnsavedChange());
         for (int i = 0; i < 2; ++i) {
             s->editor.sRevert();
-            EXPECT_FALSE(s->editor.fHasUnsavedChange()) << s->fields.fRtf().toStdString() << "\n"
-                                                        << s->editor.fOriginalData().toStdString();
+            EXPECT_FALSE(s->editor.fHasUnsavedChange()) << s->fields.fRtf().toStdString();
         }
         EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
+        // A letter typed and taken out again: the RTF of the text now is that of the text as
+        // shown, made again from the stored body.
+        typeAndTakeOut(s->doc);
+        EXPECT_FALSE(s->editor.fHasUnsavedChange()) << s->fields.fRtf().toStdString();
+        EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
         EXPECT_EQ(itemRow(key), stored);
+    }
+}
+
+// Showing an item and leaving it as shown writes no RTF and stores nothing, whatever its body.
+// A letter typed and taken out again is told from an edit by the writer's RTF of the text as
+// shown, never by the stored bytes: a body of another program (a picture the reader leaves
+// out) or of plain text left so is not written over. A change of letter case is an edit.
+TEST_P(ItemEditorTest, AnItemLeftAsShownIsNeitherWrittenNorStored) {
+    const struct {
+        const char* name;
+        QString stored;
+    } cases[] = {
+        {"RTF as this program writes it",
+         storedBody(
+             "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0\\blue0;}"
+             "\\uc0 \\ql\\b\\i0\\ul0\\f0\\cf0\\fs24 bold words}")},
+        {"RTF of another program, with a picture",
+         storedBody("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs20 Before "
+                    "{\\pict\\pngblip\\picw4\\pich4 89504e470d0a1a0a}after words\\par end}")},
+        {"plain text", storedBody("plain words\r\nand a second line")},
+        {"the encrypted form as stored", kEncryptedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t key = addItem(inbox, QString::fromLatin1(c.name), c.stored);
+        const QStringList stored = itemRow(key);
+        const quint64 writes = platform::rtfWritesOnThisThread();
+        std::unique_ptr<Shown> s = show(key);
+        EXPECT_FALSE(s->editor.fHasUnsavedChange());
+        EXPECT_EQ(s->editor.fLeave([&] { return s->editor.fSave(inbox).fNothingLeft(); }),
+                  ItemEditor::LeaveResult::Leave);
+        EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
+        EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "no RTF written";
+
+        typeAndTakeOut(s->doc);
+        EXPECT_FALSE(s->editor.fHasUnsavedChange());
+        EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
+        EXPECT_EQ(itemRow(key), stored);
+
+        // The first letter in the other case: an edit, stored.
+        const QString text = s->fields.fPlainText();
+        int at = 0;
+        while (at < text.size() && !text.at(at).isLetter())
+            ++at;
+        ASSERT_LT(at, text.size());
+        QTextCursor letter(&s->doc);
+        letter.setPosition(at);
+        letter.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QChar was = text.at(at);
+        letter.insertText(was.isUpper() ? was.toLower() : was.toUpper());
+        EXPECT_TRUE(s->editor.fHasUnsavedChange());
+        EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Saved);
+        EXPECT_NE(itemRow(key).value(10), stored.value(10));
     }
 }
 
