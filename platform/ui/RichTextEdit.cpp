@@ -141,6 +141,11 @@ void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) 
     readOnWorker([make = std::move(make)](QTextDocument* doc) { doc->setPlainText(make()); });
 }
 
+void RichTextEdit::loadOnWorker(std::function<void(QTextDocument*)> fill) {
+    dropReading();
+    readOnWorker(std::move(fill));
+}
+
 void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill) {
     // Reading into the editor's own document would lay out every paragraph as it comes and
     // hold the event loop for the whole reading: the worker reads into a document of its own

@@ -56,6 +56,10 @@ public:
     // The same for plain text of about `size` characters, shown in the editor's default style:
     // from kLargePlainText on it is made and put into a document on the worker.
     void loadPlainText(qsizetype size, std::function<QString()> make);
+    // The same for a text whose size is not known before it is made (one still to be fetched):
+    // `fill` makes it on the worker, whatever its size, into a new document in the editor's
+    // default font.
+    void loadOnWorker(std::function<void(QTextDocument*)> fill);
     // True while a large text is being read.
     bool isReadingText() const { return m_reading != nullptr; }
     // Whether a large text read is written as RTF on the worker, so that toRtf has it at once
