@@ -100,6 +100,7 @@ private:
     mutable RtfDefaults m_rtfDefaults;
     mutable const QTextDocument* m_rtfOf = nullptr;
     QMetaObject::Connection m_watch;
+    QMetaObject::Connection m_pages;
     std::shared_ptr<RtfReading> m_reading;
     bool m_writesReadRtf = true;
 };

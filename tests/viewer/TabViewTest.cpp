@@ -12,6 +12,7 @@
 #include "store/mItemReadOnly.h"
 #include "viewer/ui/wTabView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -693,4 +694,45 @@ TEST_F(TabView, BodiesAreFetchedOnTheWorkerAndAFailedReadIsSaidAndTriedAgain) {
     EXPECT_EQ(showTab(view, 2)->toPlainText(), QStringLiteral("third"));
     EXPECT_TRUE(third->isEnabled());
     EXPECT_EQ(testsupport::presenter().boxes().size(), 1u);
+}
+
+// Qt lays a text without a page height out as one page of 8,388,607 pixels and loops for ever at
+// the line that would pass it. A note of a few hundred thousand lines, taller than that (and a
+// long note's paragraphs wrap in the narrow area of a tab), is laid out to its end, in both
+// windows.
+TEST_F(TabView, ANoteTallerThanQtsSinglePageIsLaidOutToItsEnd) {
+    constexpr qreal kQtsSinglePage = 8'388'607;
+    const QString lines = QString(QStringLiteral("a line\n")).repeated(480'000);
+    const int32_t category = addCategory(QStringLiteral("Tall"));
+    addItem(category, "A tall note", storedBody(lines.toUtf8()));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    for (const bool inTabView : {true, false}) {
+        const char* where = inTabView ? "Tab View" : "main window";
+        platform::RichTextEdit* area = nullptr;
+        if (inTabView) {
+            wTabView* view = openFor(category, 1000);
+            ASSERT_NE(view, nullptr);
+            area = view->txt1(0);
+        } else {
+            clickNode(QStringLiteral("A tall note"));
+            area = w->txtData;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000)) << where;
+        ASSERT_EQ(area->document()->blockCount(), 480'001) << where;
+        // The text is laid out in pages Qt can pass (a page of no height would never end).
+        const qreal page = area->document()->pageSize().height();
+        ASSERT_GT(page, 0) << where;
+        ASSERT_LT(page, kQtsSinglePage) << where;
+        ASSERT_TRUE(QTest::qWaitFor([area] { return lastBlockLaidOut(area->document()); }, 120000)) << where;
+        EXPECT_GT(area->document()->documentLayout()->documentSize().height(), kQtsSinglePage) << where;
+        // Every line stays in its place below the one before, past the seams of the pages too.
+        const QTextDocument* doc = area->document();
+        qreal above = -1;
+        for (int n = 0; n < doc->blockCount(); n += 997) {
+            const qreal y = doc->findBlockByNumber(n).layout()->position().y();
+            ASSERT_GT(y, above) << where << " " << n;
+            above = y;
+        }
+    }
 }
