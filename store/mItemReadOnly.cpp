@@ -1,5 +1,7 @@
 #include "store/mItemReadOnly.h"
 
+#include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
 #include "platform/SqlStatement.h"
 #include "store/mDataBaseInternal.h"
 
@@ -59,6 +61,14 @@ StoredBody fReadStoredBody(const QString& datafile, int32_t itemPk) {
     }
     QSqlDatabase::removeDatabase(name);
     return body;
+}
+
+void sReportRead(int32_t itemPk, const StoredBody& body) {
+    if (!AppState().pDebug || body.result == StoredBody::Result::Failed)
+        return;
+    mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("Fetch Item By Pk: ") + QString::number(itemPk) +
+                                       mDataBase::internal::lineEnd() + QStringLiteral("Records Returned: ") +
+                                       QString::number(body.result == StoredBody::Result::Read ? 1 : 0));
 }
 
 } // namespace mItemReadOnly

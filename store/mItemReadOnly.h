@@ -31,4 +31,8 @@ QString fVaultDatafile();
 // it; nothing is ever written or created.
 StoredBody fReadStoredBody(const QString& datafile, int32_t itemPk);
 
+// On the GUI thread, once a read is handed over: the fetch's debug box (as every fetch of the
+// vault shows it while the debug flag is set) for a read that ran.
+void sReportRead(int32_t itemPk, const StoredBody& body);
+
 } // namespace mItemReadOnly

@@ -304,6 +304,7 @@ void wTabView::sBodyShown(int index) {
     std::shared_ptr<BodyRead> read = std::move(m_reads[static_cast<size_t>(index)]);
     if (!area || !read)
         return;
+    mItemReadOnly::sReportRead(read->itemPk, {read->result, QString(), read->error});
     switch (read->result) {
     case mItemReadOnly::StoredBody::Result::Read:
         area->setEnabled(read->enabled);
