@@ -1,22 +1,24 @@
-// The Tab View on a category holding a long note: the item of about 20 MB of RTF in 666,000
-// short paragraphs (a pasted log) that LargeBodyShowShortParagraphs shows in the main window,
-// and a small item. On Qt's offscreen platform:
+// The Tab View on a category holding a long note, one of about 20 MB of RTF in 666,000 short
+// paragraphs (a pasted log) and one of 20 paragraphs of 1 MB each, with a small item after it
+// (K below is ShortParagraphs or LongParagraphs). On Qt's offscreen platform:
 //
-//   TabViewOpenShortParagraphs         Windows > Tab View until the text of the shown tab (the
-//                                      long note) is laid out to its end, timed in turns with
-//                                      the main window showing the same item (a click on its
-//                                      row in the sidebar until its text is laid out)
-//   TabViewEventLoopGapShortParagraphs the longest time a 5 ms timer waited while the Tab View
-//                                      opened (as above), in turns with the same timer in a bare
-//                                      event loop as long
+//   TabViewOpenK                 Windows > Tab View until the text of the shown tab (the long
+//                                note) is laid out to its end, timed in turns with the main
+//                                window showing the same item (a click on its row in the sidebar
+//                                until its text is laid out); goal: ratio at most 3
+//   TabViewEventLoopGapK         the longest time a 5 ms timer waited while the Tab View opened
+//                                (as above, until the layout ended), in turns with the same timer
+//                                in a bare event loop as long; goal: at most 250 ms
+//   TabViewShowAgainEventLoopGapK  the same while the long note's tab, laid out, is shown again
+//                                (the small item's tab first, then the long note's)
 //   TabViewCloseEventLoopGapShortParagraphs  the same while the Tab View closed (its long note
-//                                      deleted)
-//   TabViewQuitShortParagraphs         Ctrl+Q pressed in the Tab View while Qt lays its long note
-//                                      out, until the program leaves its event loop and its
-//                                      windows are gone (the main window's closing fade of 1 s
-//                                      included), in turns with a bare QTextEdit laying out the
-//                                      same note closed by its close box
-//   MainWindowQuitShortParagraphs      the same with the note shown in the main window
+//                                deleted)
+//   TabViewQuitShortParagraphs   Ctrl+Q pressed in the Tab View while Qt lays its long note
+//                                out, until the program leaves its event loop and its
+//                                windows are gone (the main window's closing fade of 1 s
+//                                included), in turns with a bare QTextEdit laying out the
+//                                same note closed by its close box
+//   MainWindowQuitShortParagraphs  the same with the note shown in the main window
 //
 // N is the size of the RTF in bytes.
 //
@@ -63,13 +65,10 @@ struct Vault {
     int32_t smallItem = 0;
 };
 
-// The first-run vault with a category of the long note and a small item after it (by title).
-Vault makeVault(const QString& base, const QByteArray& rtf) {
-    benchprogram::setUpFirstRun(base);
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+// A category of the long note and a small item after it (by title) in the vault.
+Vault makeVault(const QString& name, const QByteArray& rtf) {
     Vault v;
-    v.category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Long notes"));
+    v.category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), name);
     v.largeItem = mDataBase::fInsertItem(v.category, 0, 1, QStringLiteral("Single"),
                                          QStringLiteral("A long note"), QString(), mItemBody::fEncode(rtf));
     v.smallItem =
@@ -96,7 +95,7 @@ QPointer<wTabView> openTabView(wMain* w, const Vault& vault) {
     while (view->txt1(0)->isReadingText())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     largebody::waitUntilLaidOut([&view] { return view->txt1(0)->document(); });
-    if (view->txt1(0)->document()->blockCount() < 1000)
+    if (view->txt1(0)->document()->characterCount() < 1'000'000)
         fail("the Tab View did not show the long note");
     return view;
 }
@@ -166,27 +165,24 @@ void closeTabView(QPointer<wTabView>& view) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    benchprogram::Run work(argc, argv);
-
-    const QByteArray rtf = largebody::largeRtf(true);
-    const long long n = rtf.size();
-    const std::string open = "TabViewOpenShortParagraphs";
-    const std::string gap = "TabViewEventLoopGapShortParagraphs";
-    const std::string closeGap = "TabViewCloseEventLoopGapShortParagraphs";
-    if (!bench::selected(open, n) && !bench::selected(gap, n) && !bench::selected(closeGap, n))
-        return 0;
-
-    const Vault vault = makeVault(work.path(), rtf);
-    wMain::setQuitHandler([](int) {});
-    wMain* w = wMain::instance();
-    w->show();
+// Shows the small item's tab, then the long note's again, and runs the event loop until the
+// long note's text is shown.
+void showLongTabAgain(wTabView* view) {
+    view->tp1()->setCurrentIndex(1);
+    while (view->txt1(1)->isReadingText())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
-    noBoxes();
+    view->tp1()->setCurrentIndex(0);
+    if (!view->txt1(0)->isVisible() || view->txt1(0)->isReadingText())
+        fail("the long note's tab was not shown again");
+}
 
-    QPointer<wTabView> view;
+// The lines of one long note (`kind`: ShortParagraphs or LongParagraphs).
+void measureNote(wMain* w, const Vault& vault, const std::string& kind, long long n,
+                 QPointer<wTabView>& view) {
+    const std::string open = "TabViewOpen" + kind;
+    const std::string gap = "TabViewEventLoopGap" + kind;
+    const std::string again = "TabViewShowAgainEventLoopGap" + kind;
     if (bench::selected(open, n)) {
         NvSourceList* list = w->NvSL1;
         const auto clickItem = [list](int32_t key) {
@@ -210,17 +206,59 @@ int main(int argc, char** argv) {
                                   });
         noBoxes();
         bench::print(open, n, figures.a, &figures.b);
-        std::printf("%s goal: ratio at most 3 (the main window showing the same note)\n", open.c_str());
+        std::printf("%s goal: ratio at most 3 (the main window showing the same note until laid out)\n",
+                    open.c_str());
         std::fflush(stdout);
         closeTabView(view);
         clickItem(vault.smallItem);
     }
+    const auto printGapGoal = [](const std::string& name, long long size, const bench::GapFigures& figures) {
+        bench::printGaps(name, size, figures);
+        std::printf("%s goal: the longest wait at most 250 ms (worst %s)\n", name.c_str(),
+                    bench::formatMs(figures.worstMs).c_str());
+        std::fflush(stdout);
+    };
     if (bench::selected(gap, n)) {
         const bench::GapFigures figures =
             bench::measureGapsInTurns([&] { view = openTabView(w, vault); }, 6, [&] { closeTabView(view); });
         noBoxes();
-        bench::printGaps(gap, n, figures);
+        printGapGoal(gap, n, figures);
     }
+    if (bench::selected(again, n)) {
+        if (!view)
+            view = openTabView(w, vault);
+        const bench::GapFigures figures = bench::measureGapsInTurns([&] { showLongTabAgain(view); }, 6);
+        noBoxes();
+        printGapGoal(again, n, figures);
+    }
+    closeTabView(view);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchprogram::Run work(argc, argv);
+
+    const QByteArray shortRtf = largebody::largeRtf(true);
+    const QByteArray longRtf = largebody::largeRtf(false);
+    const long long n = shortRtf.size();
+    const QByteArray& rtf = shortRtf;
+
+    benchprogram::setUpFirstRun(work.path());
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("logon failed");
+    const Vault vault = makeVault(QStringLiteral("Long notes"), shortRtf);
+    const Vault longVault = makeVault(QStringLiteral("Long paragraphs"), longRtf);
+    wMain::setQuitHandler([](int) {});
+    wMain* w = wMain::instance();
+    w->show();
+    QApplication::processEvents();
+    noBoxes();
+
+    QPointer<wTabView> view;
+    measureNote(w, vault, "ShortParagraphs", n, view);
+    measureNote(w, longVault, "LongParagraphs", longRtf.size(), view);
+    const std::string closeGap = "TabViewCloseEventLoopGapShortParagraphs";
     if (bench::selected(closeGap, n)) {
         const bench::GapFigures figures = bench::measureGapsInTurns([&] { closeTabView(view); }, 6,
                                                                     [&] {

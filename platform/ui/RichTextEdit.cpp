@@ -4,6 +4,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/PopupMenu.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -43,6 +44,19 @@ void removeObjects(QTextDocument* doc) {
     }
 }
 
+// Qt lays out a text with no page height as one page of 8,388,607 pixels (INT_MAX / 256) and,
+// at the line that would pass its end, loops for ever moving to a next page it never makes: a
+// note of a few hundred thousand lines (fewer in a narrow area, where its paragraphs wrap) hung
+// the program. Pages of this height (far below that, far above any screen) let the text run on
+// past it; each seam of two pages adds the document margin twice. Qt's layout places text down
+// to about 33.5 million pixels in all.
+constexpr qreal kPageHeight = 4'000'000;
+
+void keepPageHeight(QTextDocument* doc) {
+    if (doc->pageSize().height() < 0)
+        doc->setPageSize(QSizeF(doc->pageSize().width(), kPageHeight));
+}
+
 bool sameDefaults(const RtfDefaults& a, const RtfDefaults& b) {
     return a.fontFamily == b.fontFamily && a.pointSize == b.pointSize && a.colour == b.colour;
 }
@@ -75,12 +89,19 @@ RichTextEdit::~RichTextEdit() {
 
 void RichTextEdit::watchDocument() {
     disconnect(m_watch);
+    disconnect(m_pages);
     m_rtfOf = nullptr;
     m_rtf.clear();
     m_watch = connect(document(), &QTextDocument::contentsChange, this, [this] {
         m_rtfOf = nullptr;
         m_rtf.clear();
     });
+    // The editor sets the page's width and no height whenever its width changes (and as it takes
+    // a document): the layout then starts over, and says so.
+    QTextDocument* const doc = document();
+    m_pages = connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+                      [doc] { keepPageHeight(doc); });
+    keepPageHeight(doc);
 }
 
 RtfDefaults RichTextEdit::rtfDefaults() const {
@@ -165,6 +186,11 @@ void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) 
         return;
     }
     readOnWorker([make = std::move(make)](QTextDocument* doc) { doc->setPlainText(make()); });
+}
+
+void RichTextEdit::loadOnWorker(std::function<void(QTextDocument*)> fill) {
+    dropReading();
+    readOnWorker(std::move(fill));
 }
 
 void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill) {

@@ -71,6 +71,10 @@ public:
     // The same for plain text of about `size` characters, shown in the editor's default style:
     // from kLargePlainText on it is made and put into a document on the worker.
     void loadPlainText(qsizetype size, std::function<QString()> make);
+    // The same for a text whose size is not known before it is made (one still to be fetched):
+    // `fill` makes it on the worker, whatever its size, into a new document in the editor's
+    // default font.
+    void loadOnWorker(std::function<void(QTextDocument*)> fill);
     // True while a large text is being read.
     bool isReadingText() const { return m_reading != nullptr; }
     // How many texts were given to a worker to read (a test seam).
@@ -116,6 +120,7 @@ private:
     mutable RtfDefaults m_rtfDefaults;
     mutable const QTextDocument* m_rtfOf = nullptr;
     QMetaObject::Connection m_watch;
+    QMetaObject::Connection m_pages;
     std::shared_ptr<RtfReading> m_reading;
     bool m_writesReadRtf = true;
     int m_readingsOnWorker = 0;

@@ -4,18 +4,22 @@
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "crypto/ui/wDecryptFile.h"
+#include "platform/SqlStatement.h"
 #include "platform/SystemOpener.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/WindowTransition.h"
 #include "store/mDataBase.h"
+#include "store/mItemReadOnly.h"
 #include "viewer/ui/wTabView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -24,6 +28,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -74,6 +79,32 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// Another program writing to the vault: an exclusive transaction on a connection of its own
+// holds every reader of the datafile until it is released.
+class VaultWriter {
+public:
+    VaultWriter() {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(storetest::row(QStringLiteral("PRAGMA database_list")).value(2));
+        EXPECT_TRUE(db.open());
+        EXPECT_TRUE(platform::SqlStatement::fRun(db, QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    ~VaultWriter() {
+        release();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    void release() {
+        QSqlDatabase db = QSqlDatabase::database(kName, false);
+        if (db.isOpen()) {
+            EXPECT_TRUE(platform::SqlStatement::fRun(db, QStringLiteral("COMMIT")));
+            db.close();
+        }
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("test-vault-writer");
+};
+
 // The real main window and vault, with tab views opened through the window links.
 class TabView : public MainWindowTest {
 protected:
@@ -111,6 +142,18 @@ protected:
                 return view;
         ADD_FAILURE() << "no new tab view";
         return nullptr;
+    }
+    // A tab view of a category, 1000 wide, opened as the menu opens it (the only one open), the
+    // event loop not run since.
+    wTabView* openAsTheMenuDoes(int32_t categoryPk) {
+        mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(QStringLiteral("Tab View"), 270, 1000, 10, 50, 100,
+                                                       QString());
+        w->pCategoryPk = categoryPk;
+        EXPECT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
+        EXPECT_EQ(views().size(), 1);
+        wTabView* view = views().value(0);
+        EXPECT_TRUE(view && view->isVisible());
+        return view;
     }
     // A tab view of a category, opened at a width (the place the cache keeps).
     wTabView* openFor(int32_t categoryPk, int width = 400) {
@@ -261,6 +304,7 @@ TEST_F(TabView, ATabChangeShowsThatTabsMembersAndPutsTheFocusInItsText) {
     wTabView* view = openFor(category);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    showTab(view, 0);
     // Titles are shown as they are ("&" is no shortcut mark).
     EXPECT_EQ(view->tp1()->tabBar()->tabText(1), QStringLiteral("Three && more"));
     EXPECT_EQ(QApplication::focusWidget(), view->txt1(0));
@@ -390,7 +434,7 @@ TEST_F(TabView, TwoTabViewsKeepTheirCategoriesWhenTheMainWindowMovesOn) {
     EXPECT_EQ(showTab(first, 1)->toPlainText(), QStringLiteral("yellow"));
     EXPECT_EQ(second->GETpCategoryPk(), kitchen);
     EXPECT_EQ(captions(second), QStringList{QStringLiteral("Bread")});
-    EXPECT_EQ(second->txt1(0)->toPlainText(), QStringLiteral("flour"));
+    EXPECT_EQ(showTab(second, 0)->toPlainText(), QStringLiteral("flour"));
 }
 
 TEST_F(TabView, ATabViewClosedWhileItBuildsStopsAndGoesAway) {
@@ -429,14 +473,9 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     addItem(category, "A log", storedBody(first));
     addItem(category, "B short", storedBody(kRtf));
     addItem(category, "C log", storedBody(third));
-    mCodeBaseCsh::SQL_s_Cache_UpdateWindowPosition(QStringLiteral("Tab View"), 270, 1000, 10, 50, 100,
-                                                   QString());
-    w->pCategoryPk = category;
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
-    ASSERT_EQ(views().size(), 1);
-    wTabView* view = views().first();
+    wTabView* view = openAsTheMenuDoes(category);
+    ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->tp1()->count(), 3);
-    EXPECT_TRUE(view->isVisible());
     EXPECT_TRUE(view->txt1(0)->isReadingText());
     EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
     EXPECT_TRUE(view->txt1(2)->document()->isEmpty());
@@ -492,7 +531,7 @@ TEST_F(TabView, ABodyIsFetchedWhenItsTabIsFirstShown) {
     wTabView* view = openFor(category, 1000);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->tp1()->count(), 3);
-    EXPECT_EQ(view->txt1(0)->toPlainText(), QStringLiteral("first as stored"));
+    EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("first as stored"));
 
     storetest::exec(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
                     {storedBody("after the open"), changed});
@@ -603,6 +642,97 @@ TEST_F(TabView, QuitIsTakenWhileALongNoteIsLaidOut) {
             openWindow();
             AppState().SETpDirtyWindow(true);
             activate();
+        }
+    }
+}
+
+// Each body is fetched with its text on the worker, on a read-only connection of its own: the
+// window is shown before its first body is read, and a writer holding the vault holds neither
+// the window nor the tab. A read that still fails once the wait is over is said, and the body is
+// read again when its tab is next shown: the item is not taken for a deleted one.
+TEST_F(TabView, BodiesAreFetchedOnTheWorkerAndAFailedReadIsSaidAndTriedAgain) {
+    const int32_t category = addCategory(QStringLiteral("Held"));
+    addItem(category, "A first", storedBody("first"));
+    addItem(category, "B second", storedBody("second"));
+    addItem(category, "C third", storedBody("third"));
+    wTabView* view = openAsTheMenuDoes(category);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tp1()->count(), 3);
+    EXPECT_TRUE(view->txt1(0)->isReadingText());
+    EXPECT_TRUE(view->txt1(0)->document()->isEmpty());
+    EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("first"));
+
+    // A writer holds the vault a moment: the tab waits for it, the event loop goes on.
+    auto writer = std::make_unique<VaultWriter>();
+    view->tp1()->setCurrentIndex(1);
+    txtTab* second = view->txt1(1);
+    EXPECT_TRUE(second->isReadingText());
+    QTest::qWait(200);
+    EXPECT_TRUE(second->isReadingText());
+    writer->release();
+    ASSERT_TRUE(QTest::qWaitFor([second] { return !second->isReadingText(); }, 10000));
+    EXPECT_EQ(second->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(second->isEnabled());
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+
+    // A writer that holds it longer than a read waits: the failure is said, the tab is not
+    // disabled as a deleted item's, and the next showing of the tab reads the body.
+    writer.reset();
+    writer = std::make_unique<VaultWriter>();
+    view->tp1()->setCurrentIndex(2);
+    txtTab* third = view->txt1(2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([third] { return !third->isReadingText(); }, 3 * mItemReadOnly::kBusyTimeoutMs));
+    ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
+    EXPECT_EQ(
+        testsupport::presenter().boxes()[0].text,
+        QStringLiteral("This Item Could Not Be Read from the Vault ...\rError Message: database is locked"));
+    EXPECT_TRUE(third->document()->isEmpty());
+    EXPECT_TRUE(third->isEnabled());
+    writer.reset();
+    showTab(view, 0);
+    EXPECT_EQ(showTab(view, 2)->toPlainText(), QStringLiteral("third"));
+    EXPECT_TRUE(third->isEnabled());
+    EXPECT_EQ(testsupport::presenter().boxes().size(), 1u);
+}
+
+// Qt lays a text without a page height out as one page of 8,388,607 pixels and loops for ever at
+// the line that would pass it. A note of a few hundred thousand lines, taller than that (and a
+// long note's paragraphs wrap in the narrow area of a tab), is laid out to its end, in both
+// windows.
+TEST_F(TabView, ANoteTallerThanQtsSinglePageIsLaidOutToItsEnd) {
+    constexpr qreal kQtsSinglePage = 8'388'607;
+    const QString lines = QString(QStringLiteral("a line\n")).repeated(480'000);
+    const int32_t category = addCategory(QStringLiteral("Tall"));
+    addItem(category, "A tall note", storedBody(lines.toUtf8()));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    for (const bool inTabView : {true, false}) {
+        const char* where = inTabView ? "Tab View" : "main window";
+        platform::RichTextEdit* area = nullptr;
+        if (inTabView) {
+            wTabView* view = openFor(category, 1000);
+            ASSERT_NE(view, nullptr);
+            area = view->txt1(0);
+        } else {
+            clickNode(QStringLiteral("A tall note"));
+            area = w->txtData;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000)) << where;
+        ASSERT_EQ(area->document()->blockCount(), 480'001) << where;
+        // The text is laid out in pages Qt can pass (a page of no height would never end).
+        const qreal page = area->document()->pageSize().height();
+        ASSERT_GT(page, 0) << where;
+        ASSERT_LT(page, kQtsSinglePage) << where;
+        ASSERT_TRUE(QTest::qWaitFor([area] { return lastBlockLaidOut(area->document()); }, 120000)) << where;
+        EXPECT_GT(area->document()->documentLayout()->documentSize().height(), kQtsSinglePage) << where;
+        // Every line stays in its place below the one before, past the seams of the pages too.
+        const QTextDocument* doc = area->document();
+        qreal above = -1;
+        for (int n = 0; n < doc->blockCount(); n += 997) {
+            const qreal y = doc->findBlockByNumber(n).layout()->position().y();
+            ASSERT_GT(y, above) << where << " " << n;
+            above = y;
         }
     }
 }

@@ -1,14 +1,17 @@
 #include "viewer/ui/wTabView.h"
 
 #include "app/KestovaState.h"
+#include "app/mCodeBaseExt.h"
 #include "app/ui/mDocumentOpener.h"
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "platform/Wait.h"
+#include "platform/rtf/RtfReader.h"
 #include "store/DocumentRow.h"
 #include "store/ItemRow.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
+#include "store/mItemReadOnly.h"
 #include "viewer/TabWidthEstimate.h"
 
 #include <QKeyEvent>
@@ -16,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <utility>
 
 namespace {
@@ -185,6 +189,7 @@ void wTabView::sCreateMembers(int index) {
     list->setObjectName(QStringLiteral("lst1_%1").arg(index));
     place(list, kListPlace, kListLocks);
     list->DoubleClick = [this, list](platform::ListBase*) { lst1_DoubleClick(list); };
+    connect(area, &platform::RichTextEdit::textShown, this, [this, index] { sBodyShown(index); });
     // The members lie over the tab panel; only those of the current tab are shown.
     const bool current = index == m_tp1->currentIndex();
     area->setVisible(current);
@@ -194,6 +199,7 @@ void wTabView::sCreateMembers(int index) {
     m_txt1.emplace_back(area);
     m_lst1.emplace_back(list);
     m_itemKeys.emplace_back();
+    m_reads.emplace_back();
 }
 
 void wTabView::Event_Open() {
@@ -264,28 +270,60 @@ void wTabView::sShowBodyOfTab(int index) {
     if (!area || !m_itemKeys[static_cast<size_t>(index)])
         return;
     const int32_t itemPk = *std::exchange(m_itemKeys[static_cast<size_t>(index)], std::nullopt);
-    // The item as stored now; one deleted meanwhile leaves its tab empty and disabled.
-    std::optional<RecordSet> row = mDataBase::fFetchItembyPk(itemPk);
-    if (!row || row->recordCount() < 1) {
-        area->setEnabled(false);
-        return;
-    }
-    row->moveFirst();
-    sShowBody(area, ItemRow::fromRecord(*row).data);
+    // The item as stored now, read with its text on the worker: a long note's row is neither
+    // copied nor decoded on the event loop.
+    auto read = std::make_shared<BodyRead>();
+    read->itemPk = itemPk;
+    m_reads[static_cast<size_t>(index)] = read;
+    // Meanwhile the area takes the focus as the tab is shown; what is read decides after.
+    area->setEnabled(true);
+    area->loadOnWorker([datafile = mItemReadOnly::fVaultDatafile(), read](QTextDocument* doc) {
+        sReadBody(datafile, *read, doc);
+    });
 }
 
-void wTabView::sShowBody(txtTab* area, const QString& stored) {
+void wTabView::sReadBody(const QString& datafile, BodyRead& read, QTextDocument* doc) {
+    const mItemReadOnly::StoredBody body = mItemReadOnly::fReadStoredBody(datafile, read.itemPk);
+    read.result = body.result;
+    read.error = body.error;
+    if (body.result == mItemReadOnly::StoredBody::Result::Read)
+        read.enabled = sShowBody(doc, body.data);
+}
+
+bool wTabView::sShowBody(QTextDocument* doc, const QString& stored) {
     const mItemBody::Kind kind = fKindOfBody(stored);
-    area->document()->setDefaultFont(area->font());
-    // A large body is decoded where it is read, away from the event loop: Base64 takes about
-    // four characters for three bytes.
-    const qsizetype size = stored.size() / 4 * 3;
     if (kind == mItemBody::Kind::Rtf)
-        area->loadRtf(size, [stored] { return mItemBody::fDecode(stored); });
+        platform::readRtf(mItemBody::fDecode(stored), doc);
     else
-        area->loadPlainText(size, [stored] { return mItemBody::fBodyText(stored); });
-    area->setEnabled(kind != mItemBody::Kind::Encrypted);
-    area->setLimitText(3999);
+        doc->setPlainText(mItemBody::fBodyText(stored));
+    return kind != mItemBody::Kind::Encrypted;
+}
+
+void wTabView::sBodyShown(int index) {
+    txtTab* area = txt1(index);
+    std::shared_ptr<BodyRead> read = std::move(m_reads[static_cast<size_t>(index)]);
+    if (!area || !read)
+        return;
+    mItemReadOnly::sReportRead(read->itemPk, {read->result, QString(), read->error});
+    switch (read->result) {
+    case mItemReadOnly::StoredBody::Result::Read:
+        area->setEnabled(read->enabled);
+        area->setLimitText(3999);
+        break;
+    case mItemReadOnly::StoredBody::Result::NoSuchItem:
+        // Deleted since the window opened: the tab stays empty and disabled.
+        area->setEnabled(false);
+        break;
+    case mItemReadOnly::StoredBody::Result::Failed:
+        // Not a deleted item: the failure is said, and the body is read again the next time
+        // its tab is shown.
+        area->setEnabled(true);
+        m_itemKeys[static_cast<size_t>(index)] = read->itemPk;
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("This Item Could Not Be Read from the Vault ...") + QChar(13) +
+            QStringLiteral("Error Message: ") + read->error);
+        break;
+    }
 }
 
 bool wTabView::sFillDocuments(lstTab* list, int32_t itemPk) {

@@ -3,13 +3,16 @@
 #include "app/ui/KestovaWindow.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
+#include "store/mItemReadOnly.h"
 
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QTabWidget;
+class QTextDocument;
 
 // The text area of a tab: read-only styled text, read as the item editor reads it (a large
 // text away from the event loop, laid out a piece at a time). Its text limit stops typing
@@ -54,9 +57,9 @@ protected:
 // The text areas and the document lists form two control arrays, txt1 and lst1: member k of
 // each belongs to tab k. They lie on the form over the tab panel, and only the members of
 // the current tab are shown. The window opens on the titles and keys of the items alone; an
-// item's body is fetched and read into its text area when its tab is first shown: a category
-// of long notes opens at once, and a large or dense body (RTF or plain text) is read on a
-// worker thread while the window goes on taking input.
+// item's body is fetched, decoded and read into its text area on a worker thread when its tab
+// is first shown: a category of long notes opens at once, and the window goes on taking input
+// while a long note is read.
 class wTabView : public KestovaWindow {
     Q_OBJECT
 public:
@@ -86,11 +89,26 @@ private:
     void sSetupandPopulateTabs();
     // Creates member `index` of both control arrays at their place on the form.
     void sCreateMembers(int index);
-    // The body of an item: RTF as styled text, anything else as plain text; the encrypted
-    // form is shown as it is, disabled.
-    void sShowBody(txtTab* area, const QString& stored);
-    // Shows the body of tab `index` in its text area when it is not shown yet.
+    // What the worker found for the body of a tab: read (shown enabled or not), deleted, or a
+    // failure and its words. Written on the worker before the text is handed over.
+    struct BodyRead {
+        int32_t itemPk = 0;
+        mItemReadOnly::StoredBody::Result result = mItemReadOnly::StoredBody::Result::Failed;
+        bool enabled = false;
+        QString error;
+    };
+    // Reads the body of tab `index` into its text area when it is not shown yet: its row is
+    // fetched, decoded and read on a worker thread (the window goes on meanwhile).
     void sShowBodyOfTab(int index);
+    // On the worker: fetches the stored body of `read.itemPk` from the datafile and reads it
+    // into `doc`, noting in `read` what was found.
+    static void sReadBody(const QString& datafile, BodyRead& read, QTextDocument* doc);
+    // The body of an item into `doc`: RTF as styled text, anything else as plain text (the
+    // encrypted form as it is); false for the encrypted form, shown disabled.
+    static bool sShowBody(QTextDocument* doc, const QString& stored);
+    // The body of tab `index` is in place: the tab is enabled or not as its body says; a
+    // failed read is said, and tried again when the tab is next shown.
+    void sBodyShown(int index);
     // Fills a list with the documents of an item, sorted on their shown name. False when the
     // window was closed while the rows were added.
     bool sFillDocuments(lstTab* list, int32_t itemPk);
@@ -105,6 +123,8 @@ private:
     std::vector<QPointer<lstTab>> m_lst1;
     // The item key of each tab until its tab is first shown (its body is fetched then).
     std::vector<std::optional<int32_t>> m_itemKeys;
+    // The body read under way for each tab, until its text is in place.
+    std::vector<std::shared_ptr<BodyRead>> m_reads;
     int32_t pIntMaxValue = 0;
     int32_t m_categoryPk = 0;
     bool m_closed = false;
