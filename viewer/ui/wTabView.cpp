@@ -37,9 +37,8 @@ QString fCaption(const QString& title) {
     return QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// The kind of a stored body, told by its first characters: the markers that decide it are
-// ASCII and begin the text, so the first 18 bytes (24 characters of Base64, within the first
-// line) decide as the whole text would.
+// The kind of a stored body, as every window tells it (the store reads only the head of the
+// text that decides it).
 mItemBody::Kind fKindOfBody(const QString& stored) {
     return mItemBody::fClassify(stored);
 }
