@@ -272,12 +272,14 @@ TEST_F(DocumentsIn, EveryLookAlikeOfAnAsciiCharacterIsFound) {
         const QString character = u < 0x10000 ? QString(QChar(char16_t(u))) : QString(units, 2);
         for (const QString& seen :
              {character.toCaseFolded(), character.normalized(QString::NormalizationForm_D).toCaseFolded()}) {
-            if (seen.back().unicode() < 0x80)
+            if (seen.back().unicode() < 0x80) {
                 EXPECT_EQ(seen.size(), 1) << "U+" << std::hex << uint32_t(u);
+            }
             if (seen[0].unicode() >= 0x80)
                 continue;
-            for (qsizetype i = 1; i < seen.size(); ++i)
+            for (qsizetype i = 1; i < seen.size(); ++i) {
                 EXPECT_GE(seen[i].unicode(), 0x80) << "U+" << std::hex << uint32_t(u);
+            }
             if (seen.size() == 1)
                 lookAlikes.append({character, seen[0]});
         }
