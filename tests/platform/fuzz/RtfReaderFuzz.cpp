@@ -137,8 +137,11 @@ void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& 
     const qsizetype separators = r.rtf.size() - naive.size();
     check(separators >= 0 && separators <= 2 * junctions, "at most one separator where a match was");
     // An empty group after a lead byte that stood alone is written whatever byte follows: only
-    // blanks and line ends are checked for being needed.
-    if (separators > 0 && r.rtf.count("{}") == naive.count("{}")) {
+    // blanks and line ends are checked for being needed. A "{" that the removed text kept from
+    // a "\*" is kept from it: joined, they would make a destination marker the body did not
+    // have, which reads the same only for destinations the reader happens to know.
+    if (separators > 0 && r.rtf.count("{}") == naive.count("{}") &&
+        naive.count("{\\*") == input.count("{\\*")) {
         const platform::RtfVisibleText unseparated = platform::rtfVisibleText(QByteArrayView(naive));
         check(ownText(unseparated, 0, unseparated.text.size()) != expected, "a separator is needed");
     }
