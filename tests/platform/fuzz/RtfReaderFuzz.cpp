@@ -119,6 +119,11 @@ void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& 
     // UTF-8, or no longer UTF-8, reads all of them anew (not checked here).
     if (platform::rtfdetail::isValidUtf8(input) != platform::rtfdetail::isValidUtf8(r.rtf))
         return;
+    // A byte order mark that the removed text leaves at the start is read as a mark, no longer as
+    // text (only bodies that begin with the header, after a mark or not, reach the replace).
+    const QByteArray mark("\xEF\xBB\xBF");
+    if (r.rtf.startsWith(mark) != input.startsWith(mark))
+        return;
     const platform::RtfVisibleText after = platform::rtfVisibleText(QByteArrayView(r.rtf));
     const QString shown = ownText(after, 0, after.text.size());
     if (shown != expected)
