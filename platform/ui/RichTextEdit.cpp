@@ -14,6 +14,7 @@
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QThreadPool>
+#include <QtGui/private/qtextdocumentlayout_p.h>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -47,14 +48,38 @@ void removeObjects(QTextDocument* doc) {
 // Qt lays out a text with no page height as one page of 8,388,607 pixels (INT_MAX / 256) and,
 // at the line that would pass its end, loops for ever moving to a next page it never makes: a
 // note of a few hundred thousand lines (fewer in a narrow area, where its paragraphs wrap) hung
-// the program. Pages of this height (far below that, far above any screen) let the text run on
-// past it; each seam of two pages adds the document margin twice. Qt's layout places text down
-// to about 33.5 million pixels in all.
-constexpr qreal kPageHeight = 4'000'000;
+// the program. With pages of this height the text runs on past that point. Qt's layout places
+// text down to about 33.5 million pixels in all, two such pages; a paragraph that crosses the
+// seam of two pages is laid out a second time, so the pages are as few as that allows.
+constexpr qreal kPageHeight = 16'000'000;
 
-void keepPageHeight(QTextDocument* doc) {
-    if (doc->pageSize().height() < 0)
-        doc->setPageSize(QSizeF(doc->pageSize().width(), kPageHeight));
+// The document layout of every text area. QTextEdit gives its document the area's width and no
+// page height whenever it takes a document or its width changes, and Qt lays the first
+// paragraph out at once for it (a paragraph is laid out whole: some 0.2 s for a million
+// characters in a narrow area). The pages are set here before anything is laid out, so that
+// the text is laid out once, not once without pages and then again with them.
+class PagedLayout final : public QTextDocumentLayout {
+public:
+    explicit PagedLayout(QTextDocument* doc) : QTextDocumentLayout(doc) {}
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        QTextDocument* const doc = document();
+        const QSizeF page = doc->pageSize();
+        if (page.height() < 0) {
+            // Setting the pages lays the whole text out again, this change with it.
+            doc->setPageSize(QSizeF(page.width(), kPageHeight));
+            return;
+        }
+        QTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+};
+
+void usePages(QTextDocument* doc) {
+    // Asked for its layout, a document without one would make Qt's first.
+    const auto* layout = doc->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dynamic_cast<const PagedLayout*>(layout))
+        doc->setDocumentLayout(new PagedLayout(doc));
 }
 
 bool sameDefaults(const RtfDefaults& a, const RtfDefaults& b) {
@@ -89,19 +114,13 @@ RichTextEdit::~RichTextEdit() {
 
 void RichTextEdit::watchDocument() {
     disconnect(m_watch);
-    disconnect(m_pages);
     m_rtfOf = nullptr;
     m_rtf.clear();
     m_watch = connect(document(), &QTextDocument::contentsChange, this, [this] {
         m_rtfOf = nullptr;
         m_rtf.clear();
     });
-    // The editor sets the page's width and no height whenever its width changes (and as it takes
-    // a document): the layout then starts over, and says so.
-    QTextDocument* const doc = document();
-    m_pages = connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this,
-                      [doc] { keepPageHeight(doc); });
-    keepPageHeight(doc);
+    usePages(document());
 }
 
 RtfDefaults RichTextEdit::rtfDefaults() const {
@@ -258,11 +277,19 @@ void RichTextEdit::takeReading() {
         m_rtfDefaults = reading->defaults;
         m_rtfOf = document();
     }
-    sShown();
+    sShown(true);
 }
 
-void RichTextEdit::sShown() {
-    setTextCursor(QTextCursor(document()));
+void RichTextEdit::sShown(bool tookDocument) {
+    if (tookDocument) {
+        // The editor put its caret at the start of the document it took. Setting it again
+        // would have Qt go through the whole first paragraph once more (about 0.1 s for a
+        // million characters): only the view goes back to the top.
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    } else {
+        setTextCursor(QTextCursor(document()));
+    }
     document()->setModified(false);
     emit textShown();
 }
@@ -281,6 +308,7 @@ void RichTextEdit::replaceDocument(QTextDocument* doc) {
     // No page size until the editor gives it its width: a layout made on the way would lay
     // every paragraph out as one unbounded line first.
     doc->setPageSize(QSizeF(0, 0));
+    usePages(doc);
     // The first document belongs to the editor's text control, which deletes it.
     const bool ours = old->parent() == this;
     setDocument(doc);

@@ -111,8 +111,9 @@ private:
     void dropReading();
     // Puts the document of a finished reading in place.
     void takeReading();
-    // The caret at the start and the text unmodified, as after setHtml.
-    void sShown();
+    // The caret at the start and the text unmodified, as after setHtml; `tookDocument`: the
+    // editor has just taken a new document (its caret is at the start already).
+    void sShown(bool tookDocument = false);
 
     // The last RTF written of the text, with the defaults it was written with; dropped on any
     // change of the text.
@@ -120,7 +121,6 @@ private:
     mutable RtfDefaults m_rtfDefaults;
     mutable const QTextDocument* m_rtfOf = nullptr;
     QMetaObject::Connection m_watch;
-    QMetaObject::Connection m_pages;
     std::shared_ptr<RtfReading> m_reading;
     bool m_writesReadRtf = true;
     int m_readingsOnWorker = 0;

@@ -3,11 +3,13 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -242,6 +244,43 @@ TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
     }
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
+}
+
+// QTextEdit gives its document its width and no page height whenever it takes a document or its
+// width changes. The text is laid out in pages from the first step (a text without them would
+// be laid out once without and again with them, and one taller than Qt's single page would
+// never end); a large text taken from the worker is shown from its top, the caret at the start.
+TEST(RichTextEdit, TheTextIsLaidOutInPagesFromTheFirstStepAndATakenTextShowsFromTheTop) {
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    edit.setPlainText(QStringLiteral("a line of the text\n").repeated(5000));
+    QList<qreal> heights;
+    // Each step of the layout reports the size of the text laid out so far.
+    QObject::connect(edit.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                     [&edit, &heights] { heights.append(edit.document()->pageSize().height()); });
+    for (const int width : {240, 360}) {
+        heights.clear();
+        edit.resize(width, 200);
+        QApplication::processEvents();
+        ASSERT_FALSE(heights.isEmpty()) << width;
+        for (const qreal height : heights)
+            EXPECT_GT(height, 0) << width;
+    }
+
+    edit.moveCursor(QTextCursor::End);
+    ASSERT_GT(edit.verticalScrollBar()->value(), 0);
+    QByteArray rtf = "{\\rtf1\\ansi\\f0 ";
+    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+        rtf += "line " + QByteArray::number(i) + "\\par ";
+    rtf += "end}";
+    edit.setRtf(rtf);
+    ASSERT_FALSE(edit.isReadingText());
+    EXPECT_GT(edit.document()->pageSize().height(), 0);
+    EXPECT_EQ(edit.textCursor().position(), 0);
+    EXPECT_FALSE(edit.textCursor().hasSelection());
+    EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(edit.toPlainText().startsWith(QStringLiteral("line 0\nline 1\n")));
 }
 
 // Plain text takes the caller's style wherever it is made: a long text on a worker while the
