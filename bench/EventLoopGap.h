@@ -103,8 +103,42 @@ inline GapFigures measureGapsInTurns(const std::function<void()>& work, int roun
     return figures;
 }
 
-// Prints the figure of the work beside the bare event loop's, then the worst wait against
-// the goal of at most 100 ms.
+// `rounds` turns of `work` and of `bareWork` (the same work through the bare library), each
+// with the timer beside it up to its first firing after the work: `figures.bare` is then the
+// bare library's longest wait. The first turn is the warm-up. `prepare` and `prepareBare`,
+// when given, run before each turn of their work, outside the timer.
+inline GapFigures measureGapsAgainstInTurns(const std::function<void()>& work,
+                                            const std::function<void()>& bareWork, int rounds = 6,
+                                            const std::function<void()>& prepare = {},
+                                            const std::function<void()>& prepareBare = {}) {
+    GapTimer timer;
+    std::vector<double> working;
+    std::vector<double> bare;
+    GapFigures figures;
+    const auto timed = [&timer](const std::function<void()>& before, const std::function<void()>& what) {
+        if (before)
+            before();
+        timer.start();
+        what();
+        timer.settle();
+        return timer.stopMs();
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const double gap = timed(prepare, work);
+        figures.worstMs = std::max(figures.worstMs, gap);
+        const double bareGap = timed(prepareBare, bareWork);
+        if (round > 0) {
+            working.push_back(gap);
+            bare.push_back(bareGap);
+        }
+    }
+    figures.work = summarise(std::move(working));
+    figures.bare = summarise(std::move(bare));
+    return figures;
+}
+
+// Prints the figure of the work beside its baseline's, then the worst wait against the goal of
+// at most 100 ms.
 inline void printGaps(const std::string& name, long long n, const GapFigures& figures) {
     print(name, n, figures.work, &figures.bare);
     std::printf("%s %lld worst %s (goal at most 100 ms)\n", name.c_str(), n,
