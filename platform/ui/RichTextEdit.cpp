@@ -1,6 +1,7 @@
 #include "platform/ui/RichTextEdit.h"
 
 #include "platform/Wait.h"
+#include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/PopupMenu.h"
 
@@ -116,7 +117,9 @@ void RichTextEdit::watchDocument() {
     disconnect(m_watch);
     m_rtfOf = nullptr;
     m_rtf.clear();
+    ++m_textChanges;
     m_watch = connect(document(), &QTextDocument::contentsChange, this, [this] {
+        ++m_textChanges;
         m_rtfOf = nullptr;
         m_rtf.clear();
     });
@@ -134,6 +137,30 @@ QByteArray RichTextEdit::toRtf() const {
     if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
         return m_rtf;
     m_rtf = writeRtf(*document(), defaults);
+    m_rtfDefaults = defaults;
+    m_rtfOf = document();
+    return m_rtf;
+}
+
+QByteArray RichTextEdit::toRtfWaiting() const {
+    const RtfDefaults defaults = rtfDefaults();
+    if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
+        return m_rtf;
+    if (document()->characterCount() < kLargeRtf)
+        return toRtf();
+    // The worker must not read the document the GUI thread paints: it writes a copy, made here
+    // and handed over without a thread, which the worker takes as its own and deletes.
+    QTextDocument* const copy = document()->clone();
+    copy->moveToThread(nullptr);
+    const quint64 changes = m_textChanges;
+    QByteArray written = waitForWorker([copy, defaults] {
+        const std::unique_ptr<QTextDocument> own(copy);
+        own->moveToThread(QThread::currentThread());
+        return writeRtf(*own, defaults);
+    });
+    if (changes != m_textChanges)
+        return written; // something the wait ran changed the text: nothing to keep
+    m_rtf = std::move(written);
     m_rtfDefaults = defaults;
     m_rtfOf = document();
     return m_rtf;
@@ -224,7 +251,7 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill) {
     m_reading = reading;
     const QFont font = document()->defaultFont();
     QThread* const gui = thread();
-    QThreadPool::globalInstance()->start([this, reading, fill = std::move(fill), font, gui] {
+    workerPool()->start([this, reading, fill = std::move(fill), font, gui] {
         auto doc = std::make_unique<QTextDocument>();
         doc->setDefaultFont(font);
         fill(doc.get());

@@ -31,6 +31,10 @@ public:
     // for runs that do not name their own. It is kept until the text or those defaults change,
     // so asking again for an unchanged text costs nothing.
     QByteArray toRtf() const;
+    // The same, without holding the event loop on a long text: the RTF already written when
+    // the text is unchanged since it was read or written, otherwise written on a worker from a
+    // copy of the document made here, while timers and paints go on (user input waits).
+    QByteArray toRtfWaiting() const;
     // Replaces the styled text with the RTF `rtf` and returns once it is shown. RTF of
     // kLargeRtf bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
     // (user input waits).
@@ -120,6 +124,9 @@ private:
     mutable QByteArray m_rtf;
     mutable RtfDefaults m_rtfDefaults;
     mutable const QTextDocument* m_rtfOf = nullptr;
+    // Counts the texts put in place and the changes of each, so that a wait can tell whether
+    // the text changed while it waited.
+    quint64 m_textChanges = 0;
     QMetaObject::Connection m_watch;
     std::shared_ptr<RtfReading> m_reading;
     bool m_writesReadRtf = true;

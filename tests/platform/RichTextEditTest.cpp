@@ -1,5 +1,6 @@
 #include "platform/ui/RichTextEdit.h"
 #include "RtfTestSupport.h"
+#include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -13,8 +14,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace rtftest;
@@ -242,7 +245,7 @@ TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
         gone.loadRtf(first);
         EXPECT_TRUE(gone.isReadingText());
     }
-    QThreadPool::globalInstance()->waitForDone();
+    platform::workerPool()->waitForDone();
     QApplication::processEvents();
 }
 
@@ -335,4 +338,48 @@ TEST(RichTextEdit, PlainTextIsShownStyledAndALongOneIsMadeOnAWorkerWhileTheEdito
         edit.textCursor().insertText("!");
         EXPECT_FALSE(edit.writtenRtf().has_value());
     }
+}
+
+// The text areas read on a pool of their own: with every thread of Qt's global pool busy (Qt
+// converts large images there while the GUI thread waits), a long text is still read. And the
+// RTF of a long text changed since it was read is written off the event loop, from a copy,
+// with the text the editor writes itself.
+TEST(RichTextEdit, LongTextsAreReadAndWrittenOnTheProgramsOwnWorkers) {
+    QThreadPool* const global = QThreadPool::globalInstance();
+    std::atomic<bool> release = false;
+    for (int i = 0; i < global->maxThreadCount(); ++i)
+        global->start([&release] {
+            while (!release.load())
+                QThread::msleep(2);
+        });
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+    // Long enough that writing it takes the worker a while.
+    for (int i = 0; rtf.size() < 32 * platform::RichTextEdit::kLargeRtf; ++i)
+        rtf += "{\\b bold} line " + QByteArray::number(i) + "\\par ";
+    rtf += "end}";
+
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    edit.loadRtf(rtf);
+    const bool read = QTest::qWaitFor([&edit] { return !edit.isReadingText(); }, 20000);
+    release = true;
+    global->waitForDone();
+    ASSERT_TRUE(read);
+
+    QTextCursor end(edit.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral(" and more"));
+    ASSERT_FALSE(edit.writtenRtf());
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticking.start(0);
+    const QByteArray waited = edit.toRtfWaiting();
+    ticking.stop();
+    EXPECT_GT(ticks, 0); // the event loop went on while the worker wrote
+    EXPECT_EQ(waited, platform::writeRtf(*edit.document(), edit.rtfDefaults()));
+    ASSERT_TRUE(edit.writtenRtf());
+    EXPECT_EQ(edit.writtenRtf()->rtf, waited);
+    EXPECT_EQ(edit.toRtf(), waited);
 }

@@ -6,6 +6,7 @@
 #include "crypto/ui/wDecryptFile.h"
 #include "platform/SqlStatement.h"
 #include "platform/SystemOpener.h"
+#include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/WindowTransition.h"
 #include "store/mDataBase.h"
@@ -517,7 +518,7 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     EXPECT_TRUE(views().first()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(views().isEmpty());
-    QThreadPool::globalInstance()->waitForDone();
+    platform::workerPool()->waitForDone();
     QApplication::processEvents();
 }
 
