@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+class QLabel;
+class QTextBlock;
+class QTextDocument;
+
+namespace platform {
+
+// The read-only form of a text too long for the rich layout of a text area (RichTextEdit):
+// Qt's plain-text layout, which places paragraphs by their count of lines and lays out only
+// what is shown, so every line of a text of millions of lines can be reached by scrolling.
+// Qt lays a paragraph out whole, so a paragraph longer than kDisplayLength is broken into
+// display blocks, each after the first marked as a continuation: the breaks are for display
+// only, and the text and a copy from it have the characters as stored. The characters keep
+// the formats the plain layout draws (font, size, bold, italic, underline, colour); paragraph
+// alignment is not kept. A line above the text says why it cannot be edited here.
+class BoundedTextView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit BoundedTextView(QWidget* parent = nullptr);
+
+    // The longest display block, in characters (a few milliseconds to lay out).
+    static constexpr int kDisplayLength = 10'000;
+    // What the line above the text says.
+    static QString noticeText();
+
+    // Makes `doc`, just filled on a worker and given no layout yet, the document of the bounded
+    // form, on that worker: its long paragraphs broken into display blocks, the plain-text
+    // layout set and a layout allocated for each block, so that the view that takes it and
+    // each later width change only clear them.
+    static void makeBounded(QTextDocument* doc);
+    // Whether `block` goes on with the paragraph of the block before it (a display break).
+    static bool isContinuation(const QTextBlock& block);
+    // The characters of `doc`, a bounded form's document, as stored: a display break adds no
+    // line end; paragraph and line separators are line ends and no-break spaces spaces, as in
+    // QTextDocument::toPlainText.
+    static QString storedText(const QTextDocument& doc);
+
+    // The line above the text.
+    QLabel* notice() const { return m_notice; }
+
+protected:
+    // A copy gives the selected characters as stored.
+    QMimeData* createMimeDataFromSelection() const override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeNotice();
+    QLabel* m_notice;
+};
+
+} // namespace platform
