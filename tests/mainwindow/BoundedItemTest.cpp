@@ -1,0 +1,130 @@
+// The main window's editor on notes too long for the rich layout: shown whole in the bounded
+// form, read-only, and never written from there.
+#include "MainWindowFixture.h"
+
+#include "common/TestSupport.h"
+#include "platform/ui/BoundedTextView.h"
+#include "platform/ui/RichTextEdit.h"
+#include "store/mItemBody.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+// RTF as another program writes it (the writer's would be other bytes), of 120,000 paragraphs
+// in letters of 200 points: some 36 million pixels, past what Qt's layout places at all.
+QByteArray tallRtf() {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs400 ";
+    for (int i = 0; i < 120'000; ++i)
+        rtf += "x\\par\n";
+    return rtf + "{\\fs20 the last line}}";
+}
+
+// Plain text with one paragraph longer than the rich layout lays out in a step.
+QString longLine() {
+    QString text = QStringLiteral("the first line\n");
+    for (int i = 0; text.size() <= platform::RichTextEdit::kBoundedParagraph + 20; ++i)
+        text += QStringLiteral("word") + QString::number(i) + QLatin1Char(' ');
+    return text + QStringLiteral("\nthe last line");
+}
+
+class BoundedItemTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        inbox = categoryKey(QStringLiteral("INBOX"));
+        other = addItem(inbox, QStringLiteral("Other"), storedBody("other"));
+        tall = addItem(inbox, QStringLiteral("Tall"), storedBody(tallRtf()));
+        longLineItem = addItem(inbox, QStringLiteral("Long line"), storedBody(longLine().toUtf8()));
+        openWindow();
+        activate();
+    }
+    int32_t inbox = 0;
+    int32_t other = 0;
+    int32_t tall = 0;
+    int32_t longLineItem = 0;
+};
+
+} // namespace
+
+// A note taller than Qt's layout places and one with a paragraph past the character bound are
+// shown whole in the bounded form, read-only, with the line that says why. Their body is never
+// written from it: leaving and Save store nothing of the text, a changed title is saved with
+// the stored body byte for byte, and Revert shows the stored form again. A copy gives the
+// stored characters.
+TEST_F(BoundedItemTest, ANoteTooLongForTheRichLayoutIsShownWholeAndItsBodyNeverWrittenFromThere) {
+    const struct {
+        const char* title;
+        int32_t key;
+        QString text;
+    } cases[] = {
+        {"Tall", tall, QStringLiteral("x\n").repeated(120'000) + QStringLiteral("the last line")},
+        {"Long line", longLineItem, longLine()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromLatin1(c.title);
+        const int32_t key = c.key;
+        const QString stored = itemRow(key).value(10);
+        clickNode(title);
+        ASSERT_EQ(w->itemEditor().row().key(), key);
+        platform::RichTextEdit* const area = w->txtData;
+        ASSERT_TRUE(area->isBounded());
+        platform::BoundedTextView* const view = area->boundedView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(view->isReadOnly());
+        EXPECT_TRUE(view->notice()->isVisible());
+        EXPECT_TRUE(area->plainText() == c.text);
+        EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+
+        // Every line is reached.
+        QScrollBar* const bar = view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const QPoint bottom(4, view->viewport()->height() - 4);
+        EXPECT_EQ(view->cursorForPosition(bottom).block().text(), QStringLiteral("the last line"));
+
+        // The focus goes to the bounded form, and a copy of it all gives the stored characters.
+        area->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        view->selectAll();
+        view->copy();
+        EXPECT_TRUE(QApplication::clipboard()->text() == c.text);
+
+        // Leaving stores nothing; coming back shows the same.
+        testsupport::presenter().clear();
+        clickNode(QStringLiteral("Other"));
+        EXPECT_EQ(w->itemEditor().row().key(), other);
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_FALSE(area->isBounded());
+        EXPECT_TRUE(itemRow(key).value(10) == stored);
+        clickNode(title);
+        ASSERT_TRUE(area->isBounded());
+
+        // A changed title is saved, with the body as it was stored.
+        w->txtTitle->setText(title + QStringLiteral(" renamed"));
+        EXPECT_TRUE(w->itemEditor().fHasUnsavedChange());
+        EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+        EXPECT_EQ(itemRow(key).value(8), title + QStringLiteral(" renamed"));
+        EXPECT_TRUE(itemRow(key).value(10) == stored) << "the body byte for byte";
+        EXPECT_TRUE(area->isBounded());
+        EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+
+        // Revert shows the stored form.
+        w->_UtilitiesRevert_Action();
+        EXPECT_TRUE(area->isBounded());
+        EXPECT_TRUE(area->plainText() == c.text);
+        EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+        EXPECT_TRUE(itemRow(key).value(10) == stored);
+        clickNode(QStringLiteral("Other"));
+    }
+}
