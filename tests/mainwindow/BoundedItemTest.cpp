@@ -2,7 +2,11 @@
 // form, read-only, and never written from there.
 #include "MainWindowFixture.h"
 
+#include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
+#include "crypto/mEncryptionINT.h"
+#include "crypto/ui/wDecryptItem.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
@@ -11,6 +15,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -34,6 +39,11 @@ QString longLine() {
     return text + QStringLiteral("\nthe last line");
 }
 
+// A note whose cipher text is one line longer than the rich layout takes.
+QString secretNote() {
+    return QStringLiteral("a line of the secret note\n").repeated(36'000) + QStringLiteral("the end");
+}
+
 class BoundedItemTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -42,6 +52,7 @@ protected:
         other = addItem(inbox, QStringLiteral("Other"), storedBody("other"));
         tall = addItem(inbox, QStringLiteral("Tall"), storedBody(tallRtf()));
         longLineItem = addItem(inbox, QStringLiteral("Long line"), storedBody(longLine().toUtf8()));
+        secret = addItem(inbox, QStringLiteral("Secret"), storedBody(secretNote().toUtf8()));
         openWindow();
         activate();
     }
@@ -49,6 +60,7 @@ protected:
     int32_t other = 0;
     int32_t tall = 0;
     int32_t longLineItem = 0;
+    int32_t secret = 0;
 };
 
 } // namespace
@@ -127,4 +139,57 @@ TEST_F(BoundedItemTest, ANoteTooLongForTheRichLayoutIsShownWholeAndItsBodyNeverW
         EXPECT_TRUE(itemRow(key).value(10) == stored);
         clickNode(QStringLiteral("Other"));
     }
+}
+
+// Encrypt Item on a long item: its cipher text, one line longer than the rich layout takes, is
+// shown in the bounded form, locked. Save stores it as it is (the writer's RTF of that text),
+// the item shown again holds the same cipher text, and Decrypt Item deciphers the exact cipher
+// text (never the lines broken for display) back to the text encrypted.
+TEST_F(BoundedItemTest, ALongEncryptedItemIsShownSavedAndDecryptedOnItsExactCipherText) {
+    const QString text = secretNote();
+    const int32_t key = secret;
+    clickNode(QStringLiteral("Secret"));
+    ASSERT_EQ(w->itemEditor().row().key(), key);
+    platform::RichTextEdit* const area = w->txtData;
+    ASSERT_FALSE(area->isBounded());
+    const QString originalRtf = QString::fromUtf8(area->toRtf());
+
+    encryptShownItem();
+    ASSERT_TRUE(area->isBounded());
+    EXPECT_TRUE(area->boundedView()->isReadOnly());
+    const QString cipher = area->plainText();
+    ASSERT_GT(cipher.size(), platform::RichTextEdit::kBoundedParagraph);
+    EXPECT_TRUE(mEncryptionINT::fDecryptItemText(QStringLiteral("main secret"), cipher).text == originalRtf);
+    EXPECT_TRUE(w->itemEditor().fHasUnsavedChange());
+
+    // Save stores the cipher text as it is.
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    const QString stored = itemRow(key).value(10);
+    EXPECT_TRUE(mItemBody::fIsEncryptedBody(stored));
+    QTextDocument storedDoc;
+    platform::readRtf(QStringView(mItemBody::fBodyText(stored)), &storedDoc);
+    EXPECT_TRUE(storedDoc.toPlainText() == cipher);
+
+    // Shown again, the same cipher text, bounded and locked; leaving it stores nothing.
+    clickNode(QStringLiteral("Other"));
+    clickNode(QStringLiteral("Secret"));
+    ASSERT_TRUE(area->isBounded());
+    EXPECT_TRUE(area->plainText() == cipher);
+    EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+    clickNode(QStringLiteral("Other"));
+    EXPECT_TRUE(itemRow(key).value(10) == stored);
+    clickNode(QStringLiteral("Secret"));
+
+    // Decrypt Item deciphers it: the note is back, in the rich form, not saved.
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem));
+    auto* decrypt = openSheetOf<wDecryptItem>(w);
+    ASSERT_NE(decrypt, nullptr);
+    QTest::keyClicks(decrypt->edtSecret, QStringLiteral("main secret"));
+    decrypt->pbDecrypt->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(area->isBounded());
+    EXPECT_TRUE(area->plainText() == text);
+    EXPECT_FALSE(area->isReadOnly());
+    EXPECT_TRUE(w->GETpJustDecrypted());
+    EXPECT_TRUE(itemRow(key).value(10) == stored);
 }
