@@ -7,7 +7,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -80,35 +82,86 @@ QString BoundedTextView::noticeText() {
     return QStringLiteral("This note is too long to be edited here and is shown read-only.");
 }
 
-void BoundedTextView::makeBounded(QTextDocument* doc) {
+std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QTextDocument& text) {
+    auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
-    // Where a paragraph is broken for display, in the text as it is.
-    std::vector<int> breaks;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block.length() - 1 <= kDisplayLength)
-            continue;
-        for (const int at : displayBreaks(block.text()))
-            breaks.push_back(block.position() + at);
-    }
-    // Broken from the end, so that the places before each break hold.
-    QTextCursor cursor(doc);
-    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
-        cursor.setPosition(*at);
+    doc->setDefaultFont(text.defaultFont());
+    doc->setDocumentMargin(text.documentMargin());
+    QTextCursor cursor(doc.get());
+    // Characters of one format gathered, to be put in at once.
+    QString pending;
+    int pendingFormat = -2;
+    const QList<QTextFormat> formats = text.allFormats();
+    const auto flush = [&] {
+        if (!pending.isEmpty())
+            cursor.insertText(pending, pendingFormat >= 0 && pendingFormat < formats.size()
+                                           ? formats[pendingFormat].toCharFormat()
+                                           : QTextCharFormat());
+        pending.clear();
+    };
+    const auto add = [&](const QString& characters, int format) {
+        if (format != pendingFormat)
+            flush();
+        pendingFormat = format;
+        pending += characters;
+    };
+    // Where each display block after the first begins, and which go on with a paragraph.
+    std::vector<bool> continues{false};
+    int lines = 0;
+    int length = 0;
+    const auto newBlock = [&](bool continuation) {
+        flush();
         cursor.insertBlock();
+        continues.push_back(continuation);
+        lines = 0;
+        length = 0;
+    };
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const int blockLength = block.length() - 1;
+        if (block != text.begin()) {
+            // Short paragraphs share a display block, one line each.
+            if (lines < kGroupLines && length + blockLength < kDisplayLength) {
+                add(QString(QChar::LineSeparator), pendingFormat);
+                ++length;
+            } else {
+                newBlock(false);
+            }
+        }
+        ++lines;
+        if (blockLength <= kDisplayLength - length) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                add(it.fragment().text(), it.fragment().charFormatIndex());
+            length += blockLength;
+            continue;
+        }
+        // A long paragraph: display blocks of its own, broken where displayBreaks says.
+        if (length > 0)
+            newBlock(false);
+        const std::vector<int> breaks = displayBreaks(block.text());
+        size_t next = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString characters = fragment.text();
+            int at = fragment.position() - block.position();
+            int from = 0;
+            while (next < breaks.size() && breaks[next] < at + characters.size()) {
+                add(characters.mid(from, breaks[next] - at - from), fragment.charFormatIndex());
+                from = breaks[next] - at;
+                ++next;
+                newBlock(true);
+            }
+            add(characters.mid(from), fragment.charFormatIndex());
+        }
+        lines = kGroupLines;
     }
-    // Each break put one block separator before the places after it.
-    std::vector<int> continuations(breaks.size());
-    for (size_t k = 0; k < breaks.size(); ++k)
-        continuations[k] = breaks[k] + static_cast<int>(k) + 1;
-    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-    size_t next = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const bool continues = next < continuations.size() && block.position() == continuations[next];
-        if (continues)
-            ++next;
-        block.setUserState(continues ? kContinuation : -1);
+    flush();
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+    size_t k = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++k) {
+        block.setUserState(k < continues.size() && continues[k] ? kContinuation : -1);
         block.layout();
     }
+    return doc;
 }
 
 bool BoundedTextView::isContinuation(const QTextBlock& block) {

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <memory>
 
 class QLabel;
 class QTextBlock;
@@ -13,8 +14,9 @@ namespace platform {
 // Qt's plain-text layout, which places paragraphs by their count of lines and lays out only
 // what is shown, so every line of a text of millions of lines can be reached by scrolling.
 // Qt lays a paragraph out whole, so a paragraph longer than kDisplayLength is broken into
-// display blocks, each after the first marked as a continuation: the breaks are for display
-// only, and the text and a copy from it have the characters as stored. The characters keep
+// display blocks, each after the first marked as a continuation, and short paragraphs share
+// display blocks: the breaks are for display only, and the text and a copy from it have the
+// characters as stored (a line separator is a line end, as in QTextDocument::toPlainText). The characters keep
 // the formats the plain layout draws (font, size, bold, italic, underline, colour); paragraph
 // alignment is not kept. A line above the text says why it cannot be edited here.
 class BoundedTextView : public QPlainTextEdit {
@@ -27,11 +29,15 @@ public:
     // What the line above the text says.
     static QString noticeText();
 
-    // Makes `doc`, just filled on a worker and given no layout yet, the document of the bounded
-    // form, on that worker: its long paragraphs broken into display blocks, the plain-text
-    // layout set and a layout allocated for each block, so that the view that takes it and
-    // each later width change only clear them.
-    static void makeBounded(QTextDocument* doc);
+    // The most short paragraphs a display block holds, one line each (a line separator between
+    // them): so few blocks that the view that takes the document and each width change, which go
+    // through every block, take no time, and so few lines in each that the scroll range, counted
+    // in lines of blocks laid out and blocks, stays close to the text's.
+    static constexpr int kGroupLines = 32;
+    // The bounded form's document of the text of `text`, made on a worker: its characters with
+    // their formats, short paragraphs gathered into display blocks and long ones broken into
+    // several, the plain-text layout set and a layout allocated for each block.
+    static std::unique_ptr<QTextDocument> makeBounded(const QTextDocument& text);
     // Whether `block` goes on with the paragraph of the block before it (a display break).
     static bool isContinuation(const QTextBlock& block);
     // The characters of `doc`, a bounded form's document, as stored: a display break adds no

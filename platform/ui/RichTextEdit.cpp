@@ -258,7 +258,7 @@ void RichTextEdit::moveToBounded() {
     // The rich layout stops at once: the text is read again into the bounded form, which
     // meanwhile is empty.
     readOnWorker(m_fill, true);
-    showBounded(new QTextDocument);
+    showBounded(BoundedTextView::makeBounded(QTextDocument()).release());
     if (written) {
         m_rtf = written->rtf;
         m_rtfDefaults = written->defaults;
@@ -428,7 +428,7 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
         const TextExtent extent = extentOf(*doc);
         const bool toBounded = reading->toBounded || needsBoundedForm(extent);
         if (toBounded)
-            BoundedTextView::makeBounded(doc.get());
+            doc = BoundedTextView::makeBounded(*doc);
         const std::lock_guard lock(reading->mutex);
         if (reading->dropped)
             return;

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ui/mWindowLinks.h"
+#include "common/BoundedTextSupport.h"
 #include "common/TestSupport.h"
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/wDecryptItem.h"
@@ -97,12 +98,8 @@ TEST_F(BoundedItemTest, ANoteTooLongForTheRichLayoutIsShownWholeAndItsBodyNeverW
         EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
 
         // Every line is reached.
-        QScrollBar* const bar = view->verticalScrollBar();
-        ASSERT_GT(bar->maximum(), 0);
-        bar->setValue(bar->maximum());
-        QApplication::processEvents();
-        const QPoint bottom(4, view->viewport()->height() - 4);
-        EXPECT_EQ(view->cursorForPosition(bottom).block().text(), QStringLiteral("the last line"));
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(testsupport::lastLineShown(*view), QStringLiteral("the last line"));
 
         // The focus goes to the bounded form, and a copy of it all gives the stored characters.
         area->setFocus();

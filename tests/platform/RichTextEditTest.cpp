@@ -1,5 +1,6 @@
 #include "platform/ui/RichTextEdit.h"
 #include "RtfTestSupport.h"
+#include "common/BoundedTextSupport.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -389,9 +390,14 @@ TEST(RichTextEdit, LongTextsAreReadAndWrittenOnTheProgramsOwnWorkers) {
 
 namespace {
 
-// The line of the bounded form's text at the bottom of its view.
-QTextBlock bottomBlock(const platform::BoundedTextView& view) {
-    return view.cursorForPosition(QPoint(4, view.viewport()->height() - 4)).block();
+// What the bounded form copies of its characters from `from` to `to`.
+QString copied(platform::BoundedTextView& view, int from, int to) {
+    QTextCursor selection(view.document());
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    view.setTextCursor(selection);
+    view.copy();
+    return QApplication::clipboard()->text();
 }
 
 struct BoundedCase {
@@ -493,24 +499,17 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
             ASSERT_LE(b.length() - 1, platform::BoundedTextView::kDisplayLength);
 
         // Every line is reached by scrolling.
-        QScrollBar* const bar = view->verticalScrollBar();
-        ASSERT_GT(bar->maximum(), 0);
-        bar->setValue(bar->maximum());
-        QApplication::processEvents();
-        EXPECT_EQ(bottomBlock(*view).text(), QStringLiteral("the last line"));
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(testsupport::lastLineShown(*view), QStringLiteral("the last line"));
 
-        // A copy over a display break and a line end gives the stored characters.
-        const QTextBlock first = doc->findBlockByNumber(1);
-        QTextCursor selection(first);
-        selection.setPosition(first.position() + 3);
-        selection.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 2);
-        selection.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 4);
-        view->setTextCursor(selection);
-        view->copy();
-        const int from = static_cast<int>(stored.indexOf(first.text())) + 3;
-        const int length = static_cast<int>(QApplication::clipboard()->text().size());
-        EXPECT_EQ(QApplication::clipboard()->text(), stored.mid(from, length));
-        EXPECT_GT(length, 4);
+        // A copy over display breaks and line ends gives the stored characters.
+        const int from = doc->findBlockByNumber(1).position() + 3;
+        const int to = doc->findBlockByNumber(3).position() + 4;
+        const int at = static_cast<int>(copied(*view, 0, from).size());
+        const QString part = copied(*view, from, to);
+        EXPECT_TRUE(part == stored.mid(at, part.size()));
+        EXPECT_GT(part.size(), to - from - 3);
+        EXPECT_TRUE(copied(*view, 0, doc->characterCount() - 1) == stored);
 
         // The next text is shown in the rich form.
         edit.setRtf("{\\rtf1 small}");

@@ -4,6 +4,7 @@
 #include "app/ui/KestovaWindow.h"
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
+#include "common/BoundedTextSupport.h"
 #include "crypto/ui/wDecryptFile.h"
 #include "platform/SqlStatement.h"
 #include "platform/SystemOpener.h"
@@ -764,13 +765,9 @@ TEST_F(TabView, ANoteTallerThanQtsSinglePageIsLaidOutToItsEnd) {
             ASSERT_NE(bounded, nullptr);
             EXPECT_TRUE(bounded->isVisible());
             EXPECT_TRUE(bounded->isReadOnly());
-            ASSERT_EQ(bounded->document()->blockCount(), lineCounts[title]);
-            QScrollBar* const bar = bounded->verticalScrollBar();
-            ASSERT_GT(bar->maximum(), 0);
-            bar->setValue(bar->maximum());
-            QApplication::processEvents();
-            const QPoint bottom(4, bounded->viewport()->height() - 4);
-            EXPECT_EQ(bounded->cursorForPosition(bottom).block().text(), QStringLiteral("the last line"));
+            EXPECT_EQ(area->plainText().count(QLatin1Char('\n')) + 1, lineCounts[title]);
+            ASSERT_GT(bounded->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(testsupport::lastLineShown(*bounded), QStringLiteral("the last line"));
             continue;
         }
         ASSERT_EQ(area->document()->blockCount(), lineCounts[title]);
