@@ -82,85 +82,171 @@ QString BoundedTextView::noticeText() {
     return QStringLiteral("This note is too long to be edited here and is shown read-only.");
 }
 
-std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QTextDocument& text) {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setUndoRedoEnabled(false);
-    doc->setDefaultFont(text.defaultFont());
-    doc->setDocumentMargin(text.documentMargin());
-    QTextCursor cursor(doc.get());
-    // Characters of one format gathered, to be put in at once.
-    QString pending;
-    int pendingFormat = -2;
-    const QList<QTextFormat> formats = text.allFormats();
-    const auto flush = [&] {
-        if (!pending.isEmpty())
-            cursor.insertText(pending, pendingFormat >= 0 && pendingFormat < formats.size()
-                                           ? formats[pendingFormat].toCharFormat()
-                                           : QTextCharFormat());
-        pending.clear();
-    };
-    const auto add = [&](const QString& characters, int format) {
-        if (format != pendingFormat)
-            flush();
-        pendingFormat = format;
-        pending += characters;
-    };
-    // Where each display block after the first begins, and which go on with a paragraph.
-    std::vector<bool> continues{false};
-    int lines = 0;
-    int length = 0;
-    const auto newBlock = [&](bool continuation) {
-        flush();
-        cursor.insertBlock();
-        continues.push_back(continuation);
-        lines = 0;
-        length = 0;
-    };
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        const int blockLength = block.length() - 1;
-        if (block != text.begin()) {
-            // Short paragraphs share a display block, one line each.
-            if (lines < kGroupLines && length + blockLength < kDisplayLength) {
-                add(QString(QChar::LineSeparator), pendingFormat);
-                ++length;
+namespace {
+
+// A run of characters of one format (an index into `formats`; -1: none) in a paragraph.
+struct Run {
+    QString text;
+    int format = -1;
+};
+
+// Puts paragraphs into a bounded form's document as its display blocks: short ones gathered,
+// one line each, long ones broken.
+class DisplayBlocks {
+public:
+    DisplayBlocks(QTextDocument* doc, QList<QTextFormat> formats)
+        : m_cursor(doc), m_formats(std::move(formats)) {}
+
+    void paragraph(const std::vector<Run>& runs) {
+        int length = 0;
+        for (const Run& run : runs)
+            length += static_cast<int>(run.text.size());
+        if (!m_first) {
+            if (m_lines < BoundedTextView::kGroupLines &&
+                m_length + length < BoundedTextView::kDisplayLength) {
+                add(QString(QChar::LineSeparator), m_pendingFormat);
+                ++m_length;
             } else {
                 newBlock(false);
             }
         }
-        ++lines;
-        if (blockLength <= kDisplayLength - length) {
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                add(it.fragment().text(), it.fragment().charFormatIndex());
-            length += blockLength;
-            continue;
+        m_first = false;
+        ++m_lines;
+        if (length <= BoundedTextView::kDisplayLength - m_length) {
+            for (const Run& run : runs)
+                add(run.text, run.format);
+            m_length += length;
+            return;
         }
         // A long paragraph: display blocks of its own, broken where displayBreaks says.
-        if (length > 0)
+        if (m_length > 0)
             newBlock(false);
-        const std::vector<int> breaks = displayBreaks(block.text());
+        QString whole;
+        for (const Run& run : runs)
+            whole += run.text;
+        const std::vector<int> breaks = displayBreaks(whole);
         size_t next = 0;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QString characters = fragment.text();
-            int at = fragment.position() - block.position();
+        int at = 0;
+        for (const Run& run : runs) {
+            const int size = static_cast<int>(run.text.size());
             int from = 0;
-            while (next < breaks.size() && breaks[next] < at + characters.size()) {
-                add(characters.mid(from, breaks[next] - at - from), fragment.charFormatIndex());
+            while (next < breaks.size() && breaks[next] < at + size) {
+                add(run.text.mid(from, breaks[next] - at - from), run.format);
                 from = breaks[next] - at;
                 ++next;
                 newBlock(true);
             }
-            add(characters.mid(from), fragment.charFormatIndex());
+            add(run.text.mid(from), run.format);
+            at += size;
         }
-        lines = kGroupLines;
+        m_lines = BoundedTextView::kGroupLines;
     }
-    flush();
-    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
-    size_t k = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++k) {
-        block.setUserState(k < continues.size() && continues[k] ? kContinuation : -1);
-        block.layout();
+
+    // Ends the document: each display block marked, its layout allocated.
+    void finish() {
+        flush();
+        QTextDocument* const doc = m_cursor.document();
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+        size_t k = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++k) {
+            block.setUserState(k < m_continues.size() && m_continues[k] ? kContinuation : -1);
+            block.layout();
+        }
     }
+
+private:
+    void flush() {
+        if (!m_pending.isEmpty())
+            m_cursor.insertText(m_pending, m_pendingFormat >= 0 && m_pendingFormat < m_formats.size()
+                                               ? m_formats[m_pendingFormat].toCharFormat()
+                                               : QTextCharFormat());
+        m_pending.clear();
+    }
+    void add(const QString& characters, int format) {
+        if (format != m_pendingFormat)
+            flush();
+        m_pendingFormat = format;
+        m_pending += characters;
+    }
+    void newBlock(bool continuation) {
+        flush();
+        m_cursor.insertBlock();
+        m_continues.push_back(continuation);
+        m_lines = 0;
+        m_length = 0;
+    }
+
+    QTextCursor m_cursor;
+    QList<QTextFormat> m_formats;
+    QString m_pending;
+    int m_pendingFormat = -2;
+    // Whether each display block goes on with the paragraph before it.
+    std::vector<bool> m_continues{false};
+    bool m_first = true;
+    int m_lines = 0;
+    int m_length = 0;
+};
+
+std::unique_ptr<QTextDocument> emptyBounded(const QFont& font, qreal margin) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(margin);
+    return doc;
+}
+
+// Whether text[at] ends a paragraph as QTextCursor::insertText takes it (a CR LF is one end).
+bool endsParagraph(const QString& text, qsizetype at) {
+    switch (text.at(at).unicode()) {
+    case u'\n':
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case 0xfdd0:
+    case 0xfdd1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QTextDocument& text) {
+    auto doc = emptyBounded(text.defaultFont(), text.documentMargin());
+    DisplayBlocks blocks(doc.get(), text.allFormats());
+    std::vector<Run> runs;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        runs.clear();
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runs.push_back({it.fragment().text(), it.fragment().charFormatIndex()});
+        blocks.paragraph(runs);
+    }
+    blocks.finish();
+    return doc;
+}
+
+std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QString& text,
+                                                            const QTextCharFormat& format, const QFont& font,
+                                                            qreal margin) {
+    auto doc = emptyBounded(font, margin);
+    DisplayBlocks blocks(doc.get(), {format});
+    std::vector<Run> runs(1);
+    runs[0].format = 0;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !endsParagraph(text, at))
+            continue;
+        runs[0].text = text.mid(start, at - start);
+        if (runs[0].text.isEmpty())
+            runs.clear();
+        blocks.paragraph(runs);
+        runs.resize(1);
+        runs[0].format = 0;
+        if (at + 1 < text.size() && text.at(at) == u'\r' && text.at(at + 1) == u'\n')
+            ++at;
+        start = at + 1;
+    }
+    blocks.finish();
     return doc;
 }
 

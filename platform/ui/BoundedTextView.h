@@ -5,6 +5,7 @@
 #include <memory>
 
 class QLabel;
+class QTextCharFormat;
 class QTextBlock;
 class QTextDocument;
 
@@ -16,9 +17,9 @@ namespace platform {
 // Qt lays a paragraph out whole, so a paragraph longer than kDisplayLength is broken into
 // display blocks, each after the first marked as a continuation, and short paragraphs share
 // display blocks: the breaks are for display only, and the text and a copy from it have the
-// characters as stored (a line separator is a line end, as in QTextDocument::toPlainText). The characters keep
-// the formats the plain layout draws (font, size, bold, italic, underline, colour); paragraph
-// alignment is not kept. A line above the text says why it cannot be edited here.
+// characters as stored (a line separator is a line end, as in QTextDocument::toPlainText). The characters
+// keep the formats the plain layout draws (font, size, bold, italic, underline, colour); paragraph alignment
+// is not kept. A line above the text says why it cannot be edited here.
 class BoundedTextView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -38,6 +39,11 @@ public:
     // their formats, short paragraphs gathered into display blocks and long ones broken into
     // several, the plain-text layout set and a layout allocated for each block.
     static std::unique_ptr<QTextDocument> makeBounded(const QTextDocument& text);
+    // The same of plain text, every character in `format`, as QTextDocument::setPlainText takes
+    // it into a document of the default font `font` and margin `margin`, made into the bounded
+    // form without a rich document on the way.
+    static std::unique_ptr<QTextDocument> makeBounded(const QString& text, const QTextCharFormat& format,
+                                                      const QFont& font, qreal margin);
     // Whether `block` goes on with the paragraph of the block before it (a display break).
     static bool isContinuation(const QTextBlock& block);
     // The characters of `doc`, a bounded form's document, as stored: a display break adds no

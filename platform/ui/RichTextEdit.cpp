@@ -131,9 +131,38 @@ TextExtent extentOf(const QTextDocument& doc) {
     return extent;
 }
 
+// The same of plain text as QTextDocument::setPlainText takes it, every line `lineHeight` high.
+TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin) {
+    TextExtent extent;
+    qsizetype paragraphs = 1;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text.at(at).unicode();
+        if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != 0xfdd0 && c != 0xfdd1)
+            continue;
+        extent.longestParagraph = std::max(extent.longestParagraph, at - start);
+        if (c == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n')
+            ++at;
+        start = at + 1;
+        ++paragraphs;
+    }
+    extent.longestParagraph = std::max(extent.longestParagraph, text.size() - start);
+    extent.leastHeight = 2 * margin + qreal(paragraphs) * lineHeight * 0.98;
+    return extent;
+}
+
 bool needsBoundedForm(const TextExtent& extent) {
     return extent.longestParagraph > RichTextEdit::kBoundedParagraph ||
            extent.leastHeight > RichTextEdit::kBoundedHeight;
+}
+
+// A document of the default font `font` that `fill` filled.
+std::unique_ptr<QTextDocument> filledDocument(const std::function<void(QTextDocument*)>& fill,
+                                              const QFont& font) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(font);
+    fill(doc.get());
+    return doc;
 }
 
 // Lets a bounded form's document go on a worker: its millions of blocks take a while to free.
@@ -279,10 +308,13 @@ RtfDefaults RichTextEdit::rtfDefaults() const {
 }
 
 QByteArray RichTextEdit::toRtf() const {
-    // The bounded form is never written: its RTF is the one written of the text it was given
-    // (empty in an area that writes none).
-    if (m_isBounded)
+    // The bounded form is never written: its RTF is the one written of the text it was given,
+    // or, when none was, written of that text now.
+    if (m_isBounded) {
+        if (m_rtf.isEmpty() && m_fill && !m_reading)
+            m_rtf = writeRtf(*filledDocument(m_fill, document()->defaultFont()), rtfDefaults());
         return m_rtf;
+    }
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
         return m_rtf;
@@ -293,8 +325,14 @@ QByteArray RichTextEdit::toRtf() const {
 }
 
 QByteArray RichTextEdit::toRtfWaiting() const {
-    if (m_isBounded)
+    if (m_isBounded) {
+        if (m_rtf.isEmpty() && m_fill && !m_reading)
+            m_rtf =
+                waitForWorker([fill = m_fill, font = document()->defaultFont(), defaults = rtfDefaults()] {
+                    return writeRtf(*filledDocument(fill, font), defaults);
+                });
         return m_rtf;
+    }
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
         return m_rtf;
@@ -347,7 +385,7 @@ void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDo
         sShown();
         return;
     }
-    readOnWorker(std::move(fill));
+    readOnWorker(std::move(fill), false, text, style);
     waitForReading();
 }
 
@@ -404,7 +442,8 @@ void RichTextEdit::loadOnWorker(std::function<void(QTextDocument*)> fill) {
     readOnWorker(std::move(fill));
 }
 
-void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool bounded) {
+void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool bounded, const QString& plain,
+                                std::function<void(QTextDocument*)> plainStyle) {
     // Reading into the editor's own document would lay out every paragraph as it comes and
     // hold the event loop for the whole reading: the worker reads into a document of its own
     // and, when asked, writes its RTF (what the caller asks for next to see whether the text
@@ -417,18 +456,37 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
     m_reading = reading;
     const QFont font = document()->defaultFont();
     QThread* const gui = thread();
-    workerPool()->start([this, reading, fill = std::move(fill), font, gui] {
+    workerPool()->start([this, reading, fill = std::move(fill), font, gui, plain, plainStyle] {
         auto doc = std::make_unique<QTextDocument>();
         doc->setDefaultFont(font);
-        fill(doc.get());
         QByteArray written;
-        if (reading->writes)
-            written = writeRtf(*doc, reading->defaults);
-        // A text the rich layout cannot hold is made the bounded form's document here.
-        const TextExtent extent = extentOf(*doc);
-        const bool toBounded = reading->toBounded || needsBoundedForm(extent);
-        if (toBounded)
-            doc = BoundedTextView::makeBounded(*doc);
+        TextExtent extent;
+        bool toBounded = false;
+        if (!plain.isNull()) {
+            // Plain text too long for the rich layout goes straight into the bounded form, in
+            // the format the style gives it; its RTF is written only when asked for.
+            QTextDocument sample;
+            sample.setDefaultFont(font);
+            sample.setPlainText(QStringLiteral("x"));
+            if (plainStyle)
+                plainStyle(&sample);
+            const QTextCharFormat format = sample.begin().begin().fragment().charFormat();
+            extent =
+                extentOf(plain, QFontMetricsF(format.font().resolve(font)).height(), doc->documentMargin());
+            toBounded = needsBoundedForm(extent);
+            if (toBounded)
+                doc = BoundedTextView::makeBounded(plain, format, font, doc->documentMargin());
+        }
+        if (!toBounded) {
+            fill(doc.get());
+            if (reading->writes)
+                written = writeRtf(*doc, reading->defaults);
+            // A text the rich layout cannot hold is made the bounded form's document here.
+            extent = extentOf(*doc);
+            toBounded = reading->toBounded || needsBoundedForm(extent);
+            if (toBounded)
+                doc = BoundedTextView::makeBounded(*doc);
+        }
         const std::lock_guard lock(reading->mutex);
         if (reading->dropped)
             return;
