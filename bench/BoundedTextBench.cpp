@@ -6,9 +6,9 @@
 //                              row in the sidebar showed it (read, decoded and put into the
 //                              bounded form's document on a worker, then taken), beside the same
 //                              timer in a bare event loop that ran as long; goal: at most 1 s
-//   BoundedMemoryK             the resident memory the note in the bounded form adds to the
-//                              program showing a small note (its text, its document and the
-//                              RTF written of it)
+//   BoundedMemoryK             the heap the note in the bounded form adds to the program
+//                              showing a small note (its document, the text it was given and
+//                              the stored row the editor holds)
 //   BoundedQuitShortLines2900k Ctrl+Q with that note shown, until the program leaves its event
 //                              loop and its main window is gone (its closing fade of 1 s
 //                              included), in turns with a bare QPlainTextEdit holding the same
@@ -37,6 +37,7 @@
 #include "app/ui/mWindowLinks.h"
 #include "crypto/ui/wEncryptItem.h"
 #include "mainwindow/ui/wMain.h"
+#include "platform/Worker.h"
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/RecordSet.h"
@@ -50,6 +51,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,12 @@ using bench::fail;
 using benchprogram::noBoxes;
 
 constexpr double kGapGoalMs = 1000;
+
+// The bytes the allocator has handed out and not had back, in MB.
+double heapInUseMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 // Plain text of about `bytes` in one paragraph of words.
 QByteArray oneLine(long long bytes) {
@@ -197,14 +205,19 @@ int main(int argc, char** argv) {
         }
         const std::string memory = std::string("BoundedMemory") + note.name;
         if (bench::selected(memory, n)) {
+            // The heap in use (the allocator keeps freed pages, so the resident size says little).
             show(w, small);
             QApplication::processEvents();
-            const long before = bench::residentKb();
+            platform::workerPool()->waitForDone();
+            const double before = heapInUseMb();
             show(w, keys[k]);
             QApplication::processEvents();
-            const long after = bench::residentKb();
-            std::printf("%s %lld resident %+ld MB (%ld MB with a small note shown, %ld MB with this one)\n",
-                        memory.c_str(), n, (after - before) / 1024, before / 1024, after / 1024);
+            platform::workerPool()->waitForDone();
+            const double after = heapInUseMb();
+            std::printf(
+                "%s %lld heap in use %+.0f MB (%.0f MB with a small note shown, %.0f MB with this one; "
+                "resident %ld MB)\n",
+                memory.c_str(), n, after - before, before, after, bench::residentKb() / 1024);
             std::fflush(stdout);
             show(w, small);
         }

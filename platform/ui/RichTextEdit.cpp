@@ -236,17 +236,20 @@ void RichTextEdit::watchDocument() {
     m_rtfOf = nullptr;
     m_rtf.clear();
     ++m_textChanges;
-    m_watch = connect(document(), &QTextDocument::contentsChange, this, [this] {
+    m_watch = connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (m_isBounded) {
+            // A text put into the area's own document by other means (setPlainText, clear, a
+            // small text) takes the bounded form's place; a format given to its empty document
+            // (the format bar's alignment) changes nothing of the bounded text.
+            if (m_reading || (removed == added && document()->isEmpty()))
+                return;
+            leaveBounded();
+            ++m_textSerial;
+        }
         ++m_textChanges;
         m_rtfOf = nullptr;
         m_rtf.clear();
         m_changedSinceShown = true;
-        // A text put into the area's own document by other means (setPlainText, clear, a
-        // small text) takes the bounded form's place.
-        if (m_isBounded && !m_reading) {
-            leaveBounded();
-            ++m_textSerial;
-        }
     });
     usePages(document());
 }

@@ -511,6 +511,19 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
         EXPECT_GT(part.size(), to - from - 3);
         EXPECT_TRUE(copied(*view, 0, doc->characterCount() - 1) == stored);
 
+        // A format given to the area (the format bar's) leaves the bounded text as it is; a text
+        // set into the area by other means, an empty one too, takes its place.
+        const quint64 serial = edit.textSerial();
+        edit.setAlignment(Qt::AlignCenter);
+        edit.setFontWeight(QFont::Bold);
+        EXPECT_TRUE(edit.isBounded());
+        EXPECT_EQ(edit.textSerial(), serial);
+        EXPECT_EQ(edit.toRtf(), expectedRtf);
+        edit.setPlainText(QString());
+        EXPECT_FALSE(edit.isBounded());
+        EXPECT_NE(edit.textSerial(), serial);
+        EXPECT_FALSE(view->isVisible());
+
         // The next text is shown in the rich form.
         edit.setRtf("{\\rtf1 small}");
         EXPECT_FALSE(edit.isBounded());
