@@ -31,6 +31,7 @@
 #include "BenchReport.h"
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
+#include "QuitKey.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
@@ -58,6 +59,7 @@
 namespace {
 
 using bench::fail;
+using bench::pressQuit;
 using benchprogram::noBoxes;
 
 constexpr double kGapGoalMs = 1000;
@@ -125,17 +127,6 @@ void printGapGoal(const std::string& name, long long n, const bench::GapFigures&
     std::printf("%s %lld worst %s (goal at most 1 s: %s)\n", name.c_str(), n,
                 bench::formatMs(figures.worstMs).c_str(), figures.worstMs <= kGapGoalMs ? "met" : "missed");
     std::fflush(stdout);
-}
-
-// Presses Ctrl+Q in `window` and runs the event loop until the quit handler ran.
-void pressQuit(QWidget* window, const bool& quitted) {
-    window->activateWindow();
-    QCoreApplication::postEvent(
-        window->windowHandle(),
-        new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
-    while (!quitted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The baseline of the quit: a bare QPlainTextEdit holding the same text, closed by its close box.
