@@ -278,6 +278,9 @@ int main(int argc, char** argv) {
             fail("the encryption was not stored");
     };
     const auto fresh = [&] {
+        // An encryption not saved keeps the item on screen: Revert drops it.
+        if (w->GETpJustDecrypted())
+            w->_UtilitiesRevert_Action();
         show(w, small);
         restoreBody(secret, secretTitle, category, secretRtf);
         show(w, secret);
