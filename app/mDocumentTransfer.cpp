@@ -35,6 +35,11 @@ bool present(const QString& path) {
     return fIsPresent(path);
 }
 
+// A folder, or a link to one.
+bool isFolder(const QString& path) {
+    return fEntryAt(path).leadsTo == EntryKind::Folder;
+}
+
 EntryKind kindOf(mode_t mode) {
     if (S_ISREG(mode))
         return EntryKind::File;
@@ -325,7 +330,7 @@ int32_t fPlace(const QString& source, const QString& destination, bool copy, QSt
     if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable)
         return kFileNotFound;
     const QString folder = QFileInfo(destination).absolutePath();
-    if (!QFileInfo(folder).isDir())
+    if (!isFolder(folder))
         return kDestinationMissing;
     sRemoveLeftoverTemporaries(folder);
     if (present(destination))
@@ -333,7 +338,7 @@ int32_t fPlace(const QString& source, const QString& destination, bool copy, QSt
     // A link is placed as the file it points to, copied: a further name of the link would
     // point elsewhere (or nowhere) from its new folder, and one of the file would share it.
     const bool link = entry.isLink();
-    if (link && entry.leadsTo == EntryKind::Missing) {
+    if (link && (entry.leadsTo == EntryKind::Missing || entry.leadsTo == EntryKind::Unreadable)) {
         setCause(cause, qt_error_string(ENOENT));
         return kFileNotFound;
     }
@@ -407,7 +412,7 @@ int32_t fTransfer(const QString& source, const QString& destination, bool copy, 
     setCause(cause, QString());
     if (!present(source))
         return kFileNotFound;
-    if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
+    if (!isFolder(QFileInfo(destination).absolutePath()))
         return kDestinationMissing;
     if (present(destination))
         return kFileAlreadyExists;
@@ -565,12 +570,12 @@ bool fIsSameEntry(const QString& a, const QString& b) {
 
 int32_t fMakeFolder(const QString& folder, QString* cause) {
     setCause(cause, QString());
-    if (QFileInfo(folder).isDir())
+    if (isFolder(folder))
         return kTransferOK;
     const QString parent = QFileInfo(folder).absolutePath();
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
         const int error = errno;
-        if (error == EEXIST && QFileInfo(folder).isDir())
+        if (error == EEXIST && isFolder(folder))
             return kTransferOK; // made meanwhile
         setCause(cause, folder + QChar(13) + qt_error_string(error));
         return kFolderNotMade;

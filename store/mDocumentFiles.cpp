@@ -42,10 +42,12 @@ FileLookup fLookUp(const QString& diskName, const QString& documentsFolder) {
     if (!isListableFolder(folder))
         return lookup;
     // No sub-folder at all (not even a link that leads nowhere), or one that can be listed
-    // and holds no entry of the name, or an entry that is no file.
+    // and holds no entry of the name, or an entry that is no file (a link whose end cannot be
+    // looked at proves nothing).
     if (fEntryAt(*subFolder).kind == EntryKind::Missing) {
         lookup.state = FileState::NotInFolder;
-    } else if (isListableFolder(*subFolder) && entry.kind != EntryKind::Unreadable) {
+    } else if (isListableFolder(*subFolder) && entry.kind != EntryKind::Unreadable &&
+               entry.leadsTo != EntryKind::Unreadable) {
         lookup.state = FileState::NotInFolder;
         lookup.standing = entry;
     }

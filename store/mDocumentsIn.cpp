@@ -41,7 +41,7 @@ bool namedByIdentity(const QStringList& alike, const QString& path, const QStrin
 // a name that begins with ".") is never made here: a folder that is not there may be a disk
 // that is not mounted.
 int32_t makeSubFolder(const QString& subFolder, const QString& documentsFolder, QString* cause) {
-    if (!QFileInfo(documentsFolder).isDir())
+    if (fEntryAt(documentsFolder).leadsTo != EntryKind::Folder)
         return kDestinationMissing;
     return fMakeFolder(subFolder, cause);
 }
@@ -120,7 +120,7 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
         result.code = kFileNotFound;
         return result;
     }
-    if (link && entry.leadsTo == EntryKind::Missing) {
+    if (link && (entry.leadsTo == EntryKind::Missing || entry.leadsTo == EntryKind::Unreadable)) {
         result.code = kFileNotFound;
         result.cause = QStringLiteral("A Link to a File That Is Not There: ") + sourceInfo.symLinkTarget();
         return result;
