@@ -177,14 +177,16 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
 
     // A file already in its place (a leftover the user attaches, or one whose rename in place
     // gave it the name) is recorded there: placed again or removed as the source, it would go.
-    const bool inPlace = !link && fIsSameEntry(renamed, *destination);
+    // The program's own file is only ever copied: where it lies at the document's place, or a
+    // further name of it does, that name is neither recorded, taken over nor let go of.
+    const bool inPlace = !link && !ownFile && fIsSameEntry(renamed, *destination);
     mDataBase::DocumentNames placed = names;
     QString target = *destination;
     QString targetFolder = *subFolder;
     bool takenOver = false;
     // A Move cut short after its link left the user's own file under the document's name: a
     // Copy must not share one file with the user, so that name is let go of and a copy placed.
-    if (copy && !link && !inPlace && fIsRegularFile(target) && fIsSameFile(target, renamed) &&
+    if (copy && !link && !inPlace && !ownFile && fIsRegularFile(target) && fIsSameFile(target, renamed) &&
         QFile::remove(target))
         fSyncFolder(targetFolder);
     if (fIsPresent(target)) {
@@ -193,7 +195,7 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
         // A file that no record names was left by a transfer cut short (or put there by someone
         // else): it becomes the document when it holds the same bytes, and anything else (a
         // link among them) stays as it is while the document takes a free name.
-        takenOver = inPlace || (fIsRegularFile(target) && fHasSameContent(target, renamed));
+        takenOver = inPlace || (!ownFile && fIsRegularFile(target) && fHasSameContent(target, renamed));
         if (!takenOver) {
             bool storeFailed = false;
             const auto taken = [&](const QString& candidate) {

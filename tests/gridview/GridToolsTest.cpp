@@ -780,27 +780,40 @@ TEST_F(GridToolsTest, RemoveAsksTheVaultNotTheDrawnList) {
 // item. The same when what stands under its name is no file (a link an earlier version stored
 // that points nowhere, a named pipe), which stays as it is.
 TEST_F(GridToolsTest, ADocumentWhoseFileIsGoneNoLongerPinsItsItem) {
-    const QString entry = mDataBase::fDocumentFile(QStringLiteral("gone.pdf")).value();
-    const QList<QPair<QString, std::function<void()>>> cases{
-        {QString(), [] {}},
-        {QStringLiteral("a Link that Points Nowhere"),
-         [&] { ASSERT_TRUE(QFile::link(QStringLiteral("../older/gone.pdf"), entry)); }},
-        {QStringLiteral("a Named Pipe (FIFO)"), [&] { ASSERT_TRUE(filefixtures::makePipe(entry)); }},
+    struct Case {
+        QString item;
+        QString document;
+        QString standing; // what stands under its name instead of the file
+        std::function<bool(const QString&)> arrange;
     };
+    const QList<Case> cases{
+        {QStringLiteral("alpha"), QStringLiteral("gone.pdf"), QString(), [](const QString&) { return true; }},
+        {QStringLiteral("beta"), QStringLiteral("linked.pdf"), QStringLiteral("a Link that Points Nowhere"),
+         [](const QString& entry) { return QFile::link(QStringLiteral("../older/linked.pdf"), entry); }},
+        {QStringLiteral("gamma"), QStringLiteral("piped.pdf"), QStringLiteral("a Named Pipe (FIFO)"),
+         filefixtures::makePipe},
+    };
+    QList<int32_t> items;
+    for (const Case& c : cases) {
+        items << addItem(work, c.item, storedBody(rtfOf(QStringLiteral("one"))));
+        attach(items.last(), c.document);
+        const QString entry = mDataBase::fDocumentFile(c.document).value();
+        QFile::remove(entry);
+        ASSERT_TRUE(c.arrange(entry));
+    }
     openWindow();
     w->documentsPane().SETpDelay(0);
-    for (const auto& [standing, arrange] : cases) {
-        SCOPED_TRACE(standing.toStdString());
-        const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
-        attach(a, QStringLiteral("gone.pdf"));
-        QFile::remove(entry);
-        arrange();
-        clickNode(QStringLiteral("alpha"));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.item.toStdString());
+        const QString entry = mDataBase::fDocumentFile(c.document).value();
+        const mDocumentTransfer::EntryKind before = mDocumentTransfer::fEntryAt(entry).kind;
+        clickNode(c.item);
         testsupport::presenter().clear();
         pressRemove();
         EXPECT_EQ(boxTexts(),
                   QStringList{QStringLiteral("Cannot Delete While Associated Documents Exist ...")});
-        ASSERT_EQ(itemRow(a).size(), 11);
+        ASSERT_EQ(itemRow(items[i]).size(), 11);
 
         w->lstDocuments->setSelected(0, true);
         w->documentsPane().lstDocuments_Change();
@@ -811,15 +824,14 @@ TEST_F(GridToolsTest, ADocumentWhoseFileIsGoneNoLongerPinsItsItem) {
             w->documentsPane().pilOut_ButtonAction();
             EXPECT_FALSE(watchdog.fired()) << "Out waited on a pipe";
         }
-        EXPECT_EQ(boxTexts(), QStringList{notInFolderQuestion(QStringLiteral("gone.pdf"), standing)});
-        EXPECT_EQ(documentCount(), 0);
+        EXPECT_EQ(boxTexts(), QStringList{notInFolderQuestion(c.document, c.standing)});
+        EXPECT_EQ(documentCount(), int(cases.size() - 1 - i));
         testsupport::presenter().clear();
         pressRemove();
         EXPECT_EQ(boxTexts(), QStringList());
-        EXPECT_TRUE(itemRow(a).isEmpty());
-        EXPECT_EQ(mDocumentTransfer::fEntryAt(entry).kind == mDocumentTransfer::EntryKind::Missing,
-                  standing.isEmpty());
-        QFile::remove(entry);
+        EXPECT_TRUE(itemRow(items[i]).isEmpty());
+        // What stood under the name stays as it was.
+        EXPECT_EQ(mDocumentTransfer::fEntryAt(entry).kind, before);
     }
 }
 

@@ -467,12 +467,25 @@ TEST_F(DocumentsIn, TheProgramsOwnFilesAreCopiedInButNeverMoved) {
         QDir().mkpath(docs);
     }
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6); // the vault in use is whole
+    // A datafile that lies at its own document place is not recorded there (an Out with Move
+    // would take it away): a copy comes in under a free name, and the file stays.
+    const QString inPlace = docs + QStringLiteral("/K/Kestova_DB");
+    ASSERT_TRUE(writeFile(inPlace, "a datafile in the documents folder"));
+    mGeneralSettings::SETpDBPath(storetest::urlOf(inPlace));
+    EXPECT_EQ(bringIn(inPlace, false).code, kProgramsOwnFile);
+    const mDocumentsIn::Result beside = bringIn(inPlace, true);
+    EXPECT_EQ(beside.code, kTransferOK);
+    EXPECT_EQ(recorded(), QStringList{"Kestova_DB_(2)"});
+    EXPECT_EQ(fileNames(docs + QStringLiteral("/K")), (QStringList{"Kestova_DB", "Kestova_DB_(2)"}));
+    EXPECT_FALSE(fIsSameFile(inPlace, docs + QStringLiteral("/K/Kestova_DB_(2)")));
+    reset({docs});
+    QDir().mkpath(docs);
     // The user's own files beside them are not the program's.
-    const QString beside = QFileInfo(m_datafile).absolutePath() + QStringLiteral("/notes.txt");
-    ASSERT_TRUE(writeFile(beside, "notes"));
-    EXPECT_FALSE(mDocumentsIn::fIsProgramsOwnFile(beside));
-    EXPECT_EQ(bringIn(beside, false).code, kTransferOK);
-    EXPECT_FALSE(QFileInfo::exists(beside));
+    const QString notes = QFileInfo(m_datafile).absolutePath() + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(writeFile(notes, "notes"));
+    EXPECT_FALSE(mDocumentsIn::fIsProgramsOwnFile(notes));
+    EXPECT_EQ(bringIn(notes, false).code, kTransferOK);
+    EXPECT_FALSE(QFileInfo::exists(notes));
     // A symbolic link to the datafile is brought in as a copy, and a move takes only the link.
     const QString link = downloads + QStringLiteral("/vault link");
     ASSERT_TRUE(makeLink(m_datafile, link));
