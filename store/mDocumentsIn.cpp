@@ -102,15 +102,6 @@ bool fIsProgramsOwnFile(const QString& path) {
 Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
     Result result;
     const QFileInfo sourceInfo(source);
-    const mDataBase::DocumentNames names = mDataBase::fDocumentNames(sourceInfo.fileName());
-    const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
-    const QString documentsFolder = mDataBase::fLocalPathFromURL(documentsPath);
-    const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(names.diskName, documentsPath);
-    const std::optional<QString> destination = mDataBase::fDocumentFile(names.diskName, documentsPath);
-    if (!subFolder || !destination) {
-        result.code = kInvalidName;
-        return result;
-    }
     // Only a regular file comes in: a link as the file it points to, and one that points
     // nowhere, or to anything but a file, not at all; nor a named pipe, a socket, a device or a
     // folder. Nothing of them is renamed, opened or read.
@@ -128,6 +119,15 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
     if (!entry.leadsToFile()) {
         result.code = kNotAFile;
         result.cause = fNotAFileCause(entry);
+        return result;
+    }
+    const mDataBase::DocumentNames names = mDataBase::fDocumentNames(sourceInfo.fileName());
+    const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
+    const QString documentsFolder = mDataBase::fLocalPathFromURL(documentsPath);
+    const std::optional<QString> subFolder = mDataBase::fDocumentSubFolder(names.diskName, documentsPath);
+    const std::optional<QString> destination = mDataBase::fDocumentFile(names.diskName, documentsPath);
+    if (!subFolder || !destination) {
+        result.code = kInvalidName;
         return result;
     }
     // The program's own files (its datafile, preferences, window cache, support files) are

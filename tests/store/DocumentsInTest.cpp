@@ -382,6 +382,8 @@ TEST_F(DocumentsIn, OnlyARegularFileComesIn) {
         }
     }
     EXPECT_EQ(kindAt(elsewhere + QStringLiteral("/the pipe")), QStringLiteral("a Named Pipe (FIFO)"));
+    // A folder named with a closing "/" (as some drops name one) is a folder too.
+    EXPECT_EQ(bringIn(elsewhere + QLatin1Char('/'), true).code, kNotAFile);
     EXPECT_EQ(
         fInErrorText(kNotAFile, QStringLiteral("a pipe.txt"),
                      fNotAFileCause(fEntryAt(elsewhere + QStringLiteral("/the pipe")))),
