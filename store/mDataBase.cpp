@@ -332,16 +332,20 @@ bool fLogonToDatabase(const QString& path) {
     // SQLite opens any file; the first read tells whether it is a database, and a database
     // without the vault's three tables (an empty file, another program's database) is no
     // vault: it is not opened, so nothing is ever written into it.
+    // The probe statement ends before any close: SQLite refuses to close a connection while
+    // a statement of it lives, and the driver would then forget the handle, the file open.
+    bool isVault = false;
     {
         platform::SqlStatement probe(fHandle(),
                                      QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
                                                     "'table' AND name IN (?, ?, ?)"));
-        if (!probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
-                         QStringLiteral("bas_doc_main")}) ||
-            !probe.next() || probe.integer(0) != 3) {
-            db.close();
-            return false;
-        }
+        isVault = probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
+                              QStringLiteral("bas_doc_main")}) &&
+                  probe.next() && probe.integer(0) == 3;
+    }
+    if (!isVault) {
+        db.close();
+        return false;
     }
     sPrepareConnection();
     return true;
