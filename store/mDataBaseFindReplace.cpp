@@ -1,64 +1,290 @@
-// The global find and replace over the bodies of all items.
+// The global find and replace over the bodies of all items, run on a worker thread with a
+// connection of its own, and the state the rest of the store keeps while it runs.
 
 #include "store/mDataBase.h"
 
-#include "app/KestovaState.h"
+#include "platform/SqlStatement.h"
+#include "platform/Wait.h"
 #include "store/mDataBaseInternal.h"
 #include "store/mItemBody.h"
 
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
 
 namespace mDataBase {
 
 namespace {
+
 // Bodies are read in pages by key, so a large vault never sits in memory at once.
 constexpr int kPageSize = 500;
-} // namespace
+// How long the waiting thread sleeps between two turns of its event loop, in ms.
+constexpr int kPollMs = 5;
 
-int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* cannotWrite,
-                               std::vector<int32_t>* changedKeys) {
-    if (cannotWrite)
-        cannotWrite->clear();
-    if (changedKeys)
-        changedKeys->clear();
+// Whether a find and replace runs, and the readings on connections of their own under way.
+struct RunState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    QThread* startedBy = nullptr;
+    int readings = 0;
+    // What waits for the end, run from the event loop afterwards (the starting thread only).
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
+};
+
+RunState& state() {
+    static RunState s;
+    return s;
+}
+
+// One run's outcome, written by its worker and read once it has finished.
+struct Outcome {
+    std::atomic<int64_t> searched{0};
+    std::atomic<int64_t> total{0};
+    bool committed = false;
+    std::optional<QSqlError> error;
     std::vector<int32_t> changed;
-    if (!internal::fHandle() || internal::fExecute(QStringLiteral("BEGIN"), {}, nullptr))
-        return -1;
-    // Everything happens in one transaction: a failure anywhere undoes every change.
-    auto fail = [cannotWrite](const std::optional<QSqlError>& error = std::nullopt) {
-        internal::fExecute(QStringLiteral("ROLLBACK"), {}, nullptr);
-        if (cannotWrite && error)
-            *cannotWrite = internal::fCannotWriteText(*error);
-        return -1;
-    };
+};
 
+// A name of its own for every run's connection.
+QString fUniqueConnectionName() {
+    static std::atomic<quint64> next{0};
+    return QStringLiteral("kestova-find-replace-%1").arg(++next);
+}
+
+// The run itself, on the connection `db` to `datafile`: the statements the vault connection ran
+// before, in one transaction; any failure rolls every change back.
+void sRun(sqlite3* db, const QString& datafile, const QString& findText, const QString& replacement,
+          Outcome& outcome) {
+    auto execute = [db, &datafile](const QString& sql, const QVariantList& values) {
+        return internal::fExecuteOn(db, datafile, sql, values, nullptr);
+    };
+    if ((outcome.error = execute(QStringLiteral("BEGIN"), {})))
+        return;
+    auto fail = [&](std::optional<QSqlError> error) {
+        execute(QStringLiteral("ROLLBACK"), {});
+        outcome.changed.clear();
+        outcome.error = error ? std::move(error)
+                              : QSqlError(QStringLiteral("Unable to read the items"), QString(),
+                                          QSqlError::StatementError, QStringLiteral("-1"));
+    };
+    if (const std::optional<RecordSet> count =
+            RecordSet::select(db, QStringLiteral("SELECT count(*) FROM bas_vau_main"), {})) {
+        outcome.total = count->int64(1);
+    } else {
+        fail(std::nullopt);
+        return;
+    }
     qlonglong lastKey = std::numeric_limits<qlonglong>::min();
     for (;;) {
-        std::optional<RecordSet> page = internal::fSelect(
+        std::optional<RecordSet> page = RecordSet::select(
+            db,
             QStringLiteral(
                 "SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk > ? ORDER BY vau_pk LIMIT ?"),
             {lastKey, kPageSize});
-        if (!page)
-            return fail();
+        if (!page) {
+            fail(std::nullopt);
+            return;
+        }
         if (page->recordCount() == 0)
             break;
         for (page->moveFirst(); !page->atEnd(); page->moveNext()) {
             lastKey = page->int64(1);
             const QString body = mItemBody::fReplaceInBody(page->text(2), findText, replacement);
+            ++outcome.searched;
             if (body.isNull())
                 continue;
-            if (const auto error = internal::fExecute(
-                    QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"), {body, lastKey},
-                    nullptr))
-                return fail(error);
-            changed.push_back(int32_t(lastKey));
+            if (auto error = execute(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                                     {body, lastKey})) {
+                fail(std::move(error));
+                return;
+            }
+            outcome.changed.push_back(int32_t(lastKey));
         }
     }
-    if (const auto error = internal::fExecute(QStringLiteral("COMMIT"), {}, nullptr))
-        return fail(error);
-    const auto count = int32_t(changed.size());
+    if (auto error = execute(QStringLiteral("COMMIT"), {})) {
+        fail(std::move(error));
+        return;
+    }
+    outcome.committed = true;
+}
+
+// Opens a connection of its own to the datafile on the calling (worker) thread, runs, and
+// closes and removes the connection. The datafile is never created: a missing one fails.
+void sRunOnOwnConnection(const QString& datafile, const QString& findText, const QString& replacement,
+                         Outcome& outcome) {
+    const QString name = fUniqueConnectionName();
+    std::exception_ptr escaped;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(datafile).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        try {
+            if (db.open()) {
+                // The page cache of the vault connection, so the run keeps the pages it writes.
+                platform::SqlStatement(db, QStringLiteral("PRAGMA cache_size = 20000")).run();
+                sRun(platform::fHandleOf(db), datafile, findText, replacement, outcome);
+            } else {
+                outcome.error = db.lastError();
+            }
+        } catch (...) {
+            // Closed without a commit, the transaction is undone.
+            escaped = std::current_exception();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
+// Sleeps up to kPollMs for `done`, then runs the event loop once without user input when on
+// the thread that started the run; other threads only sleep.
+template <typename Done> void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
+    state().changed.wait_for(lock, std::chrono::milliseconds(kPollMs), done);
+    if (done() || QThread::currentThread() != state().startedBy)
+        return;
+    lock.unlock();
+    platform::yieldNowWithoutUserInput();
+    lock.lock();
+}
+
+void sRunAfterwards() {
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
+    {
+        const std::lock_guard lock(state().mutex);
+        afterwards.swap(state().afterwards);
+    }
+    for (auto& [context, then] : afterwards) {
+        if (context)
+            QMetaObject::invokeMethod(context.data(), std::move(then), Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
+namespace internal {
+
+OwnConnectionReading::OwnConnectionReading() {
+    std::unique_lock lock(state().mutex);
+    while (state().running)
+        sWaitTurn(lock, [] { return !state().running; });
+    ++state().readings;
+}
+
+OwnConnectionReading::~OwnConnectionReading() {
+    {
+        const std::lock_guard lock(state().mutex);
+        --state().readings;
+    }
+    state().changed.notify_all();
+}
+
+} // namespace internal
+
+bool fFindReplaceRunning() {
+    const std::lock_guard lock(state().mutex);
+    return state().running;
+}
+
+void sWaitForFindReplace() {
+    std::unique_lock lock(state().mutex);
+    while (state().running)
+        sWaitTurn(lock, [] { return !state().running; });
+}
+
+void sAfterFindReplace(QObject* context, std::function<void()> then) {
+    {
+        const std::lock_guard lock(state().mutex);
+        if (state().running) {
+            state().afterwards.emplace_back(context, std::move(then));
+            return;
+        }
+    }
+    if (context)
+        then();
+}
+
+int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* cannotWrite,
+                               std::vector<int32_t>* changedKeys, const FindReplaceProgress& progress) {
+    if (cannotWrite)
+        cannotWrite->clear();
     if (changedKeys)
-        *changedKeys = std::move(changed);
+        changedKeys->clear();
+    sWaitForFindReplace(); // one run at a time
+    if (!internal::fHandle())
+        return -1;
+    // The worker opens the datafile by its path: once the file the vault connection holds was
+    // moved or replaced, the path names another file, which is never written.
+    if (internal::fDatafileHasMoved()) {
+        if (cannotWrite)
+            *cannotWrite = internal::fCannotWriteText(internal::fMovedError());
+        return -1;
+    }
+    const QString datafile = internal::fDatafilePath();
+
+    // From here the vault connection's statements wait; readings on connections of their own
+    // that are under way end first.
+    {
+        std::unique_lock lock(state().mutex);
+        state().running = true;
+        state().startedBy = QThread::currentThread();
+        while (state().readings > 0)
+            sWaitTurn(lock, [] { return state().readings == 0; });
+    }
+    Outcome outcome;
+    std::exception_ptr escaped;
+    std::thread worker([&] {
+        try {
+            sRunOnOwnConnection(datafile, findText, replacement, outcome);
+        } catch (...) {
+            // Closing the connection without a commit has undone the run; the error is the
+            // GUI thread's to handle, as any error of a handler is.
+            escaped = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(state().mutex);
+            state().running = false;
+        }
+        state().changed.notify_all();
+    });
+    int64_t shown = -1;
+    {
+        std::unique_lock lock(state().mutex);
+        while (state().running) {
+            sWaitTurn(lock, [] { return !state().running; });
+            const int64_t searched = outcome.searched;
+            if (progress && searched != shown && state().running) {
+                shown = searched;
+                lock.unlock();
+                progress(searched, outcome.total);
+                lock.lock();
+            }
+        }
+    }
+    worker.join();
+    sRunAfterwards();
+    if (escaped)
+        std::rethrow_exception(escaped);
+
+    if (!outcome.committed) {
+        if (cannotWrite && outcome.error)
+            *cannotWrite = internal::fCannotWriteText(*outcome.error);
+        return -1;
+    }
+    const auto count = int32_t(outcome.changed.size());
+    if (changedKeys)
+        *changedKeys = std::move(outcome.changed);
     return count;
 }
 
