@@ -30,6 +30,15 @@ constexpr int kPageSize = 500;
 // How long the waiting thread sleeps between two turns of its event loop, in ms.
 constexpr int kPollMs = 5;
 
+// One run's outcome, written by its worker and read once it has finished.
+struct Outcome {
+    std::atomic<int64_t> searched{0};
+    std::atomic<int64_t> total{0};
+    bool committed = false;
+    std::optional<QSqlError> error;
+    std::vector<int32_t> changed;
+};
+
 // Whether a find and replace runs, and the readings on connections of their own under way.
 struct RunState {
     std::mutex mutex;
@@ -39,21 +48,17 @@ struct RunState {
     int readings = 0;
     // What waits for the end, run from the event loop afterwards (the starting thread only).
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
+    // The run's progress and whom to tell, at every wait's turn on the starting thread (also a
+    // wait of a timer's statement inside the run's own wait).
+    const Outcome* outcome = nullptr;
+    const FindReplaceProgress* progress = nullptr;
+    int64_t shown = -1;
 };
 
 RunState& state() {
     static RunState s;
     return s;
 }
-
-// One run's outcome, written by its worker and read once it has finished.
-struct Outcome {
-    std::atomic<int64_t> searched{0};
-    std::atomic<int64_t> total{0};
-    bool committed = false;
-    std::optional<QSqlError> error;
-    std::vector<int32_t> changed;
-};
 
 // A name of its own for every run's connection.
 QString fUniqueConnectionName() {
@@ -150,11 +155,21 @@ void sRunOnOwnConnection(const QString& datafile, const QString& findText, const
 
 // Sleeps up to kPollMs for `done`, then runs the event loop once without user input when on
 // the thread that started the run; other threads only sleep.
-template <typename Done> void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
+template <typename Done>
+void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
     state().changed.wait_for(lock, std::chrono::milliseconds(kPollMs), done);
     if (done() || QThread::currentThread() != state().startedBy)
         return;
+    RunState& s = state();
+    const FindReplaceProgress* progress = s.running && s.outcome ? s.progress : nullptr;
+    const int64_t searched = progress ? s.outcome->searched.load() : -1;
+    const int64_t total = progress ? s.outcome->total.load() : 0;
+    const bool tell = progress && *progress && searched != s.shown;
+    if (tell)
+        s.shown = searched;
     lock.unlock();
+    if (tell)
+        (*progress)(searched, total);
     platform::yieldNowWithoutUserInput();
     lock.lock();
 }
@@ -235,14 +250,17 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
 
     // From here the vault connection's statements wait; readings on connections of their own
     // that are under way end first.
+    Outcome outcome;
     {
         std::unique_lock lock(state().mutex);
         state().running = true;
         state().startedBy = QThread::currentThread();
+        state().outcome = &outcome;
+        state().progress = &progress;
+        state().shown = -1;
         while (state().readings > 0)
             sWaitTurn(lock, [] { return state().readings == 0; });
     }
-    Outcome outcome;
     std::exception_ptr escaped;
     std::thread worker([&] {
         try {
@@ -255,23 +273,12 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
         {
             const std::lock_guard lock(state().mutex);
             state().running = false;
+            state().outcome = nullptr;
+            state().progress = nullptr;
         }
         state().changed.notify_all();
     });
-    int64_t shown = -1;
-    {
-        std::unique_lock lock(state().mutex);
-        while (state().running) {
-            sWaitTurn(lock, [] { return !state().running; });
-            const int64_t searched = outcome.searched;
-            if (progress && searched != shown && state().running) {
-                shown = searched;
-                lock.unlock();
-                progress(searched, outcome.total);
-                lock.lock();
-            }
-        }
-    }
+    sWaitForFindReplace();
     worker.join();
     sRunAfterwards();
     if (escaped)
