@@ -155,8 +155,7 @@ void sRunOnOwnConnection(const QString& datafile, const QString& findText, const
 
 // Sleeps up to kPollMs for `done`, then runs the event loop once without user input when on
 // the thread that started the run; other threads only sleep.
-template <typename Done>
-void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
+template <typename Done> void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
     state().changed.wait_for(lock, std::chrono::milliseconds(kPollMs), done);
     if (done() || QThread::currentThread() != state().startedBy)
         return;

@@ -358,9 +358,11 @@ TEST_F(FindReplaceWindow, AnUnsavedChangeInPlaceStopsTheRunInEitherEditor) {
 // many bodies were searched, while the fields, Replace (and Return), Close and the close box
 // are held until the run ends; the result is the same as ever.
 TEST_F(FindReplaceWindow, TheRunGoesOnAWorkerWhileTheWindowShowsHowFarItIsAndHoldsItsControls) {
-    const int32_t longNote = addItem(inbox, QStringLiteral("Long"), rtfBody(QStringLiteral("the plan ") + longLog()));
+    const int32_t longNote =
+        addItem(inbox, QStringLiteral("Long"), rtfBody(QStringLiteral("the plan ") + longLog()));
     const int32_t small = addItem(inbox, QStringLiteral("Small"), rtfBody("a plan"));
-    const int32_t last = addItem(inbox, QStringLiteral("Last"), rtfBody(longLog() + QStringLiteral(" last plan")));
+    const int32_t last =
+        addItem(inbox, QStringLiteral("Last"), rtfBody(longLog() + QStringLiteral(" last plan")));
     wFindReplace* f = openFindReplace();
     f->txtFind->setText(QStringLiteral("plan"));
     f->txtReplace->setText(QStringLiteral("goal"));
@@ -421,7 +423,8 @@ TEST_F(FindReplaceWindow, TheRunGoesOnAWorkerWhileTheWindowShowsHowFarItIsAndHol
 // Quit while a run goes on (from the menu, as any window has it) closes the windows once the
 // run has committed.
 TEST_F(FindReplaceWindow, QuitDuringARunWaitsForTheCommit) {
-    const int32_t key = addItem(inbox, QStringLiteral("Long"), rtfBody(QStringLiteral("the plan ") + longLog()));
+    const int32_t key =
+        addItem(inbox, QStringLiteral("Long"), rtfBody(QStringLiteral("the plan ") + longLog()));
     openWindow();
     QPointer<wFindReplace> f = openFindReplace();
     std::optional<bool> runningAfterQuit;
@@ -480,7 +483,8 @@ TEST_F(FindReplaceWindow, TheTabViewReadsABodyAskedForDuringARunAfterTheCommit) 
     EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 2"));
     ASSERT_TRUE(readingDuringTheRun.has_value());
     EXPECT_FALSE(*readingDuringTheRun);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->txt1(1)->toPlainText() == QStringLiteral("a goal"); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([view] { return view->txt1(1)->toPlainText() == QStringLiteral("a goal"); }, 60000));
     EXPECT_TRUE(view->txt1(1)->isEnabled());
     delete view;
     EXPECT_TRUE(boxTexts().isEmpty());
