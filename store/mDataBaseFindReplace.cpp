@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -66,6 +67,44 @@ QString fUniqueConnectionName() {
     return QStringLiteral("kestova-find-replace-%1").arg(++next);
 }
 
+// How many threads at most search the bodies of a page at once (each holds a body and its
+// replaced form: some 150 MB for a note of 20 MB).
+constexpr int kMostThreads = 4;
+
+// Replaces in each of `bodies` (the stored values), on several threads when there are several:
+// each becomes its replaced form, or null when it holds no match (or must not be touched).
+// `searched` counts the bodies done. An error of any body is thrown here, after every thread
+// has ended.
+void sReplaceInBodies(std::vector<QString>& bodies, const QString& findText, const QString& replacement,
+                      std::atomic<int64_t>& searched) {
+    std::atomic<size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr escaped;
+    auto work = [&] {
+        for (size_t i = next++; i < bodies.size(); i = next++) {
+            try {
+                bodies[i] = mItemBody::fReplaceInBody(bodies[i], findText, replacement);
+            } catch (...) {
+                const std::lock_guard lock(failed);
+                if (!escaped)
+                    escaped = std::current_exception();
+                next = bodies.size();
+            }
+            ++searched;
+        }
+    };
+    const int helpers =
+        std::min({kMostThreads, QThread::idealThreadCount(), static_cast<int>(bodies.size())}) - 1;
+    std::vector<std::thread> threads;
+    for (int h = 0; h < helpers; ++h)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
 // The run itself, on the connection `db` to `datafile`: the statements the vault connection ran
 // before, in one transaction; any failure rolls every change back.
 void sRun(sqlite3* db, const QString& datafile, const QString& findText, const QString& replacement,
@@ -102,18 +141,28 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
         }
         if (page->recordCount() == 0)
             break;
+        std::vector<qlonglong> keys;
+        std::vector<QString> bodies;
+        keys.reserve(size_t(page->recordCount()));
+        bodies.reserve(size_t(page->recordCount()));
         for (page->moveFirst(); !page->atEnd(); page->moveNext()) {
-            lastKey = page->int64(1);
-            const QString body = mItemBody::fReplaceInBody(page->text(2), findText, replacement);
-            ++outcome.searched;
-            if (body.isNull())
+            keys.push_back(page->int64(1));
+            bodies.push_back(page->text(2));
+        }
+        page.reset();
+        lastKey = keys.back();
+        sReplaceInBodies(bodies, findText, replacement, outcome.searched);
+        // Written in the order of the keys, as they were read.
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (bodies[i].isNull())
                 continue;
             if (auto error = execute(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
-                                     {body, lastKey})) {
+                                     {bodies[i], keys[i]})) {
                 fail(std::move(error));
                 return;
             }
-            outcome.changed.push_back(int32_t(lastKey));
+            QString().swap(bodies[i]);
+            outcome.changed.push_back(int32_t(keys[i]));
         }
     }
     if (auto error = execute(QStringLiteral("COMMIT"), {})) {

@@ -66,7 +66,9 @@ private:
 
 template <class Source> QString visibleTextOnly(Source rtf) {
     QString out;
-    out.reserve(rtf.size() / 2);
+    // A unit of text comes from one character of the source at least (the pages of the
+    // reservation that the text does not reach are never touched).
+    out.reserve(rtf.size());
     Tables tables;
     TextOnlySink sink(out);
     Interpreter<TextOnlySink, Source> interpreter(rtf, sink, tables);
@@ -293,16 +295,23 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
     // Most bodies hold no match: their text is tested before any source is mapped.
     const QString text = visibleTextOnly(rtf);
     const qsizetype len = find.size();
-    // The units of every occurrence, those that overlap others included: the sources of
-    // these alone are mapped.
+    // Every occurrence, those that overlap others included, found once; the sources of their
+    // units alone are mapped.
+    std::vector<qsizetype> occurrences;
     std::vector<std::pair<qsizetype, qsizetype>> needed;
     for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
          p = text.indexOf(find, p + 1, Qt::CaseInsensitive)) {
+        occurrences.push_back(p);
         if (!needed.empty() && p <= needed.back().second)
             needed.back().second = p + len;
         else
             needed.emplace_back(p, p + len);
     }
+    // The first occurrence at or after `from` (-1 when none), as indexOf would find it.
+    const auto occurrenceFrom = [&occurrences](qsizetype from) -> qsizetype {
+        const auto it = std::lower_bound(occurrences.begin(), occurrences.end(), from);
+        return it == occurrences.end() ? -1 : *it;
+    };
     if (needed.empty())
         return 0;
     std::vector<std::pair<qsizetype, qsizetype>> binary;
@@ -345,8 +354,7 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
     int count = 0;
     qsizetype copied = 0;
     qsizetype next = 0;
-    for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
-         p = text.indexOf(find, next, Qt::CaseInsensitive)) {
+    for (qsizetype p = occurrenceFrom(0); p >= 0; p = occurrenceFrom(next)) {
         // A match that holds a character the reader placed (a note's bracket) is no text of
         // the body: the replacement would go into the markup where it stands. Every match
         // that begins before the last such character holds it too.
