@@ -70,6 +70,9 @@ QString fUniqueConnectionName() {
 // How many threads at most search the bodies of a page at once (each holds a body and its
 // replaced form: some 150 MB for a note of 20 MB).
 constexpr int kMostThreads = 4;
+// The stored characters searched at once at most (a batch ends with the body that passes it):
+// three notes of 20 MB, or a page of small ones.
+constexpr qsizetype kBatchChars = 96'000'000;
 
 // Replaces in each of `bodies` (the stored values), on several threads when there are several:
 // each becomes its replaced form, or null when it holds no match (or must not be touched).
@@ -141,29 +144,40 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
         }
         if (page->recordCount() == 0)
             break;
+        // The bodies in batches of about kBatchChars, searched on several threads, then written
+        // in the order of their keys, as they were read.
         std::vector<qlonglong> keys;
         std::vector<QString> bodies;
-        keys.reserve(size_t(page->recordCount()));
-        bodies.reserve(size_t(page->recordCount()));
-        for (page->moveFirst(); !page->atEnd(); page->moveNext()) {
-            keys.push_back(page->int64(1));
-            bodies.push_back(page->text(2));
-        }
-        page.reset();
-        lastKey = keys.back();
-        sReplaceInBodies(bodies, findText, replacement, outcome.searched);
-        // Written in the order of the keys, as they were read.
-        for (size_t i = 0; i < keys.size(); ++i) {
-            if (bodies[i].isNull())
-                continue;
-            if (auto error = execute(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
-                                     {bodies[i], keys[i]})) {
-                fail(std::move(error));
-                return;
+        qsizetype held = 0;
+        const auto searchAndWrite = [&]() -> bool {
+            sReplaceInBodies(bodies, findText, replacement, outcome.searched);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (bodies[i].isNull())
+                    continue;
+                if (auto error =
+                        execute(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                                {bodies[i], keys[i]})) {
+                    fail(std::move(error));
+                    return false;
+                }
+                QString().swap(bodies[i]);
+                outcome.changed.push_back(int32_t(keys[i]));
             }
-            QString().swap(bodies[i]);
-            outcome.changed.push_back(int32_t(keys[i]));
+            keys.clear();
+            bodies.clear();
+            held = 0;
+            return true;
+        };
+        for (page->moveFirst(); !page->atEnd(); page->moveNext()) {
+            lastKey = page->int64(1);
+            keys.push_back(lastKey);
+            bodies.push_back(page->text(2));
+            held += bodies.back().size();
+            if (held >= kBatchChars && !searchAndWrite())
+                return;
         }
+        if (!keys.empty() && !searchAndWrite())
+            return;
     }
     if (auto error = execute(QStringLiteral("COMMIT"), {})) {
         fail(std::move(error));
