@@ -21,6 +21,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <utility>
 
 namespace mDataBase {
 
@@ -70,15 +71,15 @@ QString fUniqueConnectionName() {
 // How many threads at most search the bodies of a page at once (each holds a body and its
 // replaced form: some 150 MB for a note of 20 MB).
 constexpr int kMostThreads = 4;
-// The stored characters searched at once at most (a batch ends with the body that passes it):
+// The stored bytes searched at once at most (a batch ends with the body that passes it):
 // three notes of 20 MB, or a page of small ones.
-constexpr qsizetype kBatchChars = 96'000'000;
+constexpr qsizetype kBatchBytes = 96'000'000;
 
-// Replaces in each of `bodies` (the stored values), on several threads when there are several:
-// each becomes its replaced form, or null when it holds no match (or must not be touched).
-// `searched` counts the bodies done. An error of any body is thrown here, after every thread
-// has ended.
-void sReplaceInBodies(std::vector<QString>& bodies, const QString& findText, const QString& replacement,
+// Replaces in each of `bodies` (the stored values' bytes), on several threads when there are
+// several: each becomes its replaced form, or null when it holds no match (or must not be
+// touched). `searched` counts the bodies done. An error of any body is thrown here, after
+// every thread has ended.
+void sReplaceInBodies(std::vector<QByteArray>& bodies, const QString& findText, const QString& replacement,
                       std::atomic<int64_t>& searched) {
     std::atomic<size_t> next{0};
     std::mutex failed;
@@ -86,7 +87,7 @@ void sReplaceInBodies(std::vector<QString>& bodies, const QString& findText, con
     auto work = [&] {
         for (size_t i = next++; i < bodies.size(); i = next++) {
             try {
-                bodies[i] = mItemBody::fReplaceInBody(bodies[i], findText, replacement);
+                bodies[i] = mItemBody::fReplaceInStoredBytes(bodies[i], findText, replacement);
             } catch (...) {
                 const std::lock_guard lock(failed);
                 if (!escaped)
@@ -133,34 +134,31 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
     }
     qlonglong lastKey = std::numeric_limits<qlonglong>::min();
     for (;;) {
-        std::optional<RecordSet> page = RecordSet::select(
-            db,
-            QStringLiteral(
-                "SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk > ? ORDER BY vau_pk LIMIT ?"),
-            {lastKey, kPageSize});
-        if (!page) {
+        // The rows of a page as SQLite steps to them: each body is copied once, as the bytes
+        // the datafile holds.
+        platform::SqlStatement page(
+            db, QStringLiteral(
+                    "SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk > ? ORDER BY vau_pk LIMIT ?"));
+        if (!page.bind({lastKey, kPageSize})) {
             fail(std::nullopt);
             return;
         }
-        if (page->recordCount() == 0)
-            break;
-        // The bodies in batches of about kBatchChars, searched on several threads, then written
+        // The bodies in batches of about kBatchBytes, searched on several threads, then written
         // in the order of their keys, as they were read.
         std::vector<qlonglong> keys;
-        std::vector<QString> bodies;
+        std::vector<QByteArray> bodies;
         qsizetype held = 0;
         const auto searchAndWrite = [&]() -> bool {
             sReplaceInBodies(bodies, findText, replacement, outcome.searched);
             for (size_t i = 0; i < keys.size(); ++i) {
                 if (bodies[i].isNull())
                     continue;
-                if (auto error =
-                        execute(QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
-                                {bodies[i], keys[i]})) {
+                if (auto error = execute(
+                        QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                        {QVariant::fromValue(platform::SqlText{std::exchange(bodies[i], {})}), keys[i]})) {
                     fail(std::move(error));
                     return false;
                 }
-                QString().swap(bodies[i]);
                 outcome.changed.push_back(int32_t(keys[i]));
             }
             keys.clear();
@@ -168,15 +166,21 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
             held = 0;
             return true;
         };
-        for (page->moveFirst(); !page->atEnd(); page->moveNext()) {
-            lastKey = page->int64(1);
+        while (page.next()) {
+            lastKey = page.integer(0);
             keys.push_back(lastKey);
-            bodies.push_back(page->text(2));
+            bodies.push_back(page.bytes(1));
             held += bodies.back().size();
-            if (held >= kBatchChars && !searchAndWrite())
+            if (held >= kBatchBytes && !searchAndWrite())
                 return;
         }
-        if (!keys.empty() && !searchAndWrite())
+        if (page.failed()) {
+            fail(std::nullopt);
+            return;
+        }
+        if (keys.empty())
+            break;
+        if (!searchAndWrite())
             return;
     }
     if (auto error = execute(QStringLiteral("COMMIT"), {})) {

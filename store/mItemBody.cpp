@@ -238,12 +238,19 @@ void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style) {
 }
 
 QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement, int* count) {
+    const QByteArray replaced = fReplaceInStoredBytes(stored.toUtf8(), find, replacement, count);
+    return replaced.isNull() ? QString() : QString::fromLatin1(replaced);
+}
+
+QByteArray fReplaceInStoredBytes(QByteArrayView stored, const QString& find, const QString& replacement,
+                                 int* count) {
     if (count)
         *count = 0;
     // The encrypted form stored verbatim: its cipher text is never touched.
     if (find.isEmpty() || fBeginsWithEncryptedMarker(stored))
         return {};
-    const QByteArray bytes = fDecode(stored);
+    // Every character that is no Base64 digit is passed over, whatever its encoding.
+    const QByteArray bytes = platform::fromBase64Lines(QByteArray::fromRawData(stored.data(), stored.size()));
     int n = 0;
     QByteArray changed;
     switch (*kindOfBytes(bytes, false)) {
@@ -277,7 +284,7 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
         *count = n;
     if (n == 0)
         return {};
-    return fEncode(changed);
+    return platform::toBase64Lines(changed);
 }
 
 } // namespace mItemBody

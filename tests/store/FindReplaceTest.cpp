@@ -119,6 +119,10 @@ TEST_F(FindReplace, CountsItemsAndKeepsTokensAndDates) {
         }
     }
     EXPECT_EQ(decoded(body(m_keys[1])), kHead + QStringLiteral("a idea}"));
+    // Written as text, as every body is.
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM bas_vau_main WHERE typeof(vau_data) <> 'text'")).toInt(),
+        0);
     // The window that held the item before the run can still save it.
     EXPECT_EQ(mDataBase::fUpdateItem(expected[11 + 1], 0, 1, QString(), QStringLiteral("T"), QString(),
                                      rtf("mine"), 1, m_keys[1]),
