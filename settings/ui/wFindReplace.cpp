@@ -6,6 +6,7 @@
 #include "settings/mFindReplaceStatus.h"
 #include "store/mDataBase.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -173,10 +174,8 @@ void wFindReplace::btnReplace_Action() {
         });
     // A Quit meanwhile may have closed the window once the run committed: what follows the
     // commit is done all the same.
-    if (self) {
-        sSetRunning(false);
+    if (self)
         sttInfo->setText(mFindReplaceStatus::fStatusText(n));
-    }
     // Every window holding one of the rewritten items shows it as stored now. The tokens stay
     // as they were, which is why the editors had to store their edits first.
     for (int32_t key : changed)
@@ -184,6 +183,11 @@ void wFindReplace::btnReplace_Action() {
     if (n < 0)
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(cannotWrite));
     mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView);
+    // The keys and clicks held during the run reach the window while its controls are still
+    // off: a Return or a click on Replace made while it ran starts no second run.
+    QCoreApplication::processEvents();
+    if (self)
+        sSetRunning(false);
 }
 
 void wFindReplace::sSetRunning(bool running) {

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <optional>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -383,9 +384,13 @@ TEST_F(FindReplaceWindow, TheRunGoesOnAWorkerWhileTheWindowShowsHowFarItIsAndHol
             return;
         if (++turns == 1) {
             closed = f->close();
-            // Return and a click on Replace start no second run.
+            // Return and a click on Replace start no second run, neither at once nor when the
+            // window system delivers the keys it held during the run.
             QTest::keyClick(f->txtReplace, Qt::Key_Return);
             f->btnReplace->click();
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    f->windowHandle(), type, Qt::Key_Return, Qt::NoModifier);
         }
         for (QWidget* control : controls)
             anyEnabled = anyEnabled || control->isEnabled();
@@ -397,6 +402,7 @@ TEST_F(FindReplaceWindow, TheRunGoesOnAWorkerWhileTheWindowShowsHowFarItIsAndHol
     timer.start();
     QTest::keyClick(f->txtReplace, Qt::Key_Return);
     timer.stop();
+    QApplication::processEvents();
 
     EXPECT_GE(turns, 2);
     EXPECT_FALSE(anyEnabled);
