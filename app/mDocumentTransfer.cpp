@@ -35,9 +35,53 @@ bool present(const QString& path) {
     return fIsPresent(path);
 }
 
-bool isSymLink(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+// A folder, or a link to one.
+bool isFolder(const QString& path) {
+    return fEntryAt(path).leadsTo == EntryKind::Folder;
+}
+
+EntryKind kindOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    if (S_ISFIFO(mode))
+        return EntryKind::Pipe;
+    if (S_ISSOCK(mode))
+        return EntryKind::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return EntryKind::Device;
+    return EntryKind::Other;
+}
+
+// The kind of a path the system could not look at, from its error.
+EntryKind kindOfFailure(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP ? EntryKind::Missing : EntryKind::Unreadable;
+}
+
+// Opens `path` to read it as a source, never waiting (a named pipe nobody writes, a device)
+// and never taking a terminal; gives the descriptor when what was opened is a regular file,
+// with its facts in `info`. Otherwise -1, with `notAFile` set when something other than a
+// regular file was opened (a pipe, a device, a folder swapped in after it was tested), else
+// the system's error in errno.
+int openSourceFile(const QString& path, struct stat& info, bool& notAFile) {
+    notAFile = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A socket cannot be opened at all: it is no file.
+        notAFile = errno == ENXIO || errno == EISDIR;
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        notAFile = true;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 // The code for a failed copy whose cause the file system does not name exactly.
@@ -135,10 +179,24 @@ QString temporaryName(const QString& folder) {
 // leaves no file behind; nothing is ever replaced.
 int32_t copyThroughTemporary(const QString& source, const QString& destination, bool keepTime,
                              QString* cause) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    struct stat sourceInfo {};
+    bool notAFile = false;
+    const int fd = openSourceFile(source, sourceInfo, notAFile);
+    if (fd < 0) {
+        if (notAFile) {
+            setCause(cause, fNotAFileCause(fEntryAt(source)));
+            return kNotAFile;
+        }
+        const int error = errno;
+        setCause(cause, qt_error_string(error));
+        return error == ENOENT || error == ENOTDIR || error == ELOOP ? kFileNotFound
+                                                                     : renameFailureCode(error, source);
+    }
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         setCause(cause, in.errorString());
-        return failureCode(in, source, destination);
+        return kUnexpected;
     }
     const QString temporary = temporaryName(QFileInfo(destination).absolutePath());
     QFile out(temporary);
@@ -170,9 +228,12 @@ int32_t copyThroughTemporary(const QString& source, const QString& destination, 
         setCause(cause, qt_error_string(error));
         return renameFailureCode(error, source);
     }
-    out.setPermissions(QFileInfo(source).permissions());
-    if (keepTime)
-        out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    // The rights and (for a move) the time of the file that was read.
+    ::fchmod(out.handle(), sourceInfo.st_mode & 0777);
+    if (keepTime) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, sourceInfo.st_mtim};
+        ::futimens(out.handle(), times);
+    }
     out.close();
     sStepDone(Step::Written);
     int error = 0;
@@ -232,6 +293,10 @@ QString codeText(int32_t code) {
         return QStringLiteral("Invalid Name ...");
     case kFolderNotMade:
         return QStringLiteral("Cannot Make the Documents Sub-Folder ...");
+    case kNotAFile:
+        return QStringLiteral("Not a File ...");
+    case kProgramsOwnFile:
+        return QStringLiteral("Kestova's Own File ...");
     default:
         return {};
     }
@@ -261,20 +326,27 @@ std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch) {
 
 int32_t fPlace(const QString& source, const QString& destination, bool copy, QString* cause) {
     setCause(cause, QString());
-    if (!present(source))
+    const Entry entry = fEntryAt(source);
+    if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable)
         return kFileNotFound;
     const QString folder = QFileInfo(destination).absolutePath();
-    if (!QFileInfo(folder).isDir())
+    if (!isFolder(folder))
         return kDestinationMissing;
     sRemoveLeftoverTemporaries(folder);
     if (present(destination))
         return kFileAlreadyExists;
     // A link is placed as the file it points to, copied: a further name of the link would
     // point elsewhere (or nowhere) from its new folder, and one of the file would share it.
-    const bool link = isSymLink(source);
-    if (link && !QFileInfo::exists(source)) {
+    const bool link = entry.isLink();
+    if (link && (entry.leadsTo == EntryKind::Missing || entry.leadsTo == EntryKind::Unreadable)) {
         setCause(cause, qt_error_string(ENOENT));
         return kFileNotFound;
+    }
+    // Only a regular file is placed: a pipe or a device would be read for ever (or hold the
+    // program until someone writes), and a name given to one would be no document.
+    if (!entry.leadsToFile()) {
+        setCause(cause, fNotAFileCause(entry));
+        return kNotAFile;
     }
     // The source goes last: one whose folder does not let it go is not placed at all.
     if (!copy && !QFileInfo(QFileInfo(source).absolutePath()).isWritable()) {
@@ -284,7 +356,21 @@ int32_t fPlace(const QString& source, const QString& destination, bool copy, QSt
     if (!copy && !link) {
         int error = 0;
         switch (linkWithoutReplacing(source, destination, error)) {
-        case Linked::Done:
+        case Linked::Done: {
+            // The new name must be the file that was tested: an entry swapped for another
+            // meanwhile (a pipe, another file) loses the name again.
+            const Entry placed = fEntryAt(destination);
+            if (placed.kind != EntryKind::File || placed.device != entry.device ||
+                placed.inode != entry.inode) {
+                ::unlink(QFile::encodeName(destination).constData());
+                fSyncFolder(folder);
+                if (placed.kind != EntryKind::File) {
+                    setCause(cause, fNotAFileCause(placed));
+                    return kNotAFile;
+                }
+                setCause(cause, QStringLiteral("The File Was Replaced While It Was Being Moved ..."));
+                return kFileInUse;
+            }
             if (!fSyncFolder(folder)) {
                 error = errno;
                 ::unlink(QFile::encodeName(destination).constData());
@@ -293,6 +379,7 @@ int32_t fPlace(const QString& source, const QString& destination, bool copy, QSt
             }
             sStepDone(Step::Placed);
             return kTransferOK;
+        }
         case Linked::Failed:
             setCause(cause, qt_error_string(error));
             return renameFailureCode(error, source);
@@ -325,7 +412,7 @@ int32_t fTransfer(const QString& source, const QString& destination, bool copy, 
     setCause(cause, QString());
     if (!present(source))
         return kFileNotFound;
-    if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
+    if (!isFolder(QFileInfo(destination).absolutePath()))
         return kDestinationMissing;
     if (present(destination))
         return kFileAlreadyExists;
@@ -412,14 +499,67 @@ void sRemoveLeftoverTemporaries(const QString& folder) {
     }
 }
 
-bool fIsPresent(const QString& path) {
+Entry fEntryAt(const QString& path) {
+    Entry entry;
+    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    if (::lstat(name.constData(), &info) != 0) {
+        entry.kind = entry.leadsTo = kindOfFailure(errno);
+        return entry;
+    }
+    entry.kind = entry.leadsTo = kindOf(info.st_mode);
+    entry.device = info.st_dev;
+    entry.inode = info.st_ino;
+    if (entry.isLink()) {
+        struct stat end {};
+        entry.leadsTo = ::stat(name.constData(), &end) == 0 ? kindOf(end.st_mode) : kindOfFailure(errno);
+    }
+    return entry;
+}
+
+QString fKindText(EntryKind kind) {
+    switch (kind) {
+    case EntryKind::Missing:
+        return QStringLiteral("Nothing");
+    case EntryKind::Unreadable:
+        return QStringLiteral("Something that Cannot Be Looked At");
+    case EntryKind::File:
+        return QStringLiteral("a File");
+    case EntryKind::Folder:
+        return QStringLiteral("a Folder");
+    case EntryKind::Link:
+        return QStringLiteral("a Link");
+    case EntryKind::Pipe:
+        return QStringLiteral("a Named Pipe (FIFO)");
+    case EntryKind::Socket:
+        return QStringLiteral("a Socket");
+    case EntryKind::Device:
+        return QStringLiteral("a Device");
+    case EntryKind::Other:
+        break;
+    }
+    return QStringLiteral("a Special Entry");
+}
+
+QString fEntryText(const Entry& entry) {
+    if (!entry.isLink())
+        return fKindText(entry.kind);
+    return entry.leadsTo == EntryKind::Missing ? QStringLiteral("a Link that Points Nowhere")
+                                               : QStringLiteral("a Link to ") + fKindText(entry.leadsTo);
+}
+
+QString fNotAFileCause(const Entry& entry) {
+    return QStringLiteral("This Is ") + fEntryText(entry) +
+           QStringLiteral(", Not a File: Only Files Can Be Attached ...");
+}
+
+bool fIsPresent(const QString& path) {
+    const EntryKind kind = fEntryAt(path).kind;
+    return kind != EntryKind::Missing && kind != EntryKind::Unreadable;
 }
 
 bool fIsRegularFile(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return fEntryAt(path).kind == EntryKind::File;
 }
 
 bool fIsSameEntry(const QString& a, const QString& b) {
@@ -430,12 +570,12 @@ bool fIsSameEntry(const QString& a, const QString& b) {
 
 int32_t fMakeFolder(const QString& folder, QString* cause) {
     setCause(cause, QString());
-    if (QFileInfo(folder).isDir())
+    if (isFolder(folder))
         return kTransferOK;
     const QString parent = QFileInfo(folder).absolutePath();
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
         const int error = errno;
-        if (error == EEXIST && QFileInfo(folder).isDir())
+        if (error == EEXIST && isFolder(folder))
             return kTransferOK; // made meanwhile
         setCause(cause, folder + QChar(13) + qt_error_string(error));
         return kFolderNotMade;
@@ -459,10 +599,20 @@ bool fIsSameFile(const QString& a, const QString& b) {
 bool fHasSameContent(const QString& a, const QString& b) {
     if (fIsSameFile(a, b))
         return true;
-    QFile first(a);
-    QFile second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
-        first.size() != second.size())
+    struct stat firstInfo {};
+    struct stat secondInfo {};
+    bool notAFile = false;
+    const int firstFd = openSourceFile(a, firstInfo, notAFile);
+    if (firstFd < 0)
+        return false;
+    QFile first;
+    first.open(firstFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const int secondFd = openSourceFile(b, secondInfo, notAFile);
+    if (secondFd < 0)
+        return false;
+    QFile second;
+    second.open(secondFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (firstInfo.st_size != secondInfo.st_size)
         return false;
     constexpr qint64 kBlock = 256 * 1024;
     for (;;) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <sys/types.h>
 
 // Moving and copying document files between the user's folders and the documents folder
 // tree, with the numeric result codes the document commands of the windows report. The names and places of
@@ -18,7 +19,9 @@ enum ResultCode : int32_t {
     kOutOfMemory = 103,
     kFileInUse = 104,
     kInvalidName = 105,
-    kFolderNotMade = 106, // a sub-folder of the documents folder could not be made
+    kFolderNotMade = 106,   // a sub-folder of the documents folder could not be made
+    kNotAFile = 107,        // what was chosen is no regular file (a named pipe, a socket, a device, a folder)
+    kProgramsOwnFile = 108, // a file the program itself keeps (its datafile, preferences ...), for a move
     kFileAlreadyExists = -1407,
     kUnexpected = -1,
 };
@@ -39,6 +42,40 @@ void sStepDone(Step step);
 // Installs `watch` (empty: none) and returns the one it replaced.
 std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch);
 
+// What stands at a path: the one question every transfer and lookup asks of an entry.
+enum class EntryKind {
+    Missing,    // nothing has the path
+    Unreadable, // something may, but the system does not say (a folder on the way cannot be entered)
+    File,       // a regular file
+    Folder,
+    Link, // a symbolic link (what it leads to is `leadsTo`)
+    Pipe, // a named pipe (FIFO)
+    Socket,
+    Device, // a character or block device
+    Other,
+};
+struct Entry {
+    EntryKind kind = EntryKind::Missing; // the entry itself: a link is not followed
+    // What the entry leads to: for a link, what stands at its end (Missing when it points
+    // nowhere, also for a loop of links); for anything else its own kind.
+    EntryKind leadsTo = EntryKind::Missing;
+    // The device and inode of the entry itself (a link's own), where it is present.
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool isLink() const { return kind == EntryKind::Link; }
+    // True when it is a regular file or a link to one.
+    bool leadsToFile() const { return leadsTo == EntryKind::File; }
+};
+Entry fEntryAt(const QString& path);
+// What a kind is called in a message ("a Named Pipe (FIFO)", "a Folder" ...).
+QString fKindText(EntryKind kind);
+// What an entry is called in a message: its kind, and for a link what it leads to ("a Link to
+// a Named Pipe (FIFO)", "a Link that Points Nowhere").
+QString fEntryText(const Entry& entry);
+// The cause given with kNotAFile for the entry `entry`: what it is, and that only files can be
+// attached.
+QString fNotAFileCause(const Entry& entry);
+
 // Places a file at `destination` and leaves `source` as it is: for a move, the file's new
 // name on the same file system (a hard link, no copy); for a copy, or where the file system
 // refuses links or the destination lies on another one, a copy written under a temporary
@@ -48,7 +85,12 @@ std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch);
 // whose folder does not let it go later is refused (kAccessDenied) before anything is
 // placed. A source that is a symbolic link is placed as the file it points to: a copy of its
 // bytes, never a further name of that file nor of the link (a link that points nowhere gives
-// kFileNotFound). A failure leaves no file at the destination, and `cause` (when given)
+// kFileNotFound). Only a regular file is placed: anything else at `source` (a named pipe, a
+// socket, a device, a folder, or a link to one) gives kNotAFile before it is opened or linked;
+// the source is opened without waiting (a pipe nobody writes cannot hold the program) and
+// what was opened is a regular file or nothing is read, and a further name given for a move
+// must name the file that was tested, or it goes again (an entry swapped meanwhile).
+// A failure leaves no file at the destination, and `cause` (when given)
 // receives the system's words for it, where it gave any (empty otherwise). Leftover temporary
 // files of transfers whose program has ended are removed from the destination's folder first.
 int32_t fPlace(const QString& source, const QString& destination, bool copy, QString* cause = nullptr);
@@ -79,7 +121,8 @@ bool fIsRegularFile(const QString& path);
 // Makes `folder` when it is not a folder yet (its parent must be one), and writes it to disk.
 // kFolderNotMade when it cannot be made, with the folder and the system's words in `cause`.
 int32_t fMakeFolder(const QString& folder, QString* cause = nullptr);
-// True when the two files hold the same bytes (also when they are one file).
+// True when the two files hold the same bytes (also when they are one file). Each is opened
+// without waiting and must be a regular file: anything else holds no bytes to compare.
 bool fHasSameContent(const QString& a, const QString& b);
 // Writes the folder's entries to disk (a file placed or removed in it).
 bool fSyncFolder(const QString& folder);

@@ -1,14 +1,29 @@
-// Pressing Replace on the real "Find and Replace" window against the store's find and
-// replace alone, on the same generated vault in the same run. Each run replaces a word
-// that every item holds, the next run puts it back, so every run rewrites every item.
+// Pressing Replace on the real "Find and Replace" window.
+//
+// FindReplaceWindow: against the store's find and replace alone, on the same generated vault
+// in the same run. Each run replaces a word that every item holds, the next run puts it back,
+// so every run rewrites every item. The grid view is open in both: the window refreshes it
+// after each run, and the baseline is the store's find and replace followed by the grid
+// view's refresh.
+//
+// FindReplaceGapLargeNotes (three notes of about 20 MB of RTF and a small one, one match
+// each) and FindReplaceGapItems (100,000 items of about 2 KB, every hundredth a match): the
+// longest wait of a 5 ms timer beside the press, from the press until the result, the
+// notices and the grid view's refresh are done, against the same timer in a bare event loop
+// as long (goal at most 250 ms). FindReplaceLargeNotesAgainstStreamingSearch and
+// FindReplaceItemsAgainstStreamingSearch: the press against the same bodies streamed from
+// the datafile with bare SQLite, each decoded from Base64 and searched without regard to
+// case with Qt for every occurrence, as a replace must find them all (goal: ratio at most 2).
 //
 // Run: scripts/bench FindReplace (or build/bench/bin/bench_findreplace_window [FILTER]).
 // Everything lives in a temporary folder; message boxes are recorded, and any box ends the
-// run. The grid view is open in both: the window refreshes it after each run, and the
-// baseline is the store's find and replace followed by the grid view's refresh.
+// run.
 
 #include "BenchProgram.h"
 #include "BenchReport.h"
+#include "BenchVault.h"
+#include "EventLoopGap.h"
+#include "LargeBodyFixture.h"
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
@@ -26,6 +41,7 @@
 #include "store/mItemBody.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -67,10 +84,129 @@ void makeVault(const QString& base, int items) {
     AppState().pDB.commit();
 }
 
+// The press on the window against the bodies streamed, decoded and searched with the bare
+// libraries, and its longest wait against the bare event loop's, on the vault logged on now.
+// Each press swaps `word` and `other`, so every press rewrites the same `matches` items.
+void measureAgainstStreamingSearch(const std::string& gapName, const std::string& ratioName, long long n,
+                                   const QString& word, const QString& other, int matches) {
+    const bool gap = bench::selected(gapName, n);
+    const bool ratio = bench::selected(ratioName, n);
+    if (!gap && !ratio)
+        return;
+    wGridView::instance();
+    QApplication::processEvents();
+    mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
+    wFindReplace* window = wFindReplace::instance();
+    QApplication::processEvents();
+    const QString expected = QStringLiteral("Records Updated: %1").arg(matches);
+    bool forward = true;
+    auto press = [&] {
+        window->txtFind->setText(forward ? word : other);
+        window->txtReplace->setText(forward ? other : word);
+        forward = !forward;
+        window->btnReplace->click();
+        if (window->sttInfo->text() != expected)
+            bench::fail("the window shows " + window->sttInfo->text().toStdString());
+    };
+    const std::string datafile = QDir::toNativeSeparators(AppState().pDB.databaseName()).toStdString();
+    auto streamingSearch = [&] {
+        sqlite3* db = nullptr;
+        bench::check(sqlite3_open_v2(datafile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open raw");
+        sqlite3_stmt* s = nullptr;
+        bench::check(sqlite3_prepare_v2(db, "SELECT vau_pk, vau_data FROM bas_vau_main ORDER BY vau_pk", -1,
+                                        &s, nullptr),
+                     db, "prepare");
+        const QString find = forward ? word : other;
+        int found = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const QByteArray decoded =
+                QByteArray::fromBase64(QByteArray::fromRawData(p, sqlite3_column_bytes(s, 1)));
+            // Every occurrence, as a replace must find them all.
+            if (QString::fromUtf8(decoded).count(find, Qt::CaseInsensitive) > 0)
+                ++found;
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        if (found != matches)
+            bench::fail("the streaming search found " + std::to_string(found));
+    };
+    if (gap) {
+        const bench::GapFigures figures = bench::measureGapsInTurns(press);
+        bench::print(gapName, n, figures.work, &figures.bare);
+        std::printf("%s %lld worst %s (goal at most 250 ms)\n", gapName.c_str(), n,
+                    bench::formatMs(figures.worstMs).c_str());
+        std::fflush(stdout);
+    }
+    if (ratio) {
+        const int turns = n <= 3 ? 3 : 5;
+        const bench::FigurePair pair = bench::measureInTurns(press, streamingSearch, turns, 1);
+        bench::print(ratioName, n, pair.a, &pair.b);
+        std::printf("%s %lld (goal: ratio at most 2)\n", ratioName.c_str(), n);
+        std::fflush(stdout);
+    }
+    benchprogram::noBoxes();
+    delete window;
+    delete wGridView::instance();
+    QApplication::processEvents();
+}
+
+// Three notes of about 20 MB of RTF (short paragraphs, as a pasted log) and a small one, each
+// holding "alpha" once.
+void largeNotes(const QString& base) {
+    const std::string gapName = "FindReplaceGapLargeNotes";
+    const std::string ratioName = "FindReplaceLargeNotesAgainstStreamingSearch";
+    if (!bench::selected(gapName, 3) && !bench::selected(ratioName, 3))
+        return;
+    benchprogram::setUpFirstRun(base);
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("logon failed");
+    const QByteArray log = largebody::largeRtf(true);
+    const qsizetype opening = log.indexOf(" ok") + 3;
+    AppState().pDB.transaction();
+    for (int i = 0; i < 3; ++i) {
+        QByteArray rtf = log;
+        rtf.insert(opening + i * 40, " alpha");
+        if (mDataBase::fInsertItem(1, 0, 1, QStringLiteral("Single"), QStringLiteral("Long %1").arg(i),
+                                   QString(), mItemBody::fEncode(rtf)) <= 0)
+            fail("cannot insert a note");
+    }
+    const QString small = mItemBody::fEncode(
+        "{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl\\red0\\green0\\blue0;}\\uc0 "
+        "\\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 A small note with alpha in it}");
+    if (mDataBase::fInsertItem(1, 0, 1, QStringLiteral("Single"), QStringLiteral("Small"), QString(),
+                               small) <= 0)
+        fail("cannot insert a note");
+    AppState().pDB.commit();
+    measureAgainstStreamingSearch(gapName, ratioName, 3, QStringLiteral("alpha"), QStringLiteral("omega"), 4);
+    AppState().pDB.close();
+}
+
+// 100,000 items of about 2 KB (the benchmarks' generated vault): every hundredth holds
+// "zebraword".
+void manyItems(const QString& base) {
+    constexpr int kMany = 100000;
+    const std::string gapName = "FindReplaceGapItems";
+    const std::string ratioName = "FindReplaceItemsAgainstStreamingSearch";
+    if (!bench::selected(gapName, kMany) && !bench::selected(ratioName, kMany))
+        return;
+    benchprogram::setUpFirstRun(base);
+    const QString datafile = mDataBase::fLocalPathFromURL(mGeneralSettings::GETpDBPath());
+    QFile::remove(datafile);
+    bench::makeVault(datafile.toStdString(), kMany);
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("logon failed");
+    measureAgainstStreamingSearch(gapName, ratioName, kMany, QStringLiteral("zebraword"),
+                                  QStringLiteral("yakword"), kMany / bench::kMatchEvery);
+    AppState().pDB.close();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
+    largeNotes(work.path() + QStringLiteral("/large"));
+    manyItems(work.path() + QStringLiteral("/many"));
 
     const std::string name = "FindReplaceWindow";
     if (!bench::selected(name))

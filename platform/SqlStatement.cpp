@@ -71,7 +71,11 @@ bool SqlStatement::bind(const QVariantList& values) {
         const QVariant& v = values[i];
         const int index = static_cast<int>(i + 1);
         int rc;
-        if (v.isNull()) {
+        if (v.metaType() == QMetaType::fromType<SqlText>()) {
+            const QByteArray utf8 = v.value<SqlText>().utf8;
+            rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(),
+                                     static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else if (v.isNull()) {
             rc = sqlite3_bind_null(m_stmt, index);
         } else {
             switch (v.typeId()) {

@@ -30,6 +30,12 @@ sqlite3* fHandleOf(const QSqlDatabase& db);
 QString fLinkedSqliteVersion();
 QString fDriverSqliteVersion(const QSqlDatabase& db);
 
+// A value bound as text from its UTF-8 bytes as they are, without a conversion through
+// QString: QVariant::fromValue(SqlText{bytes}) (a QByteArray alone is bound as a blob).
+struct SqlText {
+    QByteArray utf8;
+};
+
 class SqlStatement {
 public:
     // Prepares one statement (text after it is refused, never run).
@@ -42,8 +48,9 @@ public:
     // Prepared, and nothing has failed since.
     bool ok() const { return m_stmt && m_error == 0; }
 
-    // Binds the values in order (integers as integers, byte arrays as blobs, anything else as
-    // UTF-8 text, a null value as NULL); false when their number differs from the statement's.
+    // Binds the values in order (integers as integers, byte arrays as blobs, SqlText as the
+    // text of its bytes, anything else as UTF-8 text, a null value as NULL); false when their
+    // number differs from the statement's.
     bool bind(const QVariantList& values);
 
     // One step: true while a row is there to read; false when done or failed (see failed()).

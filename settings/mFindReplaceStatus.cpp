@@ -14,6 +14,13 @@ QString fStatusText(int32_t n) {
     return QStringLiteral("Records Updated: ") + QString::number(n);
 }
 
+QString fProgressText(int64_t searched, int64_t total) {
+    if (total <= 0)
+        return QStringLiteral("Searching Items ...");
+    return QStringLiteral("Searching Items: ") + QString::number(searched) + QStringLiteral(" of ") +
+           QString::number(total) + QStringLiteral(" ...");
+}
+
 QString fFailureWarning(const QString& cannotWrite) {
     QString text = QStringLiteral("Find and Replace Failed ...") + QLatin1Char('\r') +
                    QStringLiteral("The Vault Refused a Change: No Item Was Altered ...");

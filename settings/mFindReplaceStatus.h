@@ -13,6 +13,10 @@ bool fCanRun(const QString& findText, const QString& replacement);
 // ..." when none held the text; a failure text when the run failed (n below 0).
 QString fStatusText(int32_t n);
 
+// The status line while a run goes on: "Searching Items: searched of total ...", or
+// "Searching Items ..." before the count is known (total 0).
+QString fProgressText(int64_t searched, int64_t total);
+
 // The warning after a failed run (followed by `cannotWrite`, the store's text naming a vault
 // that cannot be written, when it gave one), and the one when an open item editor could not
 // save its edit (the run is then not made).

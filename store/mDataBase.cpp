@@ -59,6 +59,10 @@ bool fIsMovedResult(int extendedCode) {
 }
 
 bool fIsReadOnlyResult(int extendedCode) {
+    return fIsReadOnlyResult(extendedCode, fDatafilePath());
+}
+
+bool fIsReadOnlyResult(int extendedCode, const QString& datafile) {
     const int primary = extendedCode & 0xff;
     // SQLITE_READONLY and its extended codes (a read-only file, a read-only folder for the
     // journal, ...), except "database moved": the file may be writable, but it is no longer
@@ -68,7 +72,7 @@ bool fIsReadOnlyResult(int extendedCode) {
     // A journal that cannot be made beside the datafile shows as "cannot open" or as an I/O
     // error: read-only only when the file or its folder really is.
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) {
-        const QFileInfo file(fDatafilePath());
+        const QFileInfo file(datafile);
         return !file.filePath().isEmpty() &&
                ((file.exists() && !file.isWritable()) || !QFileInfo(file.absolutePath()).isWritable());
     }
@@ -121,6 +125,7 @@ sqlite3* fHandle() {
 }
 
 std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
+    mDataBase::sWaitForFindReplace();
     // Reads go straight through the connection's SQLite handle (platform/SqlStatement.h says why).
     return RecordSet::select(fHandle(), sql, values);
 }
@@ -167,15 +172,21 @@ void sReopenWhenWritableAgain() {
 } // namespace
 
 std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected) {
+    mDataBase::sWaitForFindReplace();
     sReopenWhenWritableAgain();
     if (!fHandle())
         return QSqlError(QStringLiteral("No Vault Connection"), QString(), QSqlError::ConnectionError,
                          QStringLiteral("-1"));
-    platform::SqlStatement statement(fHandle(), sql);
+    return fExecuteOn(fHandle(), fDatafilePath(), sql, values, rowsAffected);
+}
+
+std::optional<QSqlError> fExecuteOn(sqlite3* db, const QString& datafile, const QString& sql,
+                                    const QVariantList& values, int* rowsAffected) {
+    platform::SqlStatement statement(db, sql);
     if (!statement.bind(values) || !statement.run()) {
         const int extended = statement.failed() ? statement.extendedErrorCode() : 0;
-        const QString driverText = fIsReadOnlyResult(extended) ? kReadOnlyDriverText
-                                   : fIsMovedResult(extended)  ? kMovedDriverText
+        const QString driverText = fIsReadOnlyResult(extended, datafile) ? kReadOnlyDriverText
+                                   : fIsMovedResult(extended)            ? kMovedDriverText
                                                               : QStringLiteral("Unable to execute statement");
         return QSqlError(driverText, statement.errorMessage(), QSqlError::StatementError,
                          QString::number(statement.errorCode()));
@@ -183,6 +194,17 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
     if (rowsAffected)
         *rowsAffected = statement.changes();
     return std::nullopt;
+}
+
+QSqlError fMovedError() {
+    return QSqlError(kMovedDriverText, QString(), QSqlError::StatementError,
+                     QString::number(SQLITE_READONLY_DBMOVED & 0xff));
+}
+
+bool fDatafileHasMoved() {
+    sqlite3* db = fHandle();
+    int moved = 0;
+    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 int32_t fInsert(const QString& sql, const QVariantList& values) {
@@ -332,16 +354,20 @@ bool fLogonToDatabase(const QString& path) {
     // SQLite opens any file; the first read tells whether it is a database, and a database
     // without the vault's three tables (an empty file, another program's database) is no
     // vault: it is not opened, so nothing is ever written into it.
+    // The probe statement ends before any close: SQLite refuses to close a connection while
+    // a statement of it lives, and the driver would then forget the handle, the file open.
+    bool isVault = false;
     {
         platform::SqlStatement probe(fHandle(),
                                      QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
                                                     "'table' AND name IN (?, ?, ?)"));
-        if (!probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
-                         QStringLiteral("bas_doc_main")}) ||
-            !probe.next() || probe.integer(0) != 3) {
-            db.close();
-            return false;
-        }
+        isVault = probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
+                              QStringLiteral("bas_doc_main")}) &&
+                  probe.next() && probe.integer(0) == 3;
+    }
+    if (!isVault) {
+        db.close();
+        return false;
     }
     sPrepareConnection();
     return true;
@@ -486,6 +512,7 @@ bool fCategoryExists(int32_t categoryPk) {
 }
 
 bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
+    mDataBase::sWaitForFindReplace();
     platform::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
     if (!statement.ok())
         return false;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QObject;
+
 // The vault store: the datafile's first-run set-up and logon, and every statement on the
 // item (bas_vau_main), category (bas_cat_main) and document (bas_doc_main) tables. All
 // statements run on the one vault connection held in AppState().pDB, and every value they
@@ -139,8 +141,27 @@ bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist = nullptr);
 // the run failed because the vault cannot be written, `cannotWrite` (when given) receives
 // the text that says so and names the datafile; otherwise it is left empty. The keys of the
 // items changed go to `changedKeys` (when given) once the run is committed.
+//
+// The bodies are read, replaced and written on a worker thread, on a connection of its own to
+// the datafile, while the calling (GUI) thread waits for the commit without user input: the
+// windows are painted, timers fire, and `progress` (when given) is told on the calling thread
+// how many bodies were searched of all, as the run goes. Meanwhile fFindReplaceRunning() is
+// true and the vault connection's statements wait for the end (the run holds the datafile's
+// lock until it commits). A run asked for while one runs begins after it.
+using FindReplaceProgress = std::function<void(int64_t searched, int64_t total)>;
 int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement,
-                               QString* cannotWrite = nullptr, std::vector<int32_t>* changedKeys = nullptr);
+                               QString* cannotWrite = nullptr, std::vector<int32_t>* changedKeys = nullptr,
+                               const FindReplaceProgress& progress = {});
+// True from the start of a find and replace until its worker has committed or rolled back.
+bool fFindReplaceRunning();
+// Runs `then` from the event loop once the running find and replace has ended (nothing when
+// `context` is gone by then); at once when none runs. For work that reads the vault.
+void sAfterFindReplace(QObject* context, std::function<void()> then);
+// Waits until the running find and replace has ended; at once when none runs. On the thread
+// that started it the event loop runs meanwhile, without user input; another thread blocks.
+// The vault connection's statements (fSelect, fExecute, fReadItemsView1) call it first, so a
+// read of a timer or a queued call waits for the commit instead of SQLite's lock.
+void sWaitForFindReplace();
 
 // ---- Categories ----
 // A category name as the category lists offer it: each word with a capital first letter.

@@ -1,64 +1,363 @@
-// The global find and replace over the bodies of all items.
+// The global find and replace over the bodies of all items, run on a worker thread with a
+// connection of its own, and the state the rest of the store keeps while it runs.
 
 #include "store/mDataBase.h"
 
-#include "app/KestovaState.h"
+#include "platform/SqlStatement.h"
+#include "platform/Wait.h"
 #include "store/mDataBaseInternal.h"
 #include "store/mItemBody.h"
 
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
+#include <utility>
 
 namespace mDataBase {
 
 namespace {
+
 // Bodies are read in pages by key, so a large vault never sits in memory at once.
 constexpr int kPageSize = 500;
+// How long the waiting thread sleeps between two turns of its event loop, in ms.
+constexpr int kPollMs = 5;
+
+// One run's outcome, written by its worker and read once it has finished.
+struct Outcome {
+    std::atomic<int64_t> searched{0};
+    std::atomic<int64_t> total{0};
+    bool committed = false;
+    std::optional<QSqlError> error;
+    std::vector<int32_t> changed;
+};
+
+// Whether a find and replace runs, and the readings on connections of their own under way.
+struct RunState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    QThread* startedBy = nullptr;
+    int readings = 0;
+    // What waits for the end, run from the event loop afterwards (the starting thread only).
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
+    // The run's progress and whom to tell, at every wait's turn on the starting thread (also a
+    // wait of a timer's statement inside the run's own wait).
+    const Outcome* outcome = nullptr;
+    const FindReplaceProgress* progress = nullptr;
+    int64_t shown = -1;
+};
+
+RunState& state() {
+    static RunState s;
+    return s;
+}
+
+// A name of its own for every run's connection.
+QString fUniqueConnectionName() {
+    static std::atomic<quint64> next{0};
+    return QStringLiteral("kestova-find-replace-%1").arg(++next);
+}
+
+// How many threads at most search the bodies of a page at once (each holds a body and its
+// replaced form: some 150 MB for a note of 20 MB).
+constexpr int kMostThreads = 4;
+// The stored bytes searched at once at most (a batch ends with the body that passes it):
+// three notes of 20 MB, or a page of small ones.
+constexpr qsizetype kBatchBytes = 96'000'000;
+
+// Replaces in each of `bodies` (the stored values' bytes), on several threads when there are
+// several: each becomes its replaced form, or null when it holds no match (or must not be
+// touched). `searched` counts the bodies done. An error of any body is thrown here, after
+// every thread has ended.
+void sReplaceInBodies(std::vector<QByteArray>& bodies, const QString& findText, const QString& replacement,
+                      std::atomic<int64_t>& searched) {
+    std::atomic<size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr escaped;
+    auto work = [&] {
+        for (size_t i = next++; i < bodies.size(); i = next++) {
+            try {
+                bodies[i] = mItemBody::fReplaceInStoredBytes(bodies[i], findText, replacement);
+            } catch (...) {
+                const std::lock_guard lock(failed);
+                if (!escaped)
+                    escaped = std::current_exception();
+                next = bodies.size();
+            }
+            ++searched;
+        }
+    };
+    const int helpers =
+        std::min({kMostThreads, QThread::idealThreadCount(), static_cast<int>(bodies.size())}) - 1;
+    std::vector<std::thread> threads;
+    for (int h = 0; h < helpers; ++h)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
+// The run itself, on the connection `db` to `datafile`: the statements the vault connection ran
+// before, in one transaction; any failure rolls every change back.
+void sRun(sqlite3* db, const QString& datafile, const QString& findText, const QString& replacement,
+          Outcome& outcome) {
+    auto execute = [db, &datafile](const QString& sql, const QVariantList& values) {
+        return internal::fExecuteOn(db, datafile, sql, values, nullptr);
+    };
+    if ((outcome.error = execute(QStringLiteral("BEGIN"), {})))
+        return;
+    auto fail = [&](std::optional<QSqlError> error) {
+        execute(QStringLiteral("ROLLBACK"), {});
+        outcome.changed.clear();
+        outcome.error = error ? std::move(error)
+                              : QSqlError(QStringLiteral("Unable to read the items"), QString(),
+                                          QSqlError::StatementError, QStringLiteral("-1"));
+    };
+    if (const std::optional<RecordSet> count =
+            RecordSet::select(db, QStringLiteral("SELECT count(*) FROM bas_vau_main"), {})) {
+        outcome.total = count->int64(1);
+    } else {
+        fail(std::nullopt);
+        return;
+    }
+    qlonglong lastKey = std::numeric_limits<qlonglong>::min();
+    for (;;) {
+        // The rows of a page as SQLite steps to them: each body is copied once, as the bytes
+        // the datafile holds.
+        platform::SqlStatement page(
+            db, QStringLiteral(
+                    "SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk > ? ORDER BY vau_pk LIMIT ?"));
+        if (!page.bind({lastKey, kPageSize})) {
+            fail(std::nullopt);
+            return;
+        }
+        // The bodies in batches of about kBatchBytes, searched on several threads, then written
+        // in the order of their keys, as they were read.
+        std::vector<qlonglong> keys;
+        std::vector<QByteArray> bodies;
+        qsizetype held = 0;
+        const auto searchAndWrite = [&]() -> bool {
+            sReplaceInBodies(bodies, findText, replacement, outcome.searched);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (bodies[i].isNull())
+                    continue;
+                if (auto error = execute(
+                        QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
+                        {QVariant::fromValue(platform::SqlText{std::exchange(bodies[i], {})}), keys[i]})) {
+                    fail(std::move(error));
+                    return false;
+                }
+                outcome.changed.push_back(int32_t(keys[i]));
+            }
+            keys.clear();
+            bodies.clear();
+            held = 0;
+            return true;
+        };
+        while (page.next()) {
+            lastKey = page.integer(0);
+            keys.push_back(lastKey);
+            bodies.push_back(page.bytes(1));
+            held += bodies.back().size();
+            if (held >= kBatchBytes && !searchAndWrite())
+                return;
+        }
+        if (page.failed()) {
+            fail(std::nullopt);
+            return;
+        }
+        if (keys.empty())
+            break;
+        if (!searchAndWrite())
+            return;
+    }
+    if (auto error = execute(QStringLiteral("COMMIT"), {})) {
+        fail(std::move(error));
+        return;
+    }
+    outcome.committed = true;
+}
+
+// Opens a connection of its own to the datafile on the calling (worker) thread, runs, and
+// closes and removes the connection. The datafile is never created: a missing one fails.
+void sRunOnOwnConnection(const QString& datafile, const QString& findText, const QString& replacement,
+                         Outcome& outcome) {
+    const QString name = fUniqueConnectionName();
+    std::exception_ptr escaped;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(datafile).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        try {
+            if (db.open()) {
+                // The page cache of the vault connection, so the run keeps the pages it writes.
+                platform::SqlStatement(db, QStringLiteral("PRAGMA cache_size = 20000")).run();
+                sRun(platform::fHandleOf(db), datafile, findText, replacement, outcome);
+            } else {
+                outcome.error = db.lastError();
+            }
+        } catch (...) {
+            // Closed without a commit, the transaction is undone.
+            escaped = std::current_exception();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
+// Sleeps up to kPollMs for `done`, then runs the event loop once without user input when on
+// the thread that started the run; other threads only sleep.
+template <typename Done> void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
+    state().changed.wait_for(lock, std::chrono::milliseconds(kPollMs), done);
+    if (done() || QThread::currentThread() != state().startedBy)
+        return;
+    RunState& s = state();
+    const FindReplaceProgress* progress = s.running && s.outcome ? s.progress : nullptr;
+    const int64_t searched = progress ? s.outcome->searched.load() : -1;
+    const int64_t total = progress ? s.outcome->total.load() : 0;
+    const bool tell = progress && *progress && searched != s.shown;
+    if (tell)
+        s.shown = searched;
+    lock.unlock();
+    if (tell)
+        (*progress)(searched, total);
+    platform::yieldNowWithoutUserInput();
+    lock.lock();
+}
+
+void sRunAfterwards() {
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
+    {
+        const std::lock_guard lock(state().mutex);
+        afterwards.swap(state().afterwards);
+    }
+    for (auto& [context, then] : afterwards) {
+        if (context)
+            QMetaObject::invokeMethod(context.data(), std::move(then), Qt::QueuedConnection);
+    }
+}
+
 } // namespace
 
+namespace internal {
+
+OwnConnectionReading::OwnConnectionReading() {
+    std::unique_lock lock(state().mutex);
+    while (state().running)
+        sWaitTurn(lock, [] { return !state().running; });
+    ++state().readings;
+}
+
+OwnConnectionReading::~OwnConnectionReading() {
+    {
+        const std::lock_guard lock(state().mutex);
+        --state().readings;
+    }
+    state().changed.notify_all();
+}
+
+} // namespace internal
+
+bool fFindReplaceRunning() {
+    const std::lock_guard lock(state().mutex);
+    return state().running;
+}
+
+void sWaitForFindReplace() {
+    std::unique_lock lock(state().mutex);
+    while (state().running)
+        sWaitTurn(lock, [] { return !state().running; });
+}
+
+void sAfterFindReplace(QObject* context, std::function<void()> then) {
+    {
+        const std::lock_guard lock(state().mutex);
+        if (state().running) {
+            state().afterwards.emplace_back(context, std::move(then));
+            return;
+        }
+    }
+    if (context)
+        then();
+}
+
 int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* cannotWrite,
-                               std::vector<int32_t>* changedKeys) {
+                               std::vector<int32_t>* changedKeys, const FindReplaceProgress& progress) {
     if (cannotWrite)
         cannotWrite->clear();
     if (changedKeys)
         changedKeys->clear();
-    std::vector<int32_t> changed;
-    if (!internal::fHandle() || internal::fExecute(QStringLiteral("BEGIN"), {}, nullptr))
+    sWaitForFindReplace(); // one run at a time
+    if (!internal::fHandle())
         return -1;
-    // Everything happens in one transaction: a failure anywhere undoes every change.
-    auto fail = [cannotWrite](const std::optional<QSqlError>& error = std::nullopt) {
-        internal::fExecute(QStringLiteral("ROLLBACK"), {}, nullptr);
-        if (cannotWrite && error)
-            *cannotWrite = internal::fCannotWriteText(*error);
+    // The worker opens the datafile by its path: once the file the vault connection holds was
+    // moved or replaced, the path names another file, which is never written.
+    if (internal::fDatafileHasMoved()) {
+        if (cannotWrite)
+            *cannotWrite = internal::fCannotWriteText(internal::fMovedError());
         return -1;
-    };
-
-    qlonglong lastKey = std::numeric_limits<qlonglong>::min();
-    for (;;) {
-        std::optional<RecordSet> page = internal::fSelect(
-            QStringLiteral(
-                "SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk > ? ORDER BY vau_pk LIMIT ?"),
-            {lastKey, kPageSize});
-        if (!page)
-            return fail();
-        if (page->recordCount() == 0)
-            break;
-        for (page->moveFirst(); !page->atEnd(); page->moveNext()) {
-            lastKey = page->int64(1);
-            const QString body = mItemBody::fReplaceInBody(page->text(2), findText, replacement);
-            if (body.isNull())
-                continue;
-            if (const auto error = internal::fExecute(
-                    QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"), {body, lastKey},
-                    nullptr))
-                return fail(error);
-            changed.push_back(int32_t(lastKey));
-        }
     }
-    if (const auto error = internal::fExecute(QStringLiteral("COMMIT"), {}, nullptr))
-        return fail(error);
-    const auto count = int32_t(changed.size());
+    const QString datafile = internal::fDatafilePath();
+
+    // From here the vault connection's statements wait; readings on connections of their own
+    // that are under way end first.
+    Outcome outcome;
+    {
+        std::unique_lock lock(state().mutex);
+        state().running = true;
+        state().startedBy = QThread::currentThread();
+        state().outcome = &outcome;
+        state().progress = &progress;
+        state().shown = -1;
+        while (state().readings > 0)
+            sWaitTurn(lock, [] { return state().readings == 0; });
+    }
+    std::exception_ptr escaped;
+    std::thread worker([&] {
+        try {
+            sRunOnOwnConnection(datafile, findText, replacement, outcome);
+        } catch (...) {
+            // Closing the connection without a commit has undone the run; the error is the
+            // GUI thread's to handle, as any error of a handler is.
+            escaped = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(state().mutex);
+            state().running = false;
+            state().outcome = nullptr;
+            state().progress = nullptr;
+        }
+        state().changed.notify_all();
+    });
+    sWaitForFindReplace();
+    worker.join();
+    sRunAfterwards();
+    if (escaped)
+        std::rethrow_exception(escaped);
+
+    if (!outcome.committed) {
+        if (cannotWrite && outcome.error)
+            *cannotWrite = internal::fCannotWriteText(*outcome.error);
+        return -1;
+    }
+    const auto count = int32_t(outcome.changed.size());
     if (changedKeys)
-        *changedKeys = std::move(changed);
+        *changedKeys = std::move(outcome.changed);
     return count;
 }
 

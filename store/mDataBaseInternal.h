@@ -27,6 +27,24 @@ std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const 
 // Runs a statement that returns no rows; the error when it failed, nothing on success. A
 // connection opened read-only whose datafile can be written again is opened afresh first.
 std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected);
+// The same on another connection `db` to the datafile at `datafile` (any thread may call it).
+std::optional<QSqlError> fExecuteOn(sqlite3* db, const QString& datafile, const QString& sql,
+                                    const QVariantList& values, int* rowsAffected);
+// True when the vault connection's datafile was renamed away, deleted or replaced after the
+// connection opened it (SQLite's own test), and the error a write then gives.
+bool fDatafileHasMoved();
+QSqlError fMovedError();
+
+// Held by a reading of the datafile on a connection of its own (mItemReadOnly) while it reads:
+// made while a find and replace runs, it waits for its end, and a find and replace begins only
+// once no such reading is under way, so neither waits on the other's lock in SQLite.
+class OwnConnectionReading {
+public:
+    OwnConnectionReading();
+    ~OwnConnectionReading();
+    OwnConnectionReading(const OwnConnectionReading&) = delete;
+    OwnConnectionReading& operator=(const OwnConnectionReading&) = delete;
+};
 // The database's error code of an error (never 0 for a failure).
 int32_t fErrorCode(const QSqlError& error);
 // The warning: label, "Error Code: " and the code, "Error Message: " and the message; for a
@@ -39,6 +57,8 @@ QString fDatafilePath();
 // SQLITE_READONLY code, and "cannot open" or an I/O error (a journal that cannot be made)
 // while the datafile or its folder is not writable.
 bool fIsReadOnlyResult(int extendedCode);
+// The same for the datafile at `datafile` (any thread may call it).
+bool fIsReadOnlyResult(int extendedCode, const QString& datafile);
 // True for SQLite's "database moved": the datafile was renamed away, deleted or replaced
 // after the connection opened it; nothing can be written through it until the next start.
 bool fIsMovedResult(int extendedCode);

@@ -4,31 +4,17 @@
 #include "store/mDataBase.h"
 
 #include <QFile>
-#include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mDocumentFiles {
 
+using mDocumentTransfer::EntryKind;
+using mDocumentTransfer::fEntryAt;
+
 namespace {
 
-enum class Entry { Missing, Folder, File, Other };
-
-// What stands at `path`, the last step of the path not followed when it is a link (a link
-// counts as what it points to only when asked).
-Entry entryAt(const QString& path, bool followLink) {
-    struct stat info {};
-    const QByteArray name = QFile::encodeName(path);
-    const int result = followLink ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
-    if (result != 0)
-        return errno == ENOENT ? Entry::Missing : Entry::Other;
-    if (S_ISDIR(info.st_mode))
-        return Entry::Folder;
-    return S_ISREG(info.st_mode) ? Entry::File : Entry::Other;
-}
-
 bool isListableFolder(const QString& path) {
-    return entryAt(path, true) == Entry::Folder &&
+    return fEntryAt(path).leadsTo == EntryKind::Folder &&
            ::access(QFile::encodeName(path).constData(), R_OK | X_OK) == 0;
 }
 
@@ -47,7 +33,8 @@ FileLookup fLookUp(const QString& diskName, const QString& documentsFolder) {
         return lookup; // a name that could leave the folder names no file of it
     lookup.file = *file;
     lookup.folder = *subFolder;
-    if (entryAt(*file, true) == Entry::File) {
+    const mDocumentTransfer::Entry entry = fEntryAt(*file);
+    if (entry.leadsToFile()) {
         lookup.state = FileState::Present;
         return lookup;
     }
@@ -55,10 +42,15 @@ FileLookup fLookUp(const QString& diskName, const QString& documentsFolder) {
     if (!isListableFolder(folder))
         return lookup;
     // No sub-folder at all (not even a link that leads nowhere), or one that can be listed
-    // and holds no entry of the name.
-    if (entryAt(*subFolder, false) == Entry::Missing ||
-        (isListableFolder(*subFolder) && entryAt(*file, false) == Entry::Missing))
+    // and holds no entry of the name, or an entry that is no file (a link whose end cannot be
+    // looked at proves nothing).
+    if (fEntryAt(*subFolder).kind == EntryKind::Missing) {
         lookup.state = FileState::NotInFolder;
+    } else if (isListableFolder(*subFolder) && entry.kind != EntryKind::Unreadable &&
+               entry.leadsTo != EntryKind::Unreadable) {
+        lookup.state = FileState::NotInFolder;
+        lookup.standing = entry;
+    }
     return lookup;
 }
 
@@ -68,6 +60,54 @@ FileLookup fRemoveRecordOfMissingFile(int32_t documentPk, const QString& diskNam
     if (lookup.state == FileState::NotInFolder)
         removed = mDataBase::fDeleteDocumentByPk(documentPk);
     return lookup;
+}
+
+OutResult fTakeOut(int32_t documentPk, const QString& diskName, const QString& toFolder, bool copy,
+                   const std::function<bool(const FileLookup&)>& askRemoveRecord) {
+    using namespace mDocumentTransfer;
+    OutResult result;
+    result.lookup = fLookUp(diskName);
+    if (result.lookup.state == FileState::NotInFolder && !copy) {
+        if (!askRemoveRecord || !askRemoveRecord(result.lookup)) {
+            result.outcome = OutOutcome::RecordKept;
+            return result;
+        }
+        result.lookup = fRemoveRecordOfMissingFile(documentPk, diskName, result.recordRemoved);
+        if (result.lookup.state == FileState::NotInFolder) {
+            // Gone as the user chose, or kept where the delete was refused (the store said why).
+            result.outcome = result.recordRemoved ? OutOutcome::RecordRemoved : OutOutcome::RecordKept;
+            return result;
+        }
+        // A file found again meanwhile is taken out below, as asked.
+    }
+    if (result.lookup.state != FileState::Present) {
+        result.outcome = OutOutcome::NotFound;
+        return result;
+    }
+    const QString file = result.lookup.file;
+    const QString target = toFolder + QLatin1Char('/') + fFreeFileName(toFolder, diskName);
+    // The file stands at its new place before its record goes; it leaves the documents folder
+    // last.
+    result.code = fPlace(file, target, copy, &result.cause);
+    if (result.code != kTransferOK) {
+        result.outcome = OutOutcome::Failed;
+        return result;
+    }
+    result.placedAt = target;
+    if (copy) {
+        result.outcome = OutOutcome::TakenOut;
+    } else if (mDataBase::fDeleteDocumentByPk(documentPk)) {
+        sStepDone(Step::Recorded);
+        fRemoveSource(file);
+        result.recordRemoved = true;
+        result.outcome = OutOutcome::TakenOut;
+    } else if (fRemoveSource(target) == kTransferOK) {
+        result.placedAt.clear();
+        result.outcome = OutOutcome::RecordStayed;
+    } else {
+        result.outcome = OutOutcome::RecordStayedCopyLeft;
+    }
+    return result;
 }
 
 } // namespace mDocumentFiles

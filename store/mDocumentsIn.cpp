@@ -1,13 +1,20 @@
 #include "store/mDocumentsIn.h"
 
+#include "app/KestovaState.h"
+#include "app/mCodeBaseCsh.h"
+#include "app/mCodeBaseExtSupport.h"
+#include "app/mCodeBaseGlv.h"
 #include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
+#include "platform/Folders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 
 namespace mDocumentsIn {
 
@@ -34,16 +41,86 @@ bool namedByIdentity(const QStringList& alike, const QString& path, const QStrin
 // a name that begins with ".") is never made here: a folder that is not there may be a disk
 // that is not mounted.
 int32_t makeSubFolder(const QString& subFolder, const QString& documentsFolder, QString* cause) {
-    if (!QFileInfo(documentsFolder).isDir())
+    if (fEntryAt(documentsFolder).leadsTo != EntryKind::Folder)
         return kDestinationMissing;
     return fMakeFolder(subFolder, cause);
 }
 
+// The files the program keeps for itself, where each one is now: the datafile in use and the
+// one the preferences name, with their journals, the preferences file and the window cache
+// (in the support-files folder or beside the application).
+QStringList programFiles() {
+    QStringList files;
+    for (const QString& datafile :
+         {AppState().pDB.databaseName(), mDataBase::fLocalPathFromURL(mGeneralSettings::GETpDBPath())}) {
+        if (datafile.isEmpty())
+            continue;
+        files << datafile;
+        for (const char* journal : {"-journal", "-wal", "-shm"})
+            files << datafile + QLatin1String(journal);
+    }
+    const QString application = platform::applicationFolder();
+    files << mGeneralSettings::fPreferencesFile()
+          << QDir(application).filePath(mCodeBaseGlv::GETpGeneralSettingsFileName());
+    try {
+        files << mCodeBaseCsh::fCacheFile();
+    } catch (const std::exception&) {
+        // no support-files folder: the one beside the application is listed below
+    }
+    files << QDir(application).filePath(mCodeBaseGlv::GETpLocalCacheFileName());
+    return files;
+}
+
+bool sameFile(const struct stat& a, const QString& path) {
+    struct stat b {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 } // namespace
+
+bool fIsProgramsOwnFile(const QString& path) {
+    struct stat file {};
+    if (::lstat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return false; // a link is brought in as a copy, and only its link goes
+    const QStringList files = programFiles();
+    if (std::any_of(files.cbegin(), files.cend(), [&](const QString& own) { return sameFile(file, own); }))
+        return true;
+    // Every file of the support-files folder, under any name and in any folder (a further
+    // name of one is the same file), and whatever lies in that folder.
+    const QString support = mCodeBaseExt::fGetApplicationSupportFilesFolder();
+    if (support.isEmpty())
+        return false;
+    if (fIsSameFile(QFileInfo(path).absolutePath(), support))
+        return true;
+    const QDir folder(support);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString& name) { return sameFile(file, folder.filePath(name)); });
+}
 
 Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
     Result result;
     const QFileInfo sourceInfo(source);
+    // Only a regular file comes in: a link as the file it points to, and one that points
+    // nowhere, or to anything but a file, not at all; nor a named pipe, a socket, a device or a
+    // folder. Nothing of them is renamed, opened or read.
+    const Entry entry = fEntryAt(source);
+    const bool link = entry.isLink();
+    if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable) {
+        result.code = kFileNotFound;
+        return result;
+    }
+    if (link && (entry.leadsTo == EntryKind::Missing || entry.leadsTo == EntryKind::Unreadable)) {
+        result.code = kFileNotFound;
+        result.cause = QStringLiteral("A Link to a File That Is Not There: ") + sourceInfo.symLinkTarget();
+        return result;
+    }
+    if (!entry.leadsToFile()) {
+        result.code = kNotAFile;
+        result.cause = fNotAFileCause(entry);
+        return result;
+    }
     const mDataBase::DocumentNames names = mDataBase::fDocumentNames(sourceInfo.fileName());
     const QString documentsPath = mGeneralSettings::GETpDocumentsPath();
     const QString documentsFolder = mDataBase::fLocalPathFromURL(documentsPath);
@@ -53,20 +130,33 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
         result.code = kInvalidName;
         return result;
     }
-    // A link is brought in as the file it points to, and one that points nowhere not at all.
-    const bool link = sourceInfo.isSymLink();
-    if (link && !sourceInfo.exists()) {
-        result.code = kFileNotFound;
-        result.cause = QStringLiteral("A Link to a File That Is Not There: ") + sourceInfo.symLinkTarget();
+    // The program's own files (its datafile, preferences, window cache, support files) are
+    // never moved in: the program would lose them. A copy of one comes in as it stands, and
+    // the file keeps its name.
+    const bool ownFile = !link && fIsProgramsOwnFile(source);
+    if (ownFile && !copy) {
+        result.code = kProgramsOwnFile;
+        result.cause =
+            QStringLiteral("Kestova Keeps this File Itself (its Vault Datafile, Preferences, Window "
+                           "Cache or Support Files): Only a Copy of It Can Be Attached ...");
         return result;
     }
 
     // The source takes its disk name in its own folder first, also for a copy ...
     const QString original = sourceInfo.absoluteFilePath();
-    QString renamed;
-    result.code = fRenameInPlace(original, names.diskName, &renamed, &result.cause);
-    if (result.code != kTransferOK)
-        return result;
+    QString renamed = original;
+    if (!ownFile) {
+        result.code = fRenameInPlace(original, names.diskName, &renamed, &result.cause);
+        // ... except where its folder cannot be written (read-only media): a copy is then made
+        // from its own name, and the source stays as it was.
+        if (copy && result.code == kAccessDenied) {
+            renamed = original;
+            result.code = kTransferOK;
+            result.cause.clear();
+        }
+        if (result.code != kTransferOK)
+            return result;
+    }
     sStepDone(Step::Renamed);
     // ... and gets its own name back when it is not brought in after all.
     const auto giveNameBack = [&](int32_t code) {
@@ -87,14 +177,16 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
 
     // A file already in its place (a leftover the user attaches, or one whose rename in place
     // gave it the name) is recorded there: placed again or removed as the source, it would go.
-    const bool inPlace = !link && fIsSameEntry(renamed, *destination);
+    // The program's own file is only ever copied: where it lies at the document's place, or a
+    // further name of it does, that name is neither recorded, taken over nor let go of.
+    const bool inPlace = !link && !ownFile && fIsSameEntry(renamed, *destination);
     mDataBase::DocumentNames placed = names;
     QString target = *destination;
     QString targetFolder = *subFolder;
     bool takenOver = false;
     // A Move cut short after its link left the user's own file under the document's name: a
     // Copy must not share one file with the user, so that name is let go of and a copy placed.
-    if (copy && !link && !inPlace && fIsRegularFile(target) && fIsSameFile(target, renamed) &&
+    if (copy && !link && !inPlace && !ownFile && fIsRegularFile(target) && fIsSameFile(target, renamed) &&
         QFile::remove(target))
         fSyncFolder(targetFolder);
     if (fIsPresent(target)) {
@@ -103,7 +195,7 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
         // A file that no record names was left by a transfer cut short (or put there by someone
         // else): it becomes the document when it holds the same bytes, and anything else (a
         // link among them) stays as it is while the document takes a free name.
-        takenOver = inPlace || (fIsRegularFile(target) && fHasSameContent(target, renamed));
+        takenOver = inPlace || (!ownFile && fIsRegularFile(target) && fHasSameContent(target, renamed));
         if (!takenOver) {
             bool storeFailed = false;
             const auto taken = [&](const QString& candidate) {

@@ -18,8 +18,13 @@ struct Result {
 
 // Brings the file `source` in for the item `itemKey` (decimal text), copying it (`copy`) or
 // moving it, into the documents folder of the setting. In order:
+// - Only a regular file comes in: a named pipe, a socket, a device or a folder (or a link to
+//   one) is refused (kNotAFile, the cause says what it is) before it is renamed, opened or read.
+// - The program's own files (fIsProgramsOwnFile) are refused for a move (kProgramsOwnFile); a
+//   copy of one comes in as it stands, and the file keeps its own name.
 // - The file takes its disk name in its own folder first, also for a copy; a file that is not
-//   brought in after all gets its own name back.
+//   brought in after all gets its own name back. Where a copy cannot be renamed because its
+//   folder cannot be written (read-only media), it is copied from its own name, unchanged.
 // - A name a record holds (in any letter case) is that document's: refused, also while its
 //   file is gone.
 // - A file that already is the document's place (the same entry of the same folder, however
@@ -36,5 +41,11 @@ struct Result {
 //   places and the records naming only files that are there.
 // Shows nothing; the store's own warning comes from a failed write of the record.
 Result fBringIn(const QString& source, const QString& itemKey, bool copy);
+
+// True when `path` is, by its device and inode (so under any name, a further hard link among
+// them), one of the files the program keeps for itself: the datafile in use or the one the
+// preferences name, their journals, the preferences file, the window cache, or any file of the
+// support-files folder. A symbolic link is none of them (it is brought in as a copy).
+bool fIsProgramsOwnFile(const QString& path);
 
 } // namespace mDocumentsIn

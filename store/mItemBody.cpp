@@ -126,6 +126,20 @@ QString visibleText(const QString& stored) {
 // RTF this program writes.
 constexpr qsizetype kHeadChars = 78 * 64;
 
+// Whether the visible text of the RTF `bytes` begins with the marker: told by the first
+// bytes (those of kHeadChars) when their text passes the marker, by all of them otherwise. A
+// beginning cut there may end inside a character or a control word, which changes only the end
+// of its text.
+bool rtfBeginsWithEncryptedMarker(const QByteArray& bytes) {
+    constexpr qsizetype kHeadBytes = kHeadChars / 78 * 57;
+    if (bytes.size() > kHeadBytes) {
+        const QString head = platform::rtfVisibleText(QByteArrayView(bytes).first(kHeadBytes)).text;
+        if (head.size() > kEncryptedMarker.size() + 1)
+            return fBeginsWithEncryptedMarker(head);
+    }
+    return fBeginsWithEncryptedMarker(platform::rtfVisibleText(QByteArrayView(bytes)).text);
+}
+
 } // namespace
 
 std::optional<QString> fEncryptedPayload(QStringView text) {
@@ -224,31 +238,39 @@ void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style) {
 }
 
 QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement, int* count) {
+    const QByteArray replaced = fReplaceInStoredBytes(stored.toUtf8(), find, replacement, count);
+    return replaced.isNull() ? QString() : QString::fromLatin1(replaced);
+}
+
+QByteArray fReplaceInStoredBytes(QByteArrayView stored, const QString& find, const QString& replacement,
+                                 int* count) {
     if (count)
         *count = 0;
-    if (find.isEmpty())
+    // The encrypted form stored verbatim: its cipher text is never touched.
+    if (find.isEmpty() || fBeginsWithEncryptedMarker(stored))
         return {};
-    Kind kind;
-    const QString text = fBodyText(stored, &kind);
+    // Every character that is no Base64 digit is passed over, whatever its encoding.
+    const QByteArray bytes = platform::fromBase64Lines(QByteArray::fromRawData(stored.data(), stored.size()));
     int n = 0;
     QByteArray changed;
-    switch (kind) {
+    switch (*kindOfBytes(bytes, false)) {
     case Kind::Encrypted:
         return {};
     case Kind::Rtf: {
         // The stored bytes, so that every byte outside the occurrences stays as it was.
-        const QByteArray bytes = fDecode(stored);
-        // An encrypted item saved from an editor is RTF whose visible text is the encrypted
-        // form: its cipher text must never be touched.
-        if (fBeginsWithEncryptedMarker(platform::rtfVisibleText(QByteArrayView(bytes)).text))
-            return {};
         platform::RtfBytesReplaceResult r =
             platform::replaceRtfVisibleText(QByteArrayView(bytes), find, replacement);
+        // An encrypted item saved from an editor is RTF whose visible text is the encrypted
+        // form: its cipher text must never be touched (asked only of a body that holds a
+        // match).
+        if (r.count == 0 || rtfBeginsWithEncryptedMarker(bytes))
+            return {};
         n = r.count;
         changed = std::move(r.rtf);
         break;
     }
     case Kind::PlainText: {
+        const QString text = QString::fromUtf8(bytes);
         if (fBeginsWithEncryptedMarker(text))
             return {};
         for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
@@ -262,7 +284,7 @@ QString fReplaceInBody(const QString& stored, const QString& find, const QString
         *count = n;
     if (n == 0)
         return {};
-    return fEncode(changed);
+    return platform::toBase64Lines(changed);
 }
 
 } // namespace mItemBody

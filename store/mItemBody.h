@@ -96,5 +96,10 @@ void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style = kMainWindow
 // given) receives the number of occurrences replaced.
 QString fReplaceInBody(const QString& stored, const QString& find, const QString& replacement,
                        int* count = nullptr);
+// The same on the stored value's UTF-8 bytes as the datafile holds them (Base64 or the
+// encrypted form: ASCII); the new stored value's bytes, or a null QByteArray when nothing
+// matched.
+QByteArray fReplaceInStoredBytes(QByteArrayView stored, const QString& find, const QString& replacement,
+                                 int* count = nullptr);
 
 } // namespace mItemBody

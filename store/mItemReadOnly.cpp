@@ -52,6 +52,8 @@ QString fVaultDatafile() {
 StoredBody fReadStoredBody(const QString& datafile, int32_t itemPk) {
     if (datafile.isEmpty())
         return fFailed(QStringLiteral("No Vault Connection"));
+    // Never while a find and replace holds the datafile: the reading waits for its commit.
+    const mDataBase::internal::OwnConnectionReading reading;
     const QString name = fUniqueConnectionName();
     StoredBody body;
     {

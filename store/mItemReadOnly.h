@@ -28,7 +28,9 @@ QString fVaultDatafile();
 // Reads `vau_data` of the item `itemPk` from the datafile at `datafile` on a read-only
 // connection of its own, under a name no other connection has, waiting up to kBusyTimeoutMs
 // for a writer; the connection is closed and removed before it returns. Any thread may call
-// it; nothing is ever written or created.
+// it; nothing is ever written or created. While a find and replace runs, the reading waits
+// for its end (mDataBase::fFindReplaceRunning), and a find and replace waits for the readings
+// under way.
 StoredBody fReadStoredBody(const QString& datafile, int32_t itemPk);
 
 // On the GUI thread, once a read is handed over: the fetch's debug box (as every fetch of the

@@ -35,13 +35,18 @@ QString diskNameOf(const platform::ListBase& list, int row) {
 
 // Out with Move of a document whose file is not in the documents folder: the record goes
 // only when the user says so. The folder may be the wrong one, or a mount point whose disk is
-// away, so keeping the record is the default, and what Escape and the close box give.
-bool fAskRemoveRecord(const QString& shownName, const QString& folder) {
+// away, so keeping the record is the default, and what Escape and the close box give. What
+// stands under the name instead of a file (a link that points nowhere, a named pipe ...) is
+// named on a line of its own.
+bool fAskRemoveRecord(const QString& shownName, const mDocumentFiles::FileLookup& lookup) {
     platform::MessageBoxSpec question;
     question.caption = QStringLiteral("WARNING:");
-    question.text =
-        QStringLiteral("This Document's File Is Not in the Documents Folder ...") + QChar(13) + shownName +
-        QChar(13) + QStringLiteral("Looked For In: ") + folder + QChar(13) +
+    question.text = QStringLiteral("This Document's File Is Not in the Documents Folder ...") + QChar(13) +
+                    shownName + QChar(13) + QStringLiteral("Looked For In: ") + lookup.folder + QChar(13);
+    if (lookup.standing.kind != EntryKind::Missing)
+        question.text += QStringLiteral("Found Under its Name Instead of a File: ") +
+                         fEntryText(lookup.standing) + QChar(13);
+    question.text +=
         QStringLiteral("Is the Media Mounted and Available ? Was the Documents Folder Changed ?") +
         QChar(13) +
         QStringLiteral("If the File Is Gone, its Record Can Be Removed so that the Item Can Be "
@@ -73,47 +78,35 @@ int fTakeOut(platform::ListBase& list, const Options& options, bool& busy) {
             const QString shownName = list.Cell(n, 0);
             const QString diskName = diskNameOf(list, n);
             const int32_t documentPk = list.RowTag(n).toString().toInt();
-            using mDocumentFiles::FileState;
-            mDocumentFiles::FileLookup lookup = mDocumentFiles::fLookUp(diskName);
-            const bool moving = !options.copy;
-            if (lookup.state == FileState::NotInFolder && moving) {
-                bool removed = false;
-                if (fAskRemoveRecord(shownName, lookup.folder))
-                    lookup = mDocumentFiles::fRemoveRecordOfMissingFile(documentPk, diskName, removed);
-                if (removed) {
-                    list.RemoveRow(n);
-                    recordsRemoved = true;
-                }
+            using mDocumentFiles::OutOutcome;
+            const mDocumentFiles::OutResult out = mDocumentFiles::fTakeOut(
+                documentPk, diskName, desktop, options.copy, [&](const mDocumentFiles::FileLookup& lookup) {
+                    return fAskRemoveRecord(shownName, lookup);
+                });
+            if (out.recordRemoved) {
+                list.RemoveRow(n);
+                recordsRemoved = true;
             }
-            if (lookup.state == FileState::NotInFolder && moving) {
-                // Kept as the user chose, or gone as they chose (a refused delete has shown
-                // the store's warning). A file found again meanwhile is taken out below.
-            } else if (lookup.state != FileState::Present) {
+            switch (out.outcome) {
+            case OutOutcome::TakenOut:
+                transferred.prepend(shownName);
+                break;
+            case OutOutcome::RecordRemoved:
+            case OutOutcome::RecordKept:
+                break; // as the user chose (a refused delete has shown the store's warning)
+            case OutOutcome::NotFound:
                 mCodeBaseExt::sDisplayWarningMessage(kCannotFind + QChar(13) + shownName);
-            } else {
-                const QString file = lookup.file;
-                const QString target = desktop + QLatin1Char('/') + fFreeFileName(desktop, diskName);
-                QString cause;
-                // The file stands on the Desktop before its record goes; it leaves the
-                // documents folder last.
-                const int32_t code = fPlace(file, target, options.copy, &cause);
-                if (code != kTransferOK) {
-                    mCodeBaseExt::sDisplayInformationMessage(fOutErrorText(code, shownName, cause));
-                } else if (options.copy) {
-                    transferred.prepend(shownName);
-                } else if (mDataBase::fDeleteDocumentByPk(documentPk)) {
-                    sStepDone(Step::Recorded);
-                    fRemoveSource(file);
-                    list.RemoveRow(n);
-                    recordsRemoved = true;
-                    transferred.prepend(shownName);
-                } else if (fRemoveSource(target) == kTransferOK) {
-                    // The record stayed (the store said why): so does its file, alone.
-                    mCodeBaseExt::sDisplayWarningMessage(kStayed + QChar(13) + shownName);
-                } else {
-                    mCodeBaseExt::sDisplayWarningMessage(kStayed + QChar(13) + shownName + QChar(13) +
-                                                         kCopyStays + QChar(13) + target);
-                }
+                break;
+            case OutOutcome::Failed:
+                mCodeBaseExt::sDisplayInformationMessage(fOutErrorText(out.code, shownName, out.cause));
+                break;
+            case OutOutcome::RecordStayed:
+                mCodeBaseExt::sDisplayWarningMessage(kStayed + QChar(13) + shownName);
+                break;
+            case OutOutcome::RecordStayedCopyLeft:
+                mCodeBaseExt::sDisplayWarningMessage(kStayed + QChar(13) + shownName + QChar(13) +
+                                                     kCopyStays + QChar(13) + out.placedAt);
+                break;
             }
         }
         sPauseWithoutUserInput(options.pauseSeconds);

@@ -1,6 +1,7 @@
 #include "app/ui/mMenu.h"
 
 #include "platform/ui/PopupMenu.h"
+#include "store/mDataBase.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -276,6 +277,8 @@ bool mMenu::fDispatch(const QString& itemName) {
     if (itemName.startsWith(QLatin1String("Edit")))
         return editCommand(itemName);
     if (itemName == QLatin1String("FileQuit")) {
+        // A find and replace under way is committed first; the windows close after it.
+        mDataBase::sWaitForFindReplace();
         QApplication::closeAllWindows();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isWindow() && !qobject_cast<QMenuBar*>(w) && !qobject_cast<QMenu*>(w))

@@ -158,6 +158,7 @@ public:
                 finishPendingUnicode(i);
                 openGroup();
                 ++i;
+                groupOpenEnd_ = i;
             } else if (c == u'}') {
                 flushBytes();
                 finishPendingUnicode(i);
@@ -449,8 +450,9 @@ private:
             emitChar(0x2011, start, end, true);
             break;
         case u'*':
-            // "{\*\word ...}": a destination to skip unless known; elsewhere it means nothing.
-            if (start > 0 && at(start - 1) == u'{' && !keptDestinationAt(end))
+            // "{\*\word ...}": a destination to skip unless known; elsewhere it means nothing,
+            // also after a "{" that opens no group (an escaped brace, a byte of "\bin" data).
+            if (start == groupOpenEnd_ && !keptDestinationAt(end))
                 startSkipping();
             break;
         case u'\r':
@@ -888,7 +890,8 @@ private:
     static constexpr int kHeldBytes = 4;
     HeldByte bytes_[kHeldBytes] = {};
     int byteCount_ = 0;
-    qsizetype token_ = 0; // where the token being read begins
+    qsizetype token_ = 0;         // where the token being read begins
+    qsizetype groupOpenEnd_ = -1; // just after the "{" that opened a group last
     int bytesCodePage_ = 0;
     CodePages codePages_;
     int utf8_ = -1; // whether the whole source is UTF-8, -1 not yet known

@@ -66,7 +66,9 @@ private:
 
 template <class Source> QString visibleTextOnly(Source rtf) {
     QString out;
-    out.reserve(rtf.size() / 2);
+    // A unit of text comes from one character of the source at least (the pages of the
+    // reservation that the text does not reach are never touched).
+    out.reserve(rtf.size());
     Tables tables;
     TextOnlySink sink(out);
     Interpreter<TextOnlySink, Source> interpreter(rtf, sink, tables);
@@ -196,13 +198,39 @@ QByteArray inSourceForm(const QByteArray& escaped, QByteArrayView) {
     return escaped;
 }
 
-// The view of a body with the "\binN" data the interpreter passed over, for the replace.
-class ReplaceViewSink : public VisibleTextSink {
+// Where the units of a body's visible text come from, kept only for the units of the ranges
+// asked for (the occurrences of a find text), with the "\binN" data the interpreter passed over
+// and the bytes it held: what the replace needs, without a position map of the whole text.
+class ReplaceViewSink {
 public:
-    ReplaceViewSink(RtfVisibleText& out, std::vector<std::pair<qsizetype, qsizetype>>& binary)
-        : VisibleTextSink(out), binary_(binary) {}
+    // `needed`: ranges [from, to) of units of the visible text, in order and apart.
+    ReplaceViewSink(const std::vector<std::pair<qsizetype, qsizetype>>& needed,
+                    std::vector<std::pair<qsizetype, qsizetype>>& binary)
+        : needed_(needed), binary_(binary) {
+        offsets_.reserve(needed.size());
+        qsizetype units = 0;
+        for (const auto& [from, to] : needed) {
+            offsets_.push_back(units);
+            units += to - from;
+        }
+        sources_.reserve(size_t(units));
+    }
+
+    template <class Chunk> void text(Chunk chunk, qsizetype pos, const State& st) {
+        add(
+            chunk.size(), [pos](qsizetype k) { return std::pair(pos + k, pos + k + 1); }, st);
+    }
+    void character(char16_t c, qsizetype start, qsizetype end, const State& st) {
+        if (c == 0)
+            return; // as the reader: a NUL is no character of the text
+        add(
+            1, [start, end](qsizetype) { return std::pair(start, end); }, st);
+    }
+    void paragraph(qsizetype start, qsizetype end, const State& st) { character(u'\n', start, end, st); }
+    void alignment(const State&) {}
     void binary(qsizetype start, qsizetype end) { binary_.emplace_back(start, end); }
     void heldBytes(qsizetype from, qsizetype to) { held_.emplace_back(from, to); }
+
     // Whether the reader holds bytes of a character of several at `pos`, the last of them
     // after `since`: what follows could still make a character with them.
     bool holdsBytesAt(qsizetype pos, qsizetype since) const {
@@ -212,29 +240,83 @@ public:
         return it != held_.end() && it->first <= pos && it->first > since;
     }
 
+    // The source range [start, end) of unit `k` (which lies in a range asked for), and the
+    // "\ucN" in effect there. A unit the reader placed itself has an empty range.
+    qsizetype start(qsizetype k) const { return source(k).start; }
+    qsizetype end(qsizetype k) const { return source(k).end; }
+    int fallbackCount(qsizetype k) const { return source(k).fallbackCount; }
+    bool isPlaced(qsizetype k) const { return source(k).start == source(k).end; }
+
 private:
+    struct Source {
+        qsizetype start;
+        qsizetype end;
+        quint8 fallbackCount;
+    };
+
+    // `n` units from the next one on, the source of the k-th given by `range(k)`.
+    template <class Range> void add(qsizetype n, Range range, const State& st) {
+        const qsizetype first = unit_;
+        unit_ += n;
+        while (next_ < needed_.size() && needed_[next_].first < unit_) {
+            const auto [from, to] = needed_[next_];
+            for (qsizetype k = std::max(from, first); k < std::min(to, unit_); ++k) {
+                const auto [start, end] = range(k - first);
+                sources_.push_back({start, end, st.fallbackCount});
+            }
+            if (to > unit_)
+                break; // the range goes on in what comes next
+            ++next_;
+        }
+    }
+    const Source& source(qsizetype k) const {
+        const auto it = std::upper_bound(
+            needed_.begin(), needed_.end(), k,
+            [](qsizetype unit, const std::pair<qsizetype, qsizetype>& range) { return unit < range.first; });
+        const size_t range = size_t(it - needed_.begin()) - 1;
+        return sources_[size_t(offsets_[range] + k - needed_[range].first)];
+    }
+
+    const std::vector<std::pair<qsizetype, qsizetype>>& needed_;
     std::vector<std::pair<qsizetype, qsizetype>>& binary_;
+    std::vector<qsizetype> offsets_; // of each range's first unit in sources_
+    std::vector<Source> sources_;
+    qsizetype unit_ = 0;
+    size_t next_ = 0;
     // Where bytes were held, in order: from the end of the last one to the token that
     // followed.
     std::vector<std::pair<qsizetype, qsizetype>> held_;
 };
 
-// True when unit `k` of `view` has no source of its own: the reader placed it.
-bool isPlaced(const RtfVisibleText& view, qsizetype k) {
-    return view.start[size_t(k)] == view.end[size_t(k)];
-}
-
 template <class Out, class Source>
 int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
     if (find.isEmpty())
         return 0;
-    // Most bodies hold no match: their text is tested before any position map is made.
-    if (!visibleTextOnly(rtf).contains(find, Qt::CaseInsensitive))
+    // Most bodies hold no match: their text is tested before any source is mapped.
+    const QString text = visibleTextOnly(rtf);
+    const qsizetype len = find.size();
+    // Every occurrence, those that overlap others included, found once; the sources of their
+    // units alone are mapped.
+    std::vector<qsizetype> occurrences;
+    std::vector<std::pair<qsizetype, qsizetype>> needed;
+    for (qsizetype p = text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
+         p = text.indexOf(find, p + 1, Qt::CaseInsensitive)) {
+        occurrences.push_back(p);
+        if (!needed.empty() && p <= needed.back().second)
+            needed.back().second = p + len;
+        else
+            needed.emplace_back(p, p + len);
+    }
+    // The first occurrence at or after `from` (-1 when none), as indexOf would find it.
+    const auto occurrenceFrom = [&occurrences](qsizetype from) -> qsizetype {
+        const auto it = std::lower_bound(occurrences.begin(), occurrences.end(), from);
+        return it == occurrences.end() ? -1 : *it;
+    };
+    if (needed.empty())
         return 0;
-    RtfVisibleText view;
     std::vector<std::pair<qsizetype, qsizetype>> binary;
     Tables tables;
-    ReplaceViewSink sink(view, binary);
+    ReplaceViewSink sink(needed, binary);
     Interpreter<ReplaceViewSink, Source> interpreter(rtf, sink, tables);
     interpreter.run();
     std::sort(binary.begin(), binary.end());
@@ -269,18 +351,16 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
         if (to > from)
             pieces.push_back({rtf.sliced(from, to - from), from});
     };
-    const qsizetype len = find.size();
     int count = 0;
     qsizetype copied = 0;
     qsizetype next = 0;
-    for (qsizetype p = view.text.indexOf(find, 0, Qt::CaseInsensitive); p >= 0;
-         p = view.text.indexOf(find, next, Qt::CaseInsensitive)) {
+    for (qsizetype p = occurrenceFrom(0); p >= 0; p = occurrenceFrom(next)) {
         // A match that holds a character the reader placed (a note's bracket) is no text of
         // the body: the replacement would go into the markup where it stands. Every match
         // that begins before the last such character holds it too.
         qsizetype placed = -1;
         for (qsizetype k = p; k < p + len; ++k) {
-            if (isPlaced(view, k))
+            if (sink.isPlaced(k))
                 placed = k;
         }
         if (placed >= 0) {
@@ -289,15 +369,15 @@ int replaceIn(Source rtf, QStringView find, QStringView replacement, Out& out) {
         }
         next = p + len;
         // The source up to the first character of the match, then the replacement there.
-        addSource(copied, view.start[p]);
-        const Source r = escapedFor(view.fallbackCount[p]);
+        addSource(copied, sink.start(p));
+        const Source r = escapedFor(sink.fallbackCount(p));
         if (!r.isEmpty())
             pieces.push_back({r, -1});
-        copied = view.end[p];
+        copied = sink.end(p);
         // The other characters of the match go; the markup between them stays.
         for (qsizetype k = p + 1; k < p + len; ++k) {
-            addSource(copied, view.start[k]);
-            copied = view.end[k];
+            addSource(copied, sink.start(k));
+            copied = sink.end(k);
         }
         ++count;
     }

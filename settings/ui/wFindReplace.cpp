@@ -6,12 +6,15 @@
 #include "settings/mFindReplaceStatus.h"
 #include "store/mDataBase.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 using platform::Lock;
@@ -128,6 +131,11 @@ void wFindReplace::Event_Open() {
         btnClose->setVisible(true);
 }
 
+bool wFindReplace::Event_CancelClose() {
+    // Until the commit (a Quit waits for it, then closes every window).
+    return m_running && mDataBase::fFindReplaceRunning();
+}
+
 void wFindReplace::Event_Close() {
     if (windowSlot<wFindReplace>() == this)
         windowSlot<wFindReplace>() = nullptr;
@@ -143,6 +151,8 @@ void wFindReplace::keyPressEvent(QKeyEvent* event) {
 }
 
 void wFindReplace::btnReplace_Action() {
+    if (m_running)
+        return;
     const QString findText = txtFind->text();
     const QString replacement = txtReplace->text();
     if (!mFindReplaceStatus::fCanRun(findText, replacement))
@@ -155,15 +165,42 @@ void wFindReplace::btnReplace_Action() {
     }
     QString cannotWrite;
     std::vector<int32_t> changed;
-    const int32_t n = mDataBase::fUpdateItemFindReplace(findText, replacement, &cannotWrite, &changed);
-    sttInfo->setText(mFindReplaceStatus::fStatusText(n));
+    sSetRunning(true);
+    const QPointer<wFindReplace> self(this);
+    const int32_t n = mDataBase::fUpdateItemFindReplace(
+        findText, replacement, &cannotWrite, &changed, [self](int64_t searched, int64_t total) {
+            if (self)
+                self->sttInfo->setText(mFindReplaceStatus::fProgressText(searched, total));
+        });
+    // A Quit meanwhile may have closed the window once the run committed: what follows the
+    // commit is done all the same.
+    if (self)
+        sttInfo->setText(mFindReplaceStatus::fStatusText(n));
     // Every window holding one of the rewritten items shows it as stored now. The tokens stay
     // as they were, which is why the editors had to store their edits first.
     for (int32_t key : changed)
-        mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row, this);
+        mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row, self.data());
     if (n < 0)
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(cannotWrite));
     mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView);
+    // The keys and clicks held during the run reach the window while its controls are still
+    // off: a Return or a click on Replace made while it ran starts no second run.
+    QCoreApplication::processEvents();
+    if (self)
+        sSetRunning(false);
+}
+
+void wFindReplace::sSetRunning(bool running) {
+    m_running = running;
+    for (QWidget* control : {static_cast<QWidget*>(txtFind), static_cast<QWidget*>(txtReplace),
+                             static_cast<QWidget*>(btnReplace), static_cast<QWidget*>(btnClose)})
+        control->setEnabled(!running);
+    if (running)
+        sttInfo->setText(mFindReplaceStatus::fProgressText(0, 0));
+    // The close box: the window system is asked to take it away while the run goes on (a
+    // close that comes all the same is refused, Event_CancelClose).
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowCloseButtonHint, !running);
 }
 
 void wFindReplace::btnClose_Action() {

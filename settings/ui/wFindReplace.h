@@ -12,7 +12,9 @@ class QPushButton;
 // The "Find and Replace" window: replaces a text by another in the bodies of all vault
 // items at once and reports how many items were rewritten. The open item editors save
 // their pending edits before the run and show the rewritten state after it; the grid view
-// is reloaded after every run.
+// is reloaded after every run. The run goes on a worker while the program waits for its
+// commit with user input held: the window shows how many bodies were searched, and its
+// fields, buttons and close box are disabled until the run ends.
 class wFindReplace : public KestovaWindow {
     Q_OBJECT
 public:
@@ -34,9 +36,13 @@ public:
 
     // Replace (a click on the button, or Return).
     void btnReplace_Action();
+    // True while a run of this window goes on.
+    bool fRunning() const { return m_running; }
 
 protected:
     void Event_Open() override;
+    // Refused while a run goes on.
+    bool Event_CancelClose() override;
     void Event_Close() override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -48,6 +54,9 @@ private:
     void CreateControls();
     void _CreateControls0();
     void btnClose_Action();
+    // Disables (or enables again) the fields, both buttons and the close box for a run.
+    void sSetRunning(bool running);
 
+    bool m_running = false;
     QString pWindowName = QStringLiteral("Find and Replace");
 };

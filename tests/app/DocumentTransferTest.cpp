@@ -204,6 +204,9 @@ TEST(DocumentTransfer, ErrorTexts) {
         {103, "An Error Occured: 103 : Out of Memory ...", "An Error Occured: 103 - Out of Memory ..."},
         {104, "An Error Occured: 104 : File in Use ...", "An Error Occured: 104 - File in Use ..."},
         {105, "An Error Occured: 105 : Invalid Name ...", "An Error Occured: 105 - Invalid Name ..."},
+        {107, "An Error Occured: 107 : Not a File ...", "An Error Occured: 107 - Not a File ..."},
+        {108, "An Error Occured: 108 : Kestova's Own File ...",
+         "An Error Occured: 108 - Kestova's Own File ..."},
         {-1407, "An Error Occured: -1407 : File Already Exists ...",
          "An Error Occured: -1407 - Unexpected Error ..."},
         {-1, "An Error Occured: -1 :  Unexpected Error ...", "An Error Occured: -1 - Unexpected Error ..."},
@@ -296,4 +299,83 @@ TEST(DocumentTransfer, SameContentIsToldByTheBytes) {
     EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/c")));
     EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/d")));
     EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/a"), dir + QStringLiteral("/none")));
+}
+
+// Only a regular file is placed, by a copy or a move: a named pipe, a socket, a device, a
+// folder, or a link to one, is refused before it is opened or given a further name, and the
+// call returns (a pipe no one writes cannot hold it). Nothing is left at the destination and
+// the source is as it was. Comparing contents reads no pipe either.
+TEST(DocumentTransfer, OnlyARegularFileIsPlacedAndNothingElseIsOpened) {
+    const QString dir = testsupport::tempDir();
+    QDir().mkpath(dir + QStringLiteral("/placed"));
+    ASSERT_TRUE(filefixtures::makePipe(dir + QStringLiteral("/pipe")));
+    ASSERT_TRUE(filefixtures::makeSocketEntry(dir + QStringLiteral("/socket")));
+    ASSERT_EQ(::symlink("pipe", QFile::encodeName(dir + QStringLiteral("/pipe link")).constData()), 0);
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(dir + QStringLiteral("/device link")).constData()), 0);
+    QDir().mkpath(dir + QStringLiteral("/folder"));
+    const QList<QPair<QString, QString>> cases{
+        {QStringLiteral("pipe"), QStringLiteral("a Named Pipe (FIFO)")},
+        {QStringLiteral("socket"), QStringLiteral("a Socket")},
+        {QStringLiteral("pipe link"), QStringLiteral("a Link to a Named Pipe (FIFO)")},
+        {QStringLiteral("device link"), QStringLiteral("a Link to a Device")},
+        {QStringLiteral("folder"), QStringLiteral("a Folder")},
+    };
+    const filefixtures::PipeWatchdog watchdog(dir);
+    for (const auto& [name, what] : cases) {
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (copy ? ", copy" : ", move"));
+            const QString source = dir + QLatin1Char('/') + name;
+            const Entry before = fEntryAt(source);
+            QString cause;
+            EXPECT_EQ(fPlace(source, dir + QStringLiteral("/placed/doc"), copy, &cause), kNotAFile);
+            EXPECT_EQ(cause, QStringLiteral("This Is ") + what +
+                                 QStringLiteral(", Not a File: Only Files Can Be Attached ..."));
+            EXPECT_EQ(QDir(dir + QStringLiteral("/placed"))
+                          .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList());
+            const Entry after = fEntryAt(source);
+            EXPECT_EQ(after.kind, before.kind);
+            EXPECT_EQ(after.inode, before.inode);
+        }
+    }
+    writeFile(dir + QStringLiteral("/empty"), QByteArray());
+    EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/pipe"), dir + QStringLiteral("/empty")));
+    EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/empty"), dir + QStringLiteral("/pipe link")));
+    EXPECT_FALSE(fHasSameContent(dir + QStringLiteral("/device link"), dir + QStringLiteral("/empty")));
+    EXPECT_FALSE(watchdog.fired()) << "a transfer waited on a pipe";
+}
+
+// What stands at a path, as every transfer and lookup asks it: the entry itself, and for a
+// link what it leads to.
+TEST(DocumentTransfer, WhatStandsAtAPath) {
+    const QString dir = testsupport::tempDir();
+    writeFile(dir + QStringLiteral("/file"), "bytes");
+    ASSERT_TRUE(filefixtures::makePipe(dir + QStringLiteral("/pipe")));
+    ASSERT_EQ(::symlink("file", QFile::encodeName(dir + QStringLiteral("/file link")).constData()), 0);
+    ASSERT_EQ(::symlink("none", QFile::encodeName(dir + QStringLiteral("/dangling")).constData()), 0);
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(dir + QStringLiteral("/loop")).constData()), 0);
+    struct Case {
+        const char* name;
+        EntryKind kind;
+        EntryKind leadsTo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"file", EntryKind::File, EntryKind::File, "a File"},
+        {"pipe", EntryKind::Pipe, EntryKind::Pipe, "a Named Pipe (FIFO)"},
+        {"file link", EntryKind::Link, EntryKind::File, "a Link to a File"},
+        {"dangling", EntryKind::Link, EntryKind::Missing, "a Link that Points Nowhere"},
+        {"loop", EntryKind::Link, EntryKind::Missing, "a Link that Points Nowhere"},
+        {"none", EntryKind::Missing, EntryKind::Missing, "Nothing"},
+        {"file/below", EntryKind::Missing, EntryKind::Missing, "Nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Entry entry = fEntryAt(dir + QLatin1Char('/') + QLatin1String(c.name));
+        EXPECT_EQ(int(entry.kind), int(c.kind));
+        EXPECT_EQ(int(entry.leadsTo), int(c.leadsTo));
+        EXPECT_EQ(fEntryText(entry), QLatin1String(c.text));
+    }
+    EXPECT_EQ(fEntryAt(QStringLiteral("/dev/null")).kind, EntryKind::Device);
+    EXPECT_EQ(fEntryAt(dir).kind, EntryKind::Folder);
 }

@@ -2,6 +2,7 @@
 // searches, moving the shown item and documents, and taking documents out.
 #include "GridViewFixture.h"
 
+#include "app/mDocumentTransfer.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "platform/Folders.h"
 #include "platform/ui/QtPresenters.h"
@@ -19,10 +20,13 @@ using filefixtures::writeFile;
 namespace {
 
 // The question an Out with Move asks about a document whose file is not in the documents folder.
-QString notInFolderQuestion(const QString& shownName) {
+// `standing`: what stands under the name instead of a file, when anything does.
+QString notInFolderQuestion(const QString& shownName, const QString& standing = {}) {
     const QString folder = mDataBase::fDocumentSubFolder(mDataBase::fDiskNameFromViewName(shownName)).value();
     return QStringLiteral("This Document's File Is Not in the Documents Folder ...\r") + shownName +
            QStringLiteral("\rLooked For In: ") + folder +
+           (standing.isEmpty() ? QString()
+                               : QStringLiteral("\rFound Under its Name Instead of a File: ") + standing) +
            QStringLiteral("\rIs the Media Mounted and Available ? Was the Documents Folder Changed ?\rIf the "
                           "File Is Gone, its Record Can Be Removed so that the Item Can Be Deleted ...");
 }
@@ -773,30 +777,62 @@ TEST_F(GridToolsTest, RemoveAsksTheVaultNotTheDrawnList) {
 
 // A document whose file is gone no longer pins its item: "-" is refused while its record
 // stays, Out with Move takes the record away when the user says so, and then "-" deletes the
-// item.
+// item. The same when what stands under its name is no file (a link an earlier version stored
+// that points nowhere, a named pipe), which stays as it is.
 TEST_F(GridToolsTest, ADocumentWhoseFileIsGoneNoLongerPinsItsItem) {
-    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
-    attach(a, QStringLiteral("gone.pdf"));
-    QFile::remove(mDataBase::fDocumentFile(QStringLiteral("gone.pdf")).value());
+    struct Case {
+        QString item;
+        QString document;
+        QString standing; // what stands under its name instead of the file
+        std::function<bool(const QString&)> arrange;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("alpha"), QStringLiteral("gone.pdf"), QString(), [](const QString&) { return true; }},
+        {QStringLiteral("beta"), QStringLiteral("linked.pdf"), QStringLiteral("a Link that Points Nowhere"),
+         [](const QString& entry) { return QFile::link(QStringLiteral("../older/linked.pdf"), entry); }},
+        {QStringLiteral("gamma"), QStringLiteral("piped.pdf"), QStringLiteral("a Named Pipe (FIFO)"),
+         filefixtures::makePipe},
+    };
+    QList<int32_t> items;
+    for (const Case& c : cases) {
+        items << addItem(work, c.item, storedBody(rtfOf(QStringLiteral("one"))));
+        attach(items.last(), c.document);
+        const QString entry = mDataBase::fDocumentFile(c.document).value();
+        QFile::remove(entry);
+        ASSERT_TRUE(c.arrange(entry));
+    }
     openWindow();
-    clickNode(QStringLiteral("alpha"));
     w->documentsPane().SETpDelay(0);
-    testsupport::presenter().clear();
-    pressRemove();
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Cannot Delete While Associated Documents Exist ...")});
-    ASSERT_EQ(itemRow(a).size(), 11);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.item.toStdString());
+        const QString entry = mDataBase::fDocumentFile(c.document).value();
+        const mDocumentTransfer::EntryKind before = mDocumentTransfer::fEntryAt(entry).kind;
+        clickNode(c.item);
+        testsupport::presenter().clear();
+        pressRemove();
+        EXPECT_EQ(boxTexts(),
+                  QStringList{QStringLiteral("Cannot Delete While Associated Documents Exist ...")});
+        ASSERT_EQ(itemRow(items[i]).size(), 11);
 
-    w->lstDocuments->setSelected(0, true);
-    w->documentsPane().lstDocuments_Change();
-    testsupport::presenter().clear();
-    testsupport::presenter().answerNext("Remove Record");
-    w->documentsPane().pilOut_ButtonAction();
-    EXPECT_EQ(boxTexts(), QStringList{notInFolderQuestion(QStringLiteral("gone.pdf"))});
-    EXPECT_EQ(documentCount(), 0);
-    testsupport::presenter().clear();
-    pressRemove();
-    EXPECT_EQ(boxTexts(), QStringList());
-    EXPECT_TRUE(itemRow(a).isEmpty());
+        w->lstDocuments->setSelected(0, true);
+        w->documentsPane().lstDocuments_Change();
+        testsupport::presenter().clear();
+        testsupport::presenter().answerNext("Remove Record");
+        {
+            const filefixtures::PipeWatchdog watchdog(testsupport::tempDir());
+            w->documentsPane().pilOut_ButtonAction();
+            EXPECT_FALSE(watchdog.fired()) << "Out waited on a pipe";
+        }
+        EXPECT_EQ(boxTexts(), QStringList{notInFolderQuestion(c.document, c.standing)});
+        EXPECT_EQ(documentCount(), int(cases.size() - 1 - i));
+        testsupport::presenter().clear();
+        pressRemove();
+        EXPECT_EQ(boxTexts(), QStringList());
+        EXPECT_TRUE(itemRow(items[i]).isEmpty());
+        // What stood under the name stays as it was.
+        EXPECT_EQ(mDocumentTransfer::fEntryAt(entry).kind, before);
+    }
 }
 
 // The grid view makes no new items: after Revert lets an item deleted elsewhere go, its fields

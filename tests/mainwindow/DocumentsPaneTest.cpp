@@ -849,9 +849,12 @@ TEST_F(DocumentsPane, AnOutCutShortAtAnyStepLeavesTheDocumentWholeAndARetrySucce
 namespace {
 
 // The question an Out with Move asks about a document whose file is not in the documents folder.
-QString notInFolderQuestion(const QString& shownName, const QString& folder) {
+// `standing`: what stands under the name instead of a file, when anything does.
+QString notInFolderQuestion(const QString& shownName, const QString& folder, const QString& standing = {}) {
     return QStringLiteral("This Document's File Is Not in the Documents Folder ...\r") + shownName +
            QStringLiteral("\rLooked For In: ") + folder +
+           (standing.isEmpty() ? QString()
+                               : QStringLiteral("\rFound Under its Name Instead of a File: ") + standing) +
            QStringLiteral("\rIs the Media Mounted and Available ? Was the Documents Folder Changed ?\rIf the "
                           "File Is Gone, its Record Can Be Removed so that the Item Can Be Deleted ...");
 }
@@ -860,12 +863,23 @@ QString notInFolderQuestion(const QString& shownName, const QString& folder) {
 
 // An Out with Move of a document whose file is not in a documents folder that can be read asks
 // before its record goes, and keeps it unless told otherwise: the file may be gone, or on a
-// disk that is not mounted. A folder that is not there, and a Copy, remove nothing.
+// disk that is not mounted. An entry under its name that is no file (a link that points
+// nowhere, a named pipe) is asked about alike, named in the question, and stays. A folder
+// that is not there, and a Copy, remove nothing.
 TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsNotFoundAsksAndKeepsItsRecordByDefault) {
     const QString cannotFind = QStringLiteral(
         "ERROR:  Cannot Find this File ...\rIs the Media Mounted and Available ?\rgone file.txt");
     const QString sub = docs + QStringLiteral("/g");
-    const auto removeFile = [&] { QFile::remove(sub + QStringLiteral("/gone_file.txt")); };
+    const QString entry = sub + QStringLiteral("/gone_file.txt");
+    const auto removeFile = [&] { QFile::remove(entry); };
+    const auto danglingLink = [&] {
+        removeFile();
+        ASSERT_TRUE(QFile::link(QStringLiteral("older/gone_file.txt"), entry));
+    };
+    const auto pipe = [&] {
+        removeFile();
+        ASSERT_TRUE(filefixtures::makePipe(entry));
+    };
     enum class Answer { None, Escape, Remove };
     struct Case {
         const char* name;
@@ -874,22 +888,44 @@ TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsNotFoundAsksAndKeepsItsRecordBy
         Answer answer;
         bool asked;
         bool recordGoes;
+        QString standing;
     };
     const QList<Case> cases{
-        {"file removed, the default button", false, removeFile, Answer::None, true, false},
-        {"file removed, Escape or the close box", false, removeFile, Answer::Escape, true, false},
-        {"file removed, Remove Record", false, removeFile, Answer::Remove, true, true},
-        {"sub-folder removed, the default button", false, [&] { QDir(sub).removeRecursively(); },
-         Answer::None, true, false},
-        {"sub-folder removed, Remove Record", false, [&] { QDir(sub).removeRecursively(); }, Answer::Remove,
-         true, true},
-        {"file removed, copy", true, removeFile, Answer::None, false, false},
-        {"documents folder not mounted", false,
+        {"file removed, the default button", false, removeFile, Answer::None, true, false, {}},
+        {"file removed, Escape or the close box", false, removeFile, Answer::Escape, true, false, {}},
+        {"file removed, Remove Record", false, removeFile, Answer::Remove, true, true, {}},
+        {"sub-folder removed, the default button",
+         false,
+         [&] { QDir(sub).removeRecursively(); },
+         Answer::None,
+         true,
+         false,
+         {}},
+        {"sub-folder removed, Remove Record",
+         false,
+         [&] { QDir(sub).removeRecursively(); },
+         Answer::Remove,
+         true,
+         true,
+         {}},
+        {"file removed, copy", true, removeFile, Answer::None, false, false, {}},
+        {"a link that points nowhere, the default button", false, danglingLink, Answer::None, true, false,
+         QStringLiteral("a Link that Points Nowhere")},
+        {"a link that points nowhere, Remove Record", false, danglingLink, Answer::Remove, true, true,
+         QStringLiteral("a Link that Points Nowhere")},
+        {"a named pipe, Remove Record", false, pipe, Answer::Remove, true, true,
+         QStringLiteral("a Named Pipe (FIFO)")},
+        {"a link that points nowhere, copy", true, danglingLink, Answer::None, false, false, {}},
+        {"documents folder not mounted",
+         false,
          [&] {
              mGeneralSettings::SETpDocumentsPath(
                  storetest::urlOf(testsupport::tempDir() + QStringLiteral("/Unmounted/")));
          },
-         Answer::None, false, false},
+         Answer::None,
+         false,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -905,12 +941,19 @@ TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsNotFoundAsksAndKeepsItsRecordBy
             testsupport::presenter().answerNext(platform::ButtonRole::Cancel);
         else if (c.answer == Answer::Remove)
             testsupport::presenter().answerNext("Remove Record");
-        pane->pilOut_ButtonAction();
+        const mDocumentTransfer::Entry before = mDocumentTransfer::fEntryAt(entry);
+        {
+            const filefixtures::PipeWatchdog watchdog(testsupport::tempDir());
+            pane->pilOut_ButtonAction();
+            EXPECT_FALSE(watchdog.fired()) << "Out waited on a pipe";
+        }
+        // What stands under the name stays as it was.
+        EXPECT_EQ(mDocumentTransfer::fEntryAt(entry).kind, before.kind);
         const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
         if (c.asked) {
-            EXPECT_EQ(boxes[0].text, notInFolderQuestion(QStringLiteral("gone file.txt"), sub));
+            EXPECT_EQ(boxes[0].text, notInFolderQuestion(QStringLiteral("gone file.txt"), sub, c.standing));
             EXPECT_EQ(boxes[0].buttons, (QStringList{"Keep Record", "Remove Record"}));
             EXPECT_EQ(boxes[0].defaultButton, 0);
             EXPECT_EQ(boxes[0].cancelButton, 0);

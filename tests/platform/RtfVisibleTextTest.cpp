@@ -188,3 +188,31 @@ TEST(RtfVisibleText, ANotesBracketsArePlacedAndNoMatchHoldingOneIsReplaced) {
         EXPECT_EQ(b.rtf, after.toLatin1());
     }
 }
+
+// "\*" marks a destination only right after the "{" that opens a group: after an escaped
+// brace or a "{" of "\bin" data it means nothing, and the text after it is read. Taking the
+// brace out of the text leaves the rest as it was.
+TEST(RtfVisibleText, ABraceThatOpensNoGroupMakesNoDestination) {
+    const struct {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"{\\rtf1\\ansi a\\{\\*b}", "a{b"},
+        {"{\\rtf1\\ansi a\\{\\*\\gen b}", "a{b"},
+        {"{\\rtf1\\ansi a\\bin1 {\\*b}", "ab"},
+        {"{\\rtf1\\ansi a{\\*\\gen b}c}", "ac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        const QString rtf = QString::fromLatin1(c.rtf);
+        EXPECT_EQ(platform::rtfVisibleText(rtf).text, QString::fromLatin1(c.text));
+        EXPECT_EQ(platform::rtfVisibleText(QByteArrayView(rtf.toLatin1())).text, QString::fromLatin1(c.text));
+        EXPECT_EQ(readText(rtf), QString::fromLatin1(c.text));
+    }
+    const QByteArray body = "{\\rtf1\\ansi a\\{\\*{\\*\\annotation note} b}";
+    const platform::RtfBytesReplaceResult r =
+        platform::replaceRtfVisibleText(QByteArrayView(body), u"{", u"");
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.rtf, QByteArray("{\\rtf1\\ansi a\\*{\\*\\annotation note} b}"));
+    EXPECT_EQ(platform::rtfVisibleText(QByteArrayView(r.rtf)).text, QStringLiteral("a[note] b"));
+}

@@ -2,6 +2,7 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "gridview/ui/wGridView.h"
@@ -12,13 +13,20 @@
 #include "settings/ui/wFindReplace.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
+#include "viewer/ui/wTabView.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <optional>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -30,6 +38,28 @@ const QString kEncrypted = QStringLiteral("***ENCRYPTED***\r") + QStringLiteral(
 QString rtfBody(const QString& runs) {
     return mItemBody::fEncode((kHead + runs + QStringLiteral("}")).toUtf8());
 }
+
+// The runs of a long note of short paragraphs (a pasted log): some 6 MB.
+QString longLog() {
+    static const QString log = [] {
+        QString text;
+        for (int i = 0; text.size() < 6'000'000; ++i)
+            text += QStringLiteral("line %1 of the log\\par ").arg(i);
+        return text;
+    }();
+    return log;
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
 
 class FindReplaceWindow : public MainWindowTest {
 protected:
@@ -323,6 +353,147 @@ TEST_F(FindReplaceWindow, AnUnsavedChangeInPlaceStopsTheRunInEitherEditor) {
         delete f;
         delete g;
     }
+}
+
+// The run goes on a worker: the windows are painted meanwhile and the status line tells how
+// many bodies were searched, while the fields, Replace (and Return), Close and the close box
+// are held until the run ends; the result is the same as ever.
+TEST_F(FindReplaceWindow, TheRunGoesOnAWorkerWhileTheWindowShowsHowFarItIsAndHoldsItsControls) {
+    const int32_t longNote =
+        addItem(inbox, QStringLiteral("Long"), rtfBody(QStringLiteral("the plan ") + longLog()));
+    const int32_t small = addItem(inbox, QStringLiteral("Small"), rtfBody("a plan"));
+    const int32_t last =
+        addItem(inbox, QStringLiteral("Last"), rtfBody(longLog() + QStringLiteral(" last plan")));
+    wFindReplace* f = openFindReplace();
+    f->txtFind->setText(QStringLiteral("plan"));
+    f->txtReplace->setText(QStringLiteral("goal"));
+    const QList<QWidget*> controls = {f->txtFind, f->txtReplace, f->btnReplace, f->btnClose};
+    PaintCounter painted;
+    f->sttInfo->installEventFilter(&painted);
+
+    int turns = 0;
+    QStringList shown;
+    bool anyEnabled = false;
+    bool closed = true;
+    bool closeBox = true;
+    int paintedDuringTheRun = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!mDataBase::fFindReplaceRunning())
+            return;
+        if (++turns == 1) {
+            closed = f->close();
+            // Return and a click on Replace start no second run, neither at once nor when the
+            // window system delivers the keys it held during the run.
+            QTest::keyClick(f->txtReplace, Qt::Key_Return);
+            f->btnReplace->click();
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    f->windowHandle(), type, Qt::Key_Return, Qt::NoModifier);
+        }
+        for (QWidget* control : controls)
+            anyEnabled = anyEnabled || control->isEnabled();
+        closeBox = f->windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint);
+        paintedDuringTheRun = painted.count;
+        if (shown.isEmpty() || shown.last() != f->sttInfo->text())
+            shown << f->sttInfo->text();
+    });
+    timer.start();
+    QTest::keyClick(f->txtReplace, Qt::Key_Return);
+    timer.stop();
+    QApplication::processEvents();
+
+    EXPECT_GE(turns, 2);
+    EXPECT_FALSE(anyEnabled);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(closeBox);
+    EXPECT_GT(paintedDuringTheRun, 0);
+    // "Searching Items: n of 3 ..." part way.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Searching Items: 1 of 3 ...")) ||
+                shown.contains(QStringLiteral("Searching Items: 2 of 3 ...")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    // Afterwards: the result, once, and every control back.
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 3"));
+    EXPECT_TRUE(f->isVisible());
+    for (QWidget* control : controls)
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(f->windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(visible(small), QStringLiteral("a goal"));
+    EXPECT_TRUE(visible(longNote).startsWith(QStringLiteral("the goal line 0 ")));
+    EXPECT_TRUE(visible(last).endsWith(QStringLiteral(" last goal")));
+    EXPECT_EQ(gridRefreshes, 1);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// Quit while a run goes on (from the menu, as any window has it) closes the windows once the
+// run has committed.
+TEST_F(FindReplaceWindow, QuitDuringARunWaitsForTheCommit) {
+    const int32_t key =
+        addItem(inbox, QStringLiteral("Long"), rtfBody(QStringLiteral("the plan ") + longLog()));
+    openWindow();
+    QPointer<wFindReplace> f = openFindReplace();
+    std::optional<bool> runningAfterQuit;
+    QString storedAfterQuit;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (runningAfterQuit || !mDataBase::fFindReplaceRunning())
+            return;
+        mMenu::fDispatch(QStringLiteral("FileQuit"));
+        runningAfterQuit = mDataBase::fFindReplaceRunning();
+        storedAfterQuit = visible(key);
+    });
+    timer.start();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    timer.stop();
+    ASSERT_TRUE(runningAfterQuit.has_value());
+    EXPECT_FALSE(*runningAfterQuit);
+    EXPECT_TRUE(storedAfterQuit.startsWith(QStringLiteral("the goal ")));
+    EXPECT_EQ(m_quitStatus, QList<int>{0});
+    EXPECT_TRUE(!f || !f->isVisible());
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// A Tab View asked to show a body while a run goes on reads it after the commit.
+TEST_F(FindReplaceWindow, TheTabViewReadsABodyAskedForDuringARunAfterTheCommit) {
+    const int32_t category = addCategory(QStringLiteral("Notes"));
+    addItem(category, QStringLiteral("A long"), rtfBody(QStringLiteral("the plan ") + longLog()));
+    addItem(category, QStringLiteral("B small"), rtfBody("a plan"));
+    openWindow();
+    w->pCategoryPk = category;
+    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::TabView));
+    QApplication::processEvents();
+    wTabView* view = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<wTabView*>(widget))
+            view = v;
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tp1()->count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->txt1(0)->isReadingText(); }, 60000));
+
+    wFindReplace* f = openFindReplace();
+    std::optional<bool> readingDuringTheRun;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!mDataBase::fFindReplaceRunning())
+            return;
+        if (!readingDuringTheRun)
+            view->tp1()->setCurrentIndex(1);
+        readingDuringTheRun = readingDuringTheRun.value_or(false) || view->txt1(1)->isReadingText();
+    });
+    timer.start();
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    timer.stop();
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 2"));
+    ASSERT_TRUE(readingDuringTheRun.has_value());
+    EXPECT_FALSE(*readingDuringTheRun);
+    ASSERT_TRUE(
+        QTest::qWaitFor([view] { return view->txt1(1)->toPlainText() == QStringLiteral("a goal"); }, 60000));
+    EXPECT_TRUE(view->txt1(1)->isEnabled());
+    delete view;
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(FindReplaceWindow, NoCloseButtonOffTheMac) {

@@ -1,3 +1,4 @@
+#include "app/mCodeBaseExtSupport.h"
 #include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "common/TestSupport.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using filefixtures::fileNames;
 using filefixtures::readFile;
@@ -312,4 +314,208 @@ TEST_F(DocumentsIn, TheLookupOfANameReadsTheIndex) {
                 .join(QLatin1Char(' '));
         EXPECT_TRUE(plan.contains(mDataBase::fDiskNameIndexName())) << plan.toStdString();
     }
+}
+
+namespace {
+
+// What is left at a path, to see that a refused source stays as it was.
+QString kindAt(const QString& path) {
+    const Entry entry = fEntryAt(path);
+    return fEntryText(entry);
+}
+
+} // namespace
+
+// Only a regular file comes in. A named pipe, a socket, a device and a folder, and links to
+// them, are refused with Copy and with Move before anything is renamed, opened or read: the
+// call returns (a pipe no one writes cannot hold it), nothing is recorded or placed, and the
+// source stays under its own name as it was.
+TEST_F(DocumentsIn, OnlyARegularFileComesIn) {
+    struct Case {
+        const char* name;
+        QString fileName;
+        std::function<bool(const QString&)> make;
+        QString what; // as the cause names it
+    };
+    const QString elsewhere = testsupport::tempDir() + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(filefixtures::makePipe(elsewhere + QStringLiteral("/the pipe")));
+    const QList<Case> cases{
+        {"a named pipe", QStringLiteral("a pipe.txt"), filefixtures::makePipe,
+         QStringLiteral("a Named Pipe (FIFO)")},
+        {"a link to a named pipe", QStringLiteral("pipe link.txt"),
+         [&](const QString& path) { return makeLink(elsewhere + QStringLiteral("/the pipe"), path); },
+         QStringLiteral("a Link to a Named Pipe (FIFO)")},
+        {"a socket", QStringLiteral("a socket"), filefixtures::makeSocketEntry, QStringLiteral("a Socket")},
+        {"a link to a device", QStringLiteral("null device"),
+         [](const QString& path) { return makeLink(QStringLiteral("/dev/null"), path); },
+         QStringLiteral("a Link to a Device")},
+        {"a folder", QStringLiteral("a folder"),
+         [](const QString& path) { return writeFile(path + QStringLiteral("/inside.txt"), "inside"); },
+         QStringLiteral("a Folder")},
+    };
+    for (const Case& c : cases) {
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (copy ? ", copy" : ", move"));
+            const QString source = downloads + QLatin1Char('/') + c.fileName;
+            ASSERT_TRUE(c.make(source));
+            const QString before = kindAt(source);
+            mDocumentsIn::Result result;
+            {
+                const filefixtures::PipeWatchdog watchdog(testsupport::tempDir());
+                result = bringIn(source, copy);
+                EXPECT_FALSE(watchdog.fired()) << "the In waited on a pipe";
+            }
+            EXPECT_EQ(result.code, kNotAFile);
+            EXPECT_EQ(result.cause, QStringLiteral("This Is ") + c.what +
+                                        QStringLiteral(", Not a File: Only Files Can Be Attached ..."));
+            EXPECT_EQ(kindAt(source), before);
+            EXPECT_EQ(QDir(downloads).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList{c.fileName});
+            EXPECT_TRUE(recorded().isEmpty());
+            EXPECT_EQ(
+                QDir(docs).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList());
+            reset({docs + QStringLiteral("/a"), docs + QStringLiteral("/p"), docs + QStringLiteral("/n")});
+            QDir(source).removeRecursively();
+            QFile::remove(source);
+        }
+    }
+    EXPECT_EQ(kindAt(elsewhere + QStringLiteral("/the pipe")), QStringLiteral("a Named Pipe (FIFO)"));
+    // A folder named with a closing "/" (as some drops name one) is a folder too.
+    EXPECT_EQ(bringIn(elsewhere + QLatin1Char('/'), true).code, kNotAFile);
+    EXPECT_EQ(
+        fInErrorText(kNotAFile, QStringLiteral("a pipe.txt"),
+                     fNotAFileCause(fEntryAt(elsewhere + QStringLiteral("/the pipe")))),
+        QStringLiteral("An Error Occured: 107 : Not a File ...\ra pipe.txt\rThis Is a Named Pipe (FIFO), Not "
+                       "a File: Only Files Can Be Attached ..."));
+}
+
+// A named pipe whose name a regular leftover holds in the documents folder is not read to
+// compare it with the leftover (nobody writes it): it is refused, and the leftover stays.
+TEST_F(DocumentsIn, APipeWhoseNameALeftoverHoldsIsRefusedUnread) {
+    const QString leftover = docs + QStringLiteral("/p/pipe.txt");
+    ASSERT_TRUE(writeFile(leftover, "left over"));
+    const QString source = downloads + QStringLiteral("/pipe.txt");
+    ASSERT_TRUE(filefixtures::makePipe(source));
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        mDocumentsIn::Result result;
+        {
+            const filefixtures::PipeWatchdog watchdog(testsupport::tempDir());
+            result = bringIn(source, copy);
+            EXPECT_FALSE(watchdog.fired()) << "the In waited on a pipe";
+        }
+        EXPECT_EQ(result.code, kNotAFile);
+        EXPECT_EQ(kindAt(source), QStringLiteral("a Named Pipe (FIFO)"));
+        EXPECT_EQ(readFile(leftover), QByteArray("left over"));
+        EXPECT_EQ(fileNames(docs + QStringLiteral("/p")), QStringList{"pipe.txt"});
+        EXPECT_TRUE(recorded().isEmpty());
+    }
+}
+
+// The program's own files, by device and inode (a further name of one too), are refused for a
+// Move and stay where they are; a Copy brings a copy of each in as it stands and leaves the
+// file under its own name. Any other file of the same folders comes in as ever.
+TEST_F(DocumentsIn, TheProgramsOwnFilesAreCopiedInButNeverMoved) {
+    const QString support = mCodeBaseExt::fRequireSupportFilesFolder();
+    mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
+    ASSERT_TRUE(QFileInfo::exists(mGeneralSettings::fPreferencesFile()));
+    ASSERT_TRUE(writeFile(support + QStringLiteral("/Kestova_Cache.v23"), "the window cache"));
+    ASSERT_TRUE(writeFile(support + QStringLiteral("/Starter Vault"), "a support file"));
+    // The datafile the preferences name, and its journal.
+    const QString named = testsupport::tempDir() + QStringLiteral("/Named Vault/Kestova DB");
+    ASSERT_TRUE(writeFile(named, "the named datafile"));
+    ASSERT_TRUE(writeFile(named + QStringLiteral("-journal"), "its journal"));
+    mGeneralSettings::SETpDBPath(storetest::urlOf(named));
+    // A further name of the datafile in use, in the user's own folder.
+    const QString hardLink = downloads + QStringLiteral("/my vault.db");
+    ASSERT_EQ(::link(QFile::encodeName(m_datafile).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QStringList own{m_datafile,
+                          hardLink,
+                          named,
+                          named + QStringLiteral("-journal"),
+                          mGeneralSettings::fPreferencesFile(),
+                          support + QStringLiteral("/Kestova_Cache.v23"),
+                          support + QStringLiteral("/Starter Vault")};
+    for (const QString& file : own) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(mDocumentsIn::fIsProgramsOwnFile(file));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+        const QByteArray bytes = readFile(file);
+        const mDocumentsIn::Result moved = bringIn(file, false);
+        EXPECT_EQ(moved.code, kProgramsOwnFile);
+        EXPECT_EQ(
+            fInErrorText(moved.code, QFileInfo(file).fileName(), moved.cause),
+            QStringLiteral("An Error Occured: 108 : Kestova's Own File ...\r") + QFileInfo(file).fileName() +
+                QStringLiteral("\rKestova Keeps this File Itself (its Vault Datafile, Preferences, Window "
+                               "Cache or Support Files): Only a Copy of It Can Be Attached ..."));
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_TRUE(recorded().isEmpty());
+
+        const mDocumentsIn::Result copied = bringIn(file, true);
+        EXPECT_EQ(copied.code, kTransferOK);
+        const QString diskName = mDataBase::fDocumentNames(QFileInfo(file).fileName()).diskName;
+        EXPECT_EQ(recorded(), QStringList{diskName});
+        EXPECT_EQ(readFile(mDataBase::fDocumentFile(diskName).value()), bytes);
+        EXPECT_FALSE(fIsSameFile(mDataBase::fDocumentFile(diskName).value(), file));
+        // The file keeps its own name, as the program knows it.
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        reset({docs});
+        QDir().mkpath(docs);
+    }
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6); // the vault in use is whole
+    // A datafile that lies at its own document place is not recorded there (an Out with Move
+    // would take it away): a copy comes in under a free name, and the file stays.
+    const QString inPlace = docs + QStringLiteral("/K/Kestova_DB");
+    ASSERT_TRUE(writeFile(inPlace, "a datafile in the documents folder"));
+    mGeneralSettings::SETpDBPath(storetest::urlOf(inPlace));
+    EXPECT_EQ(bringIn(inPlace, false).code, kProgramsOwnFile);
+    const mDocumentsIn::Result beside = bringIn(inPlace, true);
+    EXPECT_EQ(beside.code, kTransferOK);
+    EXPECT_EQ(recorded(), QStringList{"Kestova_DB_(2)"});
+    EXPECT_EQ(fileNames(docs + QStringLiteral("/K")), (QStringList{"Kestova_DB", "Kestova_DB_(2)"}));
+    EXPECT_FALSE(fIsSameFile(inPlace, docs + QStringLiteral("/K/Kestova_DB_(2)")));
+    reset({docs});
+    QDir().mkpath(docs);
+    // The user's own files beside them are not the program's.
+    const QString notes = QFileInfo(m_datafile).absolutePath() + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(writeFile(notes, "notes"));
+    EXPECT_FALSE(mDocumentsIn::fIsProgramsOwnFile(notes));
+    EXPECT_EQ(bringIn(notes, false).code, kTransferOK);
+    EXPECT_FALSE(QFileInfo::exists(notes));
+    // A symbolic link to the datafile is brought in as a copy, and a move takes only the link.
+    const QString link = downloads + QStringLiteral("/vault link");
+    ASSERT_TRUE(makeLink(m_datafile, link));
+    EXPECT_FALSE(mDocumentsIn::fIsProgramsOwnFile(link));
+    EXPECT_EQ(bringIn(link, false).code, kTransferOK);
+    EXPECT_FALSE(isLink(link) || isLink(downloads + QStringLiteral("/vault_link")));
+    EXPECT_TRUE(QFileInfo(m_datafile).isFile());
+}
+
+// A Copy from a folder that cannot be written (read-only media) takes the file's disk name
+// without renaming it there: the copy is made from its own name and the source stays as it
+// was. A Move from there stays refused (it could not remove the source).
+TEST_F(DocumentsIn, ACopyFromAReadOnlyFolderComesInAndLeavesItsSource) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which writes into read-only folders";
+    const QString media = testsupport::tempDir() + QStringLiteral("/Card");
+    const QString source = media + QStringLiteral("/My Report.pdf");
+    ASSERT_TRUE(writeFile(source, "the report"));
+    ASSERT_EQ(::chmod(QFile::encodeName(media).constData(), 0555), 0);
+    const mDocumentsIn::Result moved = bringIn(source, false);
+    EXPECT_EQ(moved.code, kAccessDenied);
+    EXPECT_TRUE(recorded().isEmpty());
+    const mDocumentsIn::Result copied = bringIn(source, true);
+    ::chmod(QFile::encodeName(media).constData(), 0755);
+    EXPECT_EQ(copied.code, kTransferOK);
+    EXPECT_EQ(copied.placed.diskName, QStringLiteral("My_Report.pdf"));
+    EXPECT_EQ(recorded(), QStringList{"My_Report.pdf"});
+    EXPECT_EQ(readFile(docs + QStringLiteral("/M/My_Report.pdf")), QByteArray("the report"));
+    EXPECT_EQ(fileNames(media), QStringList{"My Report.pdf"});
+    EXPECT_EQ(readFile(source), QByteArray("the report"));
 }

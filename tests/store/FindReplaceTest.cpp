@@ -2,8 +2,16 @@
 
 #include "platform/rtf/Base64Lines.h"
 #include "platform/rtf/RtfVisibleText.h"
+#include "store/ItemRow.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
+#include "store/mItemReadOnly.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <future>
+#include <memory>
+#include <optional>
 
 using namespace storetest;
 
@@ -111,6 +119,10 @@ TEST_F(FindReplace, CountsItemsAndKeepsTokensAndDates) {
         }
     }
     EXPECT_EQ(decoded(body(m_keys[1])), kHead + QStringLiteral("a idea}"));
+    // Written as text, as every body is.
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM bas_vau_main WHERE typeof(vau_data) <> 'text'")).toInt(),
+        0);
     // The window that held the item before the run can still save it.
     EXPECT_EQ(mDataBase::fUpdateItem(expected[11 + 1], 0, 1, QString(), QStringLiteral("T"), QString(),
                                      rtf("mine"), 1, m_keys[1]),
@@ -178,6 +190,101 @@ TEST_F(FindReplace, AFailingStatementRollsEverythingBack) {
         1200);
     EXPECT_EQ(changed, m_keys);
     EXPECT_EQ(decoded(body(m_keys[1100])), kHead + QStringLiteral("goal 1100}"));
+}
+
+// The run goes on a worker: the calling thread's event loop turns meanwhile (a timer fires and
+// the bodies searched are told), a statement of the vault connection made then waits for the
+// commit, and so does a reading on a connection of its own begun then; the result is the same.
+TEST_F(FindReplace, TheEventLoopTurnsDuringARunAndReadersWaitForItsCommit) {
+    // Two long notes of short paragraphs (a pasted log), with one match each, and small ones.
+    QString log;
+    for (int i = 0; log.size() < 6'000'000; ++i)
+        log += QStringLiteral("line %1 of the log\\par ").arg(i);
+    m_keys = {add(rtf(QStringLiteral("the plan ") + log)), add(rtf("a plan")), add(rtf("nothing")),
+              add(rtf(log + QStringLiteral(" last plan")))};
+    const QString datafile = mItemReadOnly::fVaultDatafile();
+
+    std::vector<std::pair<int64_t, int64_t>> told;
+    int firedWhileRunning = 0;
+    std::optional<QString> readDuringTheRun;
+    std::future<mItemReadOnly::StoredBody> ownConnectionRead;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!mDataBase::fFindReplaceRunning())
+            return;
+        ++firedWhileRunning;
+        if (firedWhileRunning == 2) {
+            ownConnectionRead = std::async(std::launch::async, [datafile, key = m_keys[1]] {
+                return mItemReadOnly::fReadStoredBody(datafile, key);
+            });
+            // Waits for the commit, then reads the rewritten body.
+            const std::optional<RecordSet> rs = mDataBase::fFetchItembyPk(m_keys[1]);
+            EXPECT_FALSE(mDataBase::fFindReplaceRunning());
+            if (rs)
+                readDuringTheRun = ItemRow::fromRecord(*rs).data;
+        }
+    });
+    timer.start();
+    std::vector<int32_t> changed;
+    const int32_t n = mDataBase::fUpdateItemFindReplace(
+        QStringLiteral("plan"), QStringLiteral("goal"), nullptr, &changed,
+        [&](int64_t searched, int64_t total) { told.emplace_back(searched, total); });
+    timer.stop();
+
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(changed, (std::vector<int32_t>{m_keys[0], m_keys[1], m_keys[3]}));
+    EXPECT_FALSE(mDataBase::fFindReplaceRunning());
+    EXPECT_GE(firedWhileRunning, 2);
+    // The bodies searched of all, rising; the whole is known once the run has counted them.
+    bool partWay = false;
+    for (size_t i = 0; i < told.size(); ++i) {
+        const auto [searched, total] = told[i];
+        EXPECT_TRUE(total == 4 || (total == 0 && searched == 0)) << searched << " of " << total;
+        EXPECT_TRUE(i == 0 || searched > told[i - 1].first);
+        partWay = partWay || (searched > 0 && searched < total);
+    }
+    EXPECT_TRUE(partWay);
+    EXPECT_EQ(readDuringTheRun, std::optional<QString>(rtf("a goal")));
+    ASSERT_TRUE(ownConnectionRead.valid());
+    const mItemReadOnly::StoredBody read = ownConnectionRead.get();
+    EXPECT_EQ(read.result, mItemReadOnly::StoredBody::Result::Read) << read.error.toStdString();
+    EXPECT_EQ(read.data, rtf("a goal"));
+    EXPECT_EQ(body(m_keys[3]), rtf(log + QStringLiteral(" last goal")));
+    EXPECT_EQ(body(m_keys[2]), rtf("nothing"));
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+// Work that reads the vault asked for during a run goes after the commit, from the event loop;
+// with no run, at once.
+TEST_F(FindReplace, WorkAskedForDuringARunFollowsTheCommit) {
+    int atOnce = 0;
+    QObject context;
+    mDataBase::sAfterFindReplace(&context, [&] { ++atOnce; });
+    EXPECT_EQ(atOnce, 1);
+
+    QString log;
+    for (int i = 0; log.size() < 2'000'000; ++i)
+        log += QStringLiteral("line %1 ").arg(i);
+    m_keys = {add(rtf(QStringLiteral("plan ") + log))};
+    std::vector<QString> seen;
+    auto gone = std::make_unique<QObject>();
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!mDataBase::fFindReplaceRunning() || !seen.empty())
+            return;
+        seen.push_back(QStringLiteral("asked"));
+        mDataBase::sAfterFindReplace(&context, [&] { seen.push_back(body(m_keys[0])); });
+        mDataBase::sAfterFindReplace(gone.get(), [&] { seen.push_back(QStringLiteral("gone")); });
+        gone.reset();
+    });
+    timer.start();
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal")), 1);
+    timer.stop();
+    ASSERT_EQ(seen, std::vector<QString>{QStringLiteral("asked")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("asked"), rtf(QStringLiteral("goal ") + log)}));
 }
 
 TEST(FindReplaceNoVault, WithoutAConnectionItFails) {

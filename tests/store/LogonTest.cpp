@@ -88,6 +88,46 @@ TEST(Logon, RefusesADatafileWithoutTheVaultsTables) {
     }
 }
 
+// The descriptors the process holds open on `path` (as /proc/self/fd names them).
+int descriptorsOn(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        if (fd.symLinkTarget() == file)
+            ++count;
+    return count;
+}
+
+// A logon refused after its first read (a file that is no database, another program's
+// database) lets go of the file: nothing of it stays open, however often it is tried.
+TEST(Logon, ARefusedLogonLeavesNoDescriptorOnTheFile) {
+    const QString dir = testsupport::tempDir();
+    const QString text = dir + QStringLiteral("/notes.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("Not a database, only text.\n").repeated(40));
+    }
+    const QString other = dir + QStringLiteral("/other.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        EXPECT_TRUE(platform::SqlStatement::fRun(db, QStringLiteral("CREATE TABLE notes (id INTEGER)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    ASSERT_TRUE(QDir(QStringLiteral("/proc/self/fd")).exists());
+    for (const QString& path : {text, other}) {
+        SCOPED_TRACE(path.toStdString());
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_FALSE(mDataBase::fLogonToDatabase(urlOf(path)));
+        }
+        EXPECT_EQ(descriptorsOn(path), 0);
+    }
+}
+
 TEST(Logon, OpensTheDatafileWithItsCacheSizeAndDebugBox) {
     const QString file = testsupport::tempDir() + QStringLiteral("/my vault %23/Kestova_DB");
     QDir().mkpath(QFileInfo(file).path());

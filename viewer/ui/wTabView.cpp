@@ -268,6 +268,15 @@ void wTabView::sShowBodyOfTab(int index) {
     txtTab* area = txt1(index);
     if (!area || !m_itemKeys[static_cast<size_t>(index)])
         return;
+    if (mDataBase::fFindReplaceRunning()) {
+        // The find and replace holds the vault until it commits: the body is read after it,
+        // when its tab is still the one shown (else when it is next shown).
+        mDataBase::sAfterFindReplace(this, [this, index] {
+            if (m_tp1->currentIndex() == index)
+                sShowBodyOfTab(index);
+        });
+        return;
+    }
     const int32_t itemPk = *std::exchange(m_itemKeys[static_cast<size_t>(index)], std::nullopt);
     // The item as stored now, read with its text on the worker: a long note's row is neither
     // copied nor decoded on the event loop.

@@ -53,6 +53,19 @@ QString ownText(const platform::RtfVisibleText& view, qsizetype from, qsizetype 
     return out;
 }
 
+// The "{\*" of a body whose brace opens a group: after an escaped brace ("\{\*") the "\*"
+// marks nothing.
+qsizetype destinationMarkers(const QByteArray& rtf) {
+    qsizetype count = 0;
+    for (qsizetype at = rtf.indexOf("{\\*"); at >= 0; at = rtf.indexOf("{\\*", at + 1)) {
+        qsizetype backslashes = 0;
+        while (backslashes < at && rtf[at - backslashes - 1] == '\\')
+            ++backslashes;
+        count += backslashes % 2 == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 bool isPlaced(const platform::RtfVisibleText& view, qsizetype k) {
     return view.start[size_t(k)] == view.end[size_t(k)];
 }
@@ -146,7 +159,7 @@ void checkBytesReplace(const QByteArray& input, const platform::RtfVisibleText& 
     // a "\*" is kept from it: joined, they would make a destination marker the body did not
     // have, which reads the same only for destinations the reader happens to know.
     if (separators > 0 && r.rtf.count("{}") == naive.count("{}") &&
-        naive.count("{\\*") == input.count("{\\*")) {
+        destinationMarkers(naive) == destinationMarkers(input)) {
         const platform::RtfVisibleText unseparated = platform::rtfVisibleText(QByteArrayView(naive));
         check(ownText(unseparated, 0, unseparated.text.size()) != expected, "a separator is needed");
     }
