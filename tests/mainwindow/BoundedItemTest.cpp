@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/wDecryptItem.h"
+#include "mainwindow/ui/cMainCommands.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/RichTextEdit.h"
@@ -178,7 +179,9 @@ TEST_F(BoundedItemTest, ALongEncryptedItemIsShownSavedAndDecryptedOnItsExactCiph
     clickNode(QStringLiteral("Secret"));
 
     // Decrypt Item deciphers it: the note is back, in the rich form, not saved.
-    ASSERT_TRUE(mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem));
+    // Offered by the Encryption menu, which sees the cipher text of the bounded form.
+    EXPECT_FALSE(w->commands()._EncryptionEncryptItem_Action());
+    ASSERT_TRUE(w->commands()._EncryptionDecryptItem_Action());
     auto* decrypt = openSheetOf<wDecryptItem>(w);
     ASSERT_NE(decrypt, nullptr);
     QTest::keyClicks(decrypt->edtSecret, QStringLiteral("main secret"));
