@@ -126,7 +126,7 @@ bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
         m_host.window, QString(), QStringLiteral("Untitled.rtf"), QStringLiteral("TextRTF (*.rtf)"));
     if (path.isEmpty())
         return true;
-    const QByteArray rtf = m_host.txtData->toRtf();
+    const QByteArray rtf = m_host.txtData->toRtfWaiting();
     // Written whole or not at all: a file that cannot be written is reported and left as it was.
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() && file.commit();
