@@ -31,6 +31,7 @@
 #include "BenchReport.h"
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
+#include "QuitKey.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
@@ -62,6 +63,7 @@
 namespace {
 
 using bench::fail;
+using bench::pressQuit;
 using benchprogram::noBoxes;
 
 struct Vault {
@@ -121,19 +123,6 @@ QPointer<wTabView> openTabViewLayingOut(wMain* w, const Vault& vault) {
     while (view->txt1(0)->isReadingText())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     return view;
-}
-
-// Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
-// until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
-// end does.
-void pressQuit(QWidget* window, const bool& quitted) {
-    window->activateWindow();
-    QCoreApplication::postEvent(
-        window->windowHandle(),
-        new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
-    while (!quitted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The baseline: a bare QTextEdit showing the note as Qt reads a document, closed by its close

@@ -339,10 +339,12 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
         outcome.kind = Kind::Unaltered;
         return outcome;
     }
-    const QString body = m_fields.fRtf();
     outcome.titleChanged = title != m_originalTitle;
     outcome.insert = !m_row.fIsStored();
-    const QString encoded = mItemBody::fEncode(body.toUtf8());
+    // A text shown in the bounded form as it was read is never written from there: the stored
+    // body is stored again byte for byte.
+    const bool storedText = m_fields.fTextBounded() && !outcome.insert && !m_fields.fTextChanged();
+    const QString encoded = storedText ? m_row.data : mItemBody::fEncode(m_fields.fRtf().toUtf8());
     if (outcome.insert) {
         const std::optional<bool> sameTitle = mDataBase::fItemTitleExists(title);
         if (!sameTitle) {

@@ -78,6 +78,9 @@ public:
     // reader leaves out what the editor cannot hold (pictures, say), so a body of another
     // program, or of plain text, shown and left alone is no change.
     virtual bool fTextChanged() const = 0;
+    // True while the text is shown in a bounded read-only form (a text too long for the rich
+    // layout): it is never written from there. Unchanged, the stored body stands as it is.
+    virtual bool fTextBounded() const { return false; }
     // Locks the styled text or opens it. Locked, it is read-only (read, selected and copied,
     // never typed into), and the window's lock picture, where it has one, is closed.
     virtual void sSetTextLocked(bool locked) = 0;

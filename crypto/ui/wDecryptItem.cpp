@@ -3,6 +3,7 @@
 #include "app/mCodebaseStd.h"
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/cSharedSecretEntry.h"
+#include "platform/Worker.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
 
@@ -40,10 +41,15 @@ void wDecryptItem::pbDecrypt_Action() {
     platform::RichTextEdit* area = m_owner->fTextArea();
     if (!area)
         return;
-    const QString text = area->toPlainText();
+    // The cipher text as it is, also when it is shown broken into display lines.
+    const QString text = area->plainText();
     if (text.isEmpty())
         return;
-    const mEncryptionINT::ItemDecryption result = mEncryptionINT::fDecryptItemText(edtSecret->text(), text);
+    const QString secret = edtSecret->text();
+    const auto decrypt = [secret, text] { return mEncryptionINT::fDecryptItemText(secret, text); };
+    // A long one is deciphered on a worker while the window waits (user input held).
+    const mEncryptionINT::ItemDecryption result =
+        text.size() < platform::RichTextEdit::kLargePlainText ? decrypt() : platform::waitForWorker(decrypt);
     switch (result.outcome) {
     case Outcome::NotBase64:
         mCodebaseStd::sDisplayWarningMessage(QStringLiteral("String Encryption Failed ..."));
@@ -55,6 +61,9 @@ void wDecryptItem::pbDecrypt_Action() {
     case Outcome::Decrypted:
         if (mItemBody::fIsRtfText(result.text)) {
             area->setRtf(result.text.toUtf8());
+        } else if (result.text.size() >= platform::RichTextEdit::kLargePlainText) {
+            // Put into a document on a worker, in the area's default font.
+            area->showPlainText(result.text.size(), [text = result.text] { return text; });
         } else {
             area->setPlainText(result.text);
             m_owner->sSetDefaultRTFSettings();

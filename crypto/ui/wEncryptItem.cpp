@@ -50,12 +50,17 @@ void wEncryptItem::pbEncrypt_Action() {
     platform::RichTextEdit* area = m_owner->fTextArea();
     if (!area)
         return;
-    const QString rtf = QString::fromUtf8(area->toRtf());
+    // A long text's RTF is written, and its cipher text made and put into a document, on a
+    // worker while the window waits (user input held); a long cipher text is one line, which
+    // the area shows in its bounded form.
+    const QByteArray rtf = area->toRtfWaiting();
     if (rtf.isEmpty())
         return;
     if (!m_entry->fConfirmKeysMatch())
         return;
-    area->setPlainText(mEncryptionINT::fEncryptString(m_entry->fSecret(), rtf));
+    area->showPlainText(rtf.size(), [secret = m_entry->fSecret(), rtf] {
+        return mEncryptionINT::fEncryptString(secret, QString::fromUtf8(rtf));
+    });
     if (m_owner->fEncryptSetsJustDecrypted())
         m_owner->SETpJustDecrypted(true);
     // The owner locks the encrypted text: read-only, still to be selected and copied.

@@ -300,7 +300,7 @@ bool wGridView::_FileSave_Action() {
     platform::ListBase* list = fChosenList();
     if (saved && list && key > 0) {
         if (const int row = fRowOfItemIn(list, key); row >= 0)
-            list->setCell(row, 6, txtData->toPlainText());
+            list->setCell(row, 6, txtData->plainText());
     }
     return true;
 }
@@ -320,14 +320,14 @@ bool wGridView::_UtilitiesRevert_Action() {
 
 bool wGridView::_EncryptionEncryptItem_Action() {
     // With no item shown there is nothing to encrypt.
-    if (!m_editor->row().fIsStored() || mItemBody::fBeginsWithEncryptedMarker(txtData->toPlainText()))
+    if (!m_editor->row().fIsStored() || mItemBody::fBeginsWithEncryptedMarker(txtData->plainText()))
         return false;
     sOpenEncryptItemSheet();
     return true;
 }
 
 bool wGridView::_EncryptionDecryptItem_Action() {
-    if (!mItemBody::fBeginsWithEncryptedMarker(txtData->toPlainText()))
+    if (!mItemBody::fBeginsWithEncryptedMarker(txtData->plainText()))
         return false;
     sOpenDecryptItemSheet();
     return true;

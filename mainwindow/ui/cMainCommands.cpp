@@ -79,7 +79,7 @@ void cMainCommands::tbMain1_Action(const QString& itemName) {
     const auto is = [&itemName](const char* name) {
         return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    const QString text = m_host.txtData->toPlainText();
+    const QString text = m_host.txtData->plainText();
     if (is("tooSupport")) {
         openAddress(mProgramInfo::GETpSupportForumAddress());
     } else if (is("tooHelp")) {
@@ -126,7 +126,7 @@ bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
         m_host.window, QString(), QStringLiteral("Untitled.rtf"), QStringLiteral("TextRTF (*.rtf)"));
     if (path.isEmpty())
         return true;
-    const QByteArray rtf = m_host.txtData->toRtf();
+    const QByteArray rtf = m_host.txtData->toRtfWaiting();
     // Written whole or not at all: a file that cannot be written is reported and left as it was.
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() && file.commit();
@@ -137,7 +137,7 @@ bool cMainCommands::_ActionsSaveasRTFDocument_Action() {
 }
 
 bool cMainCommands::_EncryptionEncryptItem_Action() {
-    const QString text = m_host.txtData->toPlainText();
+    const QString text = m_host.txtData->plainText();
     if (text.isEmpty() || mItemBody::fBeginsWithEncryptedMarker(text))
         return false;
     mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem);
@@ -145,7 +145,7 @@ bool cMainCommands::_EncryptionEncryptItem_Action() {
 }
 
 bool cMainCommands::_EncryptionDecryptItem_Action() {
-    if (!mItemBody::fBeginsWithEncryptedMarker(m_host.txtData->toPlainText()))
+    if (!mItemBody::fBeginsWithEncryptedMarker(m_host.txtData->plainText()))
         return false;
     mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem);
     return true;
@@ -188,7 +188,7 @@ bool cMainCommands::_UtilitiesSetup_Action() {
 }
 
 bool cMainCommands::_UtilitiesReadtoMe_Action() {
-    const QString text = m_host.txtData->toPlainText();
+    const QString text = m_host.txtData->plainText();
     if (!fIsSpeakable(text))
         return false;
     mCodebaseStd::sSpeakText(text);

@@ -318,7 +318,7 @@ void wMain::NvSL1_DoubleClickedItem(NvSourceList*, const NvSourceListItemPtr&) {
     NvSL1->ExpandItemAtRow(row);
     // The stored body, or the text on screen when this window encrypted it in place.
     if (mItemBody::fBeginsWithEncryptedMarker(m_editor->row().data) ||
-        mItemBody::fBeginsWithEncryptedMarker(txtData->toPlainText())) {
+        mItemBody::fBeginsWithEncryptedMarker(txtData->plainText())) {
         mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem);
     }
 }

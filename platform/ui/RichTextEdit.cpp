@@ -3,18 +3,22 @@
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/ui/BoundedTextView.h"
 #include "platform/ui/PopupMenu.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtGui/private/qtextdocumentlayout_p.h>
 #include <chrono>
 #include <condition_variable>
@@ -49,9 +53,11 @@ void removeObjects(QTextDocument* doc) {
 // Qt lays out a text with no page height as one page of 8,388,607 pixels (INT_MAX / 256) and,
 // at the line that would pass its end, loops for ever moving to a next page it never makes: a
 // note of a few hundred thousand lines (fewer in a narrow area, where its paragraphs wrap) hung
-// the program. With pages of this height the text runs on past that point. Qt's layout places
-// text down to about 33.5 million pixels in all, two such pages; a paragraph that crosses the
-// seam of two pages is laid out a second time, so the pages are as few as that allows.
+// the program. With pages of this height the text runs on past that point, up to the height
+// from which a text is shown in the bounded form instead (RichTextEdit::kBoundedHeight, some
+// 20 million pixels: a rich layout never gets further, so a text has at most one seam); a
+// paragraph that crosses the seam of two pages is laid out a second time, so the pages are as
+// few as that allows.
 constexpr qreal kPageHeight = 16'000'000;
 
 // The document layout of every text area. QTextEdit gives its document the area's width and no
@@ -76,11 +82,100 @@ protected:
     }
 };
 
-void usePages(QTextDocument* doc) {
+// Gives `doc` the paged layout, drawn for `device` (the area's viewport, which QTextEdit gives
+// only the layout of its first document; nothing: the device of the layout it replaces).
+void usePages(QTextDocument* doc, QPaintDevice* device = nullptr) {
     // Asked for its layout, a document without one would make Qt's first.
     const auto* layout = doc->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!device && layout)
+        device = layout->paintDevice();
     if (!dynamic_cast<const PagedLayout*>(layout))
         doc->setDocumentLayout(new PagedLayout(doc));
+    if (device)
+        doc->documentLayout()->setPaintDevice(device);
+}
+
+// What the rich layout would make of a text, as far as it can be told without laying it out.
+struct TextExtent {
+    qsizetype longestParagraph = 0;
+    // The least height its paragraphs take however wide the area: each at least one line of
+    // the lowest letters it has (a line is no lower than its letters' ascent and descent).
+    qreal leastHeight = 0;
+};
+
+TextExtent extentOf(const QTextDocument& doc) {
+    const QList<QTextFormat> formats = doc.allFormats();
+    // The height of the letters of each character format, found when first met.
+    std::vector<qreal> heights(static_cast<size_t>(formats.size()), -1);
+    const auto heightOf = [&](int index) {
+        if (index < 0 || index >= formats.size())
+            return QFontMetricsF(doc.defaultFont()).height();
+        qreal& height = heights[static_cast<size_t>(index)];
+        if (height < 0)
+            height = QFontMetricsF(formats[index].toCharFormat().font().resolve(doc.defaultFont())).height();
+        return height;
+    };
+    TextExtent extent;
+    qreal least = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        extent.longestParagraph = std::max<qsizetype>(extent.longestParagraph, block.length() - 1);
+        qreal lowest = -1;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const qreal height = heightOf(it.fragment().charFormatIndex());
+            lowest = lowest < 0 ? height : std::min(lowest, height);
+        }
+        least += lowest < 0 ? heightOf(block.charFormatIndex()) : lowest;
+    }
+    // A little below, for the rounding of each line's place.
+    extent.leastHeight = 2 * doc.documentMargin() + least * 0.98;
+    return extent;
+}
+
+// The same of plain text as QTextDocument::setPlainText takes it, every line `lineHeight` high.
+TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin) {
+    TextExtent extent;
+    qsizetype paragraphs = 1;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text.at(at).unicode();
+        if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != 0xfdd0 && c != 0xfdd1)
+            continue;
+        extent.longestParagraph = std::max(extent.longestParagraph, at - start);
+        if (c == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n')
+            ++at;
+        start = at + 1;
+        ++paragraphs;
+    }
+    extent.longestParagraph = std::max(extent.longestParagraph, text.size() - start);
+    extent.leastHeight = 2 * margin + qreal(paragraphs) * lineHeight * 0.98;
+    return extent;
+}
+
+bool needsBoundedForm(const TextExtent& extent) {
+    return extent.longestParagraph > RichTextEdit::kBoundedParagraph ||
+           extent.leastHeight > RichTextEdit::kBoundedHeight;
+}
+
+// A document of the default font `font` that `fill` filled.
+std::unique_ptr<QTextDocument> filledDocument(const std::function<void(QTextDocument*)>& fill,
+                                              const QFont& font) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(font);
+    fill(doc.get());
+    return doc;
+}
+
+// Lets a bounded form's document go on a worker: its millions of blocks take a while to free.
+void discardDocument(QTextDocument* doc) {
+    if (!doc)
+        return;
+    doc->disconnect();
+    doc->setParent(nullptr);
+    doc->moveToThread(nullptr);
+    workerPool()->start([doc] {
+        doc->moveToThread(QThread::currentThread());
+        delete doc;
+    });
 }
 
 bool sameDefaults(const RtfDefaults& a, const RtfDefaults& b) {
@@ -102,11 +197,34 @@ struct RtfReading {
     QByteArray rtf;
     RtfDefaults defaults;
     bool writes = true;
+    // The text goes to the bounded form: asked for (`toBounded`, the text shown moving there),
+    // or found on the worker (`bounded`).
+    bool toBounded = false;
+    bool bounded = false;
+    qreal leastHeight = 0;
 };
 
 RichTextEdit::RichTextEdit(QWidget* parent) : QTextEdit(parent) {
     document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     watchDocument();
+}
+
+BoundedTextView* RichTextEdit::boundedView() const {
+    return m_isBounded ? m_bounded : nullptr;
+}
+
+QString RichTextEdit::plainText() const {
+    if (m_isBounded)
+        return BoundedTextView::storedText(*m_bounded->document());
+    return toPlainText();
+}
+
+void RichTextEdit::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    if (m_bounded)
+        m_bounded->setGeometry(rect());
+    // Narrower, the text is taller: laid out again, it may pass the bound now.
+    watchHeight();
 }
 
 RichTextEdit::~RichTextEdit() {
@@ -118,12 +236,72 @@ void RichTextEdit::watchDocument() {
     m_rtfOf = nullptr;
     m_rtf.clear();
     ++m_textChanges;
-    m_watch = connect(document(), &QTextDocument::contentsChange, this, [this] {
+    m_watch = connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (m_isBounded) {
+            // A text put into the area's own document by other means (setPlainText, clear, a
+            // small text) takes the bounded form's place; a format given to its empty document
+            // (the format bar's alignment) changes nothing of the bounded text.
+            if (m_reading || (removed == added && document()->isEmpty()))
+                return;
+            leaveBounded();
+            ++m_textSerial;
+        }
         ++m_textChanges;
         m_rtfOf = nullptr;
         m_rtf.clear();
+        m_changedSinceShown = true;
     });
     usePages(document());
+}
+
+void RichTextEdit::watchHeight() {
+    // The layout runs in steps on the event loop and does not always say how far it got, and a
+    // text laid out past Qt's reach shows a height wrapped round (below zero, or below the
+    // least its paragraphs take): its height is looked at while it is laid out.
+    if (m_isBounded || m_changedSinceShown || !m_fill)
+        return;
+    if (!m_heightCheck) {
+        m_heightCheck = new QTimer(this);
+        m_heightCheck->setInterval(50);
+        connect(m_heightCheck, &QTimer::timeout, this, [this] {
+            const auto* layout = qobject_cast<const QTextDocumentLayout*>(document()->documentLayout());
+            if (!layout || m_isBounded || m_reading || m_changedSinceShown || !m_fill) {
+                m_heightCheck->stop();
+                return;
+            }
+            const qreal height = layout->dynamicDocumentSize().height();
+            const bool laidOut = layout->layoutStatus() >= 100;
+            if (height > kBoundedHeight || height < 0 || (laidOut && height + 1 < m_leastHeight)) {
+                m_heightCheck->stop();
+                moveToBounded();
+            } else if (laidOut) {
+                m_heightCheck->stop();
+            }
+        });
+    }
+    m_heightCheck->start();
+}
+
+void RichTextEdit::moveToBounded() {
+    if (m_isBounded || m_reading || m_changedSinceShown || !m_fill)
+        return;
+    // The RTF written of the text, if any, is the bounded text's too.
+    const std::optional<WrittenRtf> written = writtenRtf();
+    // The rich layout stops at once: the text is read again into the bounded form, which
+    // meanwhile is empty.
+    readOnWorker(m_fill, true);
+    showBounded(BoundedTextView::makeBounded(QTextDocument()).release());
+    if (written) {
+        m_rtf = written->rtf;
+        m_rtfDefaults = written->defaults;
+        m_rtfOf = document();
+    }
+}
+
+void RichTextEdit::sGiven(std::function<void(QTextDocument*)> fill) {
+    ++m_textSerial;
+    m_fill = std::move(fill);
+    m_leastHeight = 0;
 }
 
 RtfDefaults RichTextEdit::rtfDefaults() const {
@@ -133,6 +311,13 @@ RtfDefaults RichTextEdit::rtfDefaults() const {
 }
 
 QByteArray RichTextEdit::toRtf() const {
+    // The bounded form is never written: its RTF is the one written of the text it was given,
+    // or, when none was, written of that text now.
+    if (m_isBounded) {
+        if (m_rtf.isEmpty() && m_fill && !m_reading)
+            m_rtf = writeRtf(*filledDocument(m_fill, document()->defaultFont()), rtfDefaults());
+        return m_rtf;
+    }
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
         return m_rtf;
@@ -143,6 +328,14 @@ QByteArray RichTextEdit::toRtf() const {
 }
 
 QByteArray RichTextEdit::toRtfWaiting() const {
+    if (m_isBounded) {
+        if (m_rtf.isEmpty() && m_fill && !m_reading)
+            m_rtf =
+                waitForWorker([fill = m_fill, font = document()->defaultFont(), defaults = rtfDefaults()] {
+                    return writeRtf(*filledDocument(fill, font), defaults);
+                });
+        return m_rtf;
+    }
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
         return m_rtf;
@@ -177,6 +370,11 @@ void RichTextEdit::setRtf(const QByteArray& rtf) {
     waitForReading();
 }
 
+void RichTextEdit::showPlainText(qsizetype size, std::function<QString()> make) {
+    loadPlainText(size, std::move(make));
+    waitForReading();
+}
+
 void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDocument*)> style) {
     dropReading();
     auto fill = [text, style = std::move(style)](QTextDocument* doc) {
@@ -184,12 +382,13 @@ void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDo
         if (style)
             style(doc);
     };
+    sGiven(fill);
     if (text.size() < kLargePlainText) {
         fill(document());
         sShown();
         return;
     }
-    readOnWorker(std::move(fill));
+    readOnWorker(std::move(fill), false, text, style);
     waitForReading();
 }
 
@@ -216,30 +415,38 @@ void RichTextEdit::loadRtf(const QByteArray& rtf) {
 
 void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
     dropReading();
+    auto fill = [make = std::move(make)](QTextDocument* doc) { readRtf(make(), doc); };
+    sGiven(fill);
     if (size < kLargeRtf) {
-        readRtf(make(), document());
+        fill(document());
         sShown();
         return;
     }
-    readOnWorker([make = std::move(make)](QTextDocument* doc) { readRtf(make(), doc); });
+    readOnWorker(std::move(fill));
 }
 
 void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) {
     dropReading();
     if (size < kLargePlainText) {
-        setPlainText(make());
+        const QString text = make();
+        sGiven([text](QTextDocument* doc) { doc->setPlainText(text); });
+        setPlainText(text);
         sShown();
         return;
     }
-    readOnWorker([make = std::move(make)](QTextDocument* doc) { doc->setPlainText(make()); });
+    auto fill = [make = std::move(make)](QTextDocument* doc) { doc->setPlainText(make()); };
+    sGiven(fill);
+    readOnWorker(std::move(fill));
 }
 
 void RichTextEdit::loadOnWorker(std::function<void(QTextDocument*)> fill) {
     dropReading();
+    sGiven(fill);
     readOnWorker(std::move(fill));
 }
 
-void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill) {
+void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool bounded, const QString& plain,
+                                std::function<void(QTextDocument*)> plainStyle) {
     // Reading into the editor's own document would lay out every paragraph as it comes and
     // hold the event loop for the whole reading: the worker reads into a document of its own
     // and, when asked, writes its RTF (what the caller asks for next to see whether the text
@@ -248,22 +455,49 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill) {
     auto reading = std::make_shared<RtfReading>();
     reading->defaults = rtfDefaults();
     reading->writes = m_writesReadRtf;
+    reading->toBounded = bounded;
     m_reading = reading;
     const QFont font = document()->defaultFont();
     QThread* const gui = thread();
-    workerPool()->start([this, reading, fill = std::move(fill), font, gui] {
+    workerPool()->start([this, reading, fill = std::move(fill), font, gui, plain, plainStyle] {
         auto doc = std::make_unique<QTextDocument>();
         doc->setDefaultFont(font);
-        fill(doc.get());
         QByteArray written;
-        if (reading->writes)
-            written = writeRtf(*doc, reading->defaults);
+        TextExtent extent;
+        bool toBounded = false;
+        if (!plain.isNull()) {
+            // Plain text too long for the rich layout goes straight into the bounded form, in
+            // the format the style gives it; its RTF is written only when asked for.
+            QTextDocument sample;
+            sample.setDefaultFont(font);
+            sample.setPlainText(QStringLiteral("x"));
+            if (plainStyle)
+                plainStyle(&sample);
+            const QTextCharFormat format = sample.begin().begin().fragment().charFormat();
+            extent =
+                extentOf(plain, QFontMetricsF(format.font().resolve(font)).height(), doc->documentMargin());
+            toBounded = needsBoundedForm(extent);
+            if (toBounded)
+                doc = BoundedTextView::makeBounded(plain, format, font, doc->documentMargin());
+        }
+        if (!toBounded) {
+            fill(doc.get());
+            if (reading->writes)
+                written = writeRtf(*doc, reading->defaults);
+            // A text the rich layout cannot hold is made the bounded form's document here.
+            extent = extentOf(*doc);
+            toBounded = reading->toBounded || needsBoundedForm(extent);
+            if (toBounded)
+                doc = BoundedTextView::makeBounded(*doc);
+        }
         const std::lock_guard lock(reading->mutex);
         if (reading->dropped)
             return;
         doc->moveToThread(gui);
         reading->doc = std::move(doc);
         reading->rtf = std::move(written);
+        reading->bounded = toBounded;
+        reading->leastHeight = extent.leastHeight;
         reading->done = true;
         reading->finished.notify_all();
         // The editor is still there: it gives up its reading, under this lock, before it goes.
@@ -287,6 +521,7 @@ void RichTextEdit::dropReading() {
         read = std::move(m_reading->doc);
     }
     m_reading.reset();
+    discardDocument(read.release());
 }
 
 void RichTextEdit::takeReading() {
@@ -298,13 +533,70 @@ void RichTextEdit::takeReading() {
         doc = std::move(reading->doc);
         rtf = std::move(reading->rtf);
     }
-    replaceDocument(doc.release());
+    m_leastHeight = reading->leastHeight;
+    if (reading->bounded) {
+        showBounded(doc.release());
+    } else {
+        leaveBounded();
+        replaceDocument(doc.release());
+    }
     if (reading->writes) {
         m_rtf = std::move(rtf);
         m_rtfDefaults = reading->defaults;
         m_rtfOf = document();
     }
-    sShown(true);
+    // A text moved to the bounded form is the one shown before: nothing new to tell.
+    if (!reading->toBounded)
+        sShown(true);
+}
+
+void RichTextEdit::showBounded(QTextDocument* doc) {
+    if (!m_bounded) {
+        m_bounded = new BoundedTextView(this);
+        m_bounded->setGeometry(rect());
+        m_bounded->hide();
+    }
+    // It looks as the area does.
+    m_bounded->setPalette(palette());
+    m_bounded->setFrameShape(frameShape());
+    m_bounded->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+    m_bounded->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+    m_bounded->setTabChangesFocus(tabChangesFocus());
+    if (!m_isBounded) {
+        // The area's own document gives the text up: an empty one, laid out at once.
+        replaceDocument(new QTextDocument);
+        m_isBounded = true;
+    }
+    // A document of the view's own is deleted as it takes another.
+    QTextDocument* const old = m_bounded->document();
+    const bool ours = old->parent() == m_bounded;
+    doc->setParent(m_bounded);
+    m_bounded->setDocument(doc);
+    if (ours)
+        discardDocument(old);
+    const bool focused = hasFocus();
+    setFocusProxy(m_bounded);
+    m_bounded->show();
+    m_bounded->raise();
+    if (focused)
+        m_bounded->setFocus(Qt::OtherFocusReason);
+}
+
+void RichTextEdit::leaveBounded() {
+    if (!m_isBounded)
+        return;
+    m_isBounded = false;
+    const bool focused = m_bounded->hasFocus();
+    setFocusProxy(nullptr);
+    m_bounded->hide();
+    QTextDocument* const old = m_bounded->document();
+    const bool ours = old->parent() == m_bounded;
+    // An empty document of the view's own in its place.
+    m_bounded->setDocument(nullptr);
+    if (ours)
+        discardDocument(old);
+    if (focused)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void RichTextEdit::sShown(bool tookDocument) {
@@ -318,6 +610,8 @@ void RichTextEdit::sShown(bool tookDocument) {
         setTextCursor(QTextCursor(document()));
     }
     document()->setModified(false);
+    m_changedSinceShown = false;
+    watchHeight();
     emit textShown();
 }
 
@@ -335,7 +629,7 @@ void RichTextEdit::replaceDocument(QTextDocument* doc) {
     // No page size until the editor gives it its width: a layout made on the way would lay
     // every paragraph out as one unbounded line first.
     doc->setPageSize(QSizeF(0, 0));
-    usePages(doc);
+    usePages(doc, old->documentLayout()->paintDevice());
     // The first document belongs to the editor's text control, which deletes it.
     const bool ours = old->parent() == this;
     setDocument(doc);

@@ -9,9 +9,11 @@
 #include <optional>
 
 class QMimeData;
+class QTimer;
 
 namespace platform {
 
+class BoundedTextView;
 struct RtfReading;
 
 // The styled text area of an item. Pasted or dropped content enters only as what the stored
@@ -19,11 +21,30 @@ struct RtfReading;
 // left, centre or right alignment per paragraph. Tables become their text (one paragraph
 // per cell), pictures are taken out at once (a picture alone is refused), so what the
 // editor shows is what the next save stores.
+//
+// A text that Qt's rich layout cannot lay out in bounded steps (one taller than kBoundedHeight
+// at the area's width, or with a paragraph longer than kBoundedParagraph characters) is shown
+// in a bounded form instead (BoundedTextView, over the area): read-only, every line reachable,
+// long lines broken for display only, with a line above it saying why. Which texts those are is
+// told on the worker that reads a long text, from its longest paragraph and the least height
+// its paragraphs can take; a text the rich layout holds at first but that grows past the
+// height later (the area narrowed, large letters) moves to the bounded form as its layout
+// passes it. The bounded form is never edited: the area keeps the text it was given beside it.
 class RichTextEdit : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextEdit(QWidget* parent = nullptr);
     ~RichTextEdit() override;
+
+    // The height from which a text is shown in the bounded form: below the 21,474,836 pixels
+    // past which QTextEdit's estimate of a document's height (height * 100 / percent laid
+    // out, in an int) overflows and its scroll range breaks, by more than one step of the
+    // layout and the tallest paragraph kBoundedParagraph allows. Past about 33.5 million
+    // pixels Qt's layout itself wraps round and starts over.
+    static constexpr qreal kBoundedHeight = 20'000'000;
+    // The longest paragraph shown in the rich form, in characters: Qt lays a paragraph out
+    // whole, some 0.15-0.3 s for a million characters, and again at each key typed into it.
+    static constexpr qsizetype kBoundedParagraph = qsizetype(1) << 20;
 
     // The editor's effective font family, size and text colour.
     RtfDefaults rtfDefaults() const;
@@ -39,6 +60,11 @@ public:
     // kLargeRtf bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
     // (user input waits).
     void setRtf(const QByteArray& rtf);
+    // Replaces the styled text with plain text of about `size` characters that takes time to
+    // make, and returns once it is shown: from kLargePlainText on, `make` runs on the worker
+    // and the text is put into a document there, while timers and paints go on (user input
+    // waits); a smaller one is set at once, in the style at the caret.
+    void showPlainText(qsizetype size, std::function<QString()> make);
     // Replaces the styled text with plain text, `style` then applied to the document (the
     // caller's default style), and returns once it is shown, the caret at the start and the
     // text unmodified. From kLargePlainText characters the text is put into a document and
@@ -81,6 +107,16 @@ public:
     void loadOnWorker(std::function<void(QTextDocument*)> fill);
     // True while a large text is being read.
     bool isReadingText() const { return m_reading != nullptr; }
+    // True while the text is shown in the bounded form (also while a text moving there is
+    // read): the area's own document is then empty and read-only text is all there is.
+    bool isBounded() const { return m_isBounded; }
+    // The bounded form while the text is shown in it, else nullptr.
+    BoundedTextView* boundedView() const;
+    // The characters of the text in either form (toPlainText of the rich form).
+    QString plainText() const;
+    // A count that changes whenever the area is given a text, but not when the text it holds
+    // moves to the bounded form: whether a bounded text is the one that was shown.
+    quint64 textSerial() const { return m_textSerial; }
     // How many texts were given to a worker to read (a test seam).
     int readingsOnWorker() const { return m_readingsOnWorker; }
     // Whether a large text read is written as RTF on the worker, so that toRtf has it at once
@@ -96,6 +132,7 @@ signals:
     void textShown();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     // The standard editing menu, popped up through the program's popup menus.
@@ -106,8 +143,23 @@ private:
     // document, which is deleted.
     void replaceDocument(QTextDocument* doc);
     void watchDocument();
-    // Reads a large text on a worker thread: `fill` puts it into a new document there.
-    void readOnWorker(std::function<void(QTextDocument*)> fill);
+    // Reads a large text on a worker thread: `fill` puts it into a new document there, to be
+    // shown in the bounded form when it needs it (or, with `bounded`, in any case).
+    // `plain`, when not null, is the plain text `fill` puts there with `plainStyle`: one too long
+    // for the rich layout is put into the bounded form without a rich document on the way.
+    void readOnWorker(std::function<void(QTextDocument*)> fill, bool bounded = false,
+                      const QString& plain = {}, std::function<void(QTextDocument*)> plainStyle = {});
+    // A new text is given, made by `fill`.
+    void sGiven(std::function<void(QTextDocument*)> fill);
+    // Shows `doc`, made for the bounded form on the worker, in the bounded form.
+    void showBounded(QTextDocument* doc);
+    // Hides the bounded form and lets its document go.
+    void leaveBounded();
+    // Watches the rich layout's height while it lays out the text given last: the text moves
+    // to the bounded form when it passes kBoundedHeight.
+    void watchHeight();
+    // Reads the text shown again, into the bounded form.
+    void moveToBounded();
     // Waits for the reading under way, if any, and puts its document in place; timers and
     // paints go on meanwhile, user input waits.
     void waitForReading();
@@ -128,7 +180,17 @@ private:
     // the text changed while it waited.
     quint64 m_textChanges = 0;
     QMetaObject::Connection m_watch;
+    QTimer* m_heightCheck = nullptr;
+    // The least height the text given last takes (as told on the worker; 0 for a small one).
+    qreal m_leastHeight = 0;
     std::shared_ptr<RtfReading> m_reading;
+    // How the text given last was made, while the area shows it unchanged: what the text is
+    // read from again when it moves to the bounded form.
+    std::function<void(QTextDocument*)> m_fill;
+    bool m_changedSinceShown = true;
+    quint64 m_textSerial = 0;
+    bool m_isBounded = false;
+    BoundedTextView* m_bounded = nullptr;
     bool m_writesReadRtf = true;
     int m_readingsOnWorker = 0;
 };

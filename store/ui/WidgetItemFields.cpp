@@ -28,7 +28,7 @@ QString WidgetItemFields::fRtf() const {
 }
 
 QString WidgetItemFields::fPlainText() const {
-    return m_text->toPlainText();
+    return m_text->plainText();
 }
 
 void WidgetItemFields::sSetRtf(const QByteArray& rtf) {
@@ -59,10 +59,19 @@ void WidgetItemFields::sMarkTextShown() {
     const std::optional<platform::RichTextEdit::WrittenRtf> written = m_text->writtenRtf();
     m_shown.sMark(m_text->document(), m_lastFill, written ? written->rtf : QByteArray(),
                   written ? written->defaults : platform::RtfDefaults());
+    m_shownSerial = m_text->textSerial();
 }
 
 bool WidgetItemFields::fTextChanged() const {
+    // The bounded form cannot be typed into: its text changed only when the area was given
+    // another (a text encrypted or decrypted in place).
+    if (m_text->isBounded())
+        return m_text->textSerial() != m_shownSerial;
     return m_shown.fChanged(*m_text->document(), m_text->rtfDefaults(), [this] { return m_text->toRtf(); });
+}
+
+bool WidgetItemFields::fTextBounded() const {
+    return m_text->isBounded();
 }
 
 void WidgetItemFields::sSetTextLocked(bool locked) {

@@ -27,6 +27,7 @@ public:
     void sClearText() override;
     void sMarkTextShown() override;
     bool fTextChanged() const override;
+    bool fTextBounded() const override;
     // The text area read-only when locked (still enabled, so it can be selected and copied),
     // and the lock picture closed.
     void sSetTextLocked(bool locked) override;
@@ -42,4 +43,7 @@ private:
     // How the text last given was made, and the text as shown.
     ShownText::Fill m_lastFill;
     ShownText m_shown;
+    // The text given to the area when the text was marked shown: a text in the bounded form is
+    // the shown one while the area holds the same text (RichTextEdit::textSerial).
+    quint64 m_shownSerial = 0;
 };

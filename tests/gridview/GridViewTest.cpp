@@ -10,7 +10,9 @@
 #include "crypto/mEncryptionINT.h"
 #include "gridview/GridSearch.h"
 #include "mainwindow/ui/cFormatBar.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/ui/BoundedTextView.h"
 #include "viewer/ui/wTabView.h"
 
 #include <QClipboard>
@@ -1326,4 +1328,41 @@ TEST_F(GridViewTest, BodiesAreDecodedWhenFirstAskedForAndOnceForEveryList) {
     EXPECT_EQ(borrowed.cell(0, 6).toUtf8(), first);
     for (int i = 0; i < results.count(); ++i)
         EXPECT_EQ(results.cell(i, 6).toUtf8(), contentsOf.at(results.at(i).itemPk)) << i;
+}
+
+// Encrypt Item on a long item in the grid view: the cipher text, one line longer than the rich
+// layout takes, is shown in the bounded form, locked; leaving the item stores it as it is (the
+// grid view saves an encryption like any edit); shown again it is the same cipher text, and
+// Decrypt Item deciphers that exact text back to the note.
+TEST_F(GridViewTest, ALongItemEncryptedIsStoredShownAndDecryptedOnItsExactCipherText) {
+    const QString secret = QStringLiteral("grid secret");
+    const QString text =
+        QStringLiteral("a line of the secret note\n").repeated(36'000) + QStringLiteral("the end");
+    const int32_t key = addItem(inbox, QStringLiteral("Long secret"), storedBody(text.toUtf8()));
+    addItem(inbox, QStringLiteral("Other"), storedBody("other"));
+    openWindow();
+    openGrid();
+    choose(QStringLiteral("Long secret"));
+    encryptShown(true, secret);
+    ASSERT_TRUE(g->txtData->isBounded());
+    EXPECT_TRUE(g->txtData->boundedView()->isReadOnly());
+    const QString cipher = g->txtData->plainText();
+    ASSERT_GT(cipher.size(), platform::RichTextEdit::kBoundedParagraph);
+    ASSERT_TRUE(mItemBody::fIsEncryptedForm(cipher));
+
+    choose(QStringLiteral("Other"));
+    const QString stored = itemRow(key).value(10);
+    EXPECT_TRUE(mItemBody::fIsEncryptedBody(stored));
+    QTextDocument storedDoc;
+    platform::readRtf(QStringView(mItemBody::fBodyText(stored)), &storedDoc);
+    EXPECT_TRUE(storedDoc.toPlainText() == cipher);
+
+    choose(QStringLiteral("Long secret"));
+    ASSERT_TRUE(g->txtData->isBounded());
+    EXPECT_TRUE(g->txtData->plainText() == cipher);
+    decryptShown(true, secret);
+    EXPECT_FALSE(g->txtData->isBounded());
+    EXPECT_TRUE(g->txtData->plainText() == text);
+    EXPECT_FALSE(g->txtData->isReadOnly());
+    EXPECT_TRUE(itemRow(key).value(10) == stored);
 }

@@ -141,7 +141,7 @@ void MainWindowTest::encryptShownItem() {
     QTest::keyClicks(sheet->edtSecretConfirm, QStringLiteral("main secret"));
     sheet->pbEncrypt->click();
     QApplication::processEvents();
-    ASSERT_TRUE(mItemBody::fBeginsWithEncryptedMarker(w->txtData->toPlainText()));
+    ASSERT_TRUE(mItemBody::fBeginsWithEncryptedMarker(w->txtData->plainText()));
 }
 
 void MainWindowTest::activate() {

@@ -1,14 +1,17 @@
 #include "platform/ui/RichTextEdit.h"
 #include "RtfTestSupport.h"
+#include "common/BoundedTextSupport.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/ui/BoundedTextView.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -18,6 +21,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rtftest;
@@ -382,4 +386,163 @@ TEST(RichTextEdit, LongTextsAreReadAndWrittenOnTheProgramsOwnWorkers) {
     ASSERT_TRUE(edit.writtenRtf());
     EXPECT_EQ(edit.writtenRtf()->rtf, waited);
     EXPECT_EQ(edit.toRtf(), waited);
+}
+
+namespace {
+
+// What the bounded form copies of its characters from `from` to `to`.
+QString copied(platform::BoundedTextView& view, int from, int to) {
+    QTextCursor selection(view.document());
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    view.setTextCursor(selection);
+    view.copy();
+    return QApplication::clipboard()->text();
+}
+
+struct BoundedCase {
+    const char* name;
+    // The text, as RTF or (when empty) as plain text.
+    std::function<QByteArray()> rtf;
+    std::function<QString()> plain;
+    // The stored characters.
+    std::function<QString()> stored;
+};
+
+QString textOf(const QByteArray& rtf) {
+    QTextDocument doc;
+    platform::readRtf(rtf, &doc);
+    return doc.toPlainText();
+}
+
+QString shortLines(int count) {
+    QString text;
+    text.reserve(count * 8);
+    for (int i = 0; i < count; ++i)
+        text += QString::number(i % 1000000).rightJustified(6, u'0') + u'\n';
+    return text + QStringLiteral("the last line");
+}
+
+// One paragraph of words past the longest the rich layout takes, between two short lines.
+QString longParagraph() {
+    QString line = QStringLiteral("first line\n");
+    for (int i = 0; line.size() < platform::RichTextEdit::kBoundedParagraph + 50; ++i)
+        line += QStringLiteral("w") + QString::number(i) + u' ';
+    return line + QStringLiteral("\nthe last line");
+}
+
+// Paragraphs of four words in letters of 200 points, each word a line of its own in a narrow
+// area: a text the rich layout starts on (each paragraph counted as one line of its letters, it
+// is not too tall) and that passes the bounded height as it is laid out.
+QByteArray largeLetters() {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs400 ";
+    for (int i = 0; i < 30'000; ++i)
+        rtf += "x x x x\\par ";
+    return rtf + "{\\fs24 the last line}}";
+}
+
+} // namespace
+
+// A text the rich layout cannot hold is shown whole in the bounded form, read-only, with the
+// line that says so: one taller than QTextEdit's height estimate holds (found on the worker
+// from its count of paragraphs, or as its layout passes the bound), and one with a paragraph
+// longer than the rich layout lays out in a step. Its last line is reached by scrolling, its
+// text and a copy are the stored characters (display breaks add no line end), its RTF is the
+// writer's RTF of the text given, and the next text takes the rich form again.
+TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
+    const BoundedCase cases[] = {
+        {"many short lines", {}, [] { return shortLines(420'000); }, [] { return shortLines(420'000); }},
+        {"a long paragraph", {}, longParagraph, longParagraph},
+        {"large letters", largeLetters, {}, [] { return textOf(largeLetters()); }},
+    };
+    for (const BoundedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RichTextEdit edit;
+        edit.resize(300, 200);
+        edit.show();
+        // Large letters make a text tall with few lines.
+        edit.document()->setDefaultFont(QFont(QStringLiteral("Arial"), 40));
+        QByteArray expectedRtf;
+        if (c.rtf) {
+            const QByteArray rtf = c.rtf();
+            edit.setRtf(rtf);
+            QTextDocument expected;
+            expected.setDefaultFont(edit.document()->defaultFont());
+            platform::readRtf(rtf, &expected);
+            expectedRtf = platform::writeRtf(expected, edit.rtfDefaults());
+            EXPECT_FALSE(edit.isBounded()) << "shown in the rich form first";
+            // Moved to the bounded form as its layout passed the bound.
+            ASSERT_TRUE(
+                QTest::qWaitFor([&edit] { return edit.isBounded() && !edit.isReadingText(); }, 120000));
+        } else {
+            const QString text = c.plain();
+            edit.showPlainText(text, {});
+            QTextDocument expected;
+            expected.setDefaultFont(edit.document()->defaultFont());
+            expected.setPlainText(text);
+            expectedRtf = platform::writeRtf(expected, edit.rtfDefaults());
+        }
+        ASSERT_TRUE(edit.isBounded());
+        platform::BoundedTextView* const view = edit.boundedView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(view->isReadOnly());
+        EXPECT_TRUE(view->notice()->isVisible());
+        EXPECT_EQ(view->notice()->text(), platform::BoundedTextView::noticeText());
+        EXPECT_TRUE(edit.document()->isEmpty()) << "the rich layout holds nothing";
+        const QString stored = c.stored();
+        EXPECT_EQ(edit.plainText(), stored);
+        EXPECT_EQ(edit.toRtf(), expectedRtf);
+        // No display block is longer than a step of the plain layout.
+        const QTextDocument* const doc = view->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            ASSERT_LE(b.length() - 1, platform::BoundedTextView::kDisplayLength);
+
+        // Every line is reached by scrolling.
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(testsupport::lastLineShown(*view), QStringLiteral("the last line"));
+
+        // A copy over display breaks and line ends gives the stored characters.
+        const int from = doc->findBlockByNumber(1).position() + 3;
+        const int to = doc->findBlockByNumber(3).position() + 4;
+        const int at = static_cast<int>(copied(*view, 0, from).size());
+        const QString part = copied(*view, from, to);
+        EXPECT_TRUE(part == stored.mid(at, part.size()));
+        EXPECT_GT(part.size(), to - from - 3);
+        EXPECT_TRUE(copied(*view, 0, doc->characterCount() - 1) == stored);
+
+        // A format given to the area (the format bar's) leaves the bounded text as it is; a text
+        // set into the area by other means, an empty one too, takes its place.
+        const quint64 serial = edit.textSerial();
+        edit.setAlignment(Qt::AlignCenter);
+        edit.setFontWeight(QFont::Bold);
+        EXPECT_TRUE(edit.isBounded());
+        EXPECT_EQ(edit.textSerial(), serial);
+        EXPECT_EQ(edit.toRtf(), expectedRtf);
+        edit.setPlainText(QString());
+        EXPECT_FALSE(edit.isBounded());
+        EXPECT_NE(edit.textSerial(), serial);
+        EXPECT_FALSE(view->isVisible());
+
+        // The next text is shown in the rich form.
+        edit.setRtf("{\\rtf1 small}");
+        EXPECT_FALSE(edit.isBounded());
+        EXPECT_EQ(edit.boundedView(), nullptr);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(edit.toPlainText(), "small");
+    }
+}
+
+// The text areas draw for their viewport (its resolution), the first document and every one
+// taken from the worker alike.
+TEST(RichTextEdit, EveryDocumentIsLaidOutForTheViewport) {
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+        rtf += "line " + QByteArray::number(i) + "\\par ";
+    edit.setRtf(rtf + "end}");
+    EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());
 }

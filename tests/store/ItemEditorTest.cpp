@@ -572,6 +572,48 @@ TEST_P(ItemEditorTest, AnItemLeftAsShownIsNeitherWrittenNorStored) {
     }
 }
 
+namespace {
+
+// Fields whose text is shown in a bounded read-only form, as a text area shows a text too long
+// for its rich layout.
+class BoundedFields : public DocumentItemFields {
+public:
+    using DocumentItemFields::DocumentItemFields;
+    bool fTextBounded() const override { return true; }
+};
+
+} // namespace
+
+// A text shown in the bounded form is never written from there: a changed title is saved with
+// the stored body byte for byte (the writer's RTF of the text would be other bytes), and
+// leaving stores nothing. A text put there in place (an encryption) is stored as written.
+TEST_P(ItemEditorTest, ATextShownInTheBoundedFormIsStoredAsItWasRead) {
+    const QString stored =
+        storedBody("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs20 words}");
+    const int32_t key = addItem(inbox, QStringLiteral("Bounded"), stored);
+    QTextDocument doc;
+    BoundedFields fields(&doc, GetParam().style);
+    ItemEditor editor(fields);
+    ASSERT_TRUE(editor.fLoad(key));
+    editor.sShow();
+    EXPECT_FALSE(editor.fHasUnsavedChange());
+    EXPECT_EQ(editor.fLeave([&] { return editor.fSave(inbox).fNothingLeft(); }),
+              ItemEditor::LeaveResult::Leave);
+    EXPECT_EQ(itemRow(key).value(10), stored);
+
+    fields.sSetTitle(QStringLiteral("Bounded and renamed"));
+    EXPECT_EQ(editor.fSave(inbox).kind, Kind::Saved);
+    EXPECT_EQ(itemRow(key).value(8), QStringLiteral("Bounded and renamed"));
+    EXPECT_EQ(itemRow(key).value(10), stored) << "the body byte for byte";
+
+    // A text the program put in place is its own: stored as written.
+    fields.sSetPlainText(kEncryptedText);
+    editor.sMarkEncrypted();
+    ASSERT_TRUE(editor.fHasUnsavedChange());
+    EXPECT_EQ(editor.fSave(inbox).kind, Kind::Saved);
+    EXPECT_TRUE(mItemBody::fIsEncryptedBody(itemRow(key).value(10)));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
                          [](const testing::TestParamInfo<EditorKind>& info) {
                              return std::string(info.param.name);

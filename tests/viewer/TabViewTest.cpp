@@ -1,15 +1,19 @@
 #include "../mainwindow/MainWindowFixture.h"
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
+#include "app/ui/KestovaWindow.h"
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
+#include "common/BoundedTextSupport.h"
 #include "crypto/ui/wDecryptFile.h"
 #include "platform/SqlStatement.h"
 #include "platform/SystemOpener.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/ui/BoundedTextView.h"
 #include "platform/ui/WindowTransition.h"
 #include "store/mDataBase.h"
+#include "store/mItemBody.h"
 #include "store/mItemReadOnly.h"
 #include "viewer/ui/wTabView.h"
 
@@ -20,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,6 +34,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -701,39 +707,98 @@ TEST_F(TabView, BodiesAreFetchedOnTheWorkerAndAFailedReadIsSaidAndTriedAgain) {
 // the line that would pass it. A note of a few hundred thousand lines, taller than that (and a
 // long note's paragraphs wrap in the narrow area of a tab), is laid out to its end, in both
 // windows.
+// A note taller than Qt's single page (8,388,607 pixels) is laid out to its end in pages, in
+// both windows: one of some 19 million pixels in the rich form, its last line reached by
+// scrolling, and one of some 26 million pixels, past the height QTextEdit's scroll range
+// holds (21,474,836 pixels), in the bounded form, its last line reached there.
 TEST_F(TabView, ANoteTallerThanQtsSinglePageIsLaidOutToItsEnd) {
     constexpr qreal kQtsSinglePage = 8'388'607;
-    const QString lines = QString(QStringLiteral("a line\n")).repeated(480'000);
+    struct Row {
+        const char* title;
+        bool inTabView;
+        qreal height;
+        bool bounded;
+    };
+    const Row rows[] = {
+        {"Tab rich", true, 19'000'000, false},
+        {"Tab bounded", true, 26'000'000, true},
+        {"Main rich", false, 19'000'000, false},
+        {"Main bounded", false, 26'000'000, true},
+    };
+    // The height of a line of each window's text, as the rich layout places it.
+    const auto lineHeight = [](const QFont& font) {
+        QTextDocument doc;
+        doc.setDefaultFont(font);
+        doc.setPlainText(QStringLiteral("a line\n").repeated(999) + QStringLiteral("a line"));
+        return (doc.documentLayout()->documentSize().height() - 2 * doc.documentMargin()) / 1000;
+    };
+    const qreal tabLine = lineHeight(KestovaWindow::fNamedFont(QStringLiteral("Monaco"), 14));
+    const qreal mainLine =
+        lineHeight(QFont(mItemBody::kMainWindowStyle.family, mItemBody::kMainWindowStyle.pointSize));
     const int32_t category = addCategory(QStringLiteral("Tall"));
-    addItem(category, "A tall note", storedBody(lines.toUtf8()));
+    std::map<QString, int> lineCounts;
+    for (const Row& row : rows) {
+        const int lines = static_cast<int>(row.height / (row.inTabView ? tabLine : mainLine));
+        lineCounts[QString::fromLatin1(row.title)] = lines;
+        const QString text = QStringLiteral("a line\n").repeated(lines - 1) + QStringLiteral("the last line");
+        addItem(category, row.title, storedBody(text.toUtf8()));
+    }
     AppState().SETpDirtyWindow(true);
     activate();
-    for (const bool inTabView : {true, false}) {
-        const char* where = inTabView ? "Tab View" : "main window";
+    wTabView* view = openFor(category, 1000);
+    ASSERT_NE(view, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        const QString title = QString::fromLatin1(row.title);
         platform::RichTextEdit* area = nullptr;
-        if (inTabView) {
-            wTabView* view = openFor(category, 1000);
-            ASSERT_NE(view, nullptr);
-            area = view->txt1(0);
+        if (row.inTabView) {
+            area = showTab(view, static_cast<int>(captions(view).indexOf(title)));
         } else {
-            clickNode(QStringLiteral("A tall note"));
+            clickNode(title);
             area = w->txtData;
         }
-        ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000)) << where;
-        ASSERT_EQ(area->document()->blockCount(), 480'001) << where;
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 60000));
+        ASSERT_EQ(area->isBounded(), row.bounded);
+        if (row.bounded) {
+            platform::BoundedTextView* const bounded = area->boundedView();
+            ASSERT_NE(bounded, nullptr);
+            EXPECT_TRUE(bounded->isVisible());
+            EXPECT_TRUE(bounded->isReadOnly());
+            EXPECT_EQ(area->plainText().count(QLatin1Char('\n')) + 1, lineCounts[title]);
+            ASSERT_GT(bounded->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(testsupport::lastLineShown(*bounded), QStringLiteral("the last line"));
+            continue;
+        }
+        ASSERT_EQ(area->document()->blockCount(), lineCounts[title]);
         // The text is laid out in pages Qt can pass (a page of no height would never end).
         const qreal page = area->document()->pageSize().height();
-        ASSERT_GT(page, 0) << where;
-        ASSERT_NE(page, kQtsSinglePage) << where;
-        ASSERT_TRUE(QTest::qWaitFor([area] { return lastBlockLaidOut(area->document()); }, 120000)) << where;
-        EXPECT_GT(area->document()->documentLayout()->documentSize().height(), kQtsSinglePage) << where;
+        ASSERT_GT(page, 0);
+        ASSERT_NE(page, kQtsSinglePage);
+        // Laid out to its end, the scroll range holds it all (a width change lays it out again).
+        QScrollBar* const bar = area->verticalScrollBar();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [area, bar] { return lastBlockLaidOut(area->document()) && bar->maximum() > 18'000'000; },
+            120000));
+        const qreal height = area->document()->documentLayout()->documentSize().height();
+        EXPECT_GT(height, 18'000'000);
+        EXPECT_LT(height, platform::RichTextEdit::kBoundedHeight);
+        EXPECT_FALSE(area->isBounded());
         // Every line stays in its place below the one before, past Qt's single page too.
         const QTextDocument* doc = area->document();
         qreal above = -1;
         for (int n = 0; n < doc->blockCount(); n += 997) {
             const qreal y = doc->findBlockByNumber(n).layout()->position().y();
-            ASSERT_GT(y, above) << where << " " << n;
+            ASSERT_GT(y, above) << n;
             above = y;
         }
+        // The last line is reached by scrolling: it lies in the view scrolled to the end.
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const QRectF last =
+            area->document()->documentLayout()->blockBoundingRect(area->document()->lastBlock());
+        EXPECT_GT(last.height(), 0);
+        EXPECT_GE(last.top(), bar->value());
+        EXPECT_LE(last.bottom(), bar->value() + area->viewport()->height());
     }
 }
