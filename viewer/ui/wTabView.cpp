@@ -5,6 +5,7 @@
 #include "app/ui/mDocumentOpener.h"
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
+#include "platform/FreedMemory.h"
 #include "platform/Wait.h"
 #include "platform/rtf/RtfReader.h"
 #include "store/DocumentRow.h"
@@ -169,6 +170,14 @@ wTabView::wTabView() : KestovaWindow(fPatternOf(mWindowLinks::Window::TabView)) 
     // The menu bar is the main window's; its Quit command (and key) works from here too.
     if (QAction* quit = mMenu::fItemOf(mMenu::instance(), QStringLiteral("FileQuit")))
         addAction(quit);
+}
+
+wTabView::~wTabView() {
+    // The text areas (a reading under way given up) and their documents go first; then the
+    // pages those held go back to the system, as a closed window's should.
+    for (QPointer<txtTab>& area : m_txt1)
+        delete area.data();
+    platform::returnFreedMemory();
 }
 
 txtTab* wTabView::txt1(int index) const {

@@ -82,6 +82,8 @@ public:
     // Shows the window; a window closed while it was building its tabs is not shown but
     // goes away.
     void setVisible(bool visible) override;
+    // The texts go, and the memory they held goes back to the system.
+    ~wTabView() override;
 
 protected:
     void Event_Open() override;
