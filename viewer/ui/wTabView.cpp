@@ -15,12 +15,14 @@
 #include "store/mItemReadOnly.h"
 #include "viewer/TabWidthEstimate.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -174,10 +176,11 @@ wTabView::wTabView() : KestovaWindow(fPatternOf(mWindowLinks::Window::TabView)) 
 
 wTabView::~wTabView() {
     // The text areas (a reading under way given up) and their documents go first; then the
-    // pages those held go back to the system, as a closed window's should.
+    // pages those held go back to the system, as a closed window's should: at the event loop's
+    // next turn, so that the wait for it (some 30 ms after a 20 MB note) does not add to this one.
     for (QPointer<txtTab>& area : m_txt1)
         delete area.data();
-    platform::returnFreedMemory();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { platform::returnFreedMemory(); });
 }
 
 txtTab* wTabView::txt1(int index) const {
