@@ -600,7 +600,7 @@ TEST_F(TabView, AnItemDeletedWhileItsBodyIsReadEmptiesAndDisablesItsTab) {
     ASSERT_NE(view, nullptr);
     txtTab* area = view->txt1(0);
     // The worker has read the body; the text waits to be handed over.
-    QThreadPool::globalInstance()->waitForDone();
+    platform::workerPool()->waitForDone();
     ASSERT_TRUE(area->isReadingText());
     pressRemove();
     EXPECT_FALSE(w->itemEditor().row().fIsStored());
