@@ -22,6 +22,11 @@
 //                                included), in turns with a bare QTextEdit laying out the
 //                                same note closed by its close box
 //   MainWindowQuitShortParagraphs  the same with the note shown in the main window
+//   TabViewMemoryAfterTenCyclesShortParagraphs  the resident size of a process that has opened
+//                                the Tab View on the long note (read and laid out to its end) and
+//                                closed it ten times, against the resident size of the same
+//                                process after its first close (the baseline), each the median of
+//                                three fresh processes; goal: at most 100 MB above the first close
 //
 // N is the size of the RTF in bytes.
 //
@@ -49,16 +54,20 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -271,9 +280,90 @@ void measureNote(wMain* w, const Vault& vault, const std::string& kind, const QB
     closeTabView(view);
 }
 
+// The option that makes the program a measuring child of TabViewMemoryAfterTenCycles.
+const char* const kCyclesChild = "--tab-view-cycles";
+constexpr int kCycles = 10;
+
+// The measuring child: a fresh program with its vault and main window opens the Tab View on the
+// long note and closes it kCycles times, and prints its resident size in kB after each close.
+int cyclesChild(int argc, char** argv) {
+    benchprogram::Run work(argc, argv);
+    benchprogram::setUpFirstRun(work.path());
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        fail("logon failed");
+    const Vault vault = makeVault(QStringLiteral("Long notes"), largebody::largeRtf(true));
+    wMain::setQuitHandler([](int) {});
+    wMain* w = wMain::instance();
+    w->show();
+    QApplication::processEvents();
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        QPointer<wTabView> view = openTabView(w, vault);
+        closeTabView(view);
+        QApplication::processEvents();
+        std::printf("%ld ", bench::residentKb());
+    }
+    std::printf("\n");
+    noBoxes();
+    delete w;
+    QApplication::processEvents();
+    AppState().pDB.close();
+    return 0;
+}
+
+// The resident sizes in kB after each close, from a fresh measuring child.
+std::vector<double> residentAfterEachClose() {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kCyclesChild)});
+    if (!child.waitForFinished(30 * 60 * 1000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0)
+        fail("the measuring child failed");
+    std::vector<double> kb;
+    for (const QString& figure : QString::fromUtf8(child.readAllStandardOutput()).simplified().split(' '))
+        kb.push_back(figure.toDouble());
+    if (kb.size() != kCycles || kb.front() <= 0)
+        fail("the measuring child printed no resident sizes");
+    return kb;
+}
+
+void measureMemoryAfterCycles(long long n) {
+    const std::string name = "TabViewMemoryAfterTenCyclesShortParagraphs";
+    if (!bench::selected(name, n))
+        return;
+    std::vector<double> lastMb;
+    std::vector<double> firstMb;
+    std::vector<double> aboveMb;
+    for (int run = 0; run < 3; ++run) {
+        const std::vector<double> kb = residentAfterEachClose();
+        firstMb.push_back(kb.front() / 1024);
+        lastMb.push_back(kb.back() / 1024);
+        aboveMb.push_back((kb.back() - kb.front()) / 1024);
+        std::string each;
+        for (double k : kb) {
+            each += ' ';
+            each += std::to_string(std::lround(k / 1024));
+        }
+        std::fprintf(stderr, "%s run %d: resident after each close (MB):%s\n", name.c_str(), run + 1,
+                     each.c_str());
+    }
+    const bench::Figure last = bench::summarise(lastMb);
+    const bench::Figure first = bench::summarise(firstMb);
+    const bench::Figure above = bench::summarise(aboveMb);
+    std::printf("%s %lld median %.0f MB spread %ld%% baseline %.0f MB ratio %.2f\n", name.c_str(), n,
+                last.medianMs, std::lround(last.spreadPct), first.medianMs,
+                first.medianMs > 0 ? last.medianMs / first.medianMs : 0.0);
+    std::printf("%s goal: at most 100 MB above the first close (median %.0f MB, most %.0f MB)\n",
+                name.c_str(), above.medianMs, *std::max_element(aboveMb.begin(), aboveMb.end()));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == kCyclesChild) {
+        int childArgc = 1;
+        return cyclesChild(childArgc, argv);
+    }
     benchprogram::Run work(argc, argv);
 
     const QByteArray shortRtf = largebody::largeRtf(true);
@@ -291,6 +381,9 @@ int main(int argc, char** argv) {
     w->show();
     QApplication::processEvents();
     noBoxes();
+
+    // In fresh processes, before this one has shown anything.
+    measureMemoryAfterCycles(n);
 
     QPointer<wTabView> view;
     measureNote(w, vault, "ShortParagraphs", shortRtf, view);

@@ -1,5 +1,6 @@
 #include "gridview/GridItemRows.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/rtf/Base64Lines.h"
 #include "store/CategoryRow.h"
 #include "store/ItemRow.h"
@@ -10,9 +11,6 @@
 #include <QByteArrayView>
 #include <algorithm>
 #include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -66,9 +64,7 @@ QByteArray GridItemRows::fContentsOf(QByteArrayView stored) {
 }
 
 void GridItemRows::sReturnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    platform::returnFreedMemory();
 }
 
 // ---- text blocks ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/ui/Kestova.h"
 
 #include "app/mCodebaseStd.h"
+#include "platform/FreedMemory.h"
 #include "platform/Seam.h"
 
 #include <QAbstractEventDispatcher>
@@ -9,6 +10,8 @@
 
 Kestova::Kestova(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Kestova"));
+    // A window that held a long note gives its memory back when it goes.
+    platform::useFixedAllocatorLimits();
 }
 
 Kestova::~Kestova() = default;

@@ -115,7 +115,8 @@ enum class ItemChange {
     Documents,
 };
 // Registers `notice` for `owner` (replacing that owner's earlier one; an empty function
-// removes it); every window holding an item editor registers one. It goes away with its owner.
+// removes it); every window holding an item editor, and each Tab View, registers one. It goes
+// away with its owner.
 void SETpItemNotice(QObject* owner, std::function<void(int32_t itemPk, ItemChange change)> notice);
 // Tells every registered window but `from` (the window that made the change, which knows it)
 // that item `itemPk` changed; a key of 0 or less (a write that was refused) tells nobody.

@@ -550,6 +550,137 @@ TEST_F(TabView, ABodyIsFetchedWhenItsTabIsFirstShown) {
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
 }
 
+// The Tab View takes the item notice: "-" in the main window on an item it shows empties and
+// disables that item's tab, whether its body was read (the tab shown, or shown before) or not
+// yet; the other tabs keep their bodies.
+TEST_F(TabView, AnItemDeletedInTheMainWindowEmptiesAndDisablesItsTab) {
+    const int32_t category = addCategory(QStringLiteral("Deletes"));
+    const int32_t kept = addItem(category, "A kept", storedBody("kept"));
+    addItem(category, "B shown", storedBody("shown"));
+    addItem(category, "C read before", storedBody("read before"));
+    addItem(category, "D not read", storedBody("not read"));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    wTabView* view = openFor(category, 1000);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tp1()->count(), 4);
+    EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(showTab(view, 2)->toPlainText(), QStringLiteral("read before"));
+    EXPECT_EQ(showTab(view, 1)->toPlainText(), QStringLiteral("shown"));
+
+    const auto removeInMainWindow = [this](const QString& title) {
+        clickNode(title);
+        ASSERT_EQ(w->itemEditor().row().title, title);
+        pressRemove();
+        EXPECT_FALSE(w->itemEditor().row().fIsStored()) << title.toStdString();
+    };
+    // The tab shown empties at once.
+    removeInMainWindow(QStringLiteral("B shown"));
+    txtTab* shown = view->txt1(1);
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return !shown->isReadingText(); }, 10000));
+    EXPECT_TRUE(shown->document()->isEmpty());
+    EXPECT_FALSE(shown->isEnabled());
+    // A tab read before, and one never read: empty and disabled when shown.
+    removeInMainWindow(QStringLiteral("C read before"));
+    removeInMainWindow(QStringLiteral("D not read"));
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), 1) << kept;
+    for (int k : {2, 3}) {
+        EXPECT_TRUE(showTab(view, k)->document()->isEmpty()) << k;
+        EXPECT_FALSE(view->txt1(k)->isEnabled()) << k;
+    }
+    EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("kept"));
+    EXPECT_TRUE(view->txt1(0)->isEnabled());
+    EXPECT_EQ(captions(view), (QStringList{"A kept", "B shown", "C read before", "D not read"}));
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+// "-" in the main window while the Tab View reads the item's body: the body read before the
+// delete is given up, and the tab is emptied and disabled.
+TEST_F(TabView, AnItemDeletedWhileItsBodyIsReadEmptiesAndDisablesItsTab) {
+    const int32_t category = addCategory(QStringLiteral("Reading"));
+    addItem(category, "A read", storedBody("read before the delete"));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    clickNode(QStringLiteral("A read"));
+    wTabView* view = openAsTheMenuDoes(category);
+    ASSERT_NE(view, nullptr);
+    txtTab* area = view->txt1(0);
+    // The worker has read the body; the text waits to be handed over.
+    platform::workerPool()->waitForDone();
+    ASSERT_TRUE(area->isReadingText());
+    pressRemove();
+    EXPECT_FALSE(w->itemEditor().row().fIsStored());
+    ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 10000));
+    EXPECT_TRUE(area->document()->isEmpty());
+    EXPECT_FALSE(area->isEnabled());
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+// An item saved in another window: its tab shows the body as stored now, read again when the
+// tab is next shown (no other tab is read meanwhile), and at once when it is the tab shown.
+TEST_F(TabView, ABodySavedElsewhereIsShownWhenItsTabIsShownAgain) {
+    const int32_t category = addCategory(QStringLiteral("Saves"));
+    addItem(category, "A first", storedBody("first"));
+    addItem(category, "B second", storedBody("second"));
+    AppState().SETpDirtyWindow(true);
+    activate();
+    wTabView* view = openFor(category, 1000);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tp1()->count(), 2);
+    EXPECT_EQ(showTab(view, 1)->toPlainText(), QStringLiteral("second"));
+    EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("first"));
+    const int readsBefore = view->txt1(1)->readingsOnWorker();
+
+    const auto saveInMainWindow = [this](const QString& title, const QString& text) {
+        clickNode(title);
+        ASSERT_EQ(w->itemEditor().row().title, title);
+        w->txtData->setPlainText(text);
+        ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+        const QVariant stored =
+            storetest::scalar(QStringLiteral("SELECT vau_data FROM bas_vau_main WHERE vau_pk = ?"),
+                              {w->itemEditor().row().key()});
+        EXPECT_EQ(storetest::shownBodyText(stored.toString()), text);
+    };
+    // The hidden tab is read again only once it is shown.
+    saveInMainWindow(QStringLiteral("B second"), QStringLiteral("second, saved"));
+    EXPECT_EQ(view->txt1(1)->readingsOnWorker(), readsBefore);
+    EXPECT_EQ(showTab(view, 1)->toPlainText(), QStringLiteral("second, saved"));
+    EXPECT_TRUE(view->txt1(1)->isEnabled());
+    // The tab shown is read again at once.
+    saveInMainWindow(QStringLiteral("B second"), QStringLiteral("second, saved again"));
+    txtTab* shown = view->txt1(1);
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return !shown->isReadingText(); }, 10000));
+    EXPECT_EQ(shown->toPlainText(), QStringLiteral("second, saved again"));
+    EXPECT_TRUE(shown->isEnabled());
+    // Another window's notice of an item no tab holds reads nothing.
+    const int readsFirst = view->txt1(0)->readingsOnWorker();
+    saveInMainWindow(QStringLiteral("A first"), QStringLiteral("first, saved"));
+    mWindowLinks::sItemChanged(999'999, mWindowLinks::ItemChange::Row);
+    EXPECT_EQ(view->txt1(0)->readingsOnWorker(), readsFirst);
+    EXPECT_FALSE(shown->isReadingText());
+    EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("first, saved"));
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
+}
+
+// Documents brought to an item or taken from it elsewhere: its tab lists them again.
+TEST_F(TabView, ATabListsItsDocumentsAgainWhenTheyChangeElsewhere) {
+    const int32_t category = addCategory(QStringLiteral("Papers"));
+    const int32_t item = addItem(category, "A report", storedBody("text"));
+    const int32_t other = addItem(category, "B other", storedBody("more"));
+    addDocument(item, QStringLiteral("beta.txt"), QStringLiteral("beta.txt"));
+    wTabView* view = openFor(category, 1000);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(listRows(view->lst1(0)), QStringList{QStringLiteral("beta.txt")});
+    addDocument(item, QStringLiteral("alpha.txt"), QStringLiteral("alpha.txt"));
+    addDocument(other, QStringLiteral("zeta.txt"), QStringLiteral("zeta.txt"));
+    mWindowLinks::sItemChanged(item, mWindowLinks::ItemChange::Documents);
+    EXPECT_EQ(listRows(view->lst1(0)), (QStringList{"alpha.txt", "beta.txt"}));
+    EXPECT_TRUE(view->lst1(1)->ListCount() == 0);
+    mWindowLinks::sItemChanged(other, mWindowLinks::ItemChange::Documents);
+    EXPECT_EQ(listRows(view->lst1(1)), QStringList{QStringLiteral("zeta.txt")});
+    EXPECT_EQ(listRows(view->lst1(0)), (QStringList{"alpha.txt", "beta.txt"}));
+}
+
 // Plain text from a size on, and dense RTF (a pasted table) as a long note, are read on the
 // worker: the window is shown while they are read, and they are shown whole.
 TEST_F(TabView, LargeAndDenseBodiesAreReadWhileTheWindowIsShown) {

@@ -5,6 +5,7 @@
 #include "app/ui/mDocumentOpener.h"
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
+#include "platform/FreedMemory.h"
 #include "platform/Wait.h"
 #include "platform/rtf/RtfReader.h"
 #include "store/DocumentRow.h"
@@ -14,12 +15,14 @@
 #include "store/mItemReadOnly.h"
 #include "viewer/TabWidthEstimate.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -163,9 +166,21 @@ wTabView::wTabView() : KestovaWindow(fPatternOf(mWindowLinks::Window::TabView)) 
     sCreateMembers(0);
 
     connect(m_tp1, &QTabWidget::currentChanged, this, [this](int) { tp1_Change(); });
+    // What another window changed of an item.
+    mWindowLinks::SETpItemNotice(
+        this, [this](int32_t itemPk, mWindowLinks::ItemChange change) { sItemChanged(itemPk, change); });
     // The menu bar is the main window's; its Quit command (and key) works from here too.
     if (QAction* quit = mMenu::fItemOf(mMenu::instance(), QStringLiteral("FileQuit")))
         addAction(quit);
+}
+
+wTabView::~wTabView() {
+    // The text areas (a reading under way given up) and their documents go first; then the
+    // pages those held go back to the system, as a closed window's should: at the event loop's
+    // next turn, so that the wait for it (some 30 ms after a 20 MB note) does not add to this one.
+    for (QPointer<txtTab>& area : m_txt1)
+        delete area.data();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { platform::returnFreedMemory(); });
 }
 
 txtTab* wTabView::txt1(int index) const {
@@ -197,6 +212,7 @@ void wTabView::sCreateMembers(int index) {
     list->raise();
     m_txt1.emplace_back(area);
     m_lst1.emplace_back(list);
+    m_itemOfTab.emplace_back(0);
     m_itemKeys.emplace_back();
     m_reads.emplace_back();
 }
@@ -237,6 +253,7 @@ void wTabView::sSetupandPopulateTabs() {
         // The first item, on the form's first tab; it always keeps its tab.
         const ItemRow first = read.row();
         m_tp1->setTabText(0, fCaption(first.title));
+        m_itemOfTab[0] = first.key();
         m_itemKeys[0] = first.key();
         estimate.sFirst(first.title);
         if (!sFillDocuments(lst1(0), first.key()))
@@ -249,6 +266,7 @@ void wTabView::sSetupandPopulateTabs() {
                 break;
             m_tp1->addTab(new QWidget(m_tp1), fCaption(item.title));
             sCreateMembers(k);
+            m_itemOfTab[static_cast<size_t>(k)] = item.key();
             m_itemKeys[static_cast<size_t>(k)] = item.key();
             if (!sFillDocuments(lst1(k), item.key()))
                 return;
@@ -354,6 +372,33 @@ bool wTabView::sFillDocuments(lstTab* list, int32_t itemPk) {
     list->setSortedColumn(0);
     list->Sort();
     return true;
+}
+
+int wTabView::fTabOfItem(int32_t itemPk) const {
+    for (size_t k = 0; k < m_itemOfTab.size(); ++k)
+        if (m_itemOfTab[k] == itemPk)
+            return static_cast<int>(k);
+    return -1;
+}
+
+void wTabView::sItemChanged(int32_t itemPk, mWindowLinks::ItemChange change) {
+    const int index = fTabOfItem(itemPk);
+    if (m_closed || index < 0)
+        return;
+    if (change == mWindowLinks::ItemChange::Documents) {
+        sFillDocuments(lst1(index), itemPk);
+        return;
+    }
+    // Saved or deleted elsewhere: the body shown, or being read, may not be the stored one
+    // now. A tab not read yet reads the item as stored when it is shown anyway; any other
+    // reads it again, the tab shown at once (a read under way is given up), another when it
+    // is next shown. The read tells a deleted item, whose tab is then emptied and disabled.
+    std::optional<int32_t>& due = m_itemKeys[static_cast<size_t>(index)];
+    if (due)
+        return;
+    due = itemPk;
+    if (index == m_tp1->currentIndex())
+        sShowBodyOfTab(index);
 }
 
 void wTabView::tp1_Change() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/KestovaWindow.h"
+#include "app/ui/mWindowLinks.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemReadOnly.h"
@@ -50,9 +51,12 @@ protected:
 // The "Tab View": the items of one category side by side, one tab per item with the item's
 // body as read-only text and the list of its documents, as many tabs as fit across the
 // window. A new window opens for every request, for the main window's current category at
-// that moment; the window is a snapshot from then on: it never refreshes and never writes
-// to the vault. A double click on a document opens it (an encrypted one in the Decrypt File
-// window).
+// that moment, and keeps its tabs from then on; it never writes to the vault. It takes the
+// item notice of the window links as every window does: a tab whose item another window
+// saved or deleted reads its body again (at once when it is the tab shown, else when it is
+// next shown), so a deleted item's tab is emptied and disabled; a tab whose item's documents
+// changed lists them again. A double click on a document opens it (an encrypted one in the
+// Decrypt File window).
 //
 // The text areas and the document lists form two control arrays, txt1 and lst1: member k of
 // each belongs to tab k. They lie on the form over the tab panel, and only the members of
@@ -78,6 +82,8 @@ public:
     // Shows the window; a window closed while it was building its tabs is not shown but
     // goes away.
     void setVisible(bool visible) override;
+    // The texts go, and the memory they held goes back to the system.
+    ~wTabView() override;
 
 protected:
     void Event_Open() override;
@@ -114,6 +120,10 @@ private:
     bool sFillDocuments(lstTab* list, int32_t itemPk);
     // Lets the event loop run (no user input meanwhile); false when the window closed.
     bool fYield();
+    // Another window changed item `itemPk` (the item notice of the window links).
+    void sItemChanged(int32_t itemPk, mWindowLinks::ItemChange change);
+    // The tab of item `itemPk`, or -1.
+    int fTabOfItem(int32_t itemPk) const;
 
     void tp1_Change();
     void lst1_DoubleClick(lstTab* list);
@@ -121,7 +131,10 @@ private:
     QTabWidget* m_tp1 = nullptr;
     std::vector<QPointer<txtTab>> m_txt1;
     std::vector<QPointer<lstTab>> m_lst1;
-    // The item key of each tab until its tab is first shown (its body is fetched then).
+    // The item of each tab (0 for the form's one tab of a category without items).
+    std::vector<int32_t> m_itemOfTab;
+    // The item key of each tab whose body is to be fetched when the tab is next shown: until it
+    // is first shown, after a failed read, and after another window changed the item.
     std::vector<std::optional<int32_t>> m_itemKeys;
     // The body read under way for each tab, until its text is in place.
     std::vector<std::shared_ptr<BodyRead>> m_reads;
