@@ -1,5 +1,6 @@
 #include "platform/ui/RichTextEdit.h"
 
+#include "platform/DocumentLayout.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
@@ -77,14 +78,8 @@ protected:
 };
 
 void usePages(QTextDocument* doc) {
-    // Asked for its layout, a document without one would make Qt's first.
-    const auto* layout = doc->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dynamic_cast<const PagedLayout*>(layout))
+    if (!dynamic_cast<const PagedLayout*>(existingLayout(*doc)))
         doc->setDocumentLayout(new PagedLayout(doc));
-}
-
-bool sameDefaults(const RtfDefaults& a, const RtfDefaults& b) {
-    return a.fontFamily == b.fontFamily && a.pointSize == b.pointSize && a.colour == b.colour;
 }
 
 } // namespace
@@ -134,7 +129,7 @@ RtfDefaults RichTextEdit::rtfDefaults() const {
 
 QByteArray RichTextEdit::toRtf() const {
     const RtfDefaults defaults = rtfDefaults();
-    if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
+    if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
     m_rtf = writeRtf(*document(), defaults);
     m_rtfDefaults = defaults;
@@ -144,7 +139,7 @@ QByteArray RichTextEdit::toRtf() const {
 
 QByteArray RichTextEdit::toRtfWaiting() const {
     const RtfDefaults defaults = rtfDefaults();
-    if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
+    if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
     if (document()->characterCount() < kLargeRtf)
         return toRtf();
