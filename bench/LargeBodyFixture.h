@@ -2,17 +2,20 @@
 
 // The large item bodies of the large-body benchmarks, and the steps that show one in the main
 // window: a click on the item's row in the sidebar, then the event loop run until the text is
-// laid out to its end.
+// laid out to its end; and Ctrl+Q pressed in a window.
 
 #include "BenchReport.h"
 #include "controls/ui/NvSourceList.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -110,6 +113,19 @@ inline void waitUntilLaidOut(const std::function<QTextDocument*()>& doc) {
     while (!laidOut(doc()))
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
+}
+
+// Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
+// until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
+// end does.
+inline void pressQuit(QWidget* window, const bool& quitted) {
+    window->activateWindow();
+    QCoreApplication::postEvent(
+        window->windowHandle(),
+        new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
+    while (!quitted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace largebody

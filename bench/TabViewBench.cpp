@@ -123,19 +123,6 @@ QPointer<wTabView> openTabViewLayingOut(wMain* w, const Vault& vault) {
     return view;
 }
 
-// Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
-// until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
-// end does.
-void pressQuit(QWidget* window, const bool& quitted) {
-    window->activateWindow();
-    QCoreApplication::postEvent(
-        window->windowHandle(),
-        new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
-    while (!quitted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The baseline: a bare QTextEdit showing the note as Qt reads a document, closed by its close
 // box while it lays the note out, until it is gone.
 struct BareQuit {
@@ -332,7 +319,7 @@ int main(int argc, char** argv) {
             quitted = false;
         };
         const auto quitFrom = [&](QWidget* window) {
-            pressQuit(window, quitted);
+            largebody::pressQuit(window, quitted);
             delete w;
             w = nullptr;
         };

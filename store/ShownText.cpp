@@ -1,24 +1,21 @@
 #include "store/ShownText.h"
 
 #include "platform/Worker.h"
+#include "platform/rtf/DocumentCopy.h"
 
-#include <QThread>
-#include <memory>
 #include <utility>
 
 namespace {
 
-// The writer's RTF of `doc` with `defaults`: a long text is written on a worker from a copy made
+// The writer's RTF of `doc` with `defaults`: a long text is written on a worker from a copy taken
 // here (the worker must not read a document the GUI thread may paint meanwhile).
 QByteArray writtenWaiting(const QTextDocument& doc, const platform::RtfDefaults& defaults) {
     if (doc.characterCount() < ShownText::kLargeText)
         return platform::writeRtf(doc, defaults);
-    QTextDocument* const copy = doc.clone();
-    copy->moveToThread(nullptr);
-    return platform::waitForWorker([copy, defaults] {
-        const std::unique_ptr<QTextDocument> own(copy);
-        own->moveToThread(QThread::currentThread());
-        return platform::writeRtf(*own, defaults);
+    return platform::waitForWorker([copy = platform::copyOfDocument(doc), defaults] {
+        QTextDocument own;
+        platform::makeDocument(copy, &own);
+        return platform::writeRtf(own, defaults);
     });
 }
 

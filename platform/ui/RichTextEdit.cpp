@@ -3,6 +3,7 @@
 #include "platform/DocumentLayout.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
+#include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/PopupMenu.h"
 
@@ -143,15 +144,13 @@ QByteArray RichTextEdit::toRtfWaiting() const {
         return m_rtf;
     if (document()->characterCount() < kLargeRtf)
         return toRtf();
-    // The worker must not read the document the GUI thread paints: it writes a copy, made here
-    // and handed over without a thread, which the worker takes as its own and deletes.
-    QTextDocument* const copy = document()->clone();
-    copy->moveToThread(nullptr);
+    // The worker must not read the document the GUI thread paints: it writes a copy, taken
+    // here and made into a document of its own there.
     const quint64 changes = m_textChanges;
-    QByteArray written = waitForWorker([copy, defaults] {
-        const std::unique_ptr<QTextDocument> own(copy);
-        own->moveToThread(QThread::currentThread());
-        return writeRtf(*own, defaults);
+    QByteArray written = waitForWorker([copy = copyOfDocument(*document()), defaults] {
+        QTextDocument own;
+        makeDocument(copy, &own);
+        return writeRtf(own, defaults);
     });
     if (changes != m_textChanges)
         return written; // something the wait ran changed the text: nothing to keep
