@@ -52,7 +52,8 @@
 //                                  the window is gone, beside the bare QPlainTextEdit closed
 //                                  (goal 2 s)
 //
-// A show that does not end within kShowDeadlineS is said as such, and its shape skipped.
+// A show that does not end within kShowDeadlineS, or a quit within kQuitDeadlineS, is said as
+// such, and the rest of its shape skipped.
 //
 // Run: scripts/bench LargeBody   (KESTOVA_BENCH_LARGE_BODY_MB scales the bodies; default 20)
 // Every figure is the median of 5 warm runs; where one run takes more than 20 s, of 3.
@@ -464,6 +465,7 @@ void measureItem(wMain* w, const LargeItem& item, int smallRow) {
 // ---- notes shown in the bounded form ----
 
 constexpr int kShowDeadlineS = 90;
+constexpr int kQuitDeadlineS = 20;
 
 struct BoundedShape {
     const char* name;
@@ -581,15 +583,22 @@ void measureBounded(wMain*& w, const BoundedShape& shape, int key, const QByteAr
     if (bench::selected(quitName, n)) {
         const QSize editorSize = w->txtData->size();
         bool quitted = false;
+        bool quitLate = false;
         wMain::setQuitHandler([&quitted](int) { quitted = true; });
         const bench::FigurePair figures = bench::measureInTurns(
             [&] {
-                largebody::pressQuit(w, quitted);
+                if (quitLate)
+                    return;
+                if (!largebody::pressQuit(w, quitted, kQuitDeadlineS * 1000)) {
+                    quitLate = true;
+                    return;
+                }
                 delete w;
                 w = nullptr;
             },
             [&] {
-                bare.edit->close();
+                if (bare.edit)
+                    bare.edit->close();
                 bare.edit.reset();
             },
             5, 1,
@@ -600,7 +609,8 @@ void measureBounded(wMain*& w, const BoundedShape& shape, int key, const QByteAr
                     QApplication::processEvents();
                 }
                 quitted = false;
-                showItem();
+                if (!quitLate)
+                    showItem();
             },
             [&] { bare.show(editorSize, text); });
         wMain::setQuitHandler([](int) {});
@@ -611,6 +621,11 @@ void measureBounded(wMain*& w, const BoundedShape& shape, int key, const QByteAr
         }
         if (late) {
             sayLate(quitName);
+            return;
+        }
+        if (quitLate) {
+            std::printf("%s %lld did not quit within %d s\n", quitName.c_str(), n, kQuitDeadlineS);
+            std::fflush(stdout);
             return;
         }
         noBoxes();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
@@ -117,15 +118,21 @@ inline void waitUntilLaidOut(const std::function<QTextDocument*()>& doc) {
 
 // Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
 // until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
-// end does.
-inline void pressQuit(QWidget* window, const bool& quitted) {
+// end does. With `deadlineMs`, false when the quit did not come within it.
+inline bool pressQuit(QWidget* window, const bool& quitted, qint64 deadlineMs = 0) {
     window->activateWindow();
     QCoreApplication::postEvent(
         window->windowHandle(),
         new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
-    while (!quitted)
+    QElapsedTimer since;
+    since.start();
+    while (!quitted) {
+        if (deadlineMs > 0 && since.elapsed() > deadlineMs)
+            return false;
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 } // namespace largebody
