@@ -611,6 +611,9 @@ void measureBounded(wMain*& w, const BoundedShape& shape, int key, const QByteAr
                 quitted = false;
                 if (!quitLate)
                     showItem();
+                // The window active, as the user's own is when Ctrl+Q is pressed there.
+                w->activateWindow();
+                waitUntil([&] { return QApplication::activeWindow() == w; });
             },
             [&] { bare.show(editorSize, text); });
         wMain::setQuitHandler([](int) {});
