@@ -2,17 +2,21 @@
 
 // The large item bodies of the large-body benchmarks, and the steps that show one in the main
 // window: a click on the item's row in the sidebar, then the event loop run until the text is
-// laid out to its end.
+// laid out to its end; and Ctrl+Q pressed in a window.
 
 #include "BenchReport.h"
 #include "controls/ui/NvSourceList.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -110,6 +114,25 @@ inline void waitUntilLaidOut(const std::function<QTextDocument*()>& doc) {
     while (!laidOut(doc()))
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
+}
+
+// Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
+// until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
+// end does. With `deadlineMs`, false when the quit did not come within it.
+inline bool pressQuit(QWidget* window, const bool& quitted, qint64 deadlineMs = 0) {
+    window->activateWindow();
+    QCoreApplication::postEvent(
+        window->windowHandle(),
+        new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
+    QElapsedTimer since;
+    since.start();
+    while (!quitted) {
+        if (deadlineMs > 0 && since.elapsed() > deadlineMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 } // namespace largebody

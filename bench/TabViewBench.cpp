@@ -414,7 +414,7 @@ int main(int argc, char** argv) {
             quitted = false;
         };
         const auto quitFrom = [&](QWidget* window) {
-            pressQuit(window, quitted);
+            largebody::pressQuit(window, quitted);
             delete w;
             w = nullptr;
         };

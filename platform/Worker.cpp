@@ -22,7 +22,9 @@ QThreadPool* workerPool() {
 }
 
 void waitWithoutUserInputUntil(const std::function<bool()>& done) {
-    while (!done()) {
+    // The event loop runs at least once, however soon the work is done: a wait is a wait
+    // wherever it is, not only where the worker happened to be slower than this thread.
+    for (;;) {
         yieldNowWithoutUserInput();
         if (done())
             break;

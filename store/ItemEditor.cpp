@@ -1,74 +1,20 @@
 #include "store/ItemEditor.h"
 
+#include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "store/RecordSet.h"
 #include "store/mDataBase.h"
+#include "store/mItemReadOnly.h"
 
 #include <QTextDocument>
 
-// ---- ShownText ----
-
-namespace {
-
-bool sameDefaults(const platform::RtfDefaults& a, const platform::RtfDefaults& b) {
-    return a.fontFamily == b.fontFamily && a.pointSize == b.pointSize && a.colour == b.colour;
-}
-
-} // namespace
-
-ShownText::~ShownText() {
-    QObject::disconnect(m_watch);
-}
-
-void ShownText::sMark(QTextDocument* doc, Fill fill, const QByteArray& written,
-                      const platform::RtfDefaults& defaults) {
-    QObject::disconnect(m_watch);
-    m_doc = doc;
-    m_fill = std::move(fill);
-    m_font = doc->defaultFont();
-    m_rtf = written;
-    m_rtfDefaults = defaults;
-    m_marked = true;
-    m_changed = false;
-    // Any change of the text counts, typed or put there by a program, also one undone since.
-    m_watch = QObject::connect(doc, &QTextDocument::contentsChange, [this] { m_changed = true; });
-}
-
-void ShownText::sForget() {
-    QObject::disconnect(m_watch);
-    m_marked = false;
-    m_doc = nullptr;
-    m_fill = {};
-    m_rtf.clear();
-}
-
-bool ShownText::fChanged(const QTextDocument& doc, const platform::RtfDefaults& now,
-                         const std::function<QByteArray()>& rtfNow) const {
-    if (!m_marked)
-        return true;
-    if (m_doc.data() == &doc && !m_changed && !doc.isModified())
-        return false;
-    const bool written = !m_rtf.isEmpty();
-    const platform::RtfDefaults defaults = written ? m_rtfDefaults : now;
-    const QByteArray text = sameDefaults(defaults, now) ? rtfNow() : platform::writeRtf(doc, defaults);
-    if (!written) {
-        // The text as shown, made again as it was made.
-        QTextDocument shown;
-        shown.setDefaultFont(m_font);
-        if (m_fill)
-            m_fill(&shown);
-        m_rtf = platform::writeRtf(shown, defaults);
-        m_rtfDefaults = defaults;
-    }
-    return text != m_rtf;
-}
-
 // ---- DocumentItemFields ----
 
-QString DocumentItemFields::fRtf() const {
-    return QString::fromUtf8(platform::writeRtf(*m_doc));
+QByteArray DocumentItemFields::fRtf() const {
+    return platform::writeRtf(*m_doc);
 }
 
 QString DocumentItemFields::fPlainText() const {
@@ -76,27 +22,26 @@ QString DocumentItemFields::fPlainText() const {
 }
 
 void DocumentItemFields::sSetRtf(const QByteArray& rtf) {
-    m_lastFill = [rtf](QTextDocument* doc) { platform::readRtf(rtf, doc); };
-    m_lastFill(m_doc);
+    m_shown.sGiven([rtf](QTextDocument* doc) { platform::readRtf(rtf, doc); });
+    m_shown.fGiven()(m_doc);
 }
 
 void DocumentItemFields::sSetPlainText(const QString& text) {
-    m_lastFill = [text, style = m_style](QTextDocument* doc) {
+    m_shown.sGiven([text, style = m_style](QTextDocument* doc) {
         doc->setPlainText(text);
         mItemBody::sApplyDefaultStyle(doc, style);
-    };
-    m_lastFill(m_doc);
+    });
+    m_shown.fGiven()(m_doc);
 }
 
 void DocumentItemFields::sClearText() {
     m_doc->setPlainText(QString());
-    m_lastFill = {};
     m_shown.sForget();
 }
 
 void DocumentItemFields::sMarkTextShown() {
     m_doc->setModified(false);
-    m_shown.sMark(m_doc, m_lastFill);
+    m_shown.sMark(m_doc);
 }
 
 bool DocumentItemFields::fTextChanged() const {
@@ -106,46 +51,135 @@ bool DocumentItemFields::fTextChanged() const {
 
 // ---- ItemEditor ----
 
-std::optional<ItemRow> ItemEditor::fRead(int32_t key, bool* gone) {
-    std::optional<RecordSet> record = mDataBase::fFetchItembyPk(key);
-    if (gone)
-        *gone = record && record->recordCount() == 0;
-    if (!record || record->recordCount() == 0)
-        return std::nullopt;
-    record->moveFirst();
-    return ItemRow::fromRecord(*record);
+ItemEditor::BodyToShow ItemEditor::fBodyToShow(const QString& stored) {
+    BodyToShow body;
+    // A stored value beginning with the marker is not decoded: it is shown as it is.
+    if (mItemBody::fBeginsWithEncryptedMarker(stored)) {
+        body.plain = stored;
+        return body;
+    }
+    QByteArray decoded = mItemBody::fDecode(stored);
+    body.rtf = mItemBody::fIsRtfText(decoded);
+    if (body.rtf)
+        body.rtfBytes = std::move(decoded);
+    else
+        body.plain = QString::fromUtf8(decoded);
+    return body;
+}
+
+ItemEditor::BodyToShow ItemEditor::fBodyToShowWaiting(const QString& stored) {
+    if (stored.size() < kLargeBody)
+        return fBodyToShow(stored);
+    return platform::waitForWorker([stored] { return fBodyToShow(stored); });
+}
+
+ItemEditor::ReadRow ItemEditor::fRead(int32_t key, bool decode, const QString& held) {
+    using Result = ReadRow::Result;
+    // The body's size is known without reading it: a small row is read here, as ever.
+    if (const std::optional<qint64> bytes = mDataBase::fItemBodyBytes(key); bytes && *bytes < kLargeBody) {
+        if (std::optional<RecordSet> record = mDataBase::fFetchItembyPk(key)) {
+            ReadRow read;
+            if (record->recordCount() == 0) {
+                read.result = Result::NoSuchItem;
+                return read;
+            }
+            record->moveFirst();
+            read.result = Result::Read;
+            read.row = ItemRow::fromRecord(*record);
+            read.sameBody = !held.isNull() && read.row.data == held;
+            return read;
+        }
+        // A read that failed here is made again below, which tells why it failed.
+    }
+    // A large row (or one whose size could not be told) is read, decoded and compared on a
+    // worker, on a read-only connection of its own: the event loop goes on meanwhile, without
+    // user input.
+    ReadRow read = platform::waitForWorker([datafile = mItemReadOnly::fVaultDatafile(), key, decode, held] {
+        mItemReadOnly::StoredRow stored = mItemReadOnly::fReadStoredRow(datafile, key);
+        ReadRow read;
+        read.error = stored.error;
+        switch (stored.result) {
+        case mItemReadOnly::StoredBody::Result::Read:
+            read.result = Result::Read;
+            read.row = std::move(stored.row);
+            if (decode)
+                read.body = fBodyToShow(read.row.data);
+            read.sameBody = !held.isNull() && read.row.data == held;
+            break;
+        case mItemReadOnly::StoredBody::Result::NoSuchItem:
+            read.result = Result::NoSuchItem;
+            break;
+        case mItemReadOnly::StoredBody::Result::Failed:
+            read.result = Result::Failed;
+            break;
+        }
+        return read;
+    });
+    const auto result = read.result == Result::Read         ? mItemReadOnly::StoredBody::Result::Read
+                        : read.result == Result::NoSuchItem ? mItemReadOnly::StoredBody::Result::NoSuchItem
+                                                            : mItemReadOnly::StoredBody::Result::Failed;
+    mItemReadOnly::sReportRead(key, {result, QString(), read.error});
+    return read;
+}
+
+void ItemEditor::sReadFailed(const QString& error) {
+    mCodeBaseExt::sDisplayWarningMessage(QStringLiteral("This Item Could Not Be Read from the Vault ...") +
+                                         QLatin1Char('\r') + QStringLiteral("Error Message: ") + error);
+    // Nothing is held that could be saved over what the vault holds.
+    sClear();
+    m_fields.sSetEnabled(false);
+}
+
+void ItemEditor::sHold(ItemRow row, std::optional<BodyToShow> body) {
+    m_row = std::move(row);
+    m_decoded = std::move(body);
 }
 
 bool ItemEditor::fLoad(int32_t key) {
-    std::optional<ItemRow> row = fRead(key);
-    if (!row)
+    ReadRow read = fRead(key, true);
+    switch (read.result) {
+    case ReadRow::Result::Read:
+        sHold(std::move(read.row), std::move(read.body));
+        return true;
+    case ReadRow::Result::NoSuchItem:
         return false;
-    m_row = std::move(*row);
-    return true;
+    case ReadRow::Result::Failed:
+        break;
+    }
+    sReadFailed(read.error);
+    return false;
 }
 
 ItemEditor::Renewal ItemEditor::fTakeRenewedRow(int32_t key) {
     if (key <= 0 || !m_row.fIsStored() || m_row.key() != key)
         return Renewal::NotHeld;
-    bool gone = false;
-    std::optional<ItemRow> stored = fRead(key, &gone);
-    if (gone) {
-        if (m_inPlace != InPlace::None || fHasUnsavedChange())
+    const bool unsaved = m_inPlace != InPlace::None || fHasUnsavedChange();
+    // Shown again when nothing is unsaved; otherwise the stored body is compared with the held
+    // row's own (not the originals, which the fields gave back).
+    ReadRow read = fRead(key, !unsaved, unsaved ? m_row.data : QString());
+    switch (read.result) {
+    case ReadRow::Result::NoSuchItem:
+        if (unsaved)
             return Renewal::DeletedKept;
         sClear();
         return Renewal::Deleted;
+    case ReadRow::Result::Failed:
+        // An edit is never let go of for a read that failed.
+        if (unsaved)
+            return Renewal::NotHeld;
+        sReadFailed(read.error);
+        return Renewal::ReadFailed;
+    case ReadRow::Result::Read:
+        break;
     }
-    if (!stored)
-        return Renewal::NotHeld;
-    if (m_inPlace == InPlace::None && !fHasUnsavedChange()) {
-        m_row = std::move(*stored);
+    if (!unsaved) {
+        sHold(std::move(read.row), std::move(read.body));
         sShow();
         return Renewal::Shown;
     }
-    // The held row's own title and body (not the originals, which the fields gave back).
-    if (stored->title != m_row.title || stored->data != m_row.data)
+    if (read.row.title != m_row.title || !read.sameBody)
         return Renewal::Kept;
-    m_row = std::move(*stored);
+    sHold(std::move(read.row));
     return Renewal::Taken;
 }
 
@@ -153,7 +187,7 @@ void ItemEditor::sClear() {
     m_fields.sSetTitle(QString());
     m_fields.sClearText();
     m_originalTitle.clear();
-    m_row = ItemRow();
+    sHold(ItemRow());
     sClearInPlace();
     // Nothing is held, so nothing is locked.
     m_fields.sSetTextLocked(false);
@@ -173,25 +207,22 @@ void ItemEditor::sShow() {
 }
 
 void ItemEditor::sPutRowInFields() {
-    const QString& stored = m_row.data;
+    // Decoded before anything is put in place (on a worker for a large body, unless the worker
+    // that read the row did it).
+    const BodyToShow body =
+        m_decoded ? *std::exchange(m_decoded, std::nullopt) : fBodyToShowWaiting(m_row.data);
     m_fields.sSetTitle(m_row.title);
-    // A stored value beginning with the marker is not decoded: it is shown as it is.
-    if (mItemBody::fBeginsWithEncryptedMarker(stored)) {
-        m_fields.sSetPlainText(stored);
-    } else {
-        const QByteArray decoded = mItemBody::fDecode(stored);
-        if (mItemBody::fIsRtfText(decoded))
-            m_fields.sSetRtf(decoded);
-        else
-            m_fields.sSetPlainText(QString::fromUtf8(decoded));
-    }
+    if (body.rtf)
+        m_fields.sSetRtf(body.rtfBytes);
+    else
+        m_fields.sSetPlainText(body.plain);
     // The originals: the text as it now stands (nothing written), and the title.
     m_fields.sMarkTextShown();
     m_originalTitle = m_fields.fTitle();
 }
 
 void ItemEditor::sShowRow(ItemRow row) {
-    m_row = std::move(row);
+    sHold(std::move(row));
     sShow();
 }
 
@@ -210,21 +241,26 @@ ItemEditor::Elsewhere ItemEditor::fElsewhere() const {
     return Elsewhere::Nothing;
 }
 
-bool ItemEditor::sShowWhatIsStoredNow() {
+std::optional<ItemEditor::Reverted> ItemEditor::sShowWhatIsStoredNow() {
     switch (fElsewhere()) {
     case Elsewhere::Nothing:
-        return false;
+        return std::nullopt;
     case Elsewhere::Deleted:
         sClear();
-        return true;
+        return Reverted::Deleted;
     case Elsewhere::Saved:
         break;
     }
-    if (!fLoad(m_row.key()))
-        return false;
+    if (!fLoad(m_row.key())) {
+        if (!m_row.fIsStored())
+            return Reverted::ReadFailed; // said, and let go of
+        // Deleted since the token was read.
+        sClear();
+        return Reverted::Deleted;
+    }
     sShow();
     sClearInPlace();
-    return true;
+    return Reverted::Shown;
 }
 
 void ItemEditor::sSayEditKept() const {
@@ -241,15 +277,16 @@ void ItemEditor::sSayEditKept() const {
     }
 }
 
-void ItemEditor::sRevert() {
+ItemEditor::Reverted ItemEditor::sRevert() {
     // Saved or deleted in another window since it was shown: the item as the vault holds it
     // (shown or let go of).
-    if (sShowWhatIsStoredNow())
-        return;
+    if (const std::optional<Reverted> stored = sShowWhatIsStoredNow())
+        return *stored;
     // The item shown again as its stored row has it: its originals renewed with it.
     sPutRowInFields();
     sClearInPlace();
     m_fields.sSetTextLocked(fStoredEncrypted());
+    return Reverted::Shown;
 }
 
 bool ItemEditor::fHasUnsavedChange() const {
@@ -342,9 +379,17 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
     outcome.titleChanged = title != m_originalTitle;
     outcome.insert = !m_row.fIsStored();
     // A text shown in the bounded form as it was read is never written from there: the stored
-    // body is stored again byte for byte.
-    const bool storedText = m_fields.fTextBounded() && !outcome.insert && !m_fields.fTextChanged();
-    const QString encoded = storedText ? m_row.data : mItemBody::fEncode(m_fields.fRtf().toUtf8());
+    // body is stored again byte for byte. The RTF of a long text changed since it was shown is
+    // written on a worker, and encoded there.
+    QString encoded;
+    if (m_fields.fTextBounded() && !outcome.insert && !m_fields.fTextChanged()) {
+        encoded = m_row.data;
+    } else {
+        const QByteArray body = m_fields.fRtf();
+        encoded = body.size() < kLargeBody
+                      ? mItemBody::fEncode(body)
+                      : platform::waitForWorker([body] { return mItemBody::fEncode(body); });
+    }
     if (outcome.insert) {
         const std::optional<bool> sameTitle = mDataBase::fItemTitleExists(title);
         if (!sameTitle) {

@@ -2,55 +2,16 @@
 
 #include "platform/rtf/RtfWriter.h"
 #include "store/ItemRow.h"
+#include "store/ShownText.h"
 #include "store/mItemBody.h"
 
-#include <QFont>
-#include <QMetaObject>
-#include <QPointer>
+#include <QByteArray>
 #include <QString>
 #include <QTextDocument>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
-
-// The text an item's fields showed, kept to tell whether the text in place is still that one
-// (ItemFields::fTextChanged): the document it was shown in, watched for any change, and how it
-// was made (a function that puts it into an empty document), so that nothing is written while
-// nothing changed, and the RTF of the text as shown only when a change is to be told from none.
-class ShownText {
-public:
-    using Fill = std::function<void(QTextDocument*)>;
-    ShownText() = default;
-    ShownText(const ShownText&) = delete;
-    ShownText& operator=(const ShownText&) = delete;
-    ~ShownText();
-
-    // `doc` holds the text that `fill` puts into an empty document with the default font of
-    // `doc`. `written`, when not empty, is the writer's RTF of it already made, with `defaults`.
-    void sMark(QTextDocument* doc, Fill fill, const QByteArray& written = {},
-               const platform::RtfDefaults& defaults = {});
-    // Nothing is shown (an emptied editor): any text is a change.
-    void sForget();
-    // True when `doc` holds another text than the one shown. When `doc` is the document shown,
-    // unchanged since and reporting itself unmodified, that is known at once; otherwise the RTF
-    // of `doc` is compared with the writer's RTF of the text as shown, both written with one set
-    // of defaults: those of the RTF already written of the shown text, or else `now`, the
-    // defaults `doc` is written with today, with `rtfNow` (which may answer from a cache).
-    bool fChanged(const QTextDocument& doc, const platform::RtfDefaults& now,
-                  const std::function<QByteArray()>& rtfNow) const;
-
-private:
-    bool m_marked = false;
-    QPointer<const QTextDocument> m_doc;
-    QMetaObject::Connection m_watch;
-    bool m_changed = false;
-    Fill m_fill;
-    QFont m_font;
-    // The writer's RTF of the text as shown, once written (empty before), with its defaults.
-    mutable QByteArray m_rtf;
-    mutable platform::RtfDefaults m_rtfDefaults;
-};
 
 // The two fields of an item editor as the rules see them: the title and the styled text.
 // Each window gives its own (its title field and text area, with its default style).
@@ -59,8 +20,9 @@ public:
     virtual ~ItemFields() = default;
     virtual QString fTitle() const = 0;
     virtual void sSetTitle(const QString& title) = 0;
-    // The RTF of the styled text, as the stored body holds it.
-    virtual QString fRtf() const = 0;
+    // The RTF of the styled text (ASCII), as the stored body holds it. A long text changed since
+    // it was shown is written on a worker while the GUI thread waits.
+    virtual QByteArray fRtf() const = 0;
     virtual QString fPlainText() const = 0;
     // Replaces the styled text by the RTF `rtf`.
     virtual void sSetRtf(const QByteArray& rtf) = 0;
@@ -86,6 +48,10 @@ public:
     virtual void sSetTextLocked(bool locked) = 0;
     // Enables or disables both fields.
     virtual void sSetEnabled(bool enabled) = 0;
+
+protected:
+    // The text as shown, and how the text last given was made: what fTextChanged compares with.
+    ShownText m_shown;
 };
 
 // The fields as a text document and a title text, with no widget.
@@ -95,7 +61,7 @@ public:
         : m_doc(doc), m_style(std::move(style)) {}
     QString fTitle() const override { return m_title; }
     void sSetTitle(const QString& title) override { m_title = title; }
-    QString fRtf() const override;
+    QByteArray fRtf() const override;
     QString fPlainText() const override;
     void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
@@ -110,9 +76,6 @@ private:
     QTextDocument* m_doc;
     mItemBody::TextStyle m_style;
     QString m_title;
-    // How the text last given was made, and the text as shown.
-    ShownText::Fill m_lastFill;
-    ShownText m_shown;
 };
 
 // What a save came to. Each window turns it into its own log lines and messages.
@@ -172,14 +135,25 @@ public:
     explicit ItemEditor(ItemFields& fields, EmptyFields empty = EmptyFields::KeepEnabled)
         : m_fields(fields), m_emptyFields(empty) {}
 
+    // From this many characters a stored body is a large one: its row is read and its body
+    // decoded on a worker, on a read-only connection of its own (mItemReadOnly), while the GUI
+    // thread waits with user input held (timers and paints go on); its RTF to store is encoded
+    // there too. A smaller row is read on the vault connection, as fast as ever.
+    static constexpr qsizetype kLargeBody = qsizetype(64) << 10;
+
     const ItemRow& row() const { return m_row; }
     const QString& fOriginalTitle() const { return m_originalTitle; }
 
-    // Reads the item's row from the vault; false (the row kept as it was) when none came back.
+    // Reads the item's row from the vault (a large one on a worker, its body decoded there for
+    // sShow); false when none came back: the row kept as it was when the item is not there, and
+    // when the read failed, that said and the editor holding no item (emptied, fields disabled).
     bool fLoad(int32_t key);
     // What taking a row renewed elsewhere came to.
     enum class Renewal {
-        NotHeld,     // another item or none is held, or the row could not be read: nothing changed
+        NotHeld,     // another item or none is held, or the row could not be read while an edit is
+                     // held: nothing changed
+        ReadFailed,  // nothing was unsaved and the row could not be read: that was said, and the
+                     // editor holds no item (emptied, fields disabled)
         Shown,       // nothing was unsaved: the stored row is shown again
         Taken,       // the title and body are stored as the held row has them: its new token,
                      // category, contact and dates are taken, and the fields keep what was typed
@@ -213,8 +187,9 @@ public:
     // in place is dropped with it. The fields' enabled state stays (the grid view's fields
     // resting after a save stay so). An item saved in another window since it was shown is
     // shown as stored now (its new token with it), and one deleted there is let go of (the
-    // editor empty).
-    void sRevert();
+    // editor empty). A row that could not be read is said, and the editor holds no item.
+    enum class Reverted { Shown, Deleted, ReadFailed };
+    Reverted sRevert();
 
     // True when the fields hold an edit that is not in the vault; a change of letter case
     // alone counts. With no stored item, any text or title other than "New Item ..." counts.
@@ -260,17 +235,42 @@ public:
     static bool fKeepWindowOpen(LeaveResult left);
 
 private:
-    // The item's row as the vault holds it now; nothing when none came back. `gone` (when
-    // given) tells whether the read found no such row (false when the read failed).
-    static std::optional<ItemRow> fRead(int32_t key, bool* gone = nullptr);
+    // What showing a stored body puts into the text field: RTF, or plain text.
+    struct BodyToShow {
+        bool rtf = false;
+        QByteArray rtfBytes;
+        QString plain;
+    };
+    static BodyToShow fBodyToShow(const QString& stored);
+    // The same, decoded on a worker for a large body.
+    static BodyToShow fBodyToShowWaiting(const QString& stored);
+    // The item's row as the vault holds it now: a large one read on a worker (and, with
+    // `decode`, its body decoded there), a smaller one on the vault connection. `held`, when
+    // not null, is compared with the stored body (there too): `sameBody` says whether they are
+    // equal.
+    struct ReadRow {
+        enum class Result { Read, NoSuchItem, Failed };
+        Result result = Result::Failed;
+        ItemRow row;
+        std::optional<BodyToShow> body;
+        bool sameBody = false;
+        QString error; // the database's words for a failure
+    };
+    static ReadRow fRead(int32_t key, bool decode, const QString& held = QString());
+    // Says that the item could not be read and holds no item: emptied, fields disabled.
+    void sReadFailed(const QString& error);
+    // Holds `row`; `body`, when given, is its stored body decoded, for the next sShow.
+    void sHold(ItemRow row, std::optional<BodyToShow> body = std::nullopt);
     // What another window did to the held item since it was read: saved it (the stored token
     // is another), deleted it, or nothing (also when no stored item is held or the read failed).
     enum class Elsewhere { Nothing, Saved, Deleted };
     Elsewhere fElsewhere() const;
     // Shows the held item as the vault holds it now when another window saved or deleted it
-    // since it was read (deleted: the editor is emptied); false when it was not.
-    bool sShowWhatIsStoredNow();
-    // Puts the row's title and stored body into the fields and takes them as the originals.
+    // since it was read (deleted, or a read that failed: the editor is emptied) and says what
+    // came of it; nothing when it was not.
+    std::optional<Reverted> sShowWhatIsStoredNow();
+    // Puts the row's title and stored body into the fields and takes them as the originals (a
+    // large body decoded on a worker, unless the read did that already).
     void sPutRowInFields();
     // The title or the text differs from what was shown.
     bool fFieldsChanged() const;
@@ -280,8 +280,10 @@ private:
     ItemRow m_row;
     QString m_originalTitle;
     InPlace m_inPlace = InPlace::None;
+    // The held row's body decoded on the worker that read it, until it is shown.
+    std::optional<BodyToShow> m_decoded;
     // The text right after it was changed in place.
-    QString m_inPlaceData;
+    QByteArray m_inPlaceData;
     // The store refused or failed a save of the text changed in place: saving again cannot help.
     bool m_inPlaceSaveFailed = false;
 };

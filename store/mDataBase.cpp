@@ -491,6 +491,21 @@ std::optional<RecordSet> fFetchItemTokenbyPk(int32_t itemPk) {
                   QStringLiteral("SELECT vau_updguid FROM bas_vau_main WHERE vau_pk = ?"), {key(itemPk)});
 }
 
+std::optional<qint64> fItemBodyBytes(int32_t itemPk) {
+    sqlite3* db = fHandle();
+    if (!db || itemPk <= 0)
+        return std::nullopt;
+    // The item key is the table's row id. A blob handle opens the value's header only.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", "bas_vau_main", "vau_data", itemPk, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    const qint64 bytes = sqlite3_blob_bytes(blob);
+    sqlite3_blob_close(blob);
+    return bytes;
+}
+
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk) {
     return fFetch(QStringLiteral("Fetch Items By CRM Pk: ") + QString::number(crmPk),
                   QStringLiteral("SELECT * FROM bas_vau_main WHERE vau_crm_pk = ?"), {key(crmPk)});

@@ -86,6 +86,9 @@ QString fTitleIndexName();
 std::optional<RecordSet> fFetchItembyPk(int32_t itemPk);
 // The item's update token alone (vau_updguid), for a check that needs no more of the row.
 std::optional<RecordSet> fFetchItemTokenbyPk(int32_t itemPk);
+// The size in bytes of the item's stored body (vau_data), told without reading it (SQLite keeps
+// it in the row's header); nothing when no such row holds a text there or the vault cannot say.
+std::optional<qint64> fItemBodyBytes(int32_t itemPk);
 std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 
 // The item/category join: vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated,

@@ -1,11 +1,11 @@
 #include "store/mItemBody.h"
 
+#include "platform/DocumentLayout.h"
 #include "platform/rtf/Base64Lines.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -233,7 +233,7 @@ void sApplyDefaultStyle(QTextDocument* doc, const TextStyle& style) {
     // lay the whole text out again. Only a document already laid out needs it: one made on a
     // worker is laid out whole where it is shown, and a document without a layout keeps the
     // mark until its first edit, which would then lay out the whole text again.
-    if (doc->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly))
+    if (platform::existingLayout(*doc))
         doc->markContentsDirty(0, doc->characterCount());
 }
 

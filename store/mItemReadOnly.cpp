@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace mItemReadOnly {
 
@@ -23,12 +25,18 @@ StoredBody fFailed(const QString& error) {
     return {StoredBody::Result::Failed, QString(), error.isEmpty() ? QStringLiteral("Unknown Error") : error};
 }
 
-StoredBody fRead(QSqlDatabase& db, const QString& datafile, int32_t itemPk) {
+// Opens `db` read-only on `datafile`; the database's words when it cannot.
+std::optional<QString> fOpenReadOnly(QSqlDatabase& db, const QString& datafile) {
     db.setDatabaseName(datafile);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!db.open())
-        return fFailed(db.lastError().databaseText().isEmpty() ? db.lastError().text()
-                                                               : db.lastError().databaseText());
+    if (db.open())
+        return std::nullopt;
+    return db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
+}
+
+StoredBody fRead(QSqlDatabase& db, const QString& datafile, int32_t itemPk) {
+    if (const std::optional<QString> error = fOpenReadOnly(db, datafile))
+        return fFailed(*error);
     platform::SqlStatement statement(db,
                                      QStringLiteral("SELECT vau_data FROM bas_vau_main WHERE vau_pk = ?"));
     if (!statement.bind({QVariant::fromValue<qlonglong>(itemPk)}))
@@ -43,6 +51,47 @@ StoredBody fRead(QSqlDatabase& db, const QString& datafile, int32_t itemPk) {
     return body;
 }
 
+StoredRow fReadRow(QSqlDatabase& db, const QString& datafile, int32_t itemPk) {
+    const auto failed = [](const QString& error) {
+        return StoredRow{StoredBody::Result::Failed, ItemRow(),
+                         error.isEmpty() ? QStringLiteral("Unknown Error") : error};
+    };
+    if (const std::optional<QString> error = fOpenReadOnly(db, datafile))
+        return failed(*error);
+    // The columns in table order, as ItemRow::toArray gives them.
+    platform::SqlStatement statement(
+        db, QStringLiteral("SELECT vau_pk, vau_updguid, vau_cat_pk, vau_crm_pk, vau_dateinserted, "
+                           "vau_dateupdated, vau_sticky, vau_user, vau_title, vau_metadata, vau_data "
+                           "FROM bas_vau_main WHERE vau_pk = ?"));
+    if (!statement.bind({QVariant::fromValue<qlonglong>(itemPk)}))
+        return failed(statement.errorMessage());
+    if (!statement.next())
+        return statement.failed() ? failed(statement.errorMessage())
+                                  : StoredRow{StoredBody::Result::NoSuchItem, ItemRow(), QString()};
+    ItemRow row;
+    QString* const fields[ItemRow::kColumnCount] = {
+        &row.pk,     &row.updateToken, &row.categoryPk, &row.crmPk,    &row.dateInserted, &row.dateUpdated,
+        &row.sticky, &row.user,        &row.title,      &row.metadata, &row.data};
+    for (int column = 0; column < ItemRow::kColumnCount; ++column)
+        *fields[column] = statement.isNull(column) ? QString() : QString::fromUtf8(statement.view(column));
+    return {StoredBody::Result::Read, std::move(row), QString()};
+}
+
+// Runs `read` on a read-only connection of its own, closed and removed before it returns.
+template <class Read> auto fOnOwnConnection(Read read) {
+    // Never while a find and replace holds the datafile: the reading waits for its commit.
+    const mDataBase::internal::OwnConnectionReading reading;
+    const QString name = fUniqueConnectionName();
+    decltype(read(std::declval<QSqlDatabase&>())) result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        result = read(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
 } // namespace
 
 QString fVaultDatafile() {
@@ -52,17 +101,13 @@ QString fVaultDatafile() {
 StoredBody fReadStoredBody(const QString& datafile, int32_t itemPk) {
     if (datafile.isEmpty())
         return fFailed(QStringLiteral("No Vault Connection"));
-    // Never while a find and replace holds the datafile: the reading waits for its commit.
-    const mDataBase::internal::OwnConnectionReading reading;
-    const QString name = fUniqueConnectionName();
-    StoredBody body;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        body = fRead(db, datafile, itemPk);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return body;
+    return fOnOwnConnection([&](QSqlDatabase& db) { return fRead(db, datafile, itemPk); });
+}
+
+StoredRow fReadStoredRow(const QString& datafile, int32_t itemPk) {
+    if (datafile.isEmpty())
+        return {StoredBody::Result::Failed, ItemRow(), QStringLiteral("No Vault Connection")};
+    return fOnOwnConnection([&](QSqlDatabase& db) { return fReadRow(db, datafile, itemPk); });
 }
 
 void sReportRead(int32_t itemPk, const StoredBody& body) {

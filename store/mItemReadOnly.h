@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ItemRow.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -21,6 +23,13 @@ struct StoredBody {
     QString error; // the database's words for a failure
 };
 
+// What reading an item's whole row gave: the row, no such item, or a failure, told apart.
+struct StoredRow {
+    StoredBody::Result result = StoredBody::Result::Failed;
+    ItemRow row;   // every column, when read
+    QString error; // the database's words for a failure
+};
+
 // The path of the vault's datafile, for a read elsewhere; empty when no vault is open. Asked
 // on the GUI thread, where the vault connection lives.
 QString fVaultDatafile();
@@ -32,6 +41,10 @@ QString fVaultDatafile();
 // for its end (mDataBase::fFindReplaceRunning), and a find and replace waits for the readings
 // under way.
 StoredBody fReadStoredBody(const QString& datafile, int32_t itemPk);
+
+// Reads the whole row of the item `itemPk` (its token, originals and body together, as one
+// statement reads them) in the same way, on any thread.
+StoredRow fReadStoredRow(const QString& datafile, int32_t itemPk);
 
 // On the GUI thread, once a read is handed over: the fetch's debug box (as every fetch of the
 // vault shows it while the debug flag is set) for a read that ran.

@@ -308,8 +308,11 @@ bool wGridView::_FileSave_Action() {
 bool wGridView::_UtilitiesRevert_Action() {
     const int32_t key = fShownItemKey();
     // The stored form's lock comes back with its text; fields resting after a save stay so.
-    m_editor->sRevert();
-    if (key > 0 && !m_editor->row().fIsStored()) {
+    const ItemEditor::Reverted reverted = m_editor->sRevert();
+    if (reverted == ItemEditor::Reverted::ReadFailed) {
+        // Said, and let go of: the item's rows stay, to be chosen again.
+        lstDocuments->DeleteAllRows();
+    } else if (key > 0 && reverted == ItemEditor::Reverted::Deleted) {
         // The item was deleted in another window: let it go as the notice of the delete does,
         // with nothing left to type into (the grid view makes no new items).
         sDropDeletedItem(key, true);

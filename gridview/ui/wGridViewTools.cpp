@@ -61,6 +61,11 @@ void wGridView::sItemRowChanged(int32_t key) {
         sDropDeletedItem(key, true);
         return;
     }
+    if (renewal == ItemEditor::Renewal::ReadFailed) {
+        // Said, and let go of (its rows stay): nor are its documents listed.
+        lstDocuments->DeleteAllRows();
+        return;
+    }
     // Shown again as stored (an encrypted form locked, as choosing the item shows it), or kept.
     if (renewal != ItemEditor::Renewal::NotHeld && renewal != ItemEditor::Renewal::DeletedKept)
         return;

@@ -184,10 +184,18 @@ void wMain::sReloadItemRow(int32_t key) {
     if (m_closed)
         return;
     // What is typed stays; the new token comes only with the title and text it stands for.
-    if (m_editor->fTakeRenewedRow(key) == ItemEditor::Renewal::Deleted) {
+    switch (m_editor->fTakeRenewedRow(key)) {
+    case ItemEditor::Renewal::Deleted:
         sClearFields();
         sBuildCategoriesAndItems();
         sLogMessage(QStringLiteral("Deleted in Another Window: Record ID - ") + QString::number(key));
+        break;
+    case ItemEditor::Renewal::ReadFailed:
+        // The editor said so and holds no item: nor do its documents.
+        lstDocuments->DeleteAllRows();
+        break;
+    default:
+        break;
     }
 }
 
@@ -198,8 +206,9 @@ void wMain::sReloadDocumentsOf(int32_t key) {
 
 bool wMain::_UtilitiesRevert_Action() {
     // The item's own text is back as it was first shown: a stored encrypted body locked again,
-    // any other editable.
-    m_editor->sRevert();
+    // any other editable. An item let go of (deleted elsewhere, or not read) leaves no documents.
+    if (m_editor->sRevert() != ItemEditor::Reverted::Shown)
+        lstDocuments->DeleteAllRows();
     update();
     return true;
 }

@@ -18,6 +18,10 @@ struct RtfDefaults {
 
     // The document's default font (its requested family, not a substitute) and black.
     static RtfDefaults fromDocument(const QTextDocument& doc);
+
+    // The same defaults: the same family, size and colour (written RTF kept with one set of
+    // defaults is the RTF of the same text with another only when they are equal).
+    bool operator==(const RtfDefaults&) const = default;
 };
 
 // Writes the styled text of `doc` as the RTF of a stored item body. The output is ASCII

@@ -1,7 +1,9 @@
 #include "platform/ui/RichTextEdit.h"
 
+#include "platform/DocumentLayout.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
+#include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/PopupMenu.h"
@@ -85,8 +87,7 @@ protected:
 // Gives `doc` the paged layout, drawn for `device` (the area's viewport, which QTextEdit gives
 // only the layout of its first document; nothing: the device of the layout it replaces).
 void usePages(QTextDocument* doc, QPaintDevice* device = nullptr) {
-    // Asked for its layout, a document without one would make Qt's first.
-    const auto* layout = doc->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    const QAbstractTextDocumentLayout* layout = existingLayout(*doc);
     if (!device && layout)
         device = layout->paintDevice();
     if (!dynamic_cast<const PagedLayout*>(layout))
@@ -176,10 +177,6 @@ void discardDocument(QTextDocument* doc) {
         doc->moveToThread(QThread::currentThread());
         delete doc;
     });
-}
-
-bool sameDefaults(const RtfDefaults& a, const RtfDefaults& b) {
-    return a.fontFamily == b.fontFamily && a.pointSize == b.pointSize && a.colour == b.colour;
 }
 
 } // namespace
@@ -319,7 +316,7 @@ QByteArray RichTextEdit::toRtf() const {
         return m_rtf;
     }
     const RtfDefaults defaults = rtfDefaults();
-    if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
+    if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
     m_rtf = writeRtf(*document(), defaults);
     m_rtfDefaults = defaults;
@@ -337,19 +334,17 @@ QByteArray RichTextEdit::toRtfWaiting() const {
         return m_rtf;
     }
     const RtfDefaults defaults = rtfDefaults();
-    if (m_rtfOf == document() && sameDefaults(defaults, m_rtfDefaults))
+    if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
     if (document()->characterCount() < kLargeRtf)
         return toRtf();
-    // The worker must not read the document the GUI thread paints: it writes a copy, made here
-    // and handed over without a thread, which the worker takes as its own and deletes.
-    QTextDocument* const copy = document()->clone();
-    copy->moveToThread(nullptr);
+    // The worker must not read the document the GUI thread paints: it writes a copy, taken
+    // here and made into a document of its own there.
     const quint64 changes = m_textChanges;
-    QByteArray written = waitForWorker([copy, defaults] {
-        const std::unique_ptr<QTextDocument> own(copy);
-        own->moveToThread(QThread::currentThread());
-        return writeRtf(*own, defaults);
+    QByteArray written = waitForWorker([copy = copyOfDocument(*document()), defaults] {
+        QTextDocument own;
+        makeDocument(copy, &own);
+        return writeRtf(own, defaults);
     });
     if (changes != m_textChanges)
         return written; // something the wait ran changed the text: nothing to keep

@@ -23,8 +23,8 @@ void WidgetItemFields::sSetTitle(const QString& title) {
     m_title->setText(title);
 }
 
-QString WidgetItemFields::fRtf() const {
-    return QString::fromUtf8(m_text->toRtf());
+QByteArray WidgetItemFields::fRtf() const {
+    return m_text->toRtfWaiting();
 }
 
 QString WidgetItemFields::fPlainText() const {
@@ -32,8 +32,8 @@ QString WidgetItemFields::fPlainText() const {
 }
 
 void WidgetItemFields::sSetRtf(const QByteArray& rtf) {
+    m_shown.sGiven([rtf](QTextDocument* doc) { platform::readRtf(rtf, doc); });
     m_text->setRtf(rtf);
-    m_lastFill = [rtf](QTextDocument* doc) { platform::readRtf(rtf, doc); };
 }
 
 void WidgetItemFields::sSetPlainText(const QString& text) {
@@ -41,23 +41,22 @@ void WidgetItemFields::sSetPlainText(const QString& text) {
     std::function<void(QTextDocument*)> style = [textStyle = m_style](QTextDocument* doc) {
         mItemBody::sApplyDefaultStyle(doc, textStyle);
     };
-    m_text->showPlainText(text, style);
-    m_lastFill = [text, style](QTextDocument* doc) {
+    m_shown.sGiven([text, style](QTextDocument* doc) {
         doc->setPlainText(text);
         style(doc);
-    };
+    });
+    m_text->showPlainText(text, style);
 }
 
 void WidgetItemFields::sClearText() {
     m_text->setPlainText(QString());
-    m_lastFill = {};
     m_shown.sForget();
 }
 
 void WidgetItemFields::sMarkTextShown() {
     // A long text read on the worker was written there too: its RTF is the shown one's.
     const std::optional<platform::RichTextEdit::WrittenRtf> written = m_text->writtenRtf();
-    m_shown.sMark(m_text->document(), m_lastFill, written ? written->rtf : QByteArray(),
+    m_shown.sMark(m_text->document(), written ? written->rtf : QByteArray(),
                   written ? written->defaults : platform::RtfDefaults());
     m_shownSerial = m_text->textSerial();
 }
@@ -67,7 +66,8 @@ bool WidgetItemFields::fTextChanged() const {
     // another (a text encrypted or decrypted in place).
     if (m_text->isBounded())
         return m_text->textSerial() != m_shownSerial;
-    return m_shown.fChanged(*m_text->document(), m_text->rtfDefaults(), [this] { return m_text->toRtf(); });
+    return m_shown.fChanged(*m_text->document(), m_text->rtfDefaults(),
+                            [this] { return m_text->toRtfWaiting(); });
 }
 
 bool WidgetItemFields::fTextBounded() const {

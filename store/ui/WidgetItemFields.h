@@ -11,7 +11,8 @@ class RichTextEdit;
 // An item editor's fields as widgets: its title field and styled text area, with the
 // editor's default text style for plain text, and the window's lock picture when it has one.
 // A long text is read on a worker while the text area waits for it (RichTextEdit::setRtf,
-// showPlainText), so the originals taken right after it are those of the new text.
+// showPlainText), so the originals taken right after it are those of the new text; the RTF of
+// a long text changed since is written on a worker too (RichTextEdit::toRtfWaiting).
 // The title field takes any stored title whole: showing and saving an item never shortens it.
 class WidgetItemFields : public ItemFields {
 public:
@@ -20,7 +21,7 @@ public:
 
     QString fTitle() const override;
     void sSetTitle(const QString& title) override;
-    QString fRtf() const override;
+    QByteArray fRtf() const override;
     QString fPlainText() const override;
     void sSetRtf(const QByteArray& rtf) override;
     void sSetPlainText(const QString& text) override;
@@ -40,9 +41,6 @@ private:
     platform::RichTextEdit* m_text;
     mItemBody::TextStyle m_style;
     QLabel* m_lockPicture;
-    // How the text last given was made, and the text as shown.
-    ShownText::Fill m_lastFill;
-    ShownText m_shown;
     // The text given to the area when the text was marked shown: a text in the bounded form is
     // the shown one while the area holds the same text (RichTextEdit::textSerial).
     quint64 m_shownSerial = 0;

@@ -7,6 +7,7 @@
 
 #include "app/mImages.h"
 #include "app/ui/mMenu.h"
+#include "common/EventLoopTurns.h"
 #include "crypto/mEncryptionINT.h"
 #include "gridview/GridSearch.h"
 #include "mainwindow/ui/cFormatBar.h"
@@ -174,6 +175,51 @@ TEST_F(GridViewTest, ALongPlainTextIsReadOnAWorkerAndLeftAsShownWritesNothing) {
         EXPECT_EQ(itemRow(key), stored);
     }
     EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// A large row is read and its body decoded on a worker from the choice of its row on: the event
+// loop turns before the row is held, and the body shown is the stored one. A changed long
+// note's save writes its RTF on a worker (none written here) and stores the writer's bytes as
+// before. A read that fails is said, and the editor holds no item, its fields disabled; the
+// item's rows stay.
+TEST_F(GridViewTest, ALargeRowIsReadAndWrittenOffTheEventLoopAndAFailedReadLetsTheItemGo) {
+    using testturns::EventLoopTurns;
+    const QByteArray rtf = longbodies::rtf();
+    const int32_t key = addItem(work, QStringLiteral("long rtf"), storedBody(rtf));
+    addItem(work, QStringLiteral("long plain"), storedBody(longbodies::plainText().toUtf8()));
+    addItem(work, QStringLiteral("short"), storedBody(kRtfBody));
+    openGrid();
+    choose(QStringLiteral("short"));
+    QTextDocument expected;
+    platform::readRtf(rtf, &expected);
+    {
+        EventLoopTurns<QString> turns([this] { return g->itemEditor().row().pk; });
+        choose(QStringLiteral("long rtf"));
+        EXPECT_TRUE(turns.sawAny([](const QString& pk) { return pk.isEmpty(); })) << "read before it is held";
+    }
+    ASSERT_EQ(g->itemEditor().row().key(), key);
+    EXPECT_EQ(g->txtData->toPlainText(), expected.toPlainText());
+    EXPECT_FALSE(g->itemEditor().fHasUnsavedChange());
+
+    typeIntoBody(QStringLiteral(" typed"));
+    const QString before = itemRow(key).value(10);
+    const QString written =
+        storedBody(platform::writeRtf(*g->txtData->document(), g->txtData->rtfDefaults()));
+    const quint64 writes = platform::rtfWritesOnThisThread();
+    {
+        EventLoopTurns<QString> turns([&] { return itemRow(key).value(10); });
+        EXPECT_TRUE(g->_FileSave_Action());
+        EXPECT_TRUE(turns.sawAny([&](const QString& stored) { return stored == before; }))
+            << "before the store";
+    }
+    EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "no RTF written on the event loop";
+    EXPECT_EQ(itemRow(key).value(10), written);
+    EXPECT_TRUE(g->txtData->toPlainText().endsWith(QStringLiteral(" typed")));
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    longbodies::expectAFailedReadLetsTheItemGo([this] { choose(QStringLiteral("long plain")); },
+                                               g->itemEditor(), g->txtTitle, g->txtData);
+    EXPECT_GE(rowOf(QStringLiteral("long plain")), 0) << "its rows stay";
 }
 
 TEST_F(GridViewTest, AnEditIsSavedOnRowChangeAndOnClose) {

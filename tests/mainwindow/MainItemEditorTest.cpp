@@ -5,9 +5,11 @@
 #include "MainWindowFixture.h"
 
 #include "app/ui/mWindowLinks.h"
+#include "common/EventLoopTurns.h"
 #include "common/TestSupport.h"
 #include "controls/ui/ActionBar.h"
 #include "crypto/ui/wEncryptItem.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mDataBase.h"
@@ -514,4 +516,81 @@ TEST_F(MainWindowTest, ALongBodyIsReadOnAWorkerAndAnItemLeftAsShownIsNeitherWrit
     clickNode(QStringLiteral("Short"));
     EXPECT_EQ(storetest::shownBodyText(itemRow(plain).value(10)), QStringLiteral("z") + text);
     EXPECT_EQ(mItemBody::fClassify(itemRow(plain).value(10)), mItemBody::Kind::Rtf);
+}
+
+// A large row is read and its body decoded on a worker from the click on: the event loop turns
+// before the row is held, and the body shown is the stored one. Revert decodes before it puts
+// anything back. A changed long note's save writes its RTF on a worker (none written here),
+// stores the writer's bytes as before and reads the row back there. A read that fails is said,
+// and the editor holds no item, its fields disabled.
+TEST_F(MainWindowTest, ALargeRowIsReadAndWrittenOffTheEventLoopAndAFailedReadLetsTheItemGo) {
+    using testturns::EventLoopTurns;
+    const QByteArray rtf = longbodies::rtf();
+    const QString text = longbodies::plainText();
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    const int32_t longRtf = addItem(inbox, QStringLiteral("Long RTF"), storedBody(rtf));
+    addItem(inbox, QStringLiteral("Long plain"), storedBody(text.toUtf8()));
+    addItem(inbox, QStringLiteral("Short"), storedBody("short"));
+    openWindow();
+    w->show();
+    QTextDocument fromRtf;
+    platform::readRtf(rtf, &fromRtf);
+    QTextDocument fromText;
+    fromText.setPlainText(text);
+
+    const struct {
+        const char* title;
+        QString shown;
+    } cases[] = {{"Long RTF", fromRtf.toPlainText()}, {"Long plain", fromText.toPlainText()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        clickNode(QStringLiteral("Short"));
+        EventLoopTurns<QString> turns([this] { return w->itemEditor().row().pk; });
+        clickNode(QString::fromLatin1(c.title));
+        EXPECT_TRUE(turns.sawAny([](const QString& pk) { return pk.isEmpty(); })) << "read before it is held";
+        EXPECT_EQ(w->itemEditor().row().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(w->txtData->toPlainText(), c.shown);
+        EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+    }
+
+    clickNode(QStringLiteral("Long RTF"));
+    w->txtTitle->setText(QStringLiteral("Edited"));
+    w->txtData->setFocus();
+    QTest::keyClick(w->txtData, Qt::Key_Z);
+    {
+        EventLoopTurns<QString> turns([this] { return w->txtTitle->text(); });
+        ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("UtilitiesRevert")));
+        EXPECT_TRUE(turns.sawAny([](const QString& title) { return title == QStringLiteral("Edited"); }))
+            << "decoded before anything is put back";
+    }
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("Long RTF"));
+    EXPECT_EQ(w->txtData->toPlainText(), fromRtf.toPlainText());
+    EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+
+    QTest::keyClick(w->txtData, Qt::Key_Z);
+    const QString before = itemRow(longRtf).value(10);
+    const QString written =
+        storedBody(platform::writeRtf(*w->txtData->document(), w->txtData->rtfDefaults()));
+    const QString oldToken = w->itemEditor().row().updateToken;
+    const quint64 writes = platform::rtfWritesOnThisThread();
+    {
+        EventLoopTurns<std::pair<QString, QString>> turns(
+            [&] { return std::make_pair(itemRow(longRtf).value(10), w->itemEditor().row().updateToken); });
+        EXPECT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+        EXPECT_TRUE(turns.sawAny([&](const auto& seen) { return seen.first == before; }))
+            << "before the store";
+        EXPECT_TRUE(turns.sawAny([&](const auto& seen) {
+            return seen.first == written && seen.second == oldToken;
+        })) << "read back on a worker";
+    }
+    EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "no RTF written on the event loop";
+    EXPECT_EQ(itemRow(longRtf).value(10), written);
+    EXPECT_NE(w->itemEditor().row().updateToken, oldToken);
+    EXPECT_TRUE(w->txtData->toPlainText().startsWith(QStringLiteral("z")));
+    EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // The row's table made unreadable.
+    longbodies::expectAFailedReadLetsTheItemGo([this] { clickNode(QStringLiteral("Long plain")); },
+                                               w->itemEditor(), w->txtTitle, w->txtData);
 }

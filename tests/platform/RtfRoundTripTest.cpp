@@ -1,9 +1,16 @@
 #include "RtfTestSupport.h"
+#include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QDirIterator>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace rtftest;
 
@@ -292,4 +299,46 @@ TEST(RtfWriter, EmptyFamiliesTakeTheDefault) {
     QTextDocument nul;
     platform::readRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 \\'00;}{\\f1 A\\'00B;}}\\f1 x}"), &nul);
     EXPECT_EQ(describe(nul)[0].chars[0].family, "AB");
+}
+
+// The copy the GUI thread takes for a writer on a worker makes a document that the writer writes
+// to the same bytes as the original: every golden and round-trip document, every RTF file of
+// the test data as the reader reads it (other programs' RTF: tables, pictures, lists, code
+// pages), and text with line separators, empty styled paragraphs and other alignments.
+TEST(DocumentCopy, WritesAsTheOriginalDoes) {
+    std::vector<std::pair<std::string, std::unique_ptr<QTextDocument>>> docs;
+    for (const GoldenCase& c : goldenCases()) {
+        docs.emplace_back(c.file, std::make_unique<QTextDocument>());
+        build(*docs.back().second, c.doc);
+    }
+    for (const RoundTripCase& c : roundTripCases()) {
+        docs.emplace_back(c.name, std::make_unique<QTextDocument>());
+        build(*docs.back().second, c.doc);
+    }
+    QDirIterator files(kDataDir, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        docs.emplace_back(file.toStdString(), std::make_unique<QTextDocument>());
+        platform::readRtf(readFile(file), docs.back().second.get());
+    }
+    docs.emplace_back("separators", std::make_unique<QTextDocument>());
+    {
+        QTextCursor cursor(docs.back().second.get());
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.insertText(QStringLiteral("one") + QChar(QChar::LineSeparator) + QStringLiteral("two"), bold);
+        QTextBlockFormat centre;
+        centre.setAlignment(Qt::AlignHCenter);
+        cursor.insertBlock(centre, bold);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("\u00e9t\u00e9 \U0001F600"));
+    }
+    ASSERT_GT(docs.size(), 10u);
+    const platform::RtfDefaults defaults{QStringLiteral("Verdana"), 14, QColor(Qt::darkBlue)};
+    for (const auto& [name, doc] : docs) {
+        QTextDocument made;
+        platform::makeDocument(platform::copyOfDocument(*doc), &made);
+        EXPECT_EQ(platform::writeRtf(made, defaults), platform::writeRtf(*doc, defaults)) << name;
+        EXPECT_EQ(platform::writeRtf(made), platform::writeRtf(*doc)) << name;
+    }
 }

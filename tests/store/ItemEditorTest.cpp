@@ -1,7 +1,9 @@
 // The item editor's rules without a window: the save cases of both editors (the main
 // window's and the grid view's), the unsaved-change test and leaving a text changed in place.
+#include "common/EventLoopTurns.h"
 #include "common/VaultFixture.h"
 
+#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "store/ItemEditor.h"
 #include "store/mDataBase.h"
@@ -612,6 +614,102 @@ TEST_P(ItemEditorTest, ATextShownInTheBoundedFormIsStoredAsItWasRead) {
     ASSERT_TRUE(editor.fHasUnsavedChange());
     EXPECT_EQ(editor.fSave(inbox).kind, Kind::Saved);
     EXPECT_TRUE(mItemBody::fIsEncryptedBody(itemRow(key).value(10)));
+}
+
+// A large row is read and its body decoded on a worker, the event loop turning before the row
+// is held: showing it, Revert (decoded before anything is put back), the read-back after a
+// save and the notice of a renewal alike. A changed long text is compared and its RTF encoded
+// there too, and the stored bytes are the writer's. A read that fails says so and lets the
+// item go, unless an edit is held.
+TEST_P(ItemEditorTest, ALargeRowIsReadOffTheEventLoopAndAFailedReadLetsTheItemGo) {
+    using testturns::EventLoopTurns;
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+    for (int line = 0; line < 4000; ++line)
+        rtf += "a line of the long note\\par ";
+    rtf += "end}";
+    const QString stored = storedBody(rtf);
+    ASSERT_GE(stored.size(), 64 << 10) << "a large body";
+    const int32_t key = addItem(inbox, QStringLiteral("Long"), stored);
+    QTextDocument expected;
+    platform::readRtf(rtf, &expected);
+
+    Shown s(GetParam().style);
+    {
+        EventLoopTurns<QString> turns([&] { return s.editor.row().pk; });
+        ASSERT_TRUE(s.editor.fLoad(key));
+        EXPECT_TRUE(turns.sawAny([](const QString& pk) { return pk.isEmpty(); })) << "read before it is held";
+    }
+    s.editor.sShow();
+    EXPECT_EQ(s.doc.toPlainText(), expected.toPlainText());
+    EXPECT_FALSE(s.editor.fHasUnsavedChange());
+
+    // Revert: decoded while the edited title is still in place.
+    s.fields.sSetTitle(QStringLiteral("Edited"));
+    QTextCursor(&s.doc).insertText(QStringLiteral("typed "));
+    {
+        EventLoopTurns<QString> turns([&] { return s.fields.fTitle(); });
+        s.editor.sRevert();
+        EXPECT_TRUE(turns.sawAny([](const QString& title) { return title == QStringLiteral("Edited"); }));
+    }
+    EXPECT_EQ(s.fields.fTitle(), QStringLiteral("Long"));
+    EXPECT_EQ(s.doc.toPlainText(), expected.toPlainText());
+    EXPECT_FALSE(s.editor.fHasUnsavedChange());
+
+    // A save: compared and encoded before the store, read back before the new row is held.
+    QTextCursor(&s.doc).insertText(QStringLiteral("typed "));
+    const QString written = storedBody(platform::writeRtf(s.doc));
+    const QString oldToken = s.editor.row().updateToken;
+    {
+        EventLoopTurns<std::pair<QString, QString>> turns(
+            [&] { return std::make_pair(itemRow(key).value(10), s.editor.row().updateToken); });
+        const SaveOutcome saved = s.editor.fSave(inbox);
+        EXPECT_EQ(saved.kind, Kind::Saved);
+        EXPECT_TRUE(saved.reloaded);
+        EXPECT_TRUE(turns.sawAny([&](const auto& seen) { return seen.first == stored; }))
+            << "before the store";
+        EXPECT_TRUE(turns.sawAny([&](const auto& seen) {
+            return seen.first == written && seen.second == oldToken;
+        })) << "read back on a worker";
+    }
+    EXPECT_EQ(itemRow(key).value(10), written);
+    EXPECT_NE(s.editor.row().updateToken, oldToken);
+    EXPECT_FALSE(s.editor.fHasUnsavedChange());
+
+    // Renewed elsewhere with nothing unsaved: read again before the new token is held.
+    const QString heldToken = s.editor.row().updateToken;
+    setItemToken(key, QStringLiteral("4000000000"));
+    {
+        EventLoopTurns<QString> turns([&] { return s.editor.row().updateToken; });
+        EXPECT_EQ(s.editor.fTakeRenewedRow(key), ItemEditor::Renewal::Shown);
+        EXPECT_TRUE(turns.sawAny([&](const QString& token) { return token == heldToken; }));
+    }
+    EXPECT_EQ(s.editor.row().updateToken, QStringLiteral("4000000000"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // The row's table made unreadable: an edit stays with its token; otherwise the failure is
+    // said and nothing is held.
+    const QString savedText = s.doc.toPlainText();
+    exec(QStringLiteral("ALTER TABLE bas_vau_main RENAME TO bas_vau_away"));
+    QTextCursor(&s.doc).insertText(QStringLiteral("kept "));
+    EXPECT_EQ(s.editor.fTakeRenewedRow(key), ItemEditor::Renewal::NotHeld);
+    EXPECT_EQ(s.editor.row().pk, QString::number(key));
+    EXPECT_TRUE(s.editor.fHasUnsavedChange());
+    s.fields.sSetTitle(s.editor.fOriginalTitle());
+    s.editor.sRevert(); // the held row shown again
+    EXPECT_EQ(s.doc.toPlainText(), savedText);
+    EXPECT_NE(s.editor.fTakeRenewedRow(key), ItemEditor::Renewal::Shown);
+    EXPECT_FALSE(s.editor.row().fIsStored());
+    EXPECT_TRUE(s.doc.isEmpty());
+    EXPECT_FALSE(s.editor.fLoad(key));
+    EXPECT_FALSE(s.editor.row().fIsStored());
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 2);
+    for (const QString& box : boxes)
+        EXPECT_TRUE(
+            box.contains(QStringLiteral("This Item Could Not Be Read from the Vault ...\rError Message: no "
+                                        "such table: bas_vau_main")))
+            << box.toStdString();
+    exec(QStringLiteral("ALTER TABLE bas_vau_away RENAME TO bas_vau_main"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditors, ItemEditorTest, testing::ValuesIn(kEditors),
