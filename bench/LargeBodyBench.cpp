@@ -497,10 +497,12 @@ QByteArray boundedBody(const BoundedShape& shape) {
     return body;
 }
 
-// True when the text of `doc` is shown whole: laid out to its end, or held by a plain layout
-// (which lays out only the lines shown).
-bool shownWhole(QTextDocument* doc) {
-    return doc->documentLayout()->inherits("QPlainTextDocumentLayout") || largebody::laidOut(doc);
+// True when the text of `area` is shown whole: held by the bounded form (a plain layout, which
+// lays out only the lines shown), or laid out to its end.
+bool shownWhole(const platform::RichTextEdit* area) {
+    if (area->isBounded())
+        return !area->isReadingText() && area->boundedView();
+    return !area->isReadingText() && largebody::laidOut(area->document());
 }
 
 // Runs the event loop until `done`, at most kShowDeadlineS; false when the time ran out.
@@ -555,7 +557,7 @@ void measureBounded(wMain*& w, const BoundedShape& shape, int key, const QByteAr
         clickRow(w->NvSL1, rowOfItem(w->NvSL1, key));
         if (w->itemEditor().row().pk.toInt() != key)
             fail("the click did not show the note");
-        late = !waitUntil([&] { return shownWhole(w->txtData->document()); });
+        late = !waitUntil([&] { return shownWhole(w->txtData); });
     };
     const auto showSmall = [&] {
         clickRow(w->NvSL1, smallRow);
