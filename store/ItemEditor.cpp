@@ -53,6 +53,7 @@ bool DocumentItemFields::fTextChanged() const {
 
 ItemEditor::BodyToShow ItemEditor::fBodyToShow(const QString& stored) {
     BodyToShow body;
+    body.encrypted = mItemBody::fIsEncryptedBody(stored);
     // A stored value beginning with the marker is not decoded: it is shown as it is.
     if (mItemBody::fBeginsWithEncryptedMarker(stored)) {
         body.plain = stored;
@@ -196,6 +197,9 @@ void ItemEditor::sClear() {
 }
 
 bool ItemEditor::fStoredEncrypted() const {
+    // Told when the body was decoded, while the row holds that body still.
+    if (m_row.data.constData() == m_encryptedOf.constData() && m_row.data.size() == m_encryptedOf.size())
+        return m_encrypted;
     return mItemBody::fIsEncryptedBody(m_row.data);
 }
 
@@ -211,6 +215,8 @@ void ItemEditor::sPutRowInFields() {
     // that read the row did it).
     const BodyToShow body =
         m_decoded ? *std::exchange(m_decoded, std::nullopt) : fBodyToShowWaiting(m_row.data);
+    m_encryptedOf = m_row.data;
+    m_encrypted = body.encrypted;
     m_fields.sSetTitle(m_row.title);
     if (body.rtf)
         m_fields.sSetRtf(body.rtfBytes);

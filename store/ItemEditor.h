@@ -240,6 +240,9 @@ private:
         bool rtf = false;
         QByteArray rtfBytes;
         QString plain;
+        // The stored body is the encrypted form (mItemBody::fIsEncryptedBody), told where it is
+        // decoded: for a large body that reads its whole text.
+        bool encrypted = false;
     };
     static BodyToShow fBodyToShow(const QString& stored);
     // The same, decoded on a worker for a large body.
@@ -282,6 +285,9 @@ private:
     InPlace m_inPlace = InPlace::None;
     // The held row's body decoded on the worker that read it, until it is shown.
     std::optional<BodyToShow> m_decoded;
+    // Whether the stored body last put into the fields is the encrypted form, and that body.
+    QString m_encryptedOf;
+    bool m_encrypted = false;
     // The text right after it was changed in place.
     QByteArray m_inPlaceData;
     // The store refused or failed a save of the text changed in place: saving again cannot help.
