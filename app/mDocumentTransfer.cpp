@@ -28,6 +28,21 @@ platform::Seam<std::function<void(Step)>>& stepWatch() {
     return seam;
 }
 
+platform::Seam<std::function<int(const QString&)>>& folderFault() {
+    static platform::Seam<std::function<int(const QString&)>> seam;
+    return seam;
+}
+
+// The error the system gives for a change of names in `folder` (a file renamed out of it or
+// removed from it), before any is tried: 0 when it can be written, else why not (EROFS for
+// read-only media, EACCES where the user may not).
+int folderWriteError(const QString& folder) {
+    if (const auto& fault = folderFault().get())
+        if (const int error = fault(QDir::cleanPath(folder)))
+            return error;
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0 ? 0 : errno;
+}
+
 // The temporary name of a copy being written: the process's id and a number.
 const QString kTemporaryPrefix = QStringLiteral(".kestova-transfer-");
 
@@ -144,6 +159,12 @@ enum class Renamed { Done, Failed, NotHere };
 Renamed renameWithoutReplacing(const QString& source, const QString& destination, int& error) {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(destination);
+    if (const auto& fault = folderFault().get()) {
+        if (const int faultError = fault(QDir::cleanPath(QFileInfo(source).absolutePath()))) {
+            error = faultError;
+            return Renamed::Failed;
+        }
+    }
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return Renamed::Done;
     error = errno;
@@ -315,6 +336,10 @@ QString naming(QString message, const QString& name, const QString& cause) {
 
 } // namespace
 
+std::function<int(const QString&)> SETpFolderFault(std::function<int(const QString&)> fault) {
+    return folderFault().install(std::move(fault));
+}
+
 void sStepDone(Step step) {
     if (const auto& watch = stepWatch().get())
         watch(step);
@@ -348,10 +373,13 @@ int32_t fPlace(const QString& source, const QString& destination, bool copy, QSt
         setCause(cause, fNotAFileCause(entry));
         return kNotAFile;
     }
-    // The source goes last: one whose folder does not let it go is not placed at all.
-    if (!copy && !QFileInfo(QFileInfo(source).absolutePath()).isWritable()) {
-        setCause(cause, qt_error_string(EACCES));
-        return kAccessDenied;
+    // The source goes last: one whose folder does not let it go is not placed at all, and the
+    // system says why (read-only media, or no permission).
+    if (!copy) {
+        if (const int error = folderWriteError(QFileInfo(source).absolutePath())) {
+            setCause(cause, qt_error_string(error));
+            return kAccessDenied;
+        }
     }
     if (!copy && !link) {
         int error = 0;
@@ -434,7 +462,7 @@ int32_t fTransfer(const QString& source, const QString& destination, bool copy, 
         return code;
     if (const int32_t code = fRemoveSource(source, cause); code != kTransferOK) {
         QFile::remove(destination);
-        return code == kAccessDenied || QFileInfo(QFileInfo(source).absolutePath()).isWritable()
+        return code == kAccessDenied || folderWriteError(QFileInfo(source).absolutePath()) == 0
                    ? code
                    : kAccessDenied;
     }

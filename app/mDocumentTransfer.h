@@ -42,6 +42,12 @@ void sStepDone(Step step);
 // Installs `watch` (empty: none) and returns the one it replaced.
 std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch);
 
+// Installs `fault` (empty: none) and returns the one it replaced: for a folder (its clean
+// path), the system's error a change of names there gives (a file renamed out of it, or the
+// folder's check before a move lets a source go), 0 for none. A test stands read-only media
+// (EROFS) in with it, which the system would let a privileged user write.
+std::function<int(const QString&)> SETpFolderFault(std::function<int(const QString&)> fault);
+
 // What stands at a path: the one question every transfer and lookup asks of an entry.
 enum class EntryKind {
     Missing,    // nothing has the path

@@ -3,13 +3,16 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mFileTypes.h"
 #include "app/mGeneralSettings.h"
 #include "platform/SafeFileName.h"
+#include "platform/Seam.h"
 #include "platform/SqlStatement.h"
 #include "store/mDataBaseInternal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -310,6 +313,67 @@ QString fLocalPathFromURL(const QString& url) {
     return QDir::isAbsolutePath(text) ? text : QString();
 }
 
+namespace {
+
+// Qt's own wait for a datafile another program holds.
+platform::Seam<int>& busyTimeout() {
+    static platform::Seam<int> seam([] { return 5000; });
+    return seam;
+}
+
+// The file the last logon refused, and what it found it to be.
+struct LogonRefusal {
+    QString file;
+    DatafileState state = DatafileState::Unreadable;
+};
+LogonRefusal& lastRefusal() {
+    static LogonRefusal refusal;
+    return refusal;
+}
+
+// Reads on `db` whether its file is a vault: an SQLite database with the vault's three
+// tables. A file SQLite does not know as a database is no vault; a read that fails for any
+// other reason (another program holds the file, the disk fails) tells nothing. The statement
+// ends here: SQLite refuses to close a connection while a statement of it lives.
+DatafileState readState(sqlite3* db) {
+    platform::SqlStatement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                                    "'table' AND name IN (?, ?, ?)"));
+    if (probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
+                    QStringLiteral("bas_doc_main")}) &&
+        probe.next())
+        return probe.integer(0) == 3 ? DatafileState::Vault : DatafileState::NotAVault;
+    return probe.errorCode() == SQLITE_NOTADB ? DatafileState::NotAVault : DatafileState::Unreadable;
+}
+
+} // namespace
+
+int SETpBusyTimeout(int milliseconds) {
+    return busyTimeout().install(std::max(0, milliseconds));
+}
+
+int GETpBusyTimeout() {
+    return busyTimeout().get();
+}
+
+DatafileState fDatafileState(const QString& path) {
+    const LogonRefusal& refusal = lastRefusal();
+    if (!refusal.file.isEmpty() && refusal.file == QFileInfo(path).absoluteFilePath() &&
+        mDocumentTransfer::fIsSameFile(refusal.file, path))
+        return refusal.state;
+    // Only a regular file is opened: a named pipe would hold the program.
+    if (mDocumentTransfer::fEntryAt(path).leadsTo != mDocumentTransfer::EntryKind::File)
+        return DatafileState::Unreadable;
+    sqlite3* db = nullptr;
+    DatafileState state = DatafileState::Unreadable;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(db, GETpBusyTimeout());
+        state = readState(db);
+    }
+    sqlite3_close(db);
+    return state;
+}
+
 std::optional<QFileInfo> fExistingFileFromURL(const QString& url) {
     const QString local = fLocalPathFromURL(url);
     if (local.isEmpty())
@@ -321,6 +385,7 @@ std::optional<QFileInfo> fExistingFileFromURL(const QString& url) {
 }
 
 bool fLogonToDatabase(const QString& path) {
+    lastRefusal() = {};
     const std::optional<QFileInfo> existing = fExistingFileFromURL(path);
     if (!existing)
         return false;
@@ -337,6 +402,8 @@ bool fLogonToDatabase(const QString& path) {
     AppState().pDB = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fConnectionName());
     QSqlDatabase& db = AppState().pDB;
     db.setDatabaseName(file.absoluteFilePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(GETpBusyTimeout()));
+    lastRefusal() = {file.absoluteFilePath(), DatafileState::Unreadable};
     if (!db.open())
         return false;
     // Rows are read and written on the driver's own SQLite handle: only sound when the driver
@@ -356,19 +423,14 @@ bool fLogonToDatabase(const QString& path) {
     // vault: it is not opened, so nothing is ever written into it.
     // The probe statement ends before any close: SQLite refuses to close a connection while
     // a statement of it lives, and the driver would then forget the handle, the file open.
-    bool isVault = false;
-    {
-        platform::SqlStatement probe(fHandle(),
-                                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                                    "'table' AND name IN (?, ?, ?)"));
-        isVault = probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
-                              QStringLiteral("bas_doc_main")}) &&
-                  probe.next() && probe.integer(0) == 3;
-    }
-    if (!isVault) {
+    // A file another program holds (a sync or backup tool) cannot be read now: it is not
+    // opened either, and the set-up that follows tells it apart from a file that is no vault.
+    lastRefusal().state = readState(fHandle());
+    if (lastRefusal().state != DatafileState::Vault) {
         db.close();
         return false;
     }
+    lastRefusal() = {};
     sPrepareConnection();
     return true;
 }

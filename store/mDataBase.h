@@ -42,11 +42,32 @@ std::optional<QFileInfo> fExistingFileFromURL(const QString& url);
 
 // First run: creates Documents/Kestova/{,Documents/,Database/}, copies the starter datafile
 // (never over an existing one), stores and saves the paths and shows the first-time
-// message. False when the set-up stopped on an error or no datafile stands in place.
+// message when a vault stands there. A file there that is no vault, or that cannot be read
+// (another program holds it, no permission), is left as it is and named in a warning instead.
+// False when the set-up stopped on an error or no datafile stands in place.
 bool fSetupNewDatabase();
 // Opens the datafile at the file URL `path` as the vault connection. Never creates a file;
 // a file that is not an SQLite database is a failed logon.
 bool fLogonToDatabase(const QString& path);
+
+// What a datafile turned out to be when it was read.
+enum class DatafileState {
+    Vault,      // an SQLite database with the vault's three tables
+    NotAVault,  // read: not an SQLite database, or one without the vault's tables
+    Unreadable, // not read: another program holds it, no permission, a failing disk
+};
+// What the file `path` is, read without changing it (never created, opened read-only). The
+// last logon's finding is given again for the file it refused, without reading it anew.
+DatafileState fDatafileState(const QString& path);
+// How long the vault's connections wait for a datafile another program holds before a
+// statement fails as busy; `milliseconds` <= 0 puts back the program's own wait. Returns the
+// one it replaced.
+int SETpBusyTimeout(int milliseconds);
+int GETpBusyTimeout();
+// The set-up's warnings for a file at the datafile's place that is no vault, and for one that
+// could not be read: each names the file and says it was left as it is.
+QString fNotAVaultText(const QString& datafile);
+QString fUnreadableDatafileText(const QString& datafile);
 // The key of the row last inserted on the connection, or -1 (with a warning).
 int32_t fReturnLastRowID();
 // The row count of "bas_cat_main", "bas_vau_main" or "bas_doc_main"; 0 for any other name

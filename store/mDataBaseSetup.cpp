@@ -42,6 +42,22 @@ void sMakeFolder(const QString& path, const QString& existsText, const QString& 
 
 } // namespace
 
+QString fNotAVaultText(const QString& datafile) {
+    return QStringLiteral("The Datafile in the Kestova Folder Is Not a Kestova Vault ...") +
+           QLatin1Char('\r') + datafile + QLatin1Char('\r') +
+           QStringLiteral("It Has Been Left as It Is: Nothing in It Was Changed.") + QLatin1Char('\r') +
+           QStringLiteral(
+               "Move or Rename this File, and the Next Start Will Set Up a New Vault in its Place ...");
+}
+
+QString fUnreadableDatafileText(const QString& datafile) {
+    return QStringLiteral("The Datafile in the Kestova Folder Could Not Be Read ...") + QLatin1Char('\r') +
+           datafile + QLatin1Char('\r') +
+           QStringLiteral("Another Program May Be Using It (a Sync or Backup Tool), or You May Not Have "
+                          "Permission to Read It.") +
+           QLatin1Char('\r') + QStringLiteral("It Has Been Left as It Is: Please Try Again Later ...");
+}
+
 bool fSetupNewDatabase() {
     try {
         const QString starter = QDir(mCodeBaseExt::fRequireSupportFilesFolder()).filePath(fDatafileName());
@@ -62,11 +78,15 @@ bool fSetupNewDatabase() {
                     QStringLiteral("The Kestova Database Folder already Exists ..."),
                     QStringLiteral("Creating Kestova Database Folder in Kestova Folder"));
 
-        // The starter is copied only where no datafile stands: an existing vault is kept.
+        // The starter is copied only where no datafile stands: an existing vault is kept, and
+        // so is any other file there (it may be the user's).
         const QString datafile = fLocalPathFromURL(datafileURL);
-        if (!QFileInfo::exists(datafile) && QFile::copy(starter, datafile))
+        bool copied = false;
+        if (!QFileInfo::exists(datafile) && QFile::copy(starter, datafile)) {
+            copied = true;
             QFile::setPermissions(datafile,
                                   QFile::permissions(datafile) | QFile::WriteOwner | QFile::ReadOwner);
+        }
         if (!QFileInfo(datafile).isFile())
             throw std::runtime_error("No datafile stands in the database folder");
 
@@ -74,7 +94,19 @@ bool fSetupNewDatabase() {
         mGeneralSettings::SETpDocumentsPath(documentsFolderURL);
         mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
 
-        mCodebaseStd::sFirstTimeInstallMessage();
+        // The first-time message tells of a vault the next start opens; a file there that is
+        // none, or that could not be read, is named instead.
+        switch (copied ? DatafileState::Vault : fDatafileState(datafile)) {
+        case DatafileState::Vault:
+            mCodebaseStd::sFirstTimeInstallMessage();
+            break;
+        case DatafileState::NotAVault:
+            mCodeBaseExt::sDisplayWarningMessage(fNotAVaultText(datafile));
+            break;
+        case DatafileState::Unreadable:
+            mCodeBaseExt::sDisplayWarningMessage(fUnreadableDatafileText(datafile));
+            break;
+        }
         return true;
     } catch (...) {
         mCodeBaseExt::sDisplayWarningMessage(

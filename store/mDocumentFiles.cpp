@@ -2,6 +2,7 @@
 
 #include "app/mGeneralSettings.h"
 #include "store/mDataBase.h"
+#include "store/mDocumentsIn.h"
 
 #include <QFile>
 #include <unistd.h>
@@ -41,15 +42,26 @@ FileLookup fLookUp(const QString& diskName, const QString& documentsFolder) {
     // Only a folder that can be listed tells that the file is not in it.
     if (!isListableFolder(folder))
         return lookup;
-    // No sub-folder at all (not even a link that leads nowhere), or one that can be listed
-    // and holds no entry of the name, or an entry that is no file (a link whose end cannot be
-    // looked at proves nothing).
-    if (fEntryAt(*subFolder).kind == EntryKind::Missing) {
+    // No sub-folder at all, or anything but a folder at its place (a file, a named pipe, a
+    // socket, a device, or a link to one of them): the file cannot be there either. Only a
+    // link that leads nowhere may be a disk that is away, and one whose end cannot be looked at
+    // proves nothing.
+    const mDocumentTransfer::Entry sub = fEntryAt(*subFolder);
+    if (sub.kind == EntryKind::Missing) {
         lookup.state = FileState::NotInFolder;
+    } else if (sub.kind != EntryKind::Unreadable && sub.leadsTo != EntryKind::Missing &&
+               sub.leadsTo != EntryKind::Unreadable && sub.leadsTo != EntryKind::Folder) {
+        lookup.state = FileState::NotInFolder;
+        lookup.standing = sub;
+        lookup.standingAt = *subFolder;
     } else if (isListableFolder(*subFolder) && entry.kind != EntryKind::Unreadable &&
                entry.leadsTo != EntryKind::Unreadable) {
+        // A sub-folder that can be listed and holds no entry of the name, or an entry that is
+        // no file (a link whose end cannot be looked at proves nothing).
         lookup.state = FileState::NotInFolder;
         lookup.standing = entry;
+        if (entry.kind != EntryKind::Missing)
+            lookup.standingAt = *file;
     }
     return lookup;
 }
@@ -85,6 +97,14 @@ OutResult fTakeOut(int32_t documentPk, const QString& diskName, const QString& t
         return result;
     }
     const QString file = result.lookup.file;
+    // The program's own file (the datafile in use, where a record names it) never leaves with
+    // a move: the program would lose it. A copy may go.
+    if (!copy && mDocumentsIn::fIsProgramsOwnFile(file)) {
+        result.code = kProgramsOwnFile;
+        result.cause = mDocumentsIn::fProgramsOwnFileCause(true);
+        result.outcome = OutOutcome::Failed;
+        return result;
+    }
     const QString target = toFolder + QLatin1Char('/') + fFreeFileName(toFolder, diskName);
     // The file stands at its new place before its record goes; it leaves the documents folder
     // last.

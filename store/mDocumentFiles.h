@@ -14,8 +14,9 @@ enum class FileState {
     // A file (or a link to one) stands under the document's disk name.
     Present,
     // The documents folder can be listed, and the document's sub-folder holds no file of the
-    // name: no entry at all, no sub-folder at all, or an entry that is no file (a link that
-    // points nowhere, a named pipe, a socket, a device, a folder: `standing` says which). This
+    // name: no entry at all, no sub-folder at all, an entry that is no file (a link that
+    // points nowhere, a named pipe, a socket, a device, a folder: `standing` says which), or
+    // anything but a folder (or a link that points nowhere) at the sub-folder's place. This
     // is not proof that the file is gone: the program makes the sub-folders itself, so a
     // documents folder chosen anew, or an empty mount point while the vault's disk is away,
     // looks the same. Only the user can tell.
@@ -31,8 +32,11 @@ struct FileLookup {
     QString file;
     // The folder it was looked for in: the document's sub-folder.
     QString folder;
-    // What stands under the name instead of a file (kind Missing when nothing does).
+    // What stands under the name instead of a file, or at the sub-folder's place instead of a
+    // folder (kind Missing when nothing does) ...
     mDocumentTransfer::Entry standing;
+    // ... and its path: `file` or `folder` (empty when nothing stands).
+    QString standingAt;
 };
 
 // Looks for the file of the document `diskName` in the documents folder of the preferences,
@@ -72,7 +76,9 @@ struct OutResult {
 // Takes the file of the document `documentPk` (disk name `diskName`) out of the documents
 // folder into `toFolder` (the Desktop), copying it (`copy`) or moving it, under its disk name
 // or the next free name "name (2).ext"; nothing is ever replaced. In order:
-// - Only a regular file (or a link to one) is taken out.
+// - Only a regular file (or a link to one) is taken out. The program's own file (the
+//   datafile in use where a record names it: mDocumentsIn::fIsProgramsOwnFile) is refused for
+//   a move (kProgramsOwnFile, Failed); a copy of it is taken out.
 // - With a move, a file not in the folder (FileState::NotInFolder, an entry that is no file
 //   among them) is put to `askRemoveRecord`, which only the user answers: true removes the
 //   record (looked for once more first; a file found again meanwhile is taken out as asked),

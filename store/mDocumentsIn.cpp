@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <sys/stat.h>
 
 namespace mDocumentsIn {
 
@@ -71,23 +70,30 @@ QStringList programFiles() {
     return files;
 }
 
-bool sameFile(const struct stat& a, const QString& path) {
-    struct stat b {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 bool fIsProgramsOwnFile(const QString& path) {
-    struct stat file {};
-    if (::lstat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode))
-        return false; // a link is brought in as a copy, and only its link goes
+    const Entry entry = fEntryAt(path);
+    if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable)
+        return false;
+    // The entry itself, by its own device and inode, is one of the program's paths: a link
+    // standing at the datafile's or the preferences' place is the program's way to its file.
+    const auto isEntry = [&](const QString& own) {
+        const Entry at = fEntryAt(own);
+        return !own.isEmpty() && at.kind != EntryKind::Missing && at.kind != EntryKind::Unreadable &&
+               at.device == entry.device && at.inode == entry.inode;
+    };
+    // A regular file is also the file one of those paths leads to (a further name of it, or the
+    // file a link at the program's place points to). A link elsewhere is brought in as a copy.
+    const auto isFile = [&](const QString& own) {
+        return entry.kind == EntryKind::File && !own.isEmpty() && fIsSameFile(path, own);
+    };
     const QStringList files = programFiles();
-    if (std::any_of(files.cbegin(), files.cend(), [&](const QString& own) { return sameFile(file, own); }))
+    if (std::any_of(files.cbegin(), files.cend(),
+                    [&](const QString& own) { return isEntry(own) || isFile(own); }))
         return true;
-    // Every file of the support-files folder, under any name and in any folder (a further
-    // name of one is the same file), and whatever lies in that folder.
+    // Every entry of the support-files folder, and every file of it under any name and in any
+    // folder (a further name of one is the same file).
     const QString support = mCodeBaseExt::fGetApplicationSupportFilesFolder();
     if (support.isEmpty())
         return false;
@@ -95,8 +101,16 @@ bool fIsProgramsOwnFile(const QString& path) {
         return true;
     const QDir folder(support);
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return std::any_of(names.cbegin(), names.cend(),
-                       [&](const QString& name) { return sameFile(file, folder.filePath(name)); });
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        const QString own = folder.filePath(name);
+        return isEntry(own) || isFile(own);
+    });
+}
+
+QString fProgramsOwnFileCause(bool takingOut) {
+    return QStringLiteral("Kestova Keeps this File Itself (its Vault Datafile, Preferences, Window Cache or "
+                          "Support Files): Only a Copy of It Can Be ") +
+           (takingOut ? QStringLiteral("Taken Out ...") : QStringLiteral("Attached ..."));
 }
 
 Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
@@ -130,15 +144,13 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
         result.code = kInvalidName;
         return result;
     }
-    // The program's own files (its datafile, preferences, window cache, support files) are
-    // never moved in: the program would lose them. A copy of one comes in as it stands, and
-    // the file keeps its name.
-    const bool ownFile = !link && fIsProgramsOwnFile(source);
+    // The program's own files (its datafile, preferences, window cache, support files, and a
+    // link standing at one of their places) are never moved in: the program would lose them. A
+    // copy of one comes in as it stands, and the file (or the link) keeps its name.
+    const bool ownFile = fIsProgramsOwnFile(source);
     if (ownFile && !copy) {
         result.code = kProgramsOwnFile;
-        result.cause =
-            QStringLiteral("Kestova Keeps this File Itself (its Vault Datafile, Preferences, Window "
-                           "Cache or Support Files): Only a Copy of It Can Be Attached ...");
+        result.cause = fProgramsOwnFileCause();
         return result;
     }
 

@@ -20,8 +20,9 @@ struct Result {
 // moving it, into the documents folder of the setting. In order:
 // - Only a regular file comes in: a named pipe, a socket, a device or a folder (or a link to
 //   one) is refused (kNotAFile, the cause says what it is) before it is renamed, opened or read.
-// - The program's own files (fIsProgramsOwnFile) are refused for a move (kProgramsOwnFile); a
-//   copy of one comes in as it stands, and the file keeps its own name.
+// - The program's own files (fIsProgramsOwnFile), a link at one of their places among them,
+//   are refused for a move (kProgramsOwnFile); a copy of one comes in as it stands (for a link,
+//   what it leads to), and the file or the link keeps its own name.
 // - The file takes its disk name in its own folder first, also for a copy; a file that is not
 //   brought in after all gets its own name back. Where a copy cannot be renamed because its
 //   folder cannot be written (read-only media), it is copied from its own name, unchanged.
@@ -42,10 +43,16 @@ struct Result {
 // Shows nothing; the store's own warning comes from a failed write of the record.
 Result fBringIn(const QString& source, const QString& itemKey, bool copy);
 
-// True when `path` is, by its device and inode (so under any name, a further hard link among
-// them), one of the files the program keeps for itself: the datafile in use or the one the
-// preferences name, their journals, the preferences file, the window cache, or any file of the
-// support-files folder. A symbolic link is none of them (it is brought in as a copy).
+// True when `path` is one of the files the program keeps for itself: the datafile in use or the
+// one the preferences name, their journals, the preferences file, the window cache, or any
+// entry of the support-files folder. Told by device and inode, so under any name: the entry
+// itself (not followed) when it stands at one of those places, a symbolic link there among
+// them, since the link is the program's way to its file; and a regular file anywhere when
+// one of those places leads to it (a further hard link, the file a link there points to). A
+// link anywhere else is none of them (it is brought in as a copy and only the link goes).
 bool fIsProgramsOwnFile(const QString& path);
+// The cause given with kProgramsOwnFile: only a copy of such a file can be attached, or taken
+// out (`takingOut`).
+QString fProgramsOwnFileCause(bool takingOut = false);
 
 } // namespace mDocumentsIn

@@ -36,14 +36,17 @@ QString diskNameOf(const platform::ListBase& list, int row) {
 // Out with Move of a document whose file is not in the documents folder: the record goes
 // only when the user says so. The folder may be the wrong one, or a mount point whose disk is
 // away, so keeping the record is the default, and what Escape and the close box give. What
-// stands under the name instead of a file (a link that points nowhere, a named pipe ...) is
-// named on a line of its own.
+// stands under the name instead of a file (a link that points nowhere, a named pipe ...), or
+// at the sub-folder's place instead of a folder, is named on a line of its own.
 bool fAskRemoveRecord(const QString& shownName, const mDocumentFiles::FileLookup& lookup) {
     platform::MessageBoxSpec question;
     question.caption = QStringLiteral("WARNING:");
     question.text = QStringLiteral("This Document's File Is Not in the Documents Folder ...") + QChar(13) +
                     shownName + QChar(13) + QStringLiteral("Looked For In: ") + lookup.folder + QChar(13);
-    if (lookup.standing.kind != EntryKind::Missing)
+    if (lookup.standing.kind != EntryKind::Missing && lookup.standingAt == lookup.folder)
+        question.text += QStringLiteral("Found Where its Sub-Folder Should Be, Instead of a Folder: ") +
+                         fEntryText(lookup.standing) + QChar(13);
+    else if (lookup.standing.kind != EntryKind::Missing)
         question.text += QStringLiteral("Found Under its Name Instead of a File: ") +
                          fEntryText(lookup.standing) + QChar(13);
     question.text +=

@@ -16,7 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -372,4 +374,145 @@ TEST_F(StartupInProcess, AnOpenedDatafileShowsTheMainWindowOnceWithoutDebugBoxes
     EXPECT_TRUE(wMain::instance()->isVisible());
     EXPECT_TRUE(testsupport::presenter().entries().empty());
     EXPECT_EQ(mCodeBaseGlv::GETpMainScreenWidth(), 1920);
+}
+
+namespace {
+
+// Another program (a sync or backup tool) holding the vault: a transaction that takes the
+// file whole, on a connection of its own, until it ends.
+class HeldDatafile {
+public:
+    explicit HeldDatafile(const QString& path) {
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~HeldDatafile() {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    HeldDatafile(const HeldDatafile&) = delete;
+    HeldDatafile& operator=(const HeldDatafile&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+const QStringList kFoldersExist{QStringLiteral("WARNING: The Kestova Folder already Exists ..."),
+                                QStringLiteral("WARNING: The Kestova Documents Folder already Exists ..."),
+                                QStringLiteral("WARNING: The Kestova Database Folder already Exists ...")};
+
+} // namespace
+
+// A file at the datafile's place that is no vault (a text file, another program's database)
+// is left as it is, at this start and the next: after the three folder warnings, one warning
+// names it and says that moving or renaming it lets the next start make a new vault. Nothing
+// claims that a starter datafile is in use.
+TEST_F(StartupInProcess, AFileThatIsNoVaultAtTheDatafilesPlaceIsNamedAndLeftAsItIs) {
+    const QString datafile = platform::documentsFolder() + QStringLiteral("/Kestova/Database/Kestova_DB");
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+    };
+    const QList<Case> cases{
+        {"a text file",
+         [&] {
+             QFile f(datafile);
+             return f.open(QIODevice::WriteOnly) &&
+                    f.write(QByteArray("my notes, not a vault\n").repeated(50)) > 0;
+         }},
+        {"another program's database",
+         [&] {
+             sqlite3* db = nullptr;
+             const bool made =
+                 sqlite3_open_v2(QFile::encodeName(datafile).constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(db, "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('one')",
+                              nullptr, nullptr, nullptr) == SQLITE_OK;
+             sqlite3_close(db);
+             return made;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(platform::documentsFolder() + QStringLiteral("/Kestova")).removeRecursively();
+        QDir().mkpath(QFileInfo(datafile).absolutePath());
+        QDir().mkpath(platform::documentsFolder() + QStringLiteral("/Kestova/Documents"));
+        QFile::remove(datafile);
+        ASSERT_TRUE(c.make());
+        const QByteArray before = bytesOf(datafile);
+        writePrefsWithDatafile(QUrl::fromLocalFile(datafile).toString());
+        for (int start = 0; start < 2; ++start) {
+            testsupport::presenter().clear();
+            EXPECT_FALSE(App()->Event_Open());
+            EXPECT_FALSE(wMain::exists());
+            EXPECT_EQ(boxTexts(),
+                      kFoldersExist + QStringList{QStringLiteral("WARNING: The Datafile in the Kestova "
+                                                                 "Folder Is Not a Kestova Vault ...")});
+            const auto boxes = testsupport::presenter().boxes();
+            ASSERT_EQ(boxes.size(), 4u);
+            EXPECT_EQ(boxes[3].text, mDataBase::fNotAVaultText(datafile));
+            EXPECT_EQ(
+                boxes[3].text,
+                QStringLiteral("The Datafile in the Kestova Folder Is Not a Kestova Vault ...\r") + datafile +
+                    QStringLiteral("\rIt Has Been Left as It Is: Nothing in It Was Changed.\rMove or Rename "
+                                   "this File, and the Next Start Will Set Up a New Vault in its Place ..."));
+            for (const auto& box : boxes)
+                EXPECT_FALSE(box.text.contains(QStringLiteral("Configured"))) << box.text.toStdString();
+            EXPECT_EQ(bytesOf(datafile), before);
+        }
+        // Moved aside, it lets the next start set up a new vault, and the one after opens it.
+        ASSERT_TRUE(QFile::rename(datafile, datafile + QStringLiteral(" (mine)")));
+        testsupport::presenter().clear();
+        EXPECT_FALSE(App()->Event_Open());
+        EXPECT_EQ(boxTexts().last(), QStringLiteral("INFORMATION: FIRST TIME SETUP ..."));
+        EXPECT_TRUE(App()->Event_Open());
+        EXPECT_TRUE(wMain::exists());
+        delete wMain::instance();
+        AppState().pDB.close();
+        EXPECT_EQ(bytesOf(datafile + QStringLiteral(" (mine)")), before);
+    }
+}
+
+// A vault another program holds at the start cannot be read then: after the three folder
+// warnings one warning names it, says it was left as it is and to try again later, and never
+// calls it no vault nor offers to move it. The vault is unchanged, and the next start opens it.
+TEST_F(StartupInProcess, AVaultAnotherProgramHoldsAtTheStartIsLeftForALaterStart) {
+    EXPECT_FALSE(App()->Event_Open()); // the first start sets up the vault
+    const QString datafile = mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath());
+    ASSERT_TRUE(QFileInfo(datafile).isFile());
+    const QByteArray before = bytesOf(datafile);
+    mDataBase::SETpBusyTimeout(100); // the program's own wait is seconds long
+    {
+        const HeldDatafile held(datafile);
+        testsupport::presenter().clear();
+        EXPECT_FALSE(App()->Event_Open());
+        EXPECT_FALSE(App()->GETpLoggedOn2DB());
+        EXPECT_FALSE(wMain::exists());
+        EXPECT_EQ(boxTexts(),
+                  kFoldersExist + QStringList{QStringLiteral("WARNING: The Datafile in the Kestova "
+                                                             "Folder Could Not Be Read ...")});
+        const auto boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 4u);
+        EXPECT_EQ(boxes[3].text,
+                  QStringLiteral("The Datafile in the Kestova Folder Could Not Be Read ...\r") + datafile +
+                      QStringLiteral(
+                          "\rAnother Program May Be Using It (a Sync or Backup Tool), or You May Not Have "
+                          "Permission to Read It.\rIt Has Been Left as It Is: Please Try Again Later ..."));
+        for (const auto& box : boxes) {
+            EXPECT_FALSE(box.text.contains(QStringLiteral("Not a Kestova Vault"))) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QStringLiteral("Move or Rename"))) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QStringLiteral("Configured"))) << box.text.toStdString();
+        }
+    }
+    EXPECT_EQ(bytesOf(datafile), before);
+    testsupport::presenter().clear();
+    EXPECT_TRUE(App()->Event_Open());
+    EXPECT_TRUE(wMain::exists());
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
 }

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -472,6 +473,51 @@ TEST_F(DocumentsPane, DoubleClickOpensPresentMissingAndEncryptedDocuments) {
     EXPECT_EQ(testsupport::presenter().boxes().size(), 1u);
 }
 
+// A listed document whose entry is no regular file (a named pipe, a device, a folder: an
+// earlier version could store one) is never handed to the system, whose viewer could wait on a
+// pipe for ever: the double-click opens nothing and says what stands there.
+TEST_F(DocumentsPane, ADoubleClickOnADocumentThatIsNoFileOpensNothingAndSaysWhatStandsThere) {
+    struct Case {
+        QString view;
+        std::function<bool(const QString&)> make;
+        QString standing;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("pipe.txt"), [](const QString& path) { return filefixtures::makePipe(path); },
+         QStringLiteral("a Named Pipe (FIFO)")},
+        {QStringLiteral("device.txt"),
+         [](const QString& path) { return QFile::link(QStringLiteral("/dev/null"), path); },
+         QStringLiteral("a Link to a Device")},
+        {QStringLiteral("folder.txt"), [](const QString& path) { return QDir().mkpath(path); },
+         QStringLiteral("a Folder")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view.toStdString());
+        const QString path = mDataBase::fDocumentFile(c.view).value();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(c.make(path));
+        ASSERT_GT(mDataBase::fInsertDocument(c.view, c.view, itemKey), 0);
+        build(itemKey);
+        select({c.view});
+        testsupport::presenter().clear();
+        AppState().pfolFile.clear();
+        {
+            const filefixtures::PipeWatchdog watchdog(testsupport::tempDir());
+            pane->lstDocuments_DoubleClick();
+            EXPECT_FALSE(watchdog.fired()) << "opening waited on a pipe";
+        }
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(AppState().pfolFile.isEmpty());
+        ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
+        EXPECT_EQ(testsupport::presenter().boxes()[0].caption, QStringLiteral("WARNING:"));
+        EXPECT_EQ(
+            testsupport::presenter().boxes()[0].text,
+            QStringLiteral("ERROR:  Cannot Find this File ...\rAn Error Occured: 107 : Not a File ...\r") +
+                c.view + QStringLiteral("\rFound Under its Name Instead of a File: ") + c.standing);
+        storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+    }
+}
+
 TEST_F(DocumentsPane, ADocumentNoApplicationCanOpenIsNamedInAWarning) {
     bringIn(QStringLiteral("odd.xyz"), "odd");
     platform::setSystemOpener([this](const QUrl& url) {
@@ -850,11 +896,14 @@ namespace {
 
 // The question an Out with Move asks about a document whose file is not in the documents folder.
 // `standing`: what stands under the name instead of a file, when anything does.
-QString notInFolderQuestion(const QString& shownName, const QString& folder, const QString& standing = {}) {
+QString notInFolderQuestion(const QString& shownName, const QString& folder, const QString& standing = {},
+                            bool atSubFolder = false) {
+    const QString found =
+        atSubFolder ? QStringLiteral("\rFound Where its Sub-Folder Should Be, Instead of a Folder: ")
+                    : QStringLiteral("\rFound Under its Name Instead of a File: ");
     return QStringLiteral("This Document's File Is Not in the Documents Folder ...\r") + shownName +
            QStringLiteral("\rLooked For In: ") + folder +
-           (standing.isEmpty() ? QString()
-                               : QStringLiteral("\rFound Under its Name Instead of a File: ") + standing) +
+           (standing.isEmpty() ? QString() : found + standing) +
            QStringLiteral("\rIs the Media Mounted and Available ? Was the Documents Folder Changed ?\rIf the "
                           "File Is Gone, its Record Can Be Removed so that the Item Can Be Deleted ...");
 }
@@ -889,9 +938,18 @@ TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsNotFoundAsksAndKeepsItsRecordBy
         bool asked;
         bool recordGoes;
         QString standing;
+        bool atSubFolder = false; // what stands there stands at the sub-folder's place
+    };
+    const auto fileForSubFolder = [&] {
+        QDir(sub).removeRecursively();
+        ASSERT_TRUE(writeFile(sub, "not a folder"));
     };
     const QList<Case> cases{
         {"file removed, the default button", false, removeFile, Answer::None, true, false, {}},
+        {"a file where the sub-folder should be, the default button", false, fileForSubFolder, Answer::None,
+         true, false, QStringLiteral("a File"), true},
+        {"a file where the sub-folder should be, Remove Record", false, fileForSubFolder, Answer::Remove,
+         true, true, QStringLiteral("a File"), true},
         {"file removed, Escape or the close box", false, removeFile, Answer::Escape, true, false, {}},
         {"file removed, Remove Record", false, removeFile, Answer::Remove, true, true, {}},
         {"sub-folder removed, the default button",
@@ -953,7 +1011,8 @@ TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsNotFoundAsksAndKeepsItsRecordBy
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
         if (c.asked) {
-            EXPECT_EQ(boxes[0].text, notInFolderQuestion(QStringLiteral("gone file.txt"), sub, c.standing));
+            EXPECT_EQ(boxes[0].text,
+                      notInFolderQuestion(QStringLiteral("gone file.txt"), sub, c.standing, c.atSubFolder));
             EXPECT_EQ(boxes[0].buttons, (QStringList{"Keep Record", "Remove Record"}));
             EXPECT_EQ(boxes[0].defaultButton, 0);
             EXPECT_EQ(boxes[0].cancelButton, 0);
@@ -966,6 +1025,7 @@ TEST_F(DocumentsPane, AMoveOfADocumentWhoseFileIsNotFoundAsksAndKeepsItsRecordBy
         EXPECT_TRUE(visibleFiles(desktop).isEmpty());
         storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
         QDir(sub).removeRecursively();
+        QFile::remove(sub);
         build(itemKey);
     }
 }

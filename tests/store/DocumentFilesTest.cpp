@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using mDocumentFiles::FileState;
@@ -63,8 +64,9 @@ TEST(DocumentFiles, AFileIsNotInTheFolderOnlyWhenAListableFolderLacksIt) {
         QString diskName;
         std::function<bool()> arrange; // false: the case cannot be made here
         FileState state;
-        QString folder;   // the folder looked in, for a name that stays in the folder
-        QString standing; // what stands under the name instead of a file, if anything
+        QString folder;           // the folder looked in, for a name that stays in the folder
+        QString standing;         // what stands under the name instead of a file, if anything
+        bool atSubFolder = false; // ... or at the sub-folder's place instead of a folder
     };
     const QList<Case> cases{
         {"the file is there",
@@ -136,12 +138,18 @@ TEST(DocumentFiles, AFileIsNotInTheFolderOnlyWhenAListableFolderLacksIt) {
          FileState::Unreachable,
          sub,
          {}},
-        {"the sub-folder is a file",
-         QStringLiteral("gone.txt"),
-         [&] { return makeFile(sub); },
-         FileState::Unreachable,
-         sub,
-         {}},
+        // Anything but a folder at the sub-folder's place proves the file is not there.
+        {"the sub-folder is a file", QStringLiteral("gone.txt"), [&] { return makeFile(sub); },
+         FileState::NotInFolder, sub, QStringLiteral("a File"), true},
+        {"the sub-folder is a named pipe", QStringLiteral("gone.txt"),
+         [&] { return filefixtures::makePipe(sub); }, FileState::NotInFolder, sub,
+         QStringLiteral("a Named Pipe (FIFO)"), true},
+        {"the sub-folder is a socket", QStringLiteral("gone.txt"),
+         [&] { return filefixtures::makeSocketEntry(sub); }, FileState::NotInFolder, sub,
+         QStringLiteral("a Socket"), true},
+        {"the sub-folder is a link to a device", QStringLiteral("gone.txt"),
+         [&] { return makeLink(QStringLiteral("/dev/null"), sub); }, FileState::NotInFolder, sub,
+         QStringLiteral("a Link to a Device"), true},
         {"a link that leads nowhere under the name", QStringLiteral("gone.txt"),
          [&] {
              return QDir().mkpath(sub) &&
@@ -192,6 +200,7 @@ TEST(DocumentFiles, AFileIsNotInTheFolderOnlyWhenAListableFolderLacksIt) {
                       ? QString()
                       : mDocumentTransfer::fEntryText(lookup.standing),
                   c.standing);
+        EXPECT_EQ(lookup.standingAt, c.standing.isEmpty() ? QString() : c.atSubFolder ? sub : lookup.file);
     }
     // Without a documents folder set, nothing can be said.
     EXPECT_EQ(mDocumentFiles::fLookUp(QStringLiteral("gone.txt"), QString()).state, FileState::Unreachable);
@@ -206,6 +215,21 @@ protected:
         mGeneralSettings::SETpDocumentsPath(storetest::urlOf(docs + QStringLiteral("/")));
     }
     void TearDown() override { mGeneralSettings::SETpDocumentsPath(QString()); }
+    // Takes the document "report.txt" out to `desktop` as both windows do, answering the
+    // question with `removeRecord` and keeping what it asked about in `asked`; a pipe it
+    // waited on fails the test.
+    static mDocumentFiles::OutResult takeOut(int32_t document, const QString& desktop, bool copy,
+                                             bool removeRecord, QList<mDocumentFiles::FileLookup>& asked) {
+        const filefixtures::PipeWatchdog watchdog(testsupport::tempDir());
+        const mDocumentFiles::OutResult out =
+            mDocumentFiles::fTakeOut(document, QStringLiteral("report.txt"), desktop, copy,
+                                     [&](const mDocumentFiles::FileLookup& lookup) {
+                                         asked << lookup;
+                                         return removeRecord;
+                                     });
+        EXPECT_FALSE(watchdog.fired()) << "taking out waited on a pipe";
+        return out;
+    }
     static bool recordExists(int32_t documentPk) {
         return storetest::scalar(QStringLiteral("SELECT count(*) FROM bas_doc_main WHERE doc_pk = ?"),
                                  {documentPk})
@@ -320,16 +344,7 @@ TEST_F(DocumentFilesVault, TakingOutPlacesTheFileAndLetsARecordGoOnlyAsTheUserSa
             storetest::addDocument(item, QStringLiteral("report.txt"), QStringLiteral("report.txt"));
         c.arrange();
         QList<mDocumentFiles::FileLookup> asked;
-        mDocumentFiles::OutResult out;
-        {
-            const filefixtures::PipeWatchdog watchdog(testsupport::tempDir());
-            out = mDocumentFiles::fTakeOut(document, QStringLiteral("report.txt"), desktop, c.copy,
-                                           [&](const mDocumentFiles::FileLookup& lookup) {
-                                               asked << lookup;
-                                               return c.answer;
-                                           });
-            EXPECT_FALSE(watchdog.fired()) << "taking out waited on a pipe";
-        }
+        const mDocumentFiles::OutResult out = takeOut(document, desktop, c.copy, c.answer, asked);
         EXPECT_EQ(int(out.outcome), int(c.outcome));
         ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
         if (c.asked) {
@@ -353,5 +368,142 @@ TEST_F(DocumentFilesVault, TakingOutPlacesTheFileAndLetsARecordGoOnlyAsTheUserSa
         storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
         storetest::exec(QStringLiteral("DELETE FROM bas_vau_main"));
     }
+    EXPECT_TRUE(storetest::boxTexts().isEmpty());
+}
+
+// Anything but a folder where a document's sub-folder should be (a file, a named pipe, a
+// socket) proves its file is not there as well as a missing sub-folder does: Out with Move
+// asks, naming what stands there, and once the user lets the record go the item can be
+// deleted; what stands there stays. Only a link that points nowhere may be a disk that is
+// away: nothing is asked, and the record stays.
+TEST_F(DocumentFilesVault, WhatStandsWhereASubFolderShouldBeLetsTheRecordGoAsTheUserSays) {
+    const QString desktop = testsupport::tempDir() + QStringLiteral("/Desktop");
+    const QString sub = docs + QStringLiteral("/r");
+    using mDocumentFiles::OutOutcome;
+    using mDocumentTransfer::EntryKind;
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+        bool copy;
+        OutOutcome outcome;
+        EntryKind standing; // what the question names (Missing: not asked)
+    };
+    const auto file = [&] { return makeFile(sub); };
+    const auto pipe = [&] { return filefixtures::makePipe(sub); };
+    const QList<Case> cases{
+        {"a file, move", file, false, OutOutcome::RecordRemoved, EntryKind::File},
+        {"a named pipe, move", pipe, false, OutOutcome::RecordRemoved, EntryKind::Pipe},
+        {"a socket, move", [&] { return filefixtures::makeSocketEntry(sub); }, false,
+         OutOutcome::RecordRemoved, EntryKind::Socket},
+        {"a file, copy", file, true, OutOutcome::NotFound, EntryKind::Missing},
+        {"a named pipe, copy", pipe, true, OutOutcome::NotFound, EntryKind::Missing},
+        {"a link that points nowhere, move",
+         [&] { return makeLink(testsupport::tempDir() + QStringLiteral("/unmounted/r"), sub); }, false,
+         OutOutcome::NotFound, EntryKind::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(docs).removeRecursively();
+        QDir(desktop).removeRecursively();
+        QDir().mkpath(docs);
+        QDir().mkpath(desktop);
+        ASSERT_TRUE(c.arrange());
+        const mDocumentTransfer::Entry before = mDocumentTransfer::fEntryAt(sub);
+        const int32_t item = storetest::addItem(storetest::categoryKey(QStringLiteral("Work")),
+                                                QStringLiteral("item"), QStringLiteral("text"));
+        const int32_t document =
+            storetest::addDocument(item, QStringLiteral("report.txt"), QStringLiteral("report.txt"));
+        QList<mDocumentFiles::FileLookup> asked;
+        const mDocumentFiles::OutResult out =
+            takeOut(document, desktop, c.copy, true, asked); // Remove Record
+        EXPECT_EQ(int(out.outcome), int(c.outcome));
+        const bool isAsked = c.standing != EntryKind::Missing;
+        ASSERT_EQ(asked.size(), isAsked ? 1 : 0);
+        if (isAsked) {
+            EXPECT_EQ(int(asked[0].standing.kind), int(c.standing));
+            EXPECT_EQ(asked[0].standingAt, sub);
+            EXPECT_EQ(asked[0].folder, sub);
+        }
+        EXPECT_EQ(recordExists(document), !isAsked);
+        EXPECT_TRUE(filefixtures::fileNames(desktop).isEmpty());
+        // What stands there stays.
+        const mDocumentTransfer::Entry after = mDocumentTransfer::fEntryAt(sub);
+        EXPECT_EQ(int(after.kind), int(before.kind));
+        EXPECT_EQ(after.inode, before.inode);
+        // "-" deletes the item once no record pins it.
+        bool documentsExist = false;
+        EXPECT_EQ(mDataBase::fDeleteItemByPk(item, &documentsExist), isAsked);
+        EXPECT_EQ(documentsExist, !isAsked);
+        storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+        storetest::exec(QStringLiteral("DELETE FROM bas_vau_main"));
+        QFile::remove(sub);
+    }
+}
+
+// The datafile in use, where a document record names it (a further name of it, or the file
+// the preferences were pointed at by hand), never leaves with Out with Move: the program would
+// lose its vault. It is refused with the program's own words, and nothing changes; a copy of
+// it is taken out.
+TEST_F(DocumentFilesVault, OutWithMoveOfTheDatafileInUseIsRefusedAndACopyGoes) {
+    const QString desktop = testsupport::tempDir() + QStringLiteral("/Desktop");
+    const QString entry = docs + QStringLiteral("/K/Kestova_DB");
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+    };
+    const QList<Case> cases{
+        {"a further name of the datafile in use",
+         [&] {
+             return QDir().mkpath(docs + QStringLiteral("/K")) &&
+                    ::link(QFile::encodeName(m_datafile).constData(), QFile::encodeName(entry).constData()) ==
+                        0;
+         }},
+        {"the datafile the preferences name",
+         [&] {
+             mGeneralSettings::SETpDBPath(storetest::urlOf(entry));
+             return makeFile(entry);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(docs).removeRecursively();
+        QDir(desktop).removeRecursively();
+        QDir().mkpath(desktop);
+        ASSERT_TRUE(c.arrange());
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(entry).constData(), &before), 0);
+        const int32_t document =
+            storetest::addDocument(7, QStringLiteral("Kestova_DB"), QStringLiteral("Kestova_DB"));
+        int asked = 0;
+        const auto ask = [&](const mDocumentFiles::FileLookup&) {
+            ++asked;
+            return true;
+        };
+        const mDocumentFiles::OutResult moved =
+            mDocumentFiles::fTakeOut(document, QStringLiteral("Kestova_DB"), desktop, false, ask);
+        EXPECT_EQ(int(moved.outcome), int(mDocumentFiles::OutOutcome::Failed));
+        EXPECT_EQ(
+            mDocumentTransfer::fOutErrorText(moved.code, QStringLiteral("Kestova_DB"), moved.cause),
+            QStringLiteral("An Error Occured: 108 - Kestova's Own File ...\rKestova_DB\rKestova Keeps this "
+                           "File Itself (its Vault Datafile, Preferences, Window Cache or Support Files): "
+                           "Only a Copy of It Can Be Taken Out ..."));
+        EXPECT_FALSE(moved.recordRemoved);
+        EXPECT_TRUE(recordExists(document));
+        EXPECT_TRUE(filefixtures::fileNames(desktop).isEmpty());
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(entry).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+
+        const mDocumentFiles::OutResult copied =
+            mDocumentFiles::fTakeOut(document, QStringLiteral("Kestova_DB"), desktop, true, ask);
+        EXPECT_EQ(int(copied.outcome), int(mDocumentFiles::OutOutcome::TakenOut));
+        EXPECT_EQ(filefixtures::readFile(desktop + QStringLiteral("/Kestova_DB")),
+                  filefixtures::readFile(entry));
+        EXPECT_TRUE(recordExists(document));
+        EXPECT_EQ(asked, 0);
+        storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+    }
+    mGeneralSettings::SETpDBPath(QString());
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6); // the vault in use is whole
     EXPECT_TRUE(storetest::boxTexts().isEmpty());
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -497,25 +498,122 @@ TEST_F(DocumentsIn, TheProgramsOwnFilesAreCopiedInButNeverMoved) {
     EXPECT_TRUE(QFileInfo(m_datafile).isFile());
 }
 
+// A vault or preferences file kept elsewhere (a synced folder, another disk) with a symbolic
+// link at the program's own place: the link is the program's way to its file. A move of the
+// link is refused and the link stays as it was; a copy brings in what it leads to and leaves
+// the link as it is, its name included. The file it leads to is the program's own as well.
+TEST_F(DocumentsIn, ALinkAtTheProgramsOwnPlaceIsRefusedForAMoveAndCopiedAsWhatItLeadsTo) {
+    const QString support = mCodeBaseExt::fRequireSupportFilesFolder();
+    const QString synced = testsupport::tempDir() + QStringLiteral("/Synced");
+    QDir().mkpath(synced);
+    // The vault in use, logged on through a link at the datafile's place.
+    const QString database = testsupport::tempDir() + QStringLiteral("/Documents/Kestova/Database");
+    QDir().mkpath(database);
+    const QString datafileLink = database + QStringLiteral("/Kestova_DB");
+    ASSERT_TRUE(makeLink(m_datafile, datafileLink));
+    ASSERT_TRUE(mDataBase::fLogonToDatabase(storetest::urlOf(datafileLink)));
+    mGeneralSettings::SETpDBPath(storetest::urlOf(datafileLink));
+    // The preferences, kept in the synced folder with a link at their place.
+    mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
+    const QString prefsLink = mGeneralSettings::fPreferencesFile();
+    const QString prefs = synced + QStringLiteral("/Kestova_Preferences.v23");
+    ASSERT_TRUE(QFile::rename(prefsLink, prefs));
+    ASSERT_TRUE(makeLink(prefs, prefsLink));
+    struct Case {
+        QString link;
+        QString file; // what it leads to
+    };
+    for (const Case& c : {Case{datafileLink, m_datafile}, Case{prefsLink, prefs}}) {
+        SCOPED_TRACE(c.link.toStdString());
+        const QString folder = QFileInfo(c.link).absolutePath();
+        const QStringList names = fileNames(folder);
+        EXPECT_TRUE(mDocumentsIn::fIsProgramsOwnFile(c.link));
+        EXPECT_TRUE(mDocumentsIn::fIsProgramsOwnFile(c.file));
+        for (const QString& source : {c.link, c.file}) {
+            const mDocumentsIn::Result moved = bringIn(source, false);
+            EXPECT_EQ(moved.code, kProgramsOwnFile);
+            EXPECT_EQ(
+                fInErrorText(moved.code, QString(), moved.cause),
+                QStringLiteral("An Error Occured: 108 : Kestova's Own File ...\rKestova Keeps this File "
+                               "Itself (its Vault Datafile, Preferences, Window Cache or Support Files): "
+                               "Only a Copy of It Can Be Attached ..."));
+        }
+        EXPECT_TRUE(isLink(c.link));
+        EXPECT_EQ(QFileInfo(c.link).symLinkTarget(), c.file);
+        EXPECT_TRUE(recorded().isEmpty());
+
+        const QByteArray bytes = readFile(c.file);
+        const mDocumentsIn::Result copied = bringIn(c.link, true);
+        EXPECT_EQ(copied.code, kTransferOK);
+        const QString diskName = mDataBase::fDocumentNames(QFileInfo(c.link).fileName()).diskName;
+        EXPECT_EQ(recorded(), QStringList{diskName});
+        const QString document = mDataBase::fDocumentFile(diskName).value();
+        EXPECT_FALSE(isLink(document));
+        EXPECT_EQ(readFile(document), bytes);
+        EXPECT_FALSE(fIsSameFile(document, c.file));
+        // The link keeps its name and where it leads: nothing was renamed beside it.
+        EXPECT_TRUE(isLink(c.link));
+        EXPECT_EQ(QFileInfo(c.link).symLinkTarget(), c.file);
+        EXPECT_EQ(fileNames(folder), names);
+        reset({docs});
+        QDir().mkpath(docs);
+    }
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6); // the vault in use is whole
+    // A link to the datafile elsewhere is no place of the program's: a move takes only the link.
+    const QString elsewhere = downloads + QStringLiteral("/vault link");
+    ASSERT_TRUE(makeLink(datafileLink, elsewhere));
+    EXPECT_FALSE(mDocumentsIn::fIsProgramsOwnFile(elsewhere));
+}
+
 // A Copy from a folder that cannot be written (read-only media) takes the file's disk name
 // without renaming it there: the copy is made from its own name and the source stays as it
-// was. A Move from there stays refused (it could not remove the source).
+// was. A Move from there stays refused (it could not remove the source), and says why: the
+// media is read-only, whether or not the name needs a rename. The media is a folder whose
+// changes of names the system refuses as read-only (which no permission could stop a
+// privileged user making), and one the user may not write where the system says so.
 TEST_F(DocumentsIn, ACopyFromAReadOnlyFolderComesInAndLeavesItsSource) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, which writes into read-only folders";
     const QString media = testsupport::tempDir() + QStringLiteral("/Card");
-    const QString source = media + QStringLiteral("/My Report.pdf");
-    ASSERT_TRUE(writeFile(source, "the report"));
-    ASSERT_EQ(::chmod(QFile::encodeName(media).constData(), 0555), 0);
-    const mDocumentsIn::Result moved = bringIn(source, false);
-    EXPECT_EQ(moved.code, kAccessDenied);
-    EXPECT_TRUE(recorded().isEmpty());
-    const mDocumentsIn::Result copied = bringIn(source, true);
-    ::chmod(QFile::encodeName(media).constData(), 0755);
-    EXPECT_EQ(copied.code, kTransferOK);
-    EXPECT_EQ(copied.placed.diskName, QStringLiteral("My_Report.pdf"));
-    EXPECT_EQ(recorded(), QStringList{"My_Report.pdf"});
-    EXPECT_EQ(readFile(docs + QStringLiteral("/M/My_Report.pdf")), QByteArray("the report"));
-    EXPECT_EQ(fileNames(media), QStringList{"My Report.pdf"});
-    EXPECT_EQ(readFile(source), QByteArray("the report"));
+    struct Case {
+        const char* name;
+        QString fileName;
+        QString diskName;
+        int error; // what the system says of a change of names on the media
+    };
+    const QList<Case> cases{
+        {"read-only media, a name that needs a rename", QStringLiteral("My Report.pdf"),
+         QStringLiteral("My_Report.pdf"), EROFS},
+        {"read-only media, a name that needs none", QStringLiteral("Report.pdf"),
+         QStringLiteral("Report.pdf"), EROFS},
+        {"a folder the user may not write", QStringLiteral("My Report.pdf"), QStringLiteral("My_Report.pdf"),
+         EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset({docs, media});
+        QDir().mkpath(docs);
+        const QString source = media + QLatin1Char('/') + c.fileName;
+        ASSERT_TRUE(writeFile(source, "the report"));
+        if (c.error == EROFS) {
+            SETpFolderFault([media](const QString& folder) { return folder == media ? EROFS : 0; });
+        } else {
+            ASSERT_EQ(::chmod(QFile::encodeName(media).constData(), 0555), 0);
+            if (::access(QFile::encodeName(media).constData(), W_OK) == 0) {
+                ::chmod(QFile::encodeName(media).constData(), 0755);
+                continue; // rights that ignore permissions: the read-only media rows stand for it
+            }
+        }
+        const mDocumentsIn::Result moved = bringIn(source, false);
+        EXPECT_EQ(moved.code, kAccessDenied);
+        EXPECT_EQ(moved.cause, qt_error_string(c.error));
+        EXPECT_TRUE(recorded().isEmpty());
+        const mDocumentsIn::Result copied = bringIn(source, true);
+        SETpFolderFault({});
+        ::chmod(QFile::encodeName(media).constData(), 0755);
+        EXPECT_EQ(copied.code, kTransferOK);
+        EXPECT_EQ(copied.placed.diskName, c.diskName);
+        EXPECT_EQ(recorded(), QStringList{c.diskName});
+        EXPECT_EQ(readFile(mDataBase::fDocumentFile(c.diskName).value()), QByteArray("the report"));
+        EXPECT_EQ(fileNames(media), QStringList{c.fileName});
+        EXPECT_EQ(readFile(source), QByteArray("the report"));
+    }
 }

@@ -115,8 +115,18 @@ TEST_F(FirstRun, KeepsExistingFoldersAndDatafile) {
     const QStringList boxes = boxTexts();
     ASSERT_EQ(boxes.size(), 4);
     EXPECT_EQ(boxes.mid(0, 3), expectedBoxes);
-    EXPECT_TRUE(boxes[3].startsWith(QStringLiteral("INFORMATION:|FIRST TIME SETUP ...")));
+    // The file there is no vault: it is named, and no starter is said to be in use.
+    EXPECT_EQ(boxes[3], QStringLiteral("WARNING:|") + mDataBase::fNotAVaultText(datafile()));
     EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath()), datafile());
+
+    // A vault an earlier set-up left there is the one the next start opens: the first-time
+    // message tells of it.
+    ASSERT_TRUE(QFile::remove(datafile()));
+    ASSERT_TRUE(QFile::copy(starter(), datafile()));
+    testsupport::presenter().clear();
+    ASSERT_TRUE(mDataBase::fSetupNewDatabase());
+    ASSERT_EQ(boxTexts().size(), 4);
+    EXPECT_TRUE(boxTexts()[3].startsWith(QStringLiteral("INFORMATION:|FIRST TIME SETUP ...")));
 }
 
 TEST_F(FirstRun, DocumentsFolderWithCharactersThatMeanSomethingInURLs) {
