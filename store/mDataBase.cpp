@@ -421,10 +421,10 @@ bool fLogonToDatabase(const QString& path) {
     // SQLite opens any file; the first read tells whether it is a database, and a database
     // without the vault's three tables (an empty file, another program's database) is no
     // vault: it is not opened, so nothing is ever written into it.
-    // The probe statement ends before any close: SQLite refuses to close a connection while
-    // a statement of it lives, and the driver would then forget the handle, the file open.
-    // A file another program holds (a sync or backup tool) cannot be read now: it is not
-    // opened either, and the set-up that follows tells it apart from a file that is no vault.
+    // The probe statement ends inside readState, before any close: the driver would otherwise
+    // forget the handle with the file open. A file another program holds (a sync or backup
+    // tool) cannot be read now: it is not opened either, and the set-up that follows tells it
+    // apart from a file that is no vault.
     lastRefusal().state = readState(fHandle());
     if (lastRefusal().state != DatafileState::Vault) {
         db.close();
