@@ -1,6 +1,7 @@
 #include "platform/ui/RichTextEdit.h"
 
 #include "platform/DocumentLayout.h"
+#include "platform/ParagraphEnds.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
@@ -138,12 +139,11 @@ TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin) {
     qsizetype paragraphs = 1;
     qsizetype start = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
-        const char16_t c = text.at(at).unicode();
-        if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != 0xfdd0 && c != 0xfdd1)
+        const qsizetype end = paragraphEndAt(text, at);
+        if (end == 0)
             continue;
         extent.longestParagraph = std::max(extent.longestParagraph, at - start);
-        if (c == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n')
-            ++at;
+        at += end - 1;
         start = at + 1;
         ++paragraphs;
     }
@@ -336,7 +336,7 @@ QByteArray RichTextEdit::toRtfWaiting() const {
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
-    if (document()->characterCount() < kLargeRtf)
+    if (document()->characterCount() < kLargeText)
         return toRtf();
     // The worker must not read the document the GUI thread paints: it writes a copy, taken
     // here and made into a document of its own there.
@@ -378,7 +378,7 @@ void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDo
             style(doc);
     };
     sGiven(fill);
-    if (text.size() < kLargePlainText) {
+    if (text.size() < kLargeText) {
         fill(document());
         sShown();
         return;
@@ -412,7 +412,7 @@ void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
     dropReading();
     auto fill = [make = std::move(make)](QTextDocument* doc) { readRtf(make(), doc); };
     sGiven(fill);
-    if (size < kLargeRtf) {
+    if (size < kLargeText) {
         fill(document());
         sShown();
         return;
@@ -422,7 +422,7 @@ void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
 
 void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) {
     dropReading();
-    if (size < kLargePlainText) {
+    if (size < kLargeText) {
         const QString text = make();
         sGiven([text](QTextDocument* doc) { doc->setPlainText(text); });
         setPlainText(text);

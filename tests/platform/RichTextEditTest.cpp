@@ -23,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rtftest;
 
@@ -160,7 +161,7 @@ TEST(RichTextEdit, DroppedHtmlIsReducedToo) {
 TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Verdana;}}{\\colortbl\\red1\\green2\\blue3;}\\uc0 "
                      "\\qc\\f0\\cf0\\fs28 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += i % 7 == 0 ? "{\\b line " + QByteArray::number(i) + "}\\par "
                           : "line " + QByteArray::number(i) + "\\par ";
     rtf += "end}";
@@ -212,7 +213,7 @@ TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
 TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
     const auto large = [](const QByteArray& word) {
         QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
-        for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+        for (int i = 0; rtf.size() < platform::kLargeText; ++i)
             rtf += word + ' ' + QByteArray::number(i) + "\\par ";
         return rtf + "end}";
     };
@@ -278,7 +279,7 @@ TEST(RichTextEdit, TheTextIsLaidOutInPagesFromTheFirstStepAndATakenTextShowsFrom
     edit.moveCursor(QTextCursor::End);
     ASSERT_GT(edit.verticalScrollBar()->value(), 0);
     QByteArray rtf = "{\\rtf1\\ansi\\f0 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += "line " + QByteArray::number(i) + "\\par ";
     rtf += "end}";
     edit.setRtf(rtf);
@@ -306,8 +307,8 @@ TEST(RichTextEdit, PlainTextIsShownStyledAndALongOneIsMadeOnAWorkerWhileTheEdito
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "long" : "short");
         // A long text of a few MB: its reading outlasts the timer's period many times over.
-        const QString text = large ? line.repeated(40 * platform::RichTextEdit::kLargePlainText / line.size())
-                                   : QStringLiteral("short\ntext");
+        const QString text =
+            large ? line.repeated(40 * platform::kLargeText / line.size()) : QStringLiteral("short\ntext");
         platform::RichTextEdit edit;
         edit.resize(300, 200);
         edit.show();
@@ -358,7 +359,7 @@ TEST(RichTextEdit, LongTextsAreReadAndWrittenOnTheProgramsOwnWorkers) {
         });
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
     // Long enough that writing it takes the worker a while.
-    for (int i = 0; rtf.size() < 32 * platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < 32 * platform::kLargeText; ++i)
         rtf += "{\\b bold} line " + QByteArray::number(i) + "\\par ";
     rtf += "end}";
 
@@ -541,7 +542,7 @@ TEST(RichTextEdit, EveryDocumentIsLaidOutForTheViewport) {
     edit.show();
     EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += "line " + QByteArray::number(i) + "\\par ";
     edit.setRtf(rtf + "end}");
     EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());

@@ -47,7 +47,7 @@ const QByteArray kRtf =
 // away from the event loop.
 QByteArray longNoteRtf(const QByteArray& word) {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs24 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += word + ' ' + QByteArray::number(i) + "\\par ";
     return rtf + "end}";
 }
@@ -684,9 +684,8 @@ TEST_F(TabView, ATabListsItsDocumentsAgainWhenTheyChangeElsewhere) {
 // Plain text from a size on, and dense RTF (a pasted table) as a long note, are read on the
 // worker: the window is shown while they are read, and they are shown whole.
 TEST_F(TabView, LargeAndDenseBodiesAreReadWhileTheWindowIsShown) {
-    const QString plain =
-        QString(QStringLiteral("a plain line\n")).repeated(platform::RichTextEdit::kLargePlainText / 13 + 1);
-    const QByteArray table = denseTableRtf(platform::RichTextEdit::kLargeRtf + 1000);
+    const QString plain = QString(QStringLiteral("a plain line\n")).repeated(platform::kLargeText / 13 + 1);
+    const QByteArray table = denseTableRtf(platform::kLargeText + 1000);
     const struct {
         const char* name;
         QString stored;
