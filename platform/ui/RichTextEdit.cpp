@@ -157,6 +157,28 @@ bool needsBoundedForm(const TextExtent& extent) {
            extent.leastHeight > RichTextEdit::kBoundedHeight;
 }
 
+// The text a function makes, made once, on whichever thread first asks for it. The area reads a
+// text it was given again (into the bounded form, or to write the RTF of a bounded text), and
+// the function may be costly (a cipher text of tens of MB) or hold what must not be kept (a
+// Shared Secret): it is let go once it has made its text, and the text is kept instead.
+template <typename Text> class MadeOnce {
+public:
+    explicit MadeOnce(std::function<Text()> make) : m_make(std::move(make)) {}
+    Text text() {
+        const std::lock_guard lock(m_mutex);
+        if (m_make) {
+            m_text = m_make();
+            m_make = nullptr;
+        }
+        return m_text;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::function<Text()> m_make;
+    Text m_text;
+};
+
 // A document of the default font `font` that `fill` filled.
 std::unique_ptr<QTextDocument> filledDocument(const std::function<void(QTextDocument*)>& fill,
                                               const QFont& font) {
@@ -410,7 +432,9 @@ void RichTextEdit::loadRtf(const QByteArray& rtf) {
 
 void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
     dropReading();
-    auto fill = [make = std::move(make)](QTextDocument* doc) { readRtf(make(), doc); };
+    auto fill = [made = std::make_shared<MadeOnce<QByteArray>>(std::move(make))](QTextDocument* doc) {
+        readRtf(made->text(), doc);
+    };
     sGiven(fill);
     if (size < kLargeText) {
         fill(document());
@@ -429,7 +453,9 @@ void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) 
         sShown();
         return;
     }
-    auto fill = [make = std::move(make)](QTextDocument* doc) { doc->setPlainText(make()); };
+    auto fill = [made = std::make_shared<MadeOnce<QString>>(std::move(make))](QTextDocument* doc) {
+        doc->setPlainText(made->text());
+    };
     sGiven(fill);
     readOnWorker(std::move(fill));
 }

@@ -534,6 +534,57 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
     }
 }
 
+// A text the area is handed as a function that makes it (Encrypt Item's cipher text, made with
+// the Shared Secret; a stored body to decode) is made once: reading the shown text again, as the
+// bounded form's RTF is written from it, runs nothing of that function, and the function, with
+// all it holds, is let go once its text is made.
+TEST(RichTextEdit, ATextHandedAsAFunctionIsMadeOnceAndTheFunctionLetGo) {
+    const QString paragraph = longParagraph();
+    const QByteArray rtf = "{\\rtf1\\ansi " + paragraph.toLatin1().replace('\n', "\\par ") + '}';
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    for (const Case c : {Case{"plain text", true}, Case{"RTF", false}}) {
+        SCOPED_TRACE(c.name);
+        platform::RichTextEdit edit;
+        edit.resize(300, 200);
+        edit.show();
+        // Nothing written on the worker: the bounded text's RTF is written from the text given.
+        edit.setWritesReadRtf(false);
+        auto secret = std::make_shared<QString>(QStringLiteral("the Shared Secret"));
+        const std::weak_ptr<QString> held = secret;
+        std::atomic<int> made = 0;
+        if (c.plain) {
+            edit.showPlainText(paragraph.size(), [&made, secret = std::move(secret), paragraph] {
+                ++made;
+                return paragraph;
+            });
+        } else {
+            edit.loadRtf(rtf.size(), [&made, secret = std::move(secret), rtf] {
+                ++made;
+                return rtf;
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&edit] { return !edit.isReadingText(); }, 60000));
+        }
+        ASSERT_TRUE(edit.isBounded());
+        EXPECT_EQ(made.load(), 1);
+        EXPECT_TRUE(held.expired()) << "the function is let go with what it holds";
+
+        QTextDocument expected;
+        expected.setDefaultFont(edit.document()->defaultFont());
+        if (c.plain)
+            expected.setPlainText(paragraph);
+        else
+            platform::readRtf(rtf, &expected);
+        const QByteArray written = platform::writeRtf(expected, edit.rtfDefaults());
+        EXPECT_EQ(edit.toRtfWaiting(), written);
+        EXPECT_EQ(edit.toRtf(), written);
+        EXPECT_EQ(edit.plainText(), expected.toPlainText());
+        EXPECT_EQ(made.load(), 1) << "the text is not made again";
+    }
+}
+
 // The text areas draw for their viewport (its resolution), the first document and every one
 // taken from the worker alike.
 TEST(RichTextEdit, EveryDocumentIsLaidOutForTheViewport) {
