@@ -191,6 +191,9 @@ void ItemEditor::sClear() {
     m_fields.sClearText();
     m_originalTitle.clear();
     sHold(ItemRow());
+    // The body last shown goes with the row (a long one is tens of MB).
+    m_encryptedOf = QString();
+    m_encrypted = false;
     sClearInPlace();
     // Nothing is held, so nothing is locked.
     m_fields.sSetTextLocked(false);
