@@ -40,6 +40,7 @@
 
 #include "BenchReport.h"
 #include "EventLoopGap.h"
+#include "platform/FreedMemory.h"
 #include "viewer/JpegScanFiles.h"
 #include "viewer/PictureDecoder.h"
 #include "viewer/ui/NvThumbnailCanvas.h"
@@ -547,6 +548,9 @@ void reportMemory(const char* name, int count, const QString& folder, const QStr
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator's limits as the program's application object sets them, so that the memory
+    // lines measure the allocator the program runs with.
+    platform::useFixedAllocatorLimits();
     QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--memory") {
         return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

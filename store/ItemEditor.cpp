@@ -2,6 +2,7 @@
 
 #include "app/mCodeBaseExt.h"
 #include "app/mCodebaseStd.h"
+#include "platform/LargeText.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -69,7 +70,7 @@ ItemEditor::BodyToShow ItemEditor::fBodyToShow(const QString& stored) {
 }
 
 ItemEditor::BodyToShow ItemEditor::fBodyToShowWaiting(const QString& stored) {
-    if (stored.size() < kLargeBody)
+    if (stored.size() < platform::kLargeText)
         return fBodyToShow(stored);
     return platform::waitForWorker([stored] { return fBodyToShow(stored); });
 }
@@ -77,7 +78,8 @@ ItemEditor::BodyToShow ItemEditor::fBodyToShowWaiting(const QString& stored) {
 ItemEditor::ReadRow ItemEditor::fRead(int32_t key, bool decode, const QString& held) {
     using Result = ReadRow::Result;
     // The body's size is known without reading it: a small row is read here, as ever.
-    if (const std::optional<qint64> bytes = mDataBase::fItemBodyBytes(key); bytes && *bytes < kLargeBody) {
+    if (const std::optional<qint64> bytes = mDataBase::fItemBodyBytes(key);
+        bytes && *bytes < platform::kLargeText) {
         if (std::optional<RecordSet> record = mDataBase::fFetchItembyPk(key)) {
             ReadRow read;
             if (record->recordCount() == 0) {
@@ -189,6 +191,9 @@ void ItemEditor::sClear() {
     m_fields.sClearText();
     m_originalTitle.clear();
     sHold(ItemRow());
+    // The body last shown goes with the row (a long one is tens of MB).
+    m_encryptedOf = QString();
+    m_encrypted = false;
     sClearInPlace();
     // Nothing is held, so nothing is locked.
     m_fields.sSetTextLocked(false);
@@ -392,7 +397,7 @@ SaveOutcome ItemEditor::fSave(int32_t insertCategoryPk) {
         encoded = m_row.data;
     } else {
         const QByteArray body = m_fields.fRtf();
-        encoded = body.size() < kLargeBody
+        encoded = body.size() < platform::kLargeText
                       ? mItemBody::fEncode(body)
                       : platform::waitForWorker([body] { return mItemBody::fEncode(body); });
     }

@@ -135,12 +135,6 @@ public:
     explicit ItemEditor(ItemFields& fields, EmptyFields empty = EmptyFields::KeepEnabled)
         : m_fields(fields), m_emptyFields(empty) {}
 
-    // From this many characters a stored body is a large one: its row is read and its body
-    // decoded on a worker, on a read-only connection of its own (mItemReadOnly), while the GUI
-    // thread waits with user input held (timers and paints go on); its RTF to store is encoded
-    // there too. A smaller row is read on the vault connection, as fast as ever.
-    static constexpr qsizetype kLargeBody = qsizetype(64) << 10;
-
     const ItemRow& row() const { return m_row; }
     const QString& fOriginalTitle() const { return m_originalTitle; }
 

@@ -1,5 +1,6 @@
 #include "store/ShownText.h"
 
+#include "platform/LargeText.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
 
@@ -10,7 +11,7 @@ namespace {
 // The writer's RTF of `doc` with `defaults`: a long text is written on a worker from a copy taken
 // here (the worker must not read a document the GUI thread may paint meanwhile).
 QByteArray writtenWaiting(const QTextDocument& doc, const platform::RtfDefaults& defaults) {
-    if (doc.characterCount() < ShownText::kLargeText)
+    if (doc.characterCount() < platform::kLargeText)
         return platform::writeRtf(doc, defaults);
     return platform::waitForWorker([copy = platform::copyOfDocument(doc), defaults] {
         QTextDocument own;
@@ -69,8 +70,8 @@ bool ShownText::fChanged(const QTextDocument& doc, const platform::RtfDefaults& 
     const bool written = !m_rtf.isEmpty();
     const platform::RtfDefaults defaults = written ? m_rtfDefaults : now;
     const QByteArray text = defaults == now ? rtfNow() : writtenWaiting(doc, defaults);
-    const bool large =
-        doc.characterCount() >= kLargeText || text.size() >= kLargeText || m_rtf.size() >= kLargeText;
+    const bool large = doc.characterCount() >= platform::kLargeText || text.size() >= platform::kLargeText ||
+                       m_rtf.size() >= platform::kLargeText;
     if (!large) {
         // The text as shown, made again as it was made.
         if (!written) {

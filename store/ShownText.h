@@ -18,9 +18,6 @@
 class ShownText {
 public:
     using Fill = std::function<void(QTextDocument*)>;
-    // From this many characters a text is written and compared on a worker.
-    static constexpr int kLargeText = 1 << 16;
-
     ShownText() = default;
     ShownText(const ShownText&) = delete;
     ShownText& operator=(const ShownText&) = delete;

@@ -3,6 +3,7 @@
 #include "app/mCodebaseStd.h"
 #include "crypto/mEncryptionINT.h"
 #include "crypto/ui/cSharedSecretEntry.h"
+#include "platform/LargeText.h"
 #include "platform/Worker.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
@@ -49,7 +50,7 @@ void wDecryptItem::pbDecrypt_Action() {
     const auto decrypt = [secret, text] { return mEncryptionINT::fDecryptItemText(secret, text); };
     // A long one is deciphered on a worker while the window waits (user input held).
     const mEncryptionINT::ItemDecryption result =
-        text.size() < platform::RichTextEdit::kLargePlainText ? decrypt() : platform::waitForWorker(decrypt);
+        text.size() < platform::kLargeText ? decrypt() : platform::waitForWorker(decrypt);
     switch (result.outcome) {
     case Outcome::NotBase64:
         mCodebaseStd::sDisplayWarningMessage(QStringLiteral("String Encryption Failed ..."));
@@ -61,7 +62,7 @@ void wDecryptItem::pbDecrypt_Action() {
     case Outcome::Decrypted:
         if (mItemBody::fIsRtfText(result.text)) {
             area->setRtf(result.text.toUtf8());
-        } else if (result.text.size() >= platform::RichTextEdit::kLargePlainText) {
+        } else if (result.text.size() >= platform::kLargeText) {
             // Put into a document on a worker, in the area's default font.
             area->showPlainText(result.text.size(), [text = result.text] { return text; });
         } else {

@@ -11,6 +11,13 @@ DocumentCopy copyOfDocument(const QTextDocument& doc) {
     // The whole text at once; runs are found in it by their positions in the document.
     copy.text = doc.toRawText();
     copy.formats = doc.allFormats();
+    // A format naming an object of the document (a list's paragraphs name their list) would
+    // name an object the made document does not have: the writer reads none of them (of a
+    // paragraph, only its alignment), so the copy names none.
+    for (QTextFormat& format : copy.formats) {
+        if (format.hasProperty(QTextFormat::ObjectIndex))
+            format.clearProperty(QTextFormat::ObjectIndex);
+    }
     copy.defaultFont = doc.defaultFont();
     copy.blocks.reserve(size_t(doc.blockCount()));
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {

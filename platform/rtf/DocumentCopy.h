@@ -4,7 +4,7 @@
 // The GUI thread takes from the shown document what the writer reads (its text, and where each
 // paragraph and each run of one format begins, with the formats and the default font): one
 // walk over the paragraphs that copies no text but the whole at once. QTextDocument::clone
-// copies every paragraph twice, one at a time (some 0.15 s a megabyte of short paragraphs, six
+// copies every paragraph twice, one at a time (some 0.15 s a megabyte of short paragraphs, 8.2
 // times the writer's own time), which would hold the event loop longer than the writing it
 // moves off it. The worker then makes a document of it that the writer writes to the same bytes.
 

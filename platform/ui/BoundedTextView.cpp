@@ -1,5 +1,7 @@
 #include "platform/ui/BoundedTextView.h"
 
+#include "platform/ParagraphEnds.h"
+
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
@@ -195,20 +197,6 @@ std::unique_ptr<QTextDocument> emptyBounded(const QFont& font, qreal margin) {
     return doc;
 }
 
-// Whether text[at] ends a paragraph as QTextCursor::insertText takes it (a CR LF is one end).
-bool endsParagraph(const QString& text, qsizetype at) {
-    switch (text.at(at).unicode()) {
-    case u'\n':
-    case u'\r':
-    case QChar::ParagraphSeparator:
-    case 0xfdd0:
-    case 0xfdd1:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QTextDocument& text) {
@@ -234,7 +222,9 @@ std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QString& text,
     runs[0].format = 0;
     qsizetype start = 0;
     for (qsizetype at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !endsParagraph(text, at))
+        // The text's end ends its last paragraph.
+        const qsizetype end = at < text.size() ? paragraphEndAt(text, at) : 1;
+        if (end == 0)
             continue;
         runs[0].text = text.mid(start, at - start);
         if (runs[0].text.isEmpty())
@@ -242,8 +232,7 @@ std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QString& text,
         blocks.paragraph(runs);
         runs.resize(1);
         runs[0].format = 0;
-        if (at + 1 < text.size() && text.at(at) == u'\r' && text.at(at + 1) == u'\n')
-            ++at;
+        at += end - 1;
         start = at + 1;
     }
     blocks.finish();

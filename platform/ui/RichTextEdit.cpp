@@ -1,6 +1,7 @@
 #include "platform/ui/RichTextEdit.h"
 
 #include "platform/DocumentLayout.h"
+#include "platform/ParagraphEnds.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
@@ -138,12 +139,11 @@ TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin) {
     qsizetype paragraphs = 1;
     qsizetype start = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
-        const char16_t c = text.at(at).unicode();
-        if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != 0xfdd0 && c != 0xfdd1)
+        const qsizetype end = paragraphEndAt(text, at);
+        if (end == 0)
             continue;
         extent.longestParagraph = std::max(extent.longestParagraph, at - start);
-        if (c == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n')
-            ++at;
+        at += end - 1;
         start = at + 1;
         ++paragraphs;
     }
@@ -156,6 +156,28 @@ bool needsBoundedForm(const TextExtent& extent) {
     return extent.longestParagraph > RichTextEdit::kBoundedParagraph ||
            extent.leastHeight > RichTextEdit::kBoundedHeight;
 }
+
+// The text a function makes, made once, on whichever thread first asks for it. The area reads a
+// text it was given again (into the bounded form, or to write the RTF of a bounded text), and
+// the function may be costly (a cipher text of tens of MB) or hold what must not be kept (a
+// Shared Secret): it is let go once it has made its text, and the text is kept instead.
+template <typename Text> class MadeOnce {
+public:
+    explicit MadeOnce(std::function<Text()> make) : m_make(std::move(make)) {}
+    Text text() {
+        const std::lock_guard lock(m_mutex);
+        if (m_make) {
+            m_text = m_make();
+            m_make = nullptr;
+        }
+        return m_text;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::function<Text()> m_make;
+    Text m_text;
+};
 
 // A document of the default font `font` that `fill` filled.
 std::unique_ptr<QTextDocument> filledDocument(const std::function<void(QTextDocument*)>& fill,
@@ -336,7 +358,7 @@ QByteArray RichTextEdit::toRtfWaiting() const {
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
-    if (document()->characterCount() < kLargeRtf)
+    if (document()->characterCount() < kLargeText)
         return toRtf();
     // The worker must not read the document the GUI thread paints: it writes a copy, taken
     // here and made into a document of its own there.
@@ -378,7 +400,7 @@ void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDo
             style(doc);
     };
     sGiven(fill);
-    if (text.size() < kLargePlainText) {
+    if (text.size() < kLargeText) {
         fill(document());
         sShown();
         return;
@@ -410,9 +432,11 @@ void RichTextEdit::loadRtf(const QByteArray& rtf) {
 
 void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
     dropReading();
-    auto fill = [make = std::move(make)](QTextDocument* doc) { readRtf(make(), doc); };
+    auto fill = [made = std::make_shared<MadeOnce<QByteArray>>(std::move(make))](QTextDocument* doc) {
+        readRtf(made->text(), doc);
+    };
     sGiven(fill);
-    if (size < kLargeRtf) {
+    if (size < kLargeText) {
         fill(document());
         sShown();
         return;
@@ -422,14 +446,16 @@ void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
 
 void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) {
     dropReading();
-    if (size < kLargePlainText) {
+    if (size < kLargeText) {
         const QString text = make();
         sGiven([text](QTextDocument* doc) { doc->setPlainText(text); });
         setPlainText(text);
         sShown();
         return;
     }
-    auto fill = [make = std::move(make)](QTextDocument* doc) { doc->setPlainText(make()); };
+    auto fill = [made = std::make_shared<MadeOnce<QString>>(std::move(make))](QTextDocument* doc) {
+        doc->setPlainText(made->text());
+    };
     sGiven(fill);
     readOnWorker(std::move(fill));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LargeText.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QByteArray>
@@ -57,17 +58,17 @@ public:
     // copy of the document made here, while timers and paints go on (user input waits).
     QByteArray toRtfWaiting() const;
     // Replaces the styled text with the RTF `rtf` and returns once it is shown. RTF of
-    // kLargeRtf bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
+    // kLargeText bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
     // (user input waits).
     void setRtf(const QByteArray& rtf);
     // Replaces the styled text with plain text of about `size` characters that takes time to
-    // make, and returns once it is shown: from kLargePlainText on, `make` runs on the worker
+    // make, and returns once it is shown: from kLargeText characters on, `make` runs on the worker
     // and the text is put into a document there, while timers and paints go on (user input
     // waits); a smaller one is set at once, in the style at the caret.
     void showPlainText(qsizetype size, std::function<QString()> make);
     // Replaces the styled text with plain text, `style` then applied to the document (the
     // caller's default style), and returns once it is shown, the caret at the start and the
-    // text unmodified. From kLargePlainText characters the text is put into a document and
+    // text unmodified. From kLargeText characters the text is put into a document and
     // styled on the worker, as loadPlainText does; meanwhile timers and paints go on (user
     // input waits).
     void showPlainText(const QString& text, std::function<void(QTextDocument*)> style);
@@ -79,15 +80,8 @@ public:
         RtfDefaults defaults;
     };
     std::optional<WrittenRtf> writtenRtf() const;
-    // The size from which a text is read on a worker thread: a long note, and a dense one (a
-    // pasted table of a few hundred KB makes tens of thousands of paragraphs, which take as
-    // long to read as megabytes of prose). Below it even the densest RTF reads in a few ms.
-    static constexpr qsizetype kLargeRtf = qsizetype(64) << 10;
-    // The same for plain text, in characters.
-    static constexpr qsizetype kLargePlainText = kLargeRtf;
-
     // Replaces the styled text with the RTF `rtf` without waiting for a large one. RTF below
-    // kLargeRtf is read at once. Larger RTF is read on a worker thread into a document of its
+    // kLargeText bytes is read at once. Larger RTF is read on a worker thread into a document of its
     // own while the event loop goes on, user input included; that document then takes the
     // place of the editor's and is laid out at the editor's width a piece at a time. Either
     // way textShown follows once the text is in place (at once for a small one), the caret at
@@ -99,7 +93,7 @@ public:
     // otherwise.
     void loadRtf(qsizetype size, std::function<QByteArray()> make);
     // The same for plain text of about `size` characters, shown in the editor's default style:
-    // from kLargePlainText on it is made and put into a document on the worker.
+    // from kLargeText characters on it is made and put into a document on the worker.
     void loadPlainText(qsizetype size, std::function<QString()> make);
     // The same for a text whose size is not known before it is made (one still to be fetched):
     // `fill` makes it on the worker, whatever its size, into a new document in the editor's

@@ -19,22 +19,22 @@ namespace longbodies {
 // Plain text of short lines.
 inline QString plainText() {
     const QString line = QStringLiteral("a line of plain text\n");
-    return line.repeated(platform::RichTextEdit::kLargePlainText / line.size() + 1);
+    return line.repeated(platform::kLargeText / line.size() + 1);
 }
 
 // RTF of short paragraphs, of just enough characters for the text areas to write it on a worker.
 inline QByteArray rtf() {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
     const QByteArray paragraph = "a {\\b bold} line of a long note\\par ";
-    for (qsizetype characters = 0; characters <= platform::RichTextEdit::kLargeRtf; characters += 26)
+    for (qsizetype characters = 0; characters <= platform::kLargeText; characters += 26)
         rtf += paragraph;
     return rtf + "end}";
 }
 
 // The encrypted form, stored verbatim: the marker, a line end and Base64 in lines.
 inline QString encryptedForm() {
-    return QStringLiteral("***ENCRYPTED***\r") + QString::fromLatin1(platform::toBase64Lines(QByteArray(
-                                                     platform::RichTextEdit::kLargePlainText, 'k')));
+    return QStringLiteral("***ENCRYPTED***\r") +
+           QString::fromLatin1(platform::toBase64Lines(QByteArray(platform::kLargeText, 'k')));
 }
 
 // With the item table made unreadable, `choose` (a click on an item) says that the item could

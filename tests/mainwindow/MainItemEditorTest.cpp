@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, ALongBodyIsReadOnAWorkerAndAnItemLeftAsShownIsNeitherWrit
     const QString text = longbodies::plainText();
     const QString cipher = longbodies::encryptedForm();
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
-    while (rtf.size() < platform::RichTextEdit::kLargeRtf)
+    while (rtf.size() < platform::kLargeText)
         rtf += "{\\b a bold} line\\par ";
     rtf += "end}";
     const QByteArray foreign = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs20 Before "

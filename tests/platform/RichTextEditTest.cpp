@@ -23,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rtftest;
 
@@ -160,7 +161,7 @@ TEST(RichTextEdit, DroppedHtmlIsReducedToo) {
 TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Verdana;}}{\\colortbl\\red1\\green2\\blue3;}\\uc0 "
                      "\\qc\\f0\\cf0\\fs28 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += i % 7 == 0 ? "{\\b line " + QByteArray::number(i) + "}\\par "
                           : "line " + QByteArray::number(i) + "\\par ";
     rtf += "end}";
@@ -212,7 +213,7 @@ TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
 TEST(RichTextEdit, ALargeTextLoadsWithoutWaitingAndALaterTextTakesItsPlace) {
     const auto large = [](const QByteArray& word) {
         QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
-        for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+        for (int i = 0; rtf.size() < platform::kLargeText; ++i)
             rtf += word + ' ' + QByteArray::number(i) + "\\par ";
         return rtf + "end}";
     };
@@ -278,7 +279,7 @@ TEST(RichTextEdit, TheTextIsLaidOutInPagesFromTheFirstStepAndATakenTextShowsFrom
     edit.moveCursor(QTextCursor::End);
     ASSERT_GT(edit.verticalScrollBar()->value(), 0);
     QByteArray rtf = "{\\rtf1\\ansi\\f0 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += "line " + QByteArray::number(i) + "\\par ";
     rtf += "end}";
     edit.setRtf(rtf);
@@ -306,8 +307,8 @@ TEST(RichTextEdit, PlainTextIsShownStyledAndALongOneIsMadeOnAWorkerWhileTheEdito
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "long" : "short");
         // A long text of a few MB: its reading outlasts the timer's period many times over.
-        const QString text = large ? line.repeated(40 * platform::RichTextEdit::kLargePlainText / line.size())
-                                   : QStringLiteral("short\ntext");
+        const QString text =
+            large ? line.repeated(40 * platform::kLargeText / line.size()) : QStringLiteral("short\ntext");
         platform::RichTextEdit edit;
         edit.resize(300, 200);
         edit.show();
@@ -358,7 +359,7 @@ TEST(RichTextEdit, LongTextsAreReadAndWrittenOnTheProgramsOwnWorkers) {
         });
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
     // Long enough that writing it takes the worker a while.
-    for (int i = 0; rtf.size() < 32 * platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < 32 * platform::kLargeText; ++i)
         rtf += "{\\b bold} line " + QByteArray::number(i) + "\\par ";
     rtf += "end}";
 
@@ -533,6 +534,57 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
     }
 }
 
+// A text the area is handed as a function that makes it (Encrypt Item's cipher text, made with
+// the Shared Secret; a stored body to decode) is made once: reading the shown text again, as the
+// bounded form's RTF is written from it, runs nothing of that function, and the function, with
+// all it holds, is let go once its text is made.
+TEST(RichTextEdit, ATextHandedAsAFunctionIsMadeOnceAndTheFunctionLetGo) {
+    const QString paragraph = longParagraph();
+    const QByteArray rtf = "{\\rtf1\\ansi " + paragraph.toLatin1().replace('\n', "\\par ") + '}';
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    for (const Case c : {Case{"plain text", true}, Case{"RTF", false}}) {
+        SCOPED_TRACE(c.name);
+        platform::RichTextEdit edit;
+        edit.resize(300, 200);
+        edit.show();
+        // Nothing written on the worker: the bounded text's RTF is written from the text given.
+        edit.setWritesReadRtf(false);
+        auto secret = std::make_shared<QString>(QStringLiteral("the Shared Secret"));
+        const std::weak_ptr<QString> held = secret;
+        std::atomic<int> made = 0;
+        if (c.plain) {
+            edit.showPlainText(paragraph.size(), [&made, secret = std::move(secret), paragraph] {
+                ++made;
+                return paragraph;
+            });
+        } else {
+            edit.loadRtf(rtf.size(), [&made, secret = std::move(secret), rtf] {
+                ++made;
+                return rtf;
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&edit] { return !edit.isReadingText(); }, 60000));
+        }
+        ASSERT_TRUE(edit.isBounded());
+        EXPECT_EQ(made.load(), 1);
+        EXPECT_TRUE(held.expired()) << "the function is let go with what it holds";
+
+        QTextDocument expected;
+        expected.setDefaultFont(edit.document()->defaultFont());
+        if (c.plain)
+            expected.setPlainText(paragraph);
+        else
+            platform::readRtf(rtf, &expected);
+        const QByteArray written = platform::writeRtf(expected, edit.rtfDefaults());
+        EXPECT_EQ(edit.toRtfWaiting(), written);
+        EXPECT_EQ(edit.toRtf(), written);
+        EXPECT_EQ(edit.plainText(), expected.toPlainText());
+        EXPECT_EQ(made.load(), 1) << "the text is not made again";
+    }
+}
+
 // The text areas draw for their viewport (its resolution), the first document and every one
 // taken from the worker alike.
 TEST(RichTextEdit, EveryDocumentIsLaidOutForTheViewport) {
@@ -541,7 +593,7 @@ TEST(RichTextEdit, EveryDocumentIsLaidOutForTheViewport) {
     edit.show();
     EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += "line " + QByteArray::number(i) + "\\par ";
     edit.setRtf(rtf + "end}");
     EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());

@@ -7,6 +7,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextListFormat>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -332,6 +333,21 @@ TEST(DocumentCopy, WritesAsTheOriginalDoes) {
         cursor.insertBlock(centre, bold);
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("\u00e9t\u00e9 \U0001F600"));
+    }
+    // Paragraphs of a list (a disc list and a centred numbered one): the list is not the copy's.
+    docs.emplace_back("list", std::make_unique<QTextDocument>());
+    {
+        QTextCursor cursor(docs.back().second.get());
+        cursor.insertText(QStringLiteral("before"));
+        cursor.insertList(QTextListFormat::ListDisc);
+        cursor.insertText(QStringLiteral("first"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("second"));
+        QTextBlockFormat centre;
+        centre.setAlignment(Qt::AlignHCenter);
+        cursor.insertBlock(centre);
+        cursor.insertList(QTextListFormat::ListDecimal);
+        cursor.insertText(QStringLiteral("numbered"));
     }
     ASSERT_GT(docs.size(), 10u);
     const platform::RtfDefaults defaults{QStringLiteral("Verdana"), 14, QColor(Qt::darkBlue)};

@@ -13,6 +13,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace storetest;
 using Kind = SaveOutcome::Kind;
@@ -319,6 +322,32 @@ TEST_P(ItemEditorTest, ClearingTheEditorEndsTheInPlaceState) {
     }
     EXPECT_EQ(itemRow(key).value(10), storedBody("text"));
 }
+
+#if defined(__GLIBC__)
+// A cleared editor holds nothing of the item it showed: the body of a long item (here its
+// encrypted form, some 48 MB as text) goes with it, and the memory it took goes back to the
+// system (a block that large is mapped on its own and unmapped when freed).
+TEST_P(ItemEditorTest, ClearingTheEditorLetsTheShownBodyGo) {
+    constexpr qsizetype kBase64 = 24 << 20;
+    const auto mapped = [] { return qint64(mallinfo2().hblkhd); };
+    int32_t key = 0;
+    {
+        const QString stored = QStringLiteral("***ENCRYPTED***\r") + QString(kBase64, QLatin1Char('A'));
+        ASSERT_TRUE(mItemBody::fIsEncryptedBody(stored));
+        key = addItem(inbox, QStringLiteral("Locked"), stored);
+    }
+    const qint64 before = mapped();
+    Shown s(GetParam().style);
+    ASSERT_TRUE(s.editor.fLoad(key));
+    s.editor.sShow();
+    ASSERT_GE(s.doc.characterCount(), kBase64);
+    EXPECT_GE(mapped() - before, 2 * kBase64) << "the body is held while shown";
+    s.editor.sClear();
+    EXPECT_TRUE(s.doc.isEmpty());
+    EXPECT_TRUE(s.editor.row().pk.isEmpty());
+    EXPECT_LT(mapped() - before, kBase64) << "the body is let go";
+}
+#endif
 
 TEST_P(ItemEditorTest, ShowingAStoredValue) {
     struct Case {

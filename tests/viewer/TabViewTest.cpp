@@ -47,7 +47,7 @@ const QByteArray kRtf =
 // away from the event loop.
 QByteArray longNoteRtf(const QByteArray& word) {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs24 ";
-    for (int i = 0; rtf.size() < platform::RichTextEdit::kLargeRtf; ++i)
+    for (int i = 0; rtf.size() < platform::kLargeText; ++i)
         rtf += word + ' ' + QByteArray::number(i) + "\\par ";
     return rtf + "end}";
 }
@@ -684,9 +684,8 @@ TEST_F(TabView, ATabListsItsDocumentsAgainWhenTheyChangeElsewhere) {
 // Plain text from a size on, and dense RTF (a pasted table) as a long note, are read on the
 // worker: the window is shown while they are read, and they are shown whole.
 TEST_F(TabView, LargeAndDenseBodiesAreReadWhileTheWindowIsShown) {
-    const QString plain =
-        QString(QStringLiteral("a plain line\n")).repeated(platform::RichTextEdit::kLargePlainText / 13 + 1);
-    const QByteArray table = denseTableRtf(platform::RichTextEdit::kLargeRtf + 1000);
+    const QString plain = QString(QStringLiteral("a plain line\n")).repeated(platform::kLargeText / 13 + 1);
+    const QByteArray table = denseTableRtf(platform::kLargeText + 1000);
     const struct {
         const char* name;
         QString stored;
@@ -835,13 +834,12 @@ TEST_F(TabView, BodiesAreFetchedOnTheWorkerAndAFailedReadIsSaidAndTriedAgain) {
 }
 
 // Qt lays a text without a page height out as one page of 8,388,607 pixels and loops for ever at
-// the line that would pass it. A note of a few hundred thousand lines, taller than that (and a
-// long note's paragraphs wrap in the narrow area of a tab), is laid out to its end, in both
-// windows.
-// A note taller than Qt's single page (8,388,607 pixels) is laid out to its end in pages, in
-// both windows: one of some 19 million pixels in the rich form, its last line reached by
-// scrolling, and one of some 26 million pixels, past the height QTextEdit's scroll range
-// holds (21,474,836 pixels), in the bounded form, its last line reached there.
+// the line that would pass it. A note taller than that is laid out to its end in pages, in both
+// windows: one of some 19 million pixels in the rich form, its last line reached by scrolling,
+// and one of some 26 million pixels, past the height QTextEdit's scroll range holds (21,474,836
+// pixels), in the bounded form, its last line reached there. Each paragraph of the notes is one
+// letter of 96 points: as tall as lines of the windows' own letters, in about an eighth of the
+// paragraphs, which are what reading and laying a note out cost.
 TEST_F(TabView, ANoteTallerThanQtsSinglePageIsLaidOutToItsEnd) {
     constexpr qreal kQtsSinglePage = 8'388'607;
     struct Row {
@@ -856,23 +854,28 @@ TEST_F(TabView, ANoteTallerThanQtsSinglePageIsLaidOutToItsEnd) {
         {"Main rich", false, 19'000'000, false},
         {"Main bounded", false, 26'000'000, true},
     };
-    // The height of a line of each window's text, as the rich layout places it.
-    const auto lineHeight = [](const QFont& font) {
-        QTextDocument doc;
-        doc.setDefaultFont(font);
-        doc.setPlainText(QStringLiteral("a line\n").repeated(999) + QStringLiteral("a line"));
-        return (doc.documentLayout()->documentSize().height() - 2 * doc.documentMargin()) / 1000;
+    // `paragraphs` paragraphs of one large letter each, the last one "the last line" in small ones
+    // (or a large letter too).
+    const auto tallNote = [](int paragraphs, const QByteArray& last) {
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs192 ";
+        rtf.reserve(rtf.size() + 6 * qsizetype(paragraphs) + last.size());
+        for (int i = 1; i < paragraphs; ++i)
+            rtf += "x\\par ";
+        return rtf + last + '}';
     };
-    const qreal tabLine = lineHeight(KestovaWindow::fNamedFont(QStringLiteral("Monaco"), 14));
-    const qreal mainLine =
-        lineHeight(QFont(mItemBody::kMainWindowStyle.family, mItemBody::kMainWindowStyle.pointSize));
+    // The height of a paragraph, as the rich layout places it.
+    const qreal paragraphHeight = [&] {
+        QTextDocument doc;
+        platform::readRtf(tallNote(1000, "x"), &doc);
+        return (doc.documentLayout()->documentSize().height() - 2 * doc.documentMargin()) / 1000;
+    }();
+    ASSERT_GT(paragraphHeight, 100);
     const int32_t category = addCategory(QStringLiteral("Tall"));
     std::map<QString, int> lineCounts;
     for (const Row& row : rows) {
-        const int lines = static_cast<int>(row.height / (row.inTabView ? tabLine : mainLine));
+        const int lines = static_cast<int>(row.height / paragraphHeight);
         lineCounts[QString::fromLatin1(row.title)] = lines;
-        const QString text = QStringLiteral("a line\n").repeated(lines - 1) + QStringLiteral("the last line");
-        addItem(category, row.title, storedBody(text.toUtf8()));
+        addItem(category, row.title, storedBody(tallNote(lines, "{\\fs24 the last line}")));
     }
     AppState().SETpDirtyWindow(true);
     activate();
