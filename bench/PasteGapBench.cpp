@@ -40,7 +40,8 @@ constexpr double kGapGoalMs = 1000;
 
 // One paragraph of words of `characters` characters.
 QString oneParagraph(qsizetype characters) {
-    static const char* words[] = {"meeting", "notes", "budget", "review", "travel", "plan", "draft", "report"};
+    static const char* words[] = {"meeting", "notes", "budget", "review",
+                                  "travel",  "plan",  "draft",  "report"};
     QString text;
     text.reserve(characters + 16);
     for (unsigned i = 0; text.size() < characters; ++i) {
@@ -77,8 +78,9 @@ int main(int argc, char** argv) {
 
     const int32_t category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Paste"));
     const QString note = QStringLiteral("a short note");
-    const int32_t small = mDataBase::fInsertItem(category, 0, 1, QStringLiteral("Single"), QStringLiteral("Small"),
-                                                 QString(), mItemBody::fEncode(note.toUtf8()));
+    const int32_t small =
+        mDataBase::fInsertItem(category, 0, 1, QStringLiteral("Single"), QStringLiteral("Small"), QString(),
+                               mItemBody::fEncode(note.toUtf8()));
     if (small <= 0)
         fail("cannot add the note");
 

@@ -1,5 +1,6 @@
 #include "platform/ui/BoundedTextView.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
@@ -285,6 +286,10 @@ QMimeData* BoundedTextView::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     data->setText(text);
     return data;
+}
+
+void BoundedTextView::inputMethodEvent(QInputMethodEvent* event) {
+    event->ignore();
 }
 
 void BoundedTextView::resizeEvent(QResizeEvent* event) {

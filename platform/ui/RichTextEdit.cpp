@@ -14,9 +14,9 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -25,15 +25,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <algorithm>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtGui/private/qtextdocumentlayout_p.h>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -187,6 +189,23 @@ void discardDocument(QTextDocument* doc) {
     });
 }
 
+// A layout that lays out nothing, for a document made on a worker: with it, nothing done to the
+// document there makes Qt's own (whose timers would belong to the worker); the text area that
+// takes the document gives it its own.
+class NoLayout final : public QAbstractTextDocumentLayout {
+public:
+    explicit NoLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc) {}
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 0; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
 // The rich content given as RTF (`rtf`, when not empty) or HTML reduced to what the stored RTF
 // holds, in a document of the default font `font`: pictures and other objects taken out; nothing
 // when it holds no text. RTF is read once by the program's own reader, which takes nothing else;
@@ -195,6 +214,7 @@ std::unique_ptr<QTextDocument> reducedDocument(const QByteArray& rtf, const QStr
                                                const RtfDefaults& defaults) {
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(font);
+    doc->setDocumentLayout(new NoLayout(doc.get()));
     if (!rtf.isEmpty()) {
         readRtf(rtf, doc.get());
         removeObjects(doc.get());
@@ -241,6 +261,13 @@ private:
     QList<QTextFormat> m_formats;
     std::vector<qreal> m_heights;
 };
+
+// Lets a document that was shown go on a worker: its layout, whose timers belong to this
+// thread, goes here first.
+void discardShown(QTextDocument* doc) {
+    doc->setDocumentLayout(new NoLayout(doc));
+    discardDocument(doc);
+}
 
 } // namespace
 
@@ -778,7 +805,9 @@ QTextDocument* RichTextEdit::replaceDocument(QTextDocument* doc, bool keep) {
     doc->setUseDesignMetrics(old->useDesignMetrics());
     doc->setDefaultStyleSheet(old->defaultStyleSheet());
     doc->setDefaultCursorMoveStyle(old->defaultCursorMoveStyle());
-    doc->setMaximumBlockCount(old->maximumBlockCount());
+    // (Setting it turns the undo history off, so the history of a document put back goes.)
+    if (doc->maximumBlockCount() != old->maximumBlockCount())
+        doc->setMaximumBlockCount(old->maximumBlockCount());
     doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
     // No page size until the editor gives it its width: a layout made on the way would lay
     // every paragraph out as one unbounded line first.
@@ -853,7 +882,8 @@ bool RichTextEdit::fitsInBounds(const Insertion& in) const {
         height += std::min({startLowest, endLowest, in.firstLowest});
     } else {
         longest = std::max({longest, before + in.firstLength, in.lastLength + after, in.longestBetween});
-        height += std::min(startLowest, in.firstLowest) + in.heightBetween + std::min(endLowest, in.lastLowest);
+        height +=
+            std::min(startLowest, in.firstLowest) + in.heightBetween + std::min(endLowest, in.lastLowest);
     }
     TextExtent extent;
     extent.longestParagraph = longest;
@@ -864,33 +894,40 @@ bool RichTextEdit::fitsInBounds(const Insertion& in) const {
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || isReadOnly() || m_isBounded)
         return;
-    // Rich content is reduced to what the stored RTF holds; a large one is read on a worker
-    // while input waits. Content of nothing but pictures gives its plain text, if any.
+    // Rich content is reduced to what the stored RTF holds; a large one is read, and its
+    // paragraphs counted, on a worker while input waits, and handed over as a copy (a document
+    // is read only on the thread that owns it). Content of nothing but pictures gives its plain
+    // text, if any.
     std::unique_ptr<QTextDocument> rich;
+    std::optional<DocumentCopy> richCopy;
+    Insertion in;
     const QByteArray rtf = rtfOf(source);
     if (!rtf.isEmpty() || source->hasHtml()) {
         const QString html = rtf.isEmpty() ? source->html() : QString();
-        const qsizetype size = rtf.isEmpty() ? html.size() : rtf.size();
-        QThread* const gui = thread();
-        auto reduce = [rtf, html, font = document()->defaultFont(), defaults = rtfDefaults(), gui] {
-            std::unique_ptr<QTextDocument> doc = reducedDocument(rtf, html, font, defaults);
-            if (doc)
-                doc->moveToThread(gui);
-            return doc;
-        };
-        rich = size < kLargeRtf ? reduce() : waitForWorker(std::move(reduce));
-        // The wait ran timers: the area may have been given another text meanwhile.
-        if (isReadOnly() || m_isBounded)
-            return;
+        const QFont font = document()->defaultFont();
+        const RtfDefaults defaults = rtfDefaults();
+        if ((rtf.isEmpty() ? html.size() : rtf.size()) < kLargeRtf) {
+            rich = reducedDocument(rtf, html, font, defaults);
+            if (rich)
+                in = Insertion::of(*rich);
+        } else {
+            auto reduced = waitForWorker([rtf, html, font, defaults] {
+                std::optional<std::pair<DocumentCopy, Insertion>> made;
+                if (const std::unique_ptr<QTextDocument> doc = reducedDocument(rtf, html, font, defaults))
+                    made.emplace(copyOfDocument(*doc), Insertion::of(*doc));
+                return made;
+            });
+            // The wait ran timers: the area may have been given another text meanwhile.
+            if (isReadOnly() || m_isBounded)
+                return;
+            if (reduced) {
+                richCopy = std::move(reduced->first);
+                in = reduced->second;
+            }
+        }
     }
     QString text;
-    Insertion in;
-    if (rich) {
-        in = size_t(rich->characterCount()) < size_t(kLargeRtf) ? Insertion::of(*rich)
-                                                                  : waitForWorker([&doc = *rich] {
-                                                                        return Insertion::of(doc);
-                                                                    });
-    } else {
+    if (!rich && !richCopy) {
         if (!source->hasText())
             return;
         // Plain text takes the style at the caret. Object characters have no text to give.
@@ -909,7 +946,7 @@ void RichTextEdit::insertFromMimeData(const QMimeData* source) {
         showMessage(box);
         return;
     }
-    if (in.size < kLargePlainText) {
+    if (in.size < kLargePlainText && !richCopy) {
         if (rich)
             textCursor().insertFragment(QTextDocumentFragment(rich.get()));
         else
@@ -917,10 +954,12 @@ void RichTextEdit::insertFromMimeData(const QMimeData* source) {
         ensureCursorVisible();
         return;
     }
-    insertLarge(std::move(rich), text);
+    if (rich)
+        richCopy = copyOfDocument(*rich);
+    insertLarge(richCopy ? &*richCopy : nullptr, text);
 }
 
-void RichTextEdit::insertLarge(std::unique_ptr<QTextDocument> rich, const QString& text) {
+void RichTextEdit::insertLarge(const DocumentCopy* rich, const QString& text) {
     // Qt inserts into a shown document paragraph by paragraph, laying each out (seconds for some
     // hundred thousand lines): the note's new text, before the selection, the insertion and
     // after it, is made on a worker as a document of its own, the whole of it one step there,
@@ -932,25 +971,31 @@ void RichTextEdit::insertLarge(std::unique_ptr<QTextDocument> rich, const QStrin
     const QTextCharFormat format = cursor.charFormat();
     QThread* const gui = thread();
     const quint64 changes = m_textChanges;
-    const QTextDocument* const insertion = rich.get();
     std::unique_ptr<QTextDocument> made =
-        waitForWorker([copy = copyOfDocument(*document()), font = document()->defaultFont(), start, end, format,
-                       insertion, text, gui] {
-            auto doc = std::make_unique<QTextDocument>();
-            doc->setDefaultFont(font);
-            doc->setUndoRedoEnabled(false);
+        waitForWorker([copy = copyOfDocument(*document()), font = document()->defaultFont(), start, end,
+                       format, rich, text, gui] {
+            const auto noLayout = [&font] {
+                auto doc = std::make_unique<QTextDocument>();
+                doc->setDefaultFont(font);
+                doc->setDocumentLayout(new NoLayout(doc.get()));
+                doc->setUndoRedoEnabled(false);
+                return doc;
+            };
+            std::unique_ptr<QTextDocument> doc = noLayout();
             makeDocument(copy, doc.get());
             QTextCursor at(doc.get());
             at.setPosition(start);
             at.setPosition(end, QTextCursor::KeepAnchor);
-            if (insertion)
-                at.insertFragment(QTextDocumentFragment(insertion));
-            else
+            if (rich) {
+                const std::unique_ptr<QTextDocument> insertion = noLayout();
+                makeDocument(*rich, insertion.get());
+                at.insertFragment(QTextDocumentFragment(insertion.get()));
+            } else {
                 at.insertText(text, format);
+            }
             doc->moveToThread(gui);
             return doc;
         });
-    discardDocument(rich.release());
     if (changes != m_textChanges || isReadOnly() || m_isBounded) {
         discardDocument(made.release()); // the text changed while the new one was made
         return;
@@ -961,7 +1006,7 @@ void RichTextEdit::insertLarge(std::unique_ptr<QTextDocument> rich, const QStrin
     // Undo gives the note back as it was before the paste; what it had undone stays undone.
     before->clearUndoRedoStacks(QTextDocument::RedoStack);
     m_beforeInsertions.push_back({before, doc, start, changed});
-    doc->setUndoRedoEnabled(document()->isUndoRedoEnabled());
+    doc->setUndoRedoEnabled(before->isUndoRedoEnabled());
     doc->appendUndoItem(new InsertionUndo(this, doc));
     doc->setModified(true);
     m_changedSinceShown = true;
@@ -972,12 +1017,12 @@ void RichTextEdit::insertLarge(std::unique_ptr<QTextDocument> rich, const QStrin
 }
 
 void RichTextEdit::takeBackInsertion(const QTextDocument* inserted) {
-    if (m_beforeInsertions.empty() || m_beforeInsertions.back().inserted != inserted || document() != inserted ||
-        m_isBounded || m_reading)
+    if (m_beforeInsertions.empty() || m_beforeInsertions.back().inserted != inserted ||
+        document() != inserted || m_isBounded || m_reading)
         return;
     const BeforeInsertion kept = m_beforeInsertions.back();
     m_beforeInsertions.pop_back();
-    discardDocument(replaceDocument(kept.before, true));
+    discardShown(replaceDocument(kept.before, true));
     m_changedSinceShown = kept.changedSinceShown;
     QTextCursor caret(kept.before);
     caret.setPosition(kept.caret);
@@ -986,7 +1031,7 @@ void RichTextEdit::takeBackInsertion(const QTextDocument* inserted) {
 
 void RichTextEdit::dropInsertions() {
     for (const BeforeInsertion& kept : m_beforeInsertions)
-        discardDocument(kept.before);
+        discardShown(kept.before);
     m_beforeInsertions.clear();
 }
 

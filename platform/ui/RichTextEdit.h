@@ -15,6 +15,7 @@ class QTimer;
 namespace platform {
 
 class BoundedTextView;
+struct DocumentCopy;
 struct RtfReading;
 
 // The styled text area of an item. Pasted or dropped content enters only as what the stored
@@ -161,10 +162,10 @@ private:
     // Whether inserting `in` in place of the selection leaves the note within the bounds of the
     // rich form (kBoundedHeight, kBoundedParagraph).
     bool fitsInBounds(const Insertion& in) const;
-    // Inserts a large text (`rich`, or else the plain `text`) in place of the selection: the
-    // note's new text is made on a worker while input waits. Undo right after it puts the note
+    // Inserts a large text (the copy `rich` of a reduced rich one, or else the plain `text`) in place of the
+    // selection: the note's new text is made on a worker while input waits. Undo right after it puts the note
     // back as it was, with its own history.
-    void insertLarge(std::unique_ptr<QTextDocument> rich, const QString& text);
+    void insertLarge(const DocumentCopy* rich, const QString& text);
     // Undo of the large insertion that made `inserted`: the document it was made from back.
     void takeBackInsertion(const QTextDocument* inserted);
     // Lets the documents kept for Undo of large insertions go.

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QToolButton>
+#include <string_view>
 
 namespace {
 
@@ -56,10 +57,14 @@ TEST_F(GridViewTest, NoKeyPasteOrDropReachesANoteInTheBoundedForm) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     } keys[] = {
-        {"letter", Qt::Key_X, Qt::NoModifier},       {"Return", Qt::Key_Return, Qt::NoModifier},
-        {"Backspace", Qt::Key_Backspace, Qt::NoModifier}, {"Delete", Qt::Key_Delete, Qt::NoModifier},
-        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},  {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
-        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},  {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+        {"letter", Qt::Key_X, Qt::NoModifier},
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
     };
     for (const bool grid : {false, true}) {
         SCOPED_TRACE(grid ? "grid view" : "main window");
@@ -86,17 +91,19 @@ TEST_F(GridViewTest, NoKeyPasteOrDropReachesANoteInTheBoundedForm) {
             for (const auto& k : keys) {
                 SCOPED_TRACE(k.name);
                 ASSERT_TRUE(area->isBounded());
-                QWidget* const target = std::string_view(to) == "view" ? area->boundedView() : area;
+                QWidget* const target =
+                    std::string_view(to) == "view" ? static_cast<QWidget*>(area->boundedView()) : area;
                 QTest::keyClick(target, k.key, k.modifiers);
                 QApplication::processEvents();
                 ASSERT_TRUE(area->isBounded());
                 EXPECT_TRUE(area->plainText() == text);
             }
             ASSERT_TRUE(area->isBounded());
-            QWidget* const target = std::string_view(to) == "view" ? area->boundedView() : area;
+            QWidget* const target =
+                std::string_view(to) == "view" ? static_cast<QWidget*>(area->boundedView()) : area;
             commitInputMethodText(target, QStringLiteral("typed"));
-            QWidget* const viewport = std::string_view(to) == "view" ? area->boundedView()->viewport()
-                                                                    : area->viewport();
+            QWidget* const viewport =
+                std::string_view(to) == "view" ? area->boundedView()->viewport() : area->viewport();
             dropText(viewport, QStringLiteral("dropped"));
             QApplication::processEvents();
             ASSERT_TRUE(area->isBounded());

@@ -566,9 +566,11 @@ QMimeData* rtfData(const QByteArray& rtf) {
 
 // RTF of `paragraphs` paragraphs of letters of `halfPoints`, every other one bold.
 QByteArray rtfParagraphs(int paragraphs, int halfPoints) {
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs" + QByteArray::number(halfPoints) + " ";
+    QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs" + QByteArray::number(halfPoints) + " ";
     for (int i = 0; i < paragraphs; ++i)
-        rtf += i % 2 ? "{\\b bold " + QByteArray::number(i) + "}\\par " : "plain " + QByteArray::number(i) + "\\par ";
+        rtf += i % 2 ? "{\\b bold " + QByteArray::number(i) + "}\\par "
+                     : "plain " + QByteArray::number(i) + "\\par ";
     return rtf + "end}";
 }
 
@@ -597,7 +599,7 @@ void dropOnto(platform::RichTextEdit& edit, QMimeData* data) {
 TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAsTheyWere) {
     const QString small = QStringLiteral("a small note");
     const QString longParagraphNote =
-        QStringLiteral("before ") + QString(600'000, u'a') + QStringLiteral(" after");
+        QStringLiteral("before ") + QString(100'000, u'a') + QStringLiteral(" after");
     const struct {
         const char* name;
         QString note;
@@ -605,13 +607,14 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         std::function<QMimeData*()> data;
         bool drop;
     } cases[] = {
-        {"1.5 million lines", small, 2, [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, false},
-        {"1.5 million lines dropped", small, 2, [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); },
-         true},
+        {"1.5 million lines", small, 2,
+         [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, false},
+        {"1.5 million lines dropped", small, 2,
+         [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, true},
         {"a paragraph past the bound", small, 2,
          [] { return plainData(QString(platform::RichTextEdit::kBoundedParagraph + 1, u'p')); }, false},
-        {"a paragraph past the bound once joined", longParagraphNote, 300'000,
-         [] { return plainData(QString(500'000, u'b')); }, false},
+        {"a paragraph past the bound once joined", longParagraphNote, 50'000,
+         [] { return plainData(QString(1'000'000, u'b')); }, false},
         {"rich text of large letters", small, 2, [] { return rtfData(rtfParagraphs(80'000, 400)); }, false},
     };
     for (const auto& c : cases) {
@@ -619,7 +622,9 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         testsupport::presenter().clear();
         platform::RichTextEdit edit;
         edit.resize(400, 300);
-        edit.show();
+        // Only a drop needs the area on screen; the bounds are told without a layout.
+        if (c.drop)
+            edit.show();
         edit.showPlainText(c.note, {});
         QTextCursor caret(edit.document());
         caret.setPosition(c.caret);
@@ -637,8 +642,9 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         EXPECT_FALSE(edit.document()->isModified());
         EXPECT_FALSE(edit.document()->isUndoAvailable());
         EXPECT_FALSE(edit.isBounded());
-        if (!c.drop)
+        if (!c.drop) {
             EXPECT_TRUE(QApplication::clipboard()->text() == clipboardText);
+        }
         const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, QStringLiteral("This Text Is Too Long to Be Put into a Note Here ..."));
@@ -671,7 +677,6 @@ TEST(RichTextEdit, ALargePasteGoesInWholeWhileTheEventLoopGoesOnAndUndoGivesTheN
         testsupport::presenter().clear();
         platform::RichTextEdit edit;
         edit.resize(400, 300);
-        edit.show();
         edit.showPlainText(QStringLiteral("before after"), {});
         int shown = 0;
         QObject::connect(&edit, &platform::RichTextEdit::textShown, [&shown] { ++shown; });
@@ -691,7 +696,8 @@ TEST(RichTextEdit, ALargePasteGoesInWholeWhileTheEventLoopGoesOnAndUndoGivesTheN
         ticks.stop();
         EXPECT_GT(turns, 0) << "the event loop went on while the text was made";
         EXPECT_TRUE(testsupport::presenter().boxes().empty());
-        EXPECT_TRUE(edit.toPlainText() == QStringLiteral("before typed ") + c.inserted + QStringLiteral("after"));
+        EXPECT_TRUE(edit.toPlainText() ==
+                    QStringLiteral("before typed ") + c.inserted + QStringLiteral("after"));
         EXPECT_EQ(edit.textCursor().position(), 13);
         EXPECT_FALSE(edit.isBounded());
         EXPECT_EQ(shown, 0) << "a changed text, not one shown";
