@@ -805,8 +805,10 @@ QTextDocument* RichTextEdit::replaceDocument(QTextDocument* doc, bool keep) {
     doc->setUseDesignMetrics(old->useDesignMetrics());
     doc->setDefaultStyleSheet(old->defaultStyleSheet());
     doc->setDefaultCursorMoveStyle(old->defaultCursorMoveStyle());
-    // (Setting it turns the undo history off, so the history of a document put back goes.)
-    if (doc->maximumBlockCount() != old->maximumBlockCount())
+    // Setting it turns the undo history off: a text taken from a reading has none to undo. With
+    // `keep` the area swaps documents it holds (a large insertion, and its Undo), which keep
+    // their history.
+    if (!keep || doc->maximumBlockCount() != old->maximumBlockCount())
         doc->setMaximumBlockCount(old->maximumBlockCount());
     doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
     // No page size until the editor gives it its width: a layout made on the way would lay
