@@ -2,6 +2,7 @@
 
 #include "app/mCodeBaseGlv.h"
 #include "platform/Seam.h"
+#include "platform/ui/RichTextEdit.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -19,8 +20,11 @@
 namespace {
 
 void mergeFormat(QTextEdit* editor, const QTextCharFormat& format) {
-    // A read-only text (the encrypted form) is not restyled: its cipher text stays as it is.
+    // A read-only text (the encrypted form) is not restyled: its cipher text stays as it is;
+    // nor is a text shown in the bounded form, which is never edited.
     if (editor->isReadOnly())
+        return;
+    if (const auto* area = qobject_cast<const platform::RichTextEdit*>(editor); area && area->isBounded())
         return;
     editor->mergeCurrentCharFormat(format);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ParagraphEnds.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
@@ -274,6 +275,10 @@ QMimeData* BoundedTextView::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     data->setText(text);
     return data;
+}
+
+void BoundedTextView::inputMethodEvent(QInputMethodEvent* event) {
+    event->ignore();
 }
 
 void BoundedTextView::resizeEvent(QResizeEvent* event) {

@@ -57,6 +57,8 @@ public:
 protected:
     // A copy gives the selected characters as stored.
     QMimeData* createMimeDataFromSelection() const override;
+    // Read-only but selectable, Qt's text control would commit input-method text into it.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

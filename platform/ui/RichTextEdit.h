@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMimeData;
 class QTimer;
@@ -15,6 +16,7 @@ class QTimer;
 namespace platform {
 
 class BoundedTextView;
+struct DocumentCopy;
 struct RtfReading;
 
 // The styled text area of an item. Pasted or dropped content enters only as what the stored
@@ -120,6 +122,9 @@ public:
     // The rich content of `source` (RTF or HTML) reduced to what the stored RTF holds, as
     // RTF written with `defaults`; empty when `source` holds no rich text.
     static QByteArray reducedRtf(const QMimeData* source, const RtfDefaults& defaults);
+    // What the box says of a text refused because it would take the note past the bounds of the
+    // rich form.
+    static QString tooLongText();
 
 signals:
     // A text given to loadRtf, loadPlainText or setRtf is in place.
@@ -127,15 +132,38 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // While the bounded form is shown the area takes no key, input-method text, paste or drop
+    // of its own, whatever its read-only flag says (the editors' lock sets that flag after
+    // every show): only a text the program gives it leaves the bounded form.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
-    // The standard editing menu, popped up through the program's popup menus.
+    // The standard editing menu, popped up through the program's popup menus (the bounded
+    // form's own, read-only, while it is shown).
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Puts `doc` (with the settings of the editor's document) in place of the editor's
-    // document, which is deleted.
-    void replaceDocument(QTextDocument* doc);
+    // document, which is deleted, or with `keep` returned (the area's child).
+    QTextDocument* replaceDocument(QTextDocument* doc, bool keep = false);
+    struct Insertion;
+    struct BeforeInsertion;
+    class InsertionUndo;
+    // Whether inserting `in` in place of the selection leaves the note within the bounds of the
+    // rich form (kBoundedHeight, kBoundedParagraph).
+    bool fitsInBounds(const Insertion& in) const;
+    // Inserts a large text (the copy `rich` of a reduced rich one, or else the plain `text`) in place of the
+    // selection: the note's new text is made on a worker while input waits. Undo right after it puts the note
+    // back as it was, with its own history.
+    void insertLarge(const DocumentCopy* rich, const QString& text);
+    // Undo of the large insertion that made `inserted`: the document it was made from back.
+    void takeBackInsertion(const QTextDocument* inserted);
+    // Lets the documents kept for Undo of large insertions go.
+    void dropInsertions();
     void watchDocument();
     // Reads a large text on a worker thread: `fill` puts it into a new document there, to be
     // shown in the bounded form when it needs it (or, with `bounded`, in any case).
@@ -187,6 +215,7 @@ private:
     BoundedTextView* m_bounded = nullptr;
     bool m_writesReadRtf = true;
     int m_readingsOnWorker = 0;
+    std::vector<BeforeInsertion> m_beforeInsertions;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/RichTextEdit.h"
 #include "RtfTestSupport.h"
 #include "common/BoundedTextSupport.h"
+#include "common/TestSupport.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 
 using namespace rtftest;
 
@@ -597,4 +599,174 @@ TEST(RichTextEdit, EveryDocumentIsLaidOutForTheViewport) {
         rtf += "line " + QByteArray::number(i) + "\\par ";
     edit.setRtf(rtf + "end}");
     EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());
+}
+
+namespace {
+
+QMimeData* plainData(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+QMimeData* rtfData(const QByteArray& rtf) {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), rtf);
+    return data;
+}
+
+// RTF of `paragraphs` paragraphs of letters of `halfPoints`, every other one bold.
+QByteArray rtfParagraphs(int paragraphs, int halfPoints) {
+    QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs" + QByteArray::number(halfPoints) + " ";
+    for (int i = 0; i < paragraphs; ++i)
+        rtf += i % 2 ? "{\\b bold " + QByteArray::number(i) + "}\\par "
+                     : "plain " + QByteArray::number(i) + "\\par ";
+    return rtf + "end}";
+}
+
+QString linesOf(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("line ") + QString::number(i) + u'\n';
+    return text;
+}
+
+void dropOnto(platform::RichTextEdit& edit, QMimeData* data) {
+    const std::unique_ptr<QMimeData> owned(data);
+    const QPoint at = edit.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &drop);
+}
+
+} // namespace
+
+// A paste or a drop that would take a note past the bounds of the rich form (its lines at their
+// lowest letters taller than the height bound, or a paragraph longer than the character bound,
+// also once joined to the paragraph at the caret) is not made: a box says why, and the note and
+// the clipboard stay as they were.
+TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAsTheyWere) {
+    const QString small = QStringLiteral("a small note");
+    const QString longParagraphNote =
+        QStringLiteral("before ") + QString(100'000, u'a') + QStringLiteral(" after");
+    const struct {
+        const char* name;
+        QString note;
+        int caret;
+        std::function<QMimeData*()> data;
+        bool drop;
+    } cases[] = {
+        {"1.5 million lines", small, 2,
+         [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, false},
+        {"1.5 million lines dropped", small, 2,
+         [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, true},
+        {"a paragraph past the bound", small, 2,
+         [] { return plainData(QString(platform::RichTextEdit::kBoundedParagraph + 1, u'p')); }, false},
+        {"a paragraph past the bound once joined", longParagraphNote, 50'000,
+         [] { return plainData(QString(1'000'000, u'b')); }, false},
+        {"rich text of large letters", small, 2, [] { return rtfData(rtfParagraphs(80'000, 400)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::presenter().clear();
+        platform::RichTextEdit edit;
+        edit.resize(400, 300);
+        // Only a drop needs the area on screen; the bounds are told without a layout.
+        if (c.drop)
+            edit.show();
+        edit.showPlainText(c.note, {});
+        QTextCursor caret(edit.document());
+        caret.setPosition(c.caret);
+        edit.setTextCursor(caret);
+        QMimeData* const data = c.data();
+        const QString clipboardText = data->text();
+        if (c.drop) {
+            dropOnto(edit, data);
+        } else {
+            QApplication::clipboard()->setMimeData(data);
+            edit.paste();
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(edit.toPlainText() == c.note);
+        EXPECT_FALSE(edit.document()->isModified());
+        EXPECT_FALSE(edit.document()->isUndoAvailable());
+        EXPECT_FALSE(edit.isBounded());
+        if (!c.drop) {
+            EXPECT_TRUE(QApplication::clipboard()->text() == clipboardText);
+        }
+        const std::vector<platform::MessageBoxSpec> boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("This Text Is Too Long to Be Put into a Note Here ..."));
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1,048,576 characters")));
+        EXPECT_EQ(boxes[0].text, platform::RichTextEdit::tooLongText());
+    }
+}
+
+// A large paste inside the bounds goes in whole, in its formats, and the event loop goes on
+// meanwhile: the note's new text is made on a worker and given to the area as a changed text (it
+// is not a text shown), the caret at the start of the insertion. Undo right after it gives the
+// note back as it was, and the edits before it can still be undone.
+TEST(RichTextEdit, ALargePasteGoesInWholeWhileTheEventLoopGoesOnAndUndoGivesTheNoteBack) {
+    const QString lines = linesOf(200'000);
+    const QString paragraph = QStringLiteral("word ").repeated(200'000);
+    QTextDocument richExpected;
+    platform::readRtf(rtfParagraphs(100'000, 24), &richExpected);
+    const struct {
+        const char* name;
+        std::function<QMimeData*()> data;
+        QString inserted;
+    } cases[] = {
+        {"200,000 lines", [&] { return plainData(lines); }, lines},
+        {"a paragraph of a million characters", [&] { return plainData(paragraph); }, paragraph},
+        {"rich text of 100,000 paragraphs", [] { return rtfData(rtfParagraphs(100'000, 24)); },
+         richExpected.toPlainText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::presenter().clear();
+        platform::RichTextEdit edit;
+        edit.resize(400, 300);
+        edit.showPlainText(QStringLiteral("before after"), {});
+        int shown = 0;
+        QObject::connect(&edit, &platform::RichTextEdit::textShown, [&shown] { ++shown; });
+        QTextCursor caret(edit.document());
+        caret.setPosition(7);
+        edit.setTextCursor(caret);
+        QTest::keyClicks(&edit, QStringLiteral("typed "));
+        ASSERT_EQ(edit.toPlainText(), QStringLiteral("before typed after"));
+
+        QApplication::clipboard()->setMimeData(c.data());
+        int turns = 0;
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&turns] { ++turns; });
+        ticks.start();
+        edit.paste();
+        ticks.stop();
+        EXPECT_GT(turns, 0) << "the event loop went on while the text was made";
+        EXPECT_TRUE(testsupport::presenter().boxes().empty());
+        EXPECT_TRUE(edit.toPlainText() ==
+                    QStringLiteral("before typed ") + c.inserted + QStringLiteral("after"));
+        EXPECT_EQ(edit.textCursor().position(), 13);
+        EXPECT_FALSE(edit.isBounded());
+        EXPECT_EQ(shown, 0) << "a changed text, not one shown";
+        EXPECT_TRUE(edit.document()->isModified());
+        if (c.name == std::string_view("rich text of 100,000 paragraphs")) {
+            const QTextBlock bold = edit.document()->findBlockByNumber(1);
+            EXPECT_EQ(bold.text(), QStringLiteral("bold 1"));
+            EXPECT_TRUE(bold.begin().fragment().charFormat().fontWeight() >= QFont::Bold);
+        }
+
+        edit.undo();
+        QApplication::processEvents();
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("before typed after"));
+        EXPECT_EQ(edit.textCursor().position(), 13);
+        for (int step = 0; step < 20 && edit.document()->isUndoAvailable(); ++step) {
+            edit.undo();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("before after"));
+    }
 }
