@@ -61,10 +61,16 @@ QuitInput& quitInput() {
 std::atomic<bool> gQuitRequested = false;
 // Waits under way, nested.
 int gWaits = 0;
-// The level of the event loop whose turn a wait runs now (-1: none): input delivered at that
-// level is the wait's to take. A loop that something run by the turn starts of its own (a
-// message box) is a level deeper, and takes its input as ever.
+// The level of the event loop whose turn a wait runs now (-1: none), and the depth of the
+// deliveries under way then: input the turn delivers itself is the wait's to take. What a
+// handler run by the turn sends is a delivery deeper, and a loop that such a handler starts of
+// its own (a message box) a level deeper: their input goes on as ever.
 int gTurnLevel = -1;
+int gTurnDepth = 0;
+// The deliveries on each thread, counted by the application object (when there is none, the
+// loop's level alone tells).
+thread_local int tDeliveries = 0;
+std::atomic<bool> gDeliveriesCounted = false;
 
 // What the window system sends for the user's hands: the events an event loop holds back when
 // it runs without user input. A drag and drop is one too.
@@ -115,7 +121,8 @@ bool isQuitKey(const QKeyEvent* key) {
 class WaitInput : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (gTurnLevel < 0 || QThread::currentThread()->loopLevel() != gTurnLevel)
+        if (gTurnLevel < 0 || QThread::currentThread()->loopLevel() != gTurnLevel ||
+            (gDeliveriesCounted && tDeliveries != gTurnDepth + 1))
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -132,7 +139,6 @@ protected:
         default:
             break;
         }
-        // What the program sends itself (a window it closes, a key of its own) goes on.
         if (!event->spontaneous() || !isUserInput(event->type()))
             return false;
         if (event->type() == QEvent::KeyPress && isQuitKey(static_cast<QKeyEvent*>(event))) {
@@ -161,7 +167,8 @@ void watchInput() {
 
 // One turn of a wait on the GUI thread: its input is taken.
 void takeInputTurn() {
-    const QScopedValueRollback<int> turn(gTurnLevel, QThread::currentThread()->loopLevel());
+    const QScopedValueRollback<int> level(gTurnLevel, QThread::currentThread()->loopLevel());
+    const QScopedValueRollback<int> depth(gTurnDepth, tDeliveries);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -211,6 +218,19 @@ void sForgetQuitRequest() {
 
 bool fWaiting() {
     return gWaits > 0;
+}
+
+EventDelivery::EventDelivery() {
+    gDeliveriesCounted.store(true, std::memory_order_relaxed);
+    ++tDeliveries;
+}
+
+EventDelivery::~EventDelivery() {
+    --tDeliveries;
+}
+
+int EventDelivery::fDepth() {
+    return tDeliveries;
 }
 
 } // namespace platform

@@ -80,4 +80,17 @@ void sForgetQuitRequest();
 // True while a wait is under way (also while what its turn delivers runs).
 bool fWaiting();
 
+// Kept by the application object around the delivery of every event (its notify), so that a
+// wait tells what the window system sends it (a key, the close box) from what a handler that
+// its turn runs sends itself (a window it closes goes to Qt's window system as well).
+class EventDelivery {
+public:
+    EventDelivery();
+    ~EventDelivery();
+    EventDelivery(const EventDelivery&) = delete;
+    EventDelivery& operator=(const EventDelivery&) = delete;
+    // How many events are being delivered on this thread, one inside the other.
+    static int fDepth();
+};
+
 } // namespace platform

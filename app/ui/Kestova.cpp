@@ -10,7 +10,6 @@
 #include "platform/Worker.h"
 
 #include <QAbstractEventDispatcher>
-#include <QScopedValueRollback>
 #include <QThread>
 #include <QWindow>
 #include <cstdlib>
@@ -89,7 +88,7 @@ void Kestova::handleEscaped(const QString& text) {
 bool Kestova::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     {
-        const QScopedValueRollback<int> delivering(m_delivering, m_delivering + 1);
+        const platform::EventDelivery delivering;
         try {
             handled = QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
@@ -98,7 +97,7 @@ bool Kestova::notify(QObject* receiver, QEvent* event) {
             handleEscaped(QStringLiteral("Unknown exception"));
         }
     }
-    if (m_delivering == 0)
+    if (platform::EventDelivery::fDepth() == 0 && QThread::currentThread() == thread())
         sAfterHandlers();
     return handled;
 }
@@ -122,7 +121,7 @@ void Kestova::sAfterHandlers() {
 void Kestova::sQuitAsked() {
     // Delivered inside a handler that turns the event loop (a loop's yield), it waits for the
     // end of that handler: sAfterHandlers posts it again.
-    if (m_delivering != 1 || platform::fWaiting() || !platform::fQuitRequested())
+    if (platform::EventDelivery::fDepth() != 1 || platform::fWaiting() || !platform::fQuitRequested())
         return;
     platform::sForgetQuitRequest();
     mMenu::fDispatch(QStringLiteral("FileQuit"));

@@ -50,9 +50,6 @@ private:
     void sAfterHandlers();
     void sQuitAsked();
 
-    // How many events are being delivered, one inside the other (a handler that turns the
-    // event loop, a wait's turn).
-    int m_delivering = 0;
     bool m_quitPosted = false;
 };
 

@@ -45,6 +45,8 @@ class QuitDuringAWaitTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // No work of an earlier test is left for a hold to take for this one's.
+        platform::workerPool()->waitForDone();
         const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
         other = addItem(inbox, QStringLiteral("Other"), storedBody("other"));
         longNote = addItem(inbox, QStringLiteral("Long"), storedBody(longbodies::rtf()));
@@ -132,6 +134,8 @@ TEST_F(QuitDuringAWaitTest, QuitAskedWhileALongNoteIsReadGivesTheReadingUpAndEnd
                              else
                                  windowsystem::typeKey(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
                          });
+        // The reading given up has ended on its worker.
+        platform::workerPool()->waitForDone();
         EXPECT_TRUE(hold.released) << "the reading was not given up";
         EXPECT_EQ(m_quitStatus, QList<int>{0});
         EXPECT_TRUE(afterTheHandler) << "the quit ran inside the wait";

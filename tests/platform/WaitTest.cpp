@@ -231,6 +231,27 @@ TEST(Wait, AnEventLoopStartedMeanwhileTakesItsInputAsEver) {
     EXPECT_GE(handledInTheLoop, 1);
 }
 
+// What a handler run by the wait does itself goes on: a window it closes (which Qt sends
+// through its window system as the close box does) closes, and a key it sends arrives.
+TEST(Wait, WhatAHandlerRunMeanwhileDoesItselfGoesOn) {
+    InputCounter counter;
+    counter.showActive();
+    QWidget closing;
+    closing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&closing));
+    bool over = false;
+    bool closed = false;
+    QTimer::singleShot(0, &counter, [&] {
+        closed = closing.close();
+        QTest::keyClick(&counter, Qt::Key_A);
+        over = true;
+    });
+    platform::waitWithoutUserInputUntil([&] { return over; });
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(closing.isVisible());
+    EXPECT_EQ(counter.handled, 2); // the key pressed and let go
+}
+
 // Before the application object goes, every reading under way on the workers is given up
 // (it looks at fWorkGivenUp between its steps) and the workers are waited for; work that is
 // no reading is never given up.
