@@ -297,8 +297,8 @@ TEST(RtfReader, FuzzSeedsReachAFixedPoint) {
     }
 }
 
-// A reading on a worker that is given up stops within a few pages of paragraphs, keeping what
-// it read; the same reading elsewhere reads the whole text.
+// A reading on a worker that is given up stops reading and writing within a few pages of
+// paragraphs; the same work elsewhere reads and writes the whole text.
 TEST(RtfReader, AReadingGivenUpStopsEarly) {
     QByteArray rtf = "{\\rtf1\\ansi ";
     for (int i = 0; i < 100'000; ++i)
@@ -307,6 +307,8 @@ TEST(RtfReader, AReadingGivenUpStopsEarly) {
     QTextDocument whole;
     platform::readRtf(rtf, &whole);
     EXPECT_EQ(whole.blockCount(), 100'001);
+    const qsizetype written = platform::writeRtf(whole).size();
+    EXPECT_GT(written, rtf.size() / 2);
 
     const std::atomic<bool> givenUp = true;
     const platform::ReadingOnWorker reading(&givenUp);
@@ -314,4 +316,5 @@ TEST(RtfReader, AReadingGivenUpStopsEarly) {
     platform::readRtf(rtf, &stopped);
     EXPECT_GE(stopped.blockCount(), 1);
     EXPECT_LE(stopped.blockCount(), 1025);
+    EXPECT_LT(platform::writeRtf(whole).size(), written / 50);
 }
