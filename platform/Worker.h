@@ -32,7 +32,7 @@ bool fWorkGivenUp();
 
 // Marks the work of a reading on the worker that runs it, for as long as it lives: the
 // reading is given up when `givenUp` is set (nullptr: only by the program's end). It runs the
-// test hold first (setReadingHold).
+// test hold first (setWorkHold).
 class ReadingOnWorker {
 public:
     explicit ReadingOnWorker(const std::atomic<bool>* givenUp);
