@@ -69,10 +69,10 @@ ItemEditor::BodyToShow ItemEditor::fBodyToShow(const QString& stored) {
     return body;
 }
 
-ItemEditor::BodyToShow ItemEditor::fBodyToShowWaiting(const QString& stored) {
+std::optional<ItemEditor::BodyToShow> ItemEditor::fBodyToShowWaiting(const QString& stored) {
     if (stored.size() < platform::kLargeText)
         return fBodyToShow(stored);
-    return platform::waitForWorker([stored] { return fBodyToShow(stored); });
+    return platform::waitForReadingOnWorker([stored] { return fBodyToShow(stored); });
 }
 
 ItemEditor::ReadRow ItemEditor::fRead(int32_t key, bool decode, const QString& held) {
@@ -96,28 +96,35 @@ ItemEditor::ReadRow ItemEditor::fRead(int32_t key, bool decode, const QString& h
     }
     // A large row (or one whose size could not be told) is read, decoded and compared on a
     // worker, on a read-only connection of its own: the event loop goes on meanwhile, without
-    // user input.
-    ReadRow read = platform::waitForWorker([datafile = mItemReadOnly::fVaultDatafile(), key, decode, held] {
-        mItemReadOnly::StoredRow stored = mItemReadOnly::fReadStoredRow(datafile, key);
-        ReadRow read;
-        read.error = stored.error;
-        switch (stored.result) {
-        case mItemReadOnly::StoredBody::Result::Read:
-            read.result = Result::Read;
-            read.row = std::move(stored.row);
-            if (decode)
-                read.body = fBodyToShow(read.row.data);
-            read.sameBody = !held.isNull() && read.row.data == held;
-            break;
-        case mItemReadOnly::StoredBody::Result::NoSuchItem:
-            read.result = Result::NoSuchItem;
-            break;
-        case mItemReadOnly::StoredBody::Result::Failed:
-            read.result = Result::Failed;
-            break;
-        }
-        return read;
-    });
+    // user input. Quit asked meanwhile gives the read up.
+    std::optional<ReadRow> onWorker =
+        platform::waitForReadingOnWorker([datafile = mItemReadOnly::fVaultDatafile(), key, decode, held] {
+            mItemReadOnly::StoredRow stored = mItemReadOnly::fReadStoredRow(datafile, key);
+            ReadRow read;
+            read.error = stored.error;
+            switch (stored.result) {
+            case mItemReadOnly::StoredBody::Result::Read:
+                read.result = Result::Read;
+                read.row = std::move(stored.row);
+                if (decode)
+                    read.body = fBodyToShow(read.row.data);
+                read.sameBody = !held.isNull() && read.row.data == held;
+                break;
+            case mItemReadOnly::StoredBody::Result::NoSuchItem:
+                read.result = Result::NoSuchItem;
+                break;
+            case mItemReadOnly::StoredBody::Result::Failed:
+                read.result = Result::Failed;
+                break;
+            }
+            return read;
+        });
+    if (!onWorker) {
+        ReadRow givenUp;
+        givenUp.result = Result::GivenUp;
+        return givenUp;
+    }
+    ReadRow& read = *onWorker;
     const auto result = read.result == Result::Read         ? mItemReadOnly::StoredBody::Result::Read
                         : read.result == Result::NoSuchItem ? mItemReadOnly::StoredBody::Result::NoSuchItem
                                                             : mItemReadOnly::StoredBody::Result::Failed;
@@ -146,6 +153,10 @@ bool ItemEditor::fLoad(int32_t key) {
         return true;
     case ReadRow::Result::NoSuchItem:
         return false;
+    case ReadRow::Result::GivenUp:
+        // Quit was asked: the editor holds no item, and the program is about to end.
+        sClear();
+        return false;
     case ReadRow::Result::Failed:
         break;
     }
@@ -167,10 +178,14 @@ ItemEditor::Renewal ItemEditor::fTakeRenewedRow(int32_t key) {
         sClear();
         return Renewal::Deleted;
     case ReadRow::Result::Failed:
-        // An edit is never let go of for a read that failed.
+    case ReadRow::Result::GivenUp:
+        // An edit is never let go of for a read that failed or was given up.
         if (unsaved)
             return Renewal::NotHeld;
-        sReadFailed(read.error);
+        if (read.result == ReadRow::Result::GivenUp)
+            sClear();
+        else
+            sReadFailed(read.error);
         return Renewal::ReadFailed;
     case ReadRow::Result::Read:
         break;
@@ -209,27 +224,37 @@ bool ItemEditor::fStoredEncrypted() const {
 }
 
 void ItemEditor::sShow() {
-    sPutRowInFields();
+    if (!sPutRowInFields())
+        return;
     // The encrypted form is locked: one key would leave a cipher text that no secret decrypts.
     m_fields.sSetEnabled(true);
     m_fields.sSetTextLocked(fStoredEncrypted());
 }
 
-void ItemEditor::sPutRowInFields() {
+bool ItemEditor::sPutRowInFields() {
     // Decoded before anything is put in place (on a worker for a large body, unless the worker
     // that read the row did it).
-    const BodyToShow body =
-        m_decoded ? *std::exchange(m_decoded, std::nullopt) : fBodyToShowWaiting(m_row.data);
-    m_encryptedOf = m_row.data;
-    m_encrypted = body.encrypted;
-    m_fields.sSetTitle(m_row.title);
-    if (body.rtf)
-        m_fields.sSetRtf(body.rtfBytes);
-    else
-        m_fields.sSetPlainText(body.plain);
+    const std::optional<BodyToShow> body =
+        m_decoded ? std::exchange(m_decoded, std::nullopt) : fBodyToShowWaiting(m_row.data);
+    if (body) {
+        m_encryptedOf = m_row.data;
+        m_encrypted = body->encrypted;
+        m_fields.sSetTitle(m_row.title);
+        if (body->rtf)
+            m_fields.sSetRtf(body->rtfBytes);
+        else
+            m_fields.sSetPlainText(body->plain);
+    }
+    // Quit asked while the body was decoded or read into the text area gave that up: the
+    // editor holds no item, so that the quit stores nothing of a text half shown.
+    if (!body || platform::fQuitRequested()) {
+        sClear();
+        return false;
+    }
     // The originals: the text as it now stands (nothing written), and the title.
     m_fields.sMarkTextShown();
     m_originalTitle = m_fields.fTitle();
+    return true;
 }
 
 void ItemEditor::sShowRow(ItemRow row) {
@@ -294,7 +319,8 @@ ItemEditor::Reverted ItemEditor::sRevert() {
     if (const std::optional<Reverted> stored = sShowWhatIsStoredNow())
         return *stored;
     // The item shown again as its stored row has it: its originals renewed with it.
-    sPutRowInFields();
+    if (!sPutRowInFields())
+        return Reverted::ReadFailed;
     sClearInPlace();
     m_fields.sSetTextLocked(fStoredEncrypted());
     return Reverted::Shown;

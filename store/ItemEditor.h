@@ -141,13 +141,15 @@ public:
     // Reads the item's row from the vault (a large one on a worker, its body decoded there for
     // sShow); false when none came back: the row kept as it was when the item is not there, and
     // when the read failed, that said and the editor holding no item (emptied, fields disabled).
+    // Quit asked while a large row is read gives the read up: the editor holds no item.
     bool fLoad(int32_t key);
     // What taking a row renewed elsewhere came to.
     enum class Renewal {
         NotHeld,     // another item or none is held, or the row could not be read while an edit is
                      // held: nothing changed
         ReadFailed,  // nothing was unsaved and the row could not be read: that was said, and the
-                     // editor holds no item (emptied, fields disabled)
+                     // editor holds no item (emptied, fields disabled); or its read was given up
+                     // for a Quit, and the editor holds no item without a word
         Shown,       // nothing was unsaved: the stored row is shown again
         Taken,       // the title and body are stored as the held row has them: its new token,
                      // category, contact and dates are taken, and the fields keep what was typed
@@ -171,6 +173,7 @@ public:
     void sClear();
     // Puts the row's title and stored body into the fields and records the originals. Both
     // fields are enabled, and the text is locked when the stored body is the encrypted form.
+    // Quit asked while a long body is read gives it up: the editor then holds no item.
     void sShow();
     // Holds `row`, read elsewhere, and shows it as sShow does.
     void sShowRow(ItemRow row);
@@ -181,7 +184,8 @@ public:
     // in place is dropped with it. The fields' enabled state stays (the grid view's fields
     // resting after a save stay so). An item saved in another window since it was shown is
     // shown as stored now (its new token with it), and one deleted there is let go of (the
-    // editor empty). A row that could not be read is said, and the editor holds no item.
+    // editor empty). A row that could not be read is said, and the editor holds no item, as
+    // it does without a word when Quit gave its reading up.
     enum class Reverted { Shown, Deleted, ReadFailed };
     Reverted sRevert();
 
@@ -239,14 +243,15 @@ private:
         bool encrypted = false;
     };
     static BodyToShow fBodyToShow(const QString& stored);
-    // The same, decoded on a worker for a large body.
-    static BodyToShow fBodyToShowWaiting(const QString& stored);
+    // The same, decoded on a worker for a large body: nothing when Quit was asked meanwhile.
+    static std::optional<BodyToShow> fBodyToShowWaiting(const QString& stored);
     // The item's row as the vault holds it now: a large one read on a worker (and, with
     // `decode`, its body decoded there), a smaller one on the vault connection. `held`, when
     // not null, is compared with the stored body (there too): `sameBody` says whether they are
     // equal.
     struct ReadRow {
-        enum class Result { Read, NoSuchItem, Failed };
+        // GivenUp: Quit was asked while the row was read on a worker.
+        enum class Result { Read, NoSuchItem, Failed, GivenUp };
         Result result = Result::Failed;
         ItemRow row;
         std::optional<BodyToShow> body;
@@ -267,8 +272,9 @@ private:
     // came of it; nothing when it was not.
     std::optional<Reverted> sShowWhatIsStoredNow();
     // Puts the row's title and stored body into the fields and takes them as the originals (a
-    // large body decoded on a worker, unless the read did that already).
-    void sPutRowInFields();
+    // large body decoded on a worker, unless the read did that already). False when Quit was
+    // asked meanwhile: the editor then holds no item.
+    bool sPutRowInFields();
     // The title or the text differs from what was shown.
     bool fFieldsChanged() const;
 

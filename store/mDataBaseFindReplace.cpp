@@ -220,23 +220,35 @@ void sRunOnOwnConnection(const QString& datafile, const QString& findText, const
         std::rethrow_exception(escaped);
 }
 
-// Sleeps up to kPollMs for `done`, then runs the event loop once without user input when on
-// the thread that started the run; other threads only sleep.
+// Other threads sleep up to kPollMs for `done`; the thread that started the run waits for it
+// on the GUI thread's one wait, which turns the event loop without user input, sleeping up to
+// kPollMs for `done` between its turns and showing how far the run is.
 template <typename Done> void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
-    state().changed.wait_for(lock, std::chrono::milliseconds(kPollMs), done);
-    if (done() || QThread::currentThread() != state().startedBy)
+    if (QThread::currentThread() != state().startedBy) {
+        state().changed.wait_for(lock, std::chrono::milliseconds(kPollMs), done);
         return;
-    RunState& s = state();
-    const FindReplaceProgress* progress = s.running && s.outcome ? s.progress : nullptr;
-    const int64_t searched = progress ? s.outcome->searched.load() : -1;
-    const int64_t total = progress ? s.outcome->total.load() : 0;
-    const bool tell = progress && *progress && searched != s.shown;
-    if (tell)
-        s.shown = searched;
+    }
     lock.unlock();
-    if (tell)
-        (*progress)(searched, total);
-    platform::yieldNowWithoutUserInput();
+    platform::waitWithoutUserInputUntil(
+        [&] {
+            const std::lock_guard turn(state().mutex);
+            return done();
+        },
+        [&] {
+            std::unique_lock turn(state().mutex);
+            if (state().changed.wait_for(turn, std::chrono::milliseconds(kPollMs), done))
+                return;
+            RunState& s = state();
+            const FindReplaceProgress* progress = s.running && s.outcome ? s.progress : nullptr;
+            const int64_t searched = progress ? s.outcome->searched.load() : -1;
+            const int64_t total = progress ? s.outcome->total.load() : 0;
+            const bool tell = progress && *progress && searched != s.shown;
+            if (tell)
+                s.shown = searched;
+            turn.unlock();
+            if (tell)
+                (*progress)(searched, total);
+        });
     lock.lock();
 }
 

@@ -9,6 +9,12 @@
 // Every event handler runs inside notify(), which is the last-resort guard: an exception
 // that escapes a handler shows the "Error: 1999" box and then ends the program with a
 // non-zero status.
+//
+// Quit asked during a wait (platform::waitWithoutUserInputUntil: the Quit key in any window, or
+// the main window's close box) is a request, which the application object acts on from the
+// event loop once no handler runs any more: the Quit command then runs as the menu's does (a
+// save or a find and replace's commit under way has completed by then). Before it goes, the
+// application object gives up the readings still under way and waits for the workers.
 class Kestova : public QApplication, public KestovaState {
     Q_OBJECT
 public:
@@ -39,6 +45,12 @@ public:
 private:
     bool sStartup();
     void handleEscaped(const QString& text);
+    // Once the event loop has delivered an event and no handler runs: a Quit asked during a
+    // wait is acted on, from the event loop's next turn.
+    void sAfterHandlers();
+    void sQuitAsked();
+
+    bool m_quitPosted = false;
 };
 
 // The application object.

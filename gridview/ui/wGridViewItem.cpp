@@ -163,6 +163,8 @@ bool wGridView::fLoadCurrentItem(int32_t key) {
 
 void wGridView::sDisplaySelectedItem() {
     sDrawItemAsRTF();
+    if (!m_editor->row().fIsStored())
+        return; // Quit asked while the item was read gave the reading up: nothing is shown
     m_editor->sClearInPlace();
     sBuildDocuments4Item(m_editor->row().pk);
 }

@@ -40,6 +40,8 @@ void wMain::sDrawItemAsRTF() {
 
 void wMain::sDisplaySelectedItem() {
     sDrawItemAsRTF();
+    if (!m_editor->row().fIsStored())
+        return; // Quit asked while the item was read gave the reading up: nothing is shown
     sLogMessage(QStringLiteral("Viewing: Record ID - ") + m_editor->row().pk);
     m_editor->sClearInPlace();
     sBuildDocuments4Item(m_editor->row().pk);

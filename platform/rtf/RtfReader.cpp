@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/Worker.h"
 #include "platform/rtf/RtfInterpreter.h"
 
 #include <QTextBlock>
@@ -29,6 +30,9 @@ public:
         buffer_.append(QChar(c));
     }
     void paragraph(qsizetype, qsizetype, const State& st) {
+        // A reading on a worker given up ends here, every so many paragraphs.
+        if (++paragraphs_ % kParagraphsBetweenLooks == 0 && fWorkGivenUp())
+            throw GivenUp();
         blockAlign_ = st.align;
         flush();
         applyAlign();
@@ -114,8 +118,12 @@ private:
         currentAlign_ = blockAlign_;
     }
 
+    struct GivenUp {};
+    static constexpr qsizetype kParagraphsBetweenLooks = 1024;
+
     QTextCursor& cursor_;
     const Tables& tables_;
+    qsizetype paragraphs_ = 0;
     QString buffer_;
     bool hasRun_ = false;
     Key runKey_{};
@@ -156,7 +164,7 @@ template <class Source> void read(Source rtf, QTextDocument* doc) {
         interpreter.run();
         builder.finish();
     } catch (...) {
-        // Out of memory on a monstrous input: keep what was read.
+        // Out of memory on a monstrous input, or a reading given up: keep what was read.
     }
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfWriter.h"
 
+#include "platform/Worker.h"
 #include "platform/rtf/RtfEscape.h"
 
 #include <QHash>
@@ -149,6 +150,8 @@ class Writer {
 public:
     explicit Writer(const RtfDefaults& defaults) : defaults_(defaults) {}
 
+    static constexpr qsizetype kBlocksBetweenLooks = 1024;
+
     QByteArray write(const QTextDocument& doc) {
         // The runs are written first, into a buffer bounded by the text's size that never
         // grows, so that the tables hold exactly what the written runs use, numbered in order
@@ -164,7 +167,12 @@ public:
         }
         QByteArray runs;
         runs.reserve(bound);
+        qsizetype blocks = 0;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            // A reading on a worker given up ends here, every so many paragraphs: what was
+            // written is not used.
+            if (++blocks % kBlocksBetweenLooks == 0 && fWorkGivenUp())
+                break;
             if (block != doc.begin())
                 writeParagraphEnd(runs);
             const Align align = alignOf(block);

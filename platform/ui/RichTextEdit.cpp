@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QtGui/private/qtextdocumentlayout_p.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -394,7 +395,8 @@ struct RtfReading {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    bool dropped = false;
+    // Also what gives the worker's reading up (fWorkGivenUp).
+    std::atomic<bool> dropped = false;
     std::unique_ptr<QTextDocument> doc;
     QByteArray rtf;
     RtfDefaults defaults;
@@ -598,17 +600,27 @@ void RichTextEdit::waitForReading() {
     const std::shared_ptr<RtfReading> reading = m_reading;
     if (!reading)
         return;
-    for (;;) {
-        {
-            std::unique_lock lock(reading->mutex);
-            if (reading->finished.wait_for(lock, std::chrono::milliseconds(5), [&] { return reading->done; }))
-                break;
-        }
-        yieldNowWithoutUserInput();
-        if (m_reading != reading)
-            return; // a later text took this one's place while it was read
+    const auto done = [&] {
+        const std::lock_guard lock(reading->mutex);
+        return reading->done;
+    };
+    waitWithoutUserInputUntil([&] { return m_reading != reading || done() || fQuitRequested(); },
+                              [&] {
+                                  std::unique_lock lock(reading->mutex);
+                                  reading->finished.wait_for(lock, std::chrono::milliseconds(5),
+                                                             [&] { return reading->done; });
+                              });
+    if (m_reading != reading)
+        return; // a later text took this one's place while it was read (or it was taken meanwhile)
+    if (done()) {
+        takeReading();
+        return;
     }
-    takeReading();
+    // Quit was asked: the reading is given up, and the area holds no text.
+    dropReading();
+    m_fill = nullptr;
+    leaveBounded();
+    clear();
 }
 
 void RichTextEdit::loadRtf(const QByteArray& rtf) {
@@ -666,6 +678,9 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
     const QFont font = document()->defaultFont();
     QThread* const gui = thread();
     workerPool()->start([this, reading, fill = std::move(fill), font, gui, plain, plainStyle] {
+        const ReadingOnWorker marked(&reading->dropped);
+        if (fWorkGivenUp())
+            return;
         auto doc = std::make_unique<QTextDocument>();
         doc->setDefaultFont(font);
         QByteArray written;
@@ -688,6 +703,8 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
         }
         if (!toBounded) {
             fill(doc.get());
+            if (fWorkGivenUp())
+                return; // what was read so far goes with the worker's document
             if (reading->writes)
                 written = writeRtf(*doc, reading->defaults);
             // A text the rich layout cannot hold is made the bounded form's document here.

@@ -61,7 +61,8 @@ public:
     QByteArray toRtfWaiting() const;
     // Replaces the styled text with the RTF `rtf` and returns once it is shown. RTF of
     // kLargeText bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
-    // (user input waits).
+    // (no user input reaches a handler; Quit asked meanwhile gives the reading up, and the
+    // area is left empty).
     void setRtf(const QByteArray& rtf);
     // Replaces the styled text with plain text of about `size` characters that takes time to
     // make, and returns once it is shown: from kLargeText characters on, `make` runs on the worker
@@ -183,7 +184,8 @@ private:
     // Reads the text shown again, into the bounded form.
     void moveToBounded();
     // Waits for the reading under way, if any, and puts its document in place; timers and
-    // paints go on meanwhile, user input waits.
+    // paints go on meanwhile, no user input reaches a handler (platform/Wait.h). Quit asked
+    // meanwhile gives the reading up: the area is then left empty.
     void waitForReading();
     // Gives up the reading under way, if any.
     void dropReading();

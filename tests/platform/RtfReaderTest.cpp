@@ -1,11 +1,13 @@
 #include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
+#include "platform/Worker.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace rtftest;
@@ -293,4 +295,26 @@ TEST(RtfReader, FuzzSeedsReachAFixedPoint) {
         platform::readRtf(normal, &again);
         EXPECT_EQ(platform::writeRtf(again), normal);
     }
+}
+
+// A reading on a worker that is given up stops reading and writing within a few pages of
+// paragraphs; the same work elsewhere reads and writes the whole text.
+TEST(RtfReader, AReadingGivenUpStopsEarly) {
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 100'000; ++i)
+        rtf += "a short paragraph\\par\n";
+    rtf += "the end}";
+    QTextDocument whole;
+    platform::readRtf(rtf, &whole);
+    EXPECT_EQ(whole.blockCount(), 100'001);
+    const qsizetype written = platform::writeRtf(whole).size();
+    EXPECT_GT(written, rtf.size() / 2);
+
+    const std::atomic<bool> givenUp = true;
+    const platform::ReadingOnWorker reading(&givenUp);
+    QTextDocument stopped;
+    platform::readRtf(rtf, &stopped);
+    EXPECT_GE(stopped.blockCount(), 1);
+    EXPECT_LE(stopped.blockCount(), 1025);
+    EXPECT_LT(platform::writeRtf(whole).size(), written / 50);
 }
