@@ -177,7 +177,9 @@ void sAfterFindReplace(QObject* context, std::function<void()> then);
 // Waits until the running find and replace has ended; at once when none runs. On the thread
 // that started it the event loop runs meanwhile, without user input; another thread blocks.
 // The vault connection's statements (fSelect, fExecute, fReadItemsView1) call it first, so a
-// read of a timer or a queued call waits for the commit instead of SQLite's lock.
+// read of a timer or a queued call waits for the commit instead of SQLite's lock. Before its
+// worker begins, a run waits for the readings under way on connections of their own, turning
+// the event loop: a statement made from that loop goes on at once (the run begins after it).
 void sWaitForFindReplace();
 
 // The words that say why a statement on the vault failed where the user can act on it, each
