@@ -7,13 +7,14 @@
 // view's refresh.
 //
 // FindReplaceGapLargeNotes (three notes of about 20 MB of RTF and a small one, one match
-// each) and FindReplaceGapItems (100,000 items of about 2 KB, every hundredth a match): the
-// longest wait of a 5 ms timer beside the press, from the press until the result, the
-// notices and the grid view's refresh are done, against the same timer in a bare event loop
-// as long (goal at most 250 ms). FindReplaceLargeNotesAgainstStreamingSearch and
-// FindReplaceItemsAgainstStreamingSearch: the press against the same bodies streamed from
-// the datafile with bare SQLite, each decoded from Base64 and searched without regard to
-// case with Qt for every occurrence, as a replace must find them all (goal: ratio at most 2).
+// each) and FindReplaceGapItems (100,000 items of about 2 KB, every one a match, so every
+// item is rewritten and told of): the longest wait of a 5 ms timer beside the press, from the
+// press until the result, the notices and the grid view's refresh are done, against the same
+// timer in a bare event loop as long (goal at most 250 ms). FindReplaceLargeNotesAgainst-
+// StreamingSearch and FindReplaceItemsAgainstStreamingSearch (the 100,000 items, every
+// hundredth a match): the press against the same bodies streamed from the datafile with bare
+// SQLite, each decoded from Base64 and searched without regard to case with Qt for every
+// occurrence, as a replace must find them all (goal: ratio at most 2).
 //
 // Run: scripts/bench FindReplace (or build/bench/bin/bench_findreplace_window [FILTER]).
 // Everything lives in a temporary folder; message boxes are recorded, and any box ends the
@@ -84,11 +85,19 @@ void makeVault(const QString& base, int items) {
     AppState().pDB.commit();
 }
 
+// What a press replaces: each press swaps `word` and `other`, so every press rewrites the same
+// `matches` items.
+struct Swap {
+    QString word;
+    QString other;
+    int matches = 0;
+};
+
 // The press on the window against the bodies streamed, decoded and searched with the bare
-// libraries, and its longest wait against the bare event loop's, on the vault logged on now.
-// Each press swaps `word` and `other`, so every press rewrites the same `matches` items.
+// libraries (the press swapping `forRatio`), and its longest wait against the bare event
+// loop's (swapping `forGap`), on the vault logged on now.
 void measureAgainstStreamingSearch(const std::string& gapName, const std::string& ratioName, long long n,
-                                   const QString& word, const QString& other, int matches) {
+                                   const Swap& forGap, const Swap& forRatio) {
     const bool gap = bench::selected(gapName, n);
     const bool ratio = bench::selected(ratioName, n);
     if (!gap && !ratio)
@@ -98,14 +107,14 @@ void measureAgainstStreamingSearch(const std::string& gapName, const std::string
     mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
     wFindReplace* window = wFindReplace::instance();
     QApplication::processEvents();
-    const QString expected = QStringLiteral("Records Updated: %1").arg(matches);
     bool forward = true;
+    const Swap* swap = &forGap;
     auto press = [&] {
-        window->txtFind->setText(forward ? word : other);
-        window->txtReplace->setText(forward ? other : word);
+        window->txtFind->setText(forward ? swap->word : swap->other);
+        window->txtReplace->setText(forward ? swap->other : swap->word);
         forward = !forward;
         window->btnReplace->click();
-        if (window->sttInfo->text() != expected)
+        if (window->sttInfo->text() != QStringLiteral("Records Updated: %1").arg(swap->matches))
             bench::fail("the window shows " + window->sttInfo->text().toStdString());
     };
     const std::string datafile = QDir::toNativeSeparators(AppState().pDB.databaseName()).toStdString();
@@ -116,7 +125,7 @@ void measureAgainstStreamingSearch(const std::string& gapName, const std::string
         bench::check(sqlite3_prepare_v2(db, "SELECT vau_pk, vau_data FROM bas_vau_main ORDER BY vau_pk", -1,
                                         &s, nullptr),
                      db, "prepare");
-        const QString find = forward ? word : other;
+        const QString find = forward ? swap->word : swap->other;
         int found = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
@@ -128,7 +137,7 @@ void measureAgainstStreamingSearch(const std::string& gapName, const std::string
         }
         sqlite3_finalize(s);
         sqlite3_close(db);
-        if (found != matches)
+        if (found != swap->matches)
             bench::fail("the streaming search found " + std::to_string(found));
     };
     if (gap) {
@@ -139,6 +148,8 @@ void measureAgainstStreamingSearch(const std::string& gapName, const std::string
         std::fflush(stdout);
     }
     if (ratio) {
+        swap = &forRatio;
+        forward = true;
         const int turns = n <= 3 ? 3 : 5;
         const bench::FigurePair pair = bench::measureInTurns(press, streamingSearch, turns, 1);
         bench::print(ratioName, n, pair.a, &pair.b);
@@ -178,12 +189,13 @@ void largeNotes(const QString& base) {
                                small) <= 0)
         fail("cannot insert a note");
     AppState().pDB.commit();
-    measureAgainstStreamingSearch(gapName, ratioName, 3, QStringLiteral("alpha"), QStringLiteral("omega"), 4);
+    const Swap alpha{QStringLiteral("alpha"), QStringLiteral("omega"), 4};
+    measureAgainstStreamingSearch(gapName, ratioName, 3, alpha, alpha);
     AppState().pDB.close();
 }
 
-// 100,000 items of about 2 KB (the benchmarks' generated vault): every hundredth holds
-// "zebraword".
+// 100,000 items of about 2 KB (the benchmarks' generated vault): each ends in "Item" and its
+// number, every hundredth holds "zebraword".
 void manyItems(const QString& base) {
     constexpr int kMany = 100000;
     const std::string gapName = "FindReplaceGapItems";
@@ -196,8 +208,9 @@ void manyItems(const QString& base) {
     bench::makeVault(datafile.toStdString(), kMany);
     if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
         fail("logon failed");
-    measureAgainstStreamingSearch(gapName, ratioName, kMany, QStringLiteral("zebraword"),
-                                  QStringLiteral("yakword"), kMany / bench::kMatchEvery);
+    measureAgainstStreamingSearch(
+        gapName, ratioName, kMany, {QStringLiteral("Item"), QStringLiteral("Entry"), kMany},
+        {QStringLiteral("zebraword"), QStringLiteral("yakword"), kMany / bench::kMatchEvery});
     AppState().pDB.close();
 }
 

@@ -255,26 +255,43 @@ void GridItemRows::fCopyFrom(const GridItemRows& other) {
         m_rows.push_back(other.at(i));
 }
 
-bool GridItemRows::fFillFromStore(const std::function<void()>& yield) {
-    clear();
-    m_rows.reserve(
-        static_cast<size_t>(std::max(0, mDataBase::fCountRecords(QStringLiteral("bas_vau_main")))));
+bool GridItemRows::fFillFromStore(const std::function<void()>& yield, const std::function<void()>& replacing,
+                                  QSqlError* error) {
+    // The rows shown stay until the first row of the join is read: a vault that cannot be read
+    // (held by another program) leaves them as they were.
+    bool replaced = false;
+    const auto replace = [&] {
+        replaced = true;
+        clear();
+        if (replacing)
+            replacing();
+    };
     // Each body is kept as stored and decoded when its contents are first asked for (shown,
     // searched); the texts go into the store's blocks.
-    const bool ok = mDataBase::fReadItemsView1([&](const mDataBase::ItemView1Record& record) {
-        GridItemRow row;
-        row.itemPk = static_cast<int32_t>(record.itemPk);
-        row.categoryPk = static_cast<int32_t>(record.categoryPk);
-        row.itemCategoryPk = static_cast<int32_t>(record.itemCategoryPk);
-        row.category = sharedCategory(record.category);
-        row.dateUpdated.setUtf8(record.dateUpdated);
-        row.title = fNewText(record.title);
-        row.body = fNewBody(record.data, false);
-        m_rows.push_back(std::move(row));
-        if (yield)
-            yield(); // a budgeted yield: it lets the event loop run only every few ms
-    });
-    if (!ok)
+    const bool ok = mDataBase::fReadItemsView1(
+        [&](const mDataBase::ItemView1Record& record) {
+            if (!replaced) {
+                replace();
+                m_rows.reserve(static_cast<size_t>(
+                    std::max(0, mDataBase::fCountRecords(QStringLiteral("bas_vau_main")))));
+            }
+            GridItemRow row;
+            row.itemPk = static_cast<int32_t>(record.itemPk);
+            row.categoryPk = static_cast<int32_t>(record.categoryPk);
+            row.itemCategoryPk = static_cast<int32_t>(record.itemCategoryPk);
+            row.category = sharedCategory(record.category);
+            row.dateUpdated.setUtf8(record.dateUpdated);
+            row.title = fNewText(record.title);
+            row.body = fNewBody(record.data, false);
+            m_rows.push_back(std::move(row));
+            if (yield)
+                yield(); // a budgeted yield: it lets the event loop run only every few ms
+        },
+        error);
+    // An empty join empties the store; one that failed part way leaves no half of it.
+    if (ok && !replaced)
+        replace();
+    else if (!ok && replaced)
         clear();
     m_categories.clear();
     return ok;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QSqlError;
 class RecordSet;
 
 // A short text (a Date text) kept inside its row, so that copying or dropping a row does not
@@ -124,8 +125,11 @@ public:
 
     // Replaces the rows with the store's item/category join, one row per item whose
     // category exists, in the store's order; `yield` runs after every row (a budgeted
-    // yield). False when the read failed (the rows are then empty).
-    bool fFillFromStore(const std::function<void()>& yield = {});
+    // yield). The rows go only once the join can be read: `replacing` runs when they have
+    // gone, before the first new row. False when the read failed, its error in `error` (when
+    // given): the rows are then as they were when nothing could be read, else empty.
+    bool fFillFromStore(const std::function<void()>& yield = {}, const std::function<void()>& replacing = {},
+                        QSqlError* error = nullptr);
     // Replaces the rows with copies of the rows of `other`.
     void fCopyFrom(const GridItemRows& other);
 

@@ -21,11 +21,11 @@ QString fProgressText(int64_t searched, int64_t total) {
            QString::number(total) + QStringLiteral(" ...");
 }
 
-QString fFailureWarning(const QString& cannotWrite) {
+QString fFailureWarning(const QString& whyFailed) {
     QString text = QStringLiteral("Find and Replace Failed ...") + QLatin1Char('\r') +
                    QStringLiteral("The Vault Refused a Change: No Item Was Altered ...");
-    if (!cannotWrite.isEmpty())
-        text += QLatin1Char('\r') + cannotWrite;
+    if (!whyFailed.isEmpty())
+        text += QLatin1Char('\r') + whyFailed;
     return text;
 }
 

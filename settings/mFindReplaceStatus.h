@@ -17,10 +17,10 @@ QString fStatusText(int32_t n);
 // "Searching Items ..." before the count is known (total 0).
 QString fProgressText(int64_t searched, int64_t total);
 
-// The warning after a failed run (followed by `cannotWrite`, the store's text naming a vault
-// that cannot be written, when it gave one), and the one when an open item editor could not
-// save its edit (the run is then not made).
-QString fFailureWarning(const QString& cannotWrite = {});
+// The warning after a failed run (followed by `whyFailed`, the store's text that says why,
+// when it gave one), and the one when an open item editor could not save its edit (the run
+// is then not made).
+QString fFailureWarning(const QString& whyFailed = {});
 QString fUnsavedEditWarning();
 
 } // namespace mFindReplaceStatus

@@ -104,15 +104,24 @@ QString fCannotWriteText(const QSqlError& error) {
     return {};
 }
 
+namespace {
+// "Error Message: " and the database's words for the error, each word capitalised.
+QString fErrorMessageLine(const QSqlError& error) {
+    return QStringLiteral("Error Message: ") +
+           fTitleCase(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+} // namespace
+
+QString fCodeAndMessageLines(const QSqlError& error, int32_t code) {
+    return QStringLiteral("Error Code: ") + QString::number(code) + lineEnd() + fErrorMessageLine(error);
+}
+
 void sShowStatementError(const QString& label, const QSqlError& error, int32_t code) {
     if (const QString cannotWrite = fCannotWriteText(error); !cannotWrite.isEmpty()) {
         mCodeBaseExt::sDisplayWarningMessage(label + lineEnd() + cannotWrite);
         return;
     }
-    mCodeBaseExt::sDisplayWarningMessage(
-        label + lineEnd() + QStringLiteral("Error Code: ") + QString::number(code) + lineEnd() +
-        QStringLiteral("Error Message: ") +
-        fTitleCase(error.databaseText().isEmpty() ? error.text() : error.databaseText()));
+    mCodeBaseExt::sDisplayWarningMessage(label + lineEnd() + fCodeAndMessageLines(error, code));
 }
 
 int32_t fErrorCode(const QSqlError& error) {
@@ -186,17 +195,20 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
 std::optional<QSqlError> fExecuteOn(sqlite3* db, const QString& datafile, const QString& sql,
                                     const QVariantList& values, int* rowsAffected) {
     platform::SqlStatement statement(db, sql);
-    if (!statement.bind(values) || !statement.run()) {
-        const int extended = statement.failed() ? statement.extendedErrorCode() : 0;
-        const QString driverText = fIsReadOnlyResult(extended, datafile) ? kReadOnlyDriverText
-                                   : fIsMovedResult(extended)            ? kMovedDriverText
-                                                              : QStringLiteral("Unable to execute statement");
-        return QSqlError(driverText, statement.errorMessage(), QSqlError::StatementError,
-                         QString::number(statement.errorCode()));
-    }
+    if (!statement.bind(values) || !statement.run())
+        return fStatementError(statement, datafile);
     if (rowsAffected)
         *rowsAffected = statement.changes();
     return std::nullopt;
+}
+
+QSqlError fStatementError(const platform::SqlStatement& statement, const QString& datafile) {
+    const int extended = statement.failed() ? statement.extendedErrorCode() : 0;
+    const QString driverText = fIsReadOnlyResult(extended, datafile) ? kReadOnlyDriverText
+                               : fIsMovedResult(extended)            ? kMovedDriverText
+                                                          : QStringLiteral("Unable to execute statement");
+    return QSqlError(driverText, statement.errorMessage(), QSqlError::StatementError,
+                     QString::number(statement.errorCode()));
 }
 
 QSqlError fMovedError() {
@@ -295,6 +307,54 @@ std::optional<int64_t> fPlainInteger(const QString& text) {
 } // namespace internal
 
 using namespace internal;
+
+QString fWhyFailedText(const QSqlError& error) {
+    QString why = fCannotWriteText(error);
+    if (why.isEmpty()) {
+        switch (fErrorCode(error) & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            why = QStringLiteral("The Vault Is in Use by Another Program (Busy or Locked) ...");
+            break;
+        case SQLITE_FULL:
+            why = QStringLiteral("The Vault Cannot Be Written (the Disk Is Full) ...");
+            break;
+        default:
+            return {};
+        }
+        why += lineEnd() + fDatafilePath();
+    }
+    if (!error.databaseText().isEmpty())
+        why += lineEnd() + fErrorMessageLine(error);
+    return why;
+}
+
+QString fErrorText(const QSqlError& error) {
+    if (QString why = fWhyFailedText(error); !why.isEmpty())
+        return why;
+    return fCodeAndMessageLines(error, fErrorCode(error));
+}
+
+namespace {
+// The vault connection's busy time: the one Qt's SQLite driver gives every connection.
+constexpr int kVaultBusyTimeoutMs = 5000;
+// How many WithoutBusyWait live.
+int withoutBusyWait = 0;
+} // namespace
+
+WithoutBusyWait::WithoutBusyWait() {
+    if (withoutBusyWait++ == 0) {
+        if (sqlite3* db = fHandle())
+            sqlite3_busy_timeout(db, 0);
+    }
+}
+
+WithoutBusyWait::~WithoutBusyWait() {
+    if (--withoutBusyWait == 0) {
+        if (sqlite3* db = fHandle())
+            sqlite3_busy_timeout(db, kVaultBusyTimeoutMs);
+    }
+}
 
 // ---- Datafile, set-up and logon ----
 
@@ -588,11 +648,16 @@ bool fCategoryExists(int32_t categoryPk) {
     return rs && rs->recordCount() > 0;
 }
 
-bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
+bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each, QSqlError* error) {
     mDataBase::sWaitForFindReplace();
     platform::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
-    if (!statement.ok())
+    const auto failed = [&] {
+        if (error)
+            *error = fStatementError(statement, fDatafilePath());
         return false;
+    };
+    if (!statement.ok())
+        return failed();
     while (statement.next()) {
         // The texts are read where SQLite holds them, without a copy.
         ItemView1Record record;
@@ -605,7 +670,7 @@ bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each) {
         record.data = statement.view(6);
         each(record);
     }
-    return !statement.failed();
+    return !statement.failed() || failed();
 }
 
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk) {

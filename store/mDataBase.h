@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QObject;
+struct sqlite3;
 
 // The vault store: the datafile's first-run set-up and logon, and every statement on the
 // item (bas_vau_main), category (bas_cat_main) and document (bas_doc_main) tables. All
@@ -129,8 +131,9 @@ struct ItemView1Record {
 };
 // The rows of fFetchItemsView1 handed to `each` one at a time, without keeping the whole
 // join in memory (for readers that keep their own form of every row). False when the
-// statement could not run; `each` may have seen some records when it failed part way.
-bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each);
+// statement could not run, its error in `error` (when given); `each` may have seen some
+// records when it failed part way.
+bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each, QSqlError* error = nullptr);
 // The join restricted to the items whose title or stored body matches the LIKE pattern
 // "%" + searchText + "%" ("%" and "_" in the text are wildcards; ASCII case ignored).
 std::optional<RecordSet> fFetchItemsView3(const QString& searchText);
@@ -162,9 +165,13 @@ int32_t fUpdateItemWithCRMLink(const QString& token, const QString& itemPk, int3
 bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist = nullptr);
 // Replaces `findText` (letter case ignored) by `replacement` in the visible text of every
 // item body, in one transaction; the number of items changed, or -1 (nothing changed). When
-// the run failed because the vault cannot be written, `cannotWrite` (when given) receives
-// the text that says so and names the datafile; otherwise it is left empty. The keys of the
-// items changed go to `changedKeys` (when given) once the run is committed.
+// the run failed for a reason the user can act on (fWhyFailedText), `whyFailed` (when given)
+// receives the text that says so; otherwise it is left empty. The keys of the items changed
+// go to `changedKeys` (when given) once the run is committed.
+//
+// Before the commit the worker checks that the datafile at the vault's path is still the one
+// it has open (by device and inode); a datafile moved away or replaced meanwhile is not
+// written: the run is rolled back and says so as a save does (fMovedText).
 //
 // The bodies are read, replaced and written on a worker thread, on a connection of its own to
 // the datafile, while the calling (GUI) thread waits for the commit without user input: the
@@ -174,8 +181,15 @@ bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist = nullptr);
 // lock until it commits). A run asked for while one runs begins after it.
 using FindReplaceProgress = std::function<void(int64_t searched, int64_t total)>;
 int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement,
-                               QString* cannotWrite = nullptr, std::vector<int32_t>* changedKeys = nullptr,
+                               QString* whyFailed = nullptr, std::vector<int32_t>* changedKeys = nullptr,
                                const FindReplaceProgress& progress = {});
+// The steps of a run that a test may act at, on the run's worker with the run's connection:
+// `Begun` once its transaction has begun, `Written` once every body is written, before the
+// check of the datafile and the commit.
+enum class FindReplaceStep { Begun, Written };
+// Puts `watch` in place (an empty function: none) and returns the one it replaced.
+std::function<void(FindReplaceStep, sqlite3*)>
+SETpFindReplaceStepWatch(std::function<void(FindReplaceStep, sqlite3*)> watch);
 // True from the start of a find and replace until its worker has committed or rolled back.
 bool fFindReplaceRunning();
 // Runs `then` from the event loop once the running find and replace has ended (nothing when
@@ -184,8 +198,30 @@ void sAfterFindReplace(QObject* context, std::function<void()> then);
 // Waits until the running find and replace has ended; at once when none runs. On the thread
 // that started it the event loop runs meanwhile, without user input; another thread blocks.
 // The vault connection's statements (fSelect, fExecute, fReadItemsView1) call it first, so a
-// read of a timer or a queued call waits for the commit instead of SQLite's lock.
+// read of a timer or a queued call waits for the commit instead of SQLite's lock. Before its
+// worker begins, a run waits for the readings under way on connections of their own, turning
+// the event loop: a statement made from that loop goes on at once (the run begins after it).
 void sWaitForFindReplace();
+
+// The words that say why a statement on the vault failed where the user can act on it, each
+// followed by the database's message: the vault in use by another program (busy or locked),
+// the disk full, the datafile read-only, or moved or replaced (the words a save gives); empty
+// for any other failure.
+QString fWhyFailedText(const QSqlError& error);
+// Those words when there are any, else the database's code and message as a failed statement's
+// warning gives them.
+QString fErrorText(const QSqlError& error);
+
+// While one lives (on the GUI thread), a statement of the vault connection that finds the
+// datafile locked by another program fails at once (busy) instead of waiting out SQLite's busy
+// time: for reads that keep what they showed when they cannot read, and say why.
+class WithoutBusyWait {
+public:
+    WithoutBusyWait();
+    ~WithoutBusyWait();
+    WithoutBusyWait(const WithoutBusyWait&) = delete;
+    WithoutBusyWait& operator=(const WithoutBusyWait&) = delete;
+};
 
 // ---- Categories ----
 // A category name as the category lists offer it: each word with a capital first letter.

@@ -3,11 +3,13 @@
 
 #include "store/mDataBase.h"
 
+#include "platform/Seam.h"
 #include "platform/SqlStatement.h"
 #include "platform/Wait.h"
 #include "store/mDataBaseInternal.h"
 #include "store/mItemBody.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QThread>
@@ -20,6 +22,7 @@
 #include <limits>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 
@@ -45,6 +48,11 @@ struct Outcome {
 struct RunState {
     std::mutex mutex;
     std::condition_variable changed;
+    // The run waits for the readings under way to end, on the thread that started it: the
+    // statements made from its event loop meanwhile go on (the run begins after them), and so
+    // do the readings begun meanwhile, which it waits for as well.
+    bool starting = false;
+    // The run's worker holds the datafile: statements and readings wait for its end.
     bool running = false;
     QThread* startedBy = nullptr;
     int readings = 0;
@@ -60,6 +68,40 @@ struct RunState {
 RunState& state() {
     static RunState s;
     return s;
+}
+
+platform::Seam<std::function<void(FindReplaceStep, sqlite3*)>>& stepWatch() {
+    static platform::Seam<std::function<void(FindReplaceStep, sqlite3*)>> seam;
+    return seam;
+}
+
+void sStepDone(FindReplaceStep step, sqlite3* db) {
+    if (const auto& watch = stepWatch().get())
+        watch(step, db);
+}
+
+// A file as the system tells it apart from every other: its device and inode.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> fIdentityAt(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// True when the datafile at `datafile` is still the file `identity` names, and the file the
+// connection `db` has open is the one at that path (SQLite's own test: the inode it holds
+// against the path's).
+bool fStillTheDatafile(sqlite3* db, const QString& datafile, const FileIdentity& identity) {
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved != 0)
+        return false;
+    return fIdentityAt(datafile) == identity;
 }
 
 // A name of its own for every run's connection.
@@ -109,28 +151,29 @@ void sReplaceInBodies(std::vector<QByteArray>& bodies, const QString& findText, 
         std::rethrow_exception(escaped);
 }
 
-// The run itself, on the connection `db` to `datafile`: the statements the vault connection ran
-// before, in one transaction; any failure rolls every change back.
-void sRun(sqlite3* db, const QString& datafile, const QString& findText, const QString& replacement,
-          Outcome& outcome) {
+// The run itself, on the connection `db` to `datafile` (the file `identity` names): the
+// statements the vault connection ran before, in one transaction; any failure rolls every
+// change back, and so does a datafile moved away or replaced before the commit.
+void sRun(sqlite3* db, const QString& datafile, const FileIdentity& identity, const QString& findText,
+          const QString& replacement, Outcome& outcome) {
     auto execute = [db, &datafile](const QString& sql, const QVariantList& values) {
         return internal::fExecuteOn(db, datafile, sql, values, nullptr);
     };
     if ((outcome.error = execute(QStringLiteral("BEGIN"), {})))
         return;
-    auto fail = [&](std::optional<QSqlError> error) {
+    auto fail = [&](QSqlError error) {
         execute(QStringLiteral("ROLLBACK"), {});
         outcome.changed.clear();
-        outcome.error = error ? std::move(error)
-                              : QSqlError(QStringLiteral("Unable to read the items"), QString(),
-                                          QSqlError::StatementError, QStringLiteral("-1"));
+        outcome.error = std::move(error);
     };
-    if (const std::optional<RecordSet> count =
-            RecordSet::select(db, QStringLiteral("SELECT count(*) FROM bas_vau_main"), {})) {
-        outcome.total = count->int64(1);
-    } else {
-        fail(std::nullopt);
-        return;
+    sStepDone(FindReplaceStep::Begun, db);
+    {
+        platform::SqlStatement count(db, QStringLiteral("SELECT count(*) FROM bas_vau_main"));
+        if (!count.next()) {
+            fail(internal::fStatementError(count, datafile));
+            return;
+        }
+        outcome.total = count.integer(0);
     }
     qlonglong lastKey = std::numeric_limits<qlonglong>::min();
     for (;;) {
@@ -140,7 +183,7 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
             db, QStringLiteral(
                     "SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk > ? ORDER BY vau_pk LIMIT ?"));
         if (!page.bind({lastKey, kPageSize})) {
-            fail(std::nullopt);
+            fail(internal::fStatementError(page, datafile));
             return;
         }
         // The bodies in batches of about kBatchBytes, searched on several threads, then written
@@ -156,7 +199,7 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
                 if (auto error = execute(
                         QStringLiteral("UPDATE bas_vau_main SET vau_data = ? WHERE vau_pk = ?"),
                         {QVariant::fromValue(platform::SqlText{std::exchange(bodies[i], {})}), keys[i]})) {
-                    fail(std::move(error));
+                    fail(std::move(*error));
                     return false;
                 }
                 outcome.changed.push_back(int32_t(keys[i]));
@@ -175,7 +218,7 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
                 return;
         }
         if (page.failed()) {
-            fail(std::nullopt);
+            fail(internal::fStatementError(page, datafile));
             return;
         }
         if (keys.empty())
@@ -183,8 +226,15 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
         if (!searchAndWrite())
             return;
     }
+    sStepDone(FindReplaceStep::Written, db);
+    // The file the run wrote into must still be the vault's: a datafile moved away or replaced
+    // meanwhile keeps its bytes, and the file now at the vault's path is never written.
+    if (!fStillTheDatafile(db, datafile, identity)) {
+        fail(internal::fMovedError());
+        return;
+    }
     if (auto error = execute(QStringLiteral("COMMIT"), {})) {
-        fail(std::move(error));
+        fail(std::move(*error));
         return;
     }
     outcome.committed = true;
@@ -192,8 +242,8 @@ void sRun(sqlite3* db, const QString& datafile, const QString& findText, const Q
 
 // Opens a connection of its own to the datafile on the calling (worker) thread, runs, and
 // closes and removes the connection. The datafile is never created: a missing one fails.
-void sRunOnOwnConnection(const QString& datafile, const QString& findText, const QString& replacement,
-                         Outcome& outcome) {
+void sRunOnOwnConnection(const QString& datafile, const FileIdentity& identity, const QString& findText,
+                         const QString& replacement, Outcome& outcome) {
     const QString name = fUniqueConnectionName();
     std::exception_ptr escaped;
     {
@@ -205,7 +255,7 @@ void sRunOnOwnConnection(const QString& datafile, const QString& findText, const
             if (db.open()) {
                 // The page cache of the vault connection, so the run keeps the pages it writes.
                 platform::SqlStatement(db, QStringLiteral("PRAGMA cache_size = 20000")).run();
-                sRun(platform::fHandleOf(db), datafile, findText, replacement, outcome);
+                sRun(platform::fHandleOf(db), datafile, identity, findText, replacement, outcome);
             } else {
                 outcome.error = db.lastError();
             }
@@ -287,7 +337,12 @@ OwnConnectionReading::~OwnConnectionReading() {
 
 bool fFindReplaceRunning() {
     const std::lock_guard lock(state().mutex);
-    return state().running;
+    return state().starting || state().running;
+}
+
+std::function<void(FindReplaceStep, sqlite3*)>
+SETpFindReplaceStepWatch(std::function<void(FindReplaceStep, sqlite3*)> watch) {
+    return stepWatch().install(std::move(watch));
 }
 
 void sWaitForFindReplace() {
@@ -299,7 +354,7 @@ void sWaitForFindReplace() {
 void sAfterFindReplace(QObject* context, std::function<void()> then) {
     {
         const std::lock_guard lock(state().mutex);
-        if (state().running) {
+        if (state().starting || state().running) {
             state().afterwards.emplace_back(context, std::move(then));
             return;
         }
@@ -308,10 +363,10 @@ void sAfterFindReplace(QObject* context, std::function<void()> then) {
         then();
 }
 
-int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* cannotWrite,
+int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement, QString* whyFailed,
                                std::vector<int32_t>* changedKeys, const FindReplaceProgress& progress) {
-    if (cannotWrite)
-        cannotWrite->clear();
+    if (whyFailed)
+        whyFailed->clear();
     if (changedKeys)
         changedKeys->clear();
     sWaitForFindReplace(); // one run at a time
@@ -319,30 +374,35 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
         return -1;
     // The worker opens the datafile by its path: once the file the vault connection holds was
     // moved or replaced, the path names another file, which is never written.
-    if (internal::fDatafileHasMoved()) {
-        if (cannotWrite)
-            *cannotWrite = internal::fCannotWriteText(internal::fMovedError());
+    const QString datafile = internal::fDatafilePath();
+    // The file at the path now, checked to be the one the vault connection holds; the worker
+    // writes into it only while it is still there.
+    const std::optional<FileIdentity> identity = fIdentityAt(datafile);
+    if (internal::fDatafileHasMoved() || !identity) {
+        if (whyFailed)
+            *whyFailed = fWhyFailedText(internal::fMovedError());
         return -1;
     }
-    const QString datafile = internal::fDatafilePath();
 
-    // From here the vault connection's statements wait; readings on connections of their own
-    // that are under way end first.
+    // Readings on connections of their own that are under way end first; from then on the
+    // vault connection's statements wait.
     Outcome outcome;
     {
         std::unique_lock lock(state().mutex);
-        state().running = true;
+        state().starting = true;
         state().startedBy = QThread::currentThread();
+        while (state().readings > 0)
+            sWaitTurn(lock, [] { return state().readings == 0; });
+        state().starting = false;
+        state().running = true;
         state().outcome = &outcome;
         state().progress = &progress;
         state().shown = -1;
-        while (state().readings > 0)
-            sWaitTurn(lock, [] { return state().readings == 0; });
     }
     std::exception_ptr escaped;
     std::thread worker([&] {
         try {
-            sRunOnOwnConnection(datafile, findText, replacement, outcome);
+            sRunOnOwnConnection(datafile, *identity, findText, replacement, outcome);
         } catch (...) {
             // Closing the connection without a commit has undone the run; the error is the
             // GUI thread's to handle, as any error of a handler is.
@@ -363,8 +423,8 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
         std::rethrow_exception(escaped);
 
     if (!outcome.committed) {
-        if (cannotWrite && outcome.error)
-            *cannotWrite = internal::fCannotWriteText(*outcome.error);
+        if (whyFailed && outcome.error)
+            *whyFailed = fWhyFailedText(*outcome.error);
         return -1;
     }
     const auto count = int32_t(outcome.changed.size());

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+class SqlStatement;
+}
+
 // The statement runners the vault store's files share. Not for use outside store/.
 namespace mDataBase::internal {
 
@@ -30,6 +34,10 @@ std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values
 // The same on another connection `db` to the datafile at `datafile` (any thread may call it).
 std::optional<QSqlError> fExecuteOn(sqlite3* db, const QString& datafile, const QString& sql,
                                     const QVariantList& values, int* rowsAffected);
+// The error of a statement that failed on the datafile at `datafile`: a write the vault
+// refused as a whole told as fIsReadOnlyError and fCannotWriteText tell it, the database's
+// code and message in any case.
+QSqlError fStatementError(const platform::SqlStatement& statement, const QString& datafile);
 // True when the vault connection's datafile was renamed away, deleted or replaced after the
 // connection opened it (SQLite's own test), and the error a write then gives.
 bool fDatafileHasMoved();
@@ -47,6 +55,8 @@ public:
 };
 // The database's error code of an error (never 0 for a failure).
 int32_t fErrorCode(const QSqlError& error);
+// "Error Code: " and the code, a line end, and "Error Message: " and the database's message.
+QString fCodeAndMessageLines(const QSqlError& error, int32_t code);
 // The warning: label, "Error Code: " and the code, "Error Message: " and the message; for a
 // write the vault refused as a whole, the label and fCannotWriteText() instead.
 void sShowStatementError(const QString& label, const QSqlError& error, int32_t code);

@@ -132,6 +132,21 @@ void sItemChanged(int32_t itemPk, ItemChange change, QObject* from) {
     }
 }
 
+void sItemsChanged(const std::vector<int32_t>& itemPks, ItemChange change, QObject* from) {
+    // A copy, made once: a window answering may open or close windows.
+    const std::vector<OwnedEntry<ItemNotice>> list = itemNotices();
+    for (const OwnedEntry<ItemNotice>& e : list) {
+        if (e.owner == from || !e.run)
+            continue;
+        for (const int32_t itemPk : itemPks) {
+            if (e.owner.isNull())
+                break;
+            if (itemPk > 0)
+                e.run(itemPk, change);
+        }
+    }
+}
+
 namespace {
 struct MainEditorEntry {
     QPointer<QObject> owner;

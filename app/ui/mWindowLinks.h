@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -105,14 +106,17 @@ QString fMainDocumentDiskName(int row);
 // What a window changed of a stored item, as the other windows are told of it.
 enum class ItemChange {
     // Its row was renewed (saved, linked to a contact or unlinked, moved to another category),
-    // its body rewritten by the find and replace, or it was deleted: an editor holding the item answers with
-    // ItemEditor::fTakeRenewedRow (it
-    // takes the new token only with the title and text it stands for, shows the stored row
+    // or it was deleted: an editor holding the item answers with ItemEditor::fTakeRenewedRow
+    // (it takes the new token only with the title and text it stands for, shows the stored row
     // again when nothing is unsaved, and is told when the item is gone).
     Row,
     // Documents were brought in, taken out, or moved to the item or away from it: a window
     // listing its documents lists them again.
     Documents,
+    // Its body was rewritten by the find and replace: the row is there (a find and replace
+    // never deletes) with its token kept. An editor holding the item answers as for Row; a
+    // window that only lists the item has nothing to look up.
+    Body,
 };
 // Registers `notice` for `owner` (replacing that owner's earlier one; an empty function
 // removes it); every window holding an item editor, and each Tab View, registers one. It goes
@@ -121,6 +125,8 @@ void SETpItemNotice(QObject* owner, std::function<void(int32_t itemPk, ItemChang
 // Tells every registered window but `from` (the window that made the change, which knows it)
 // that item `itemPk` changed; a key of 0 or less (a write that was refused) tells nobody.
 void sItemChanged(int32_t itemPk, ItemChange change, QObject* from = nullptr);
+// The same for every item of `itemPks`, in one pass: each window is told of them in turn.
+void sItemsChanged(const std::vector<int32_t>& itemPks, ItemChange change, QObject* from = nullptr);
 
 // Registers `run` for `owner` under that hook (replacing that owner's earlier one); an
 // empty function removes it.

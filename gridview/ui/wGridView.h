@@ -43,8 +43,10 @@ public:
 
     // Reloads the window from the vault after a change made elsewhere. A pending edit is
     // saved first; when that save is refused the edit stays on screen with a message and
-    // only the lists are rebuilt. Otherwise the shown item is dropped (fields, originals
-    // and documents list cleared) before the lists are filled again.
+    // only the lists are rebuilt. Otherwise the lists are filled again and the shown item is
+    // dropped (fields, originals and documents list cleared). A vault that cannot be read
+    // (held by another program) is said at once, never waited for, and the window keeps what
+    // it showed.
     void sRefresh();
     // Gives the whole text of txtData the grid view's default style: plain, Verdana 14, black.
     void sSetDefaultRTFSettings();
@@ -167,8 +169,12 @@ private:
 
     // Item table.
     void sPopulateItemsAndDocumentsLists();
-    // The item table and the hidden list of all documents, filled from the vault.
-    void sFillItemTableAndAllDocuments();
+    // The item table and the hidden list of all documents, filled from the vault. False when
+    // the vault could not be read: that is said, and the lists keep what they showed (the item
+    // table is empty only after a read that failed part way).
+    bool sFillItemTableAndAllDocuments();
+    // Says that the lists could not be read from the vault, and `why`.
+    void sSayNotRefreshed(const QString& why);
     bool lstView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
     bool lstSelected_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
     bool lstNewView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);
@@ -202,8 +208,10 @@ private:
     // The key of the shown item, 0 when none is shown.
     int32_t fShownItemKey() const;
     // Another window renewed item `key`'s row or deleted it: the editor answers as
-    // ItemEditor::fTakeRenewedRow says, and an item that is gone leaves the lists.
-    void sItemRowChanged(int32_t key);
+    // ItemEditor::fTakeRenewedRow says, and an item that is gone leaves the lists. Unless it
+    // `mayBeDeleted` (a body rewritten by the find and replace), an item not shown here is
+    // not looked up.
+    void sItemRowChanged(int32_t key, bool mayBeDeleted);
     // Item `key` is no longer in the vault: its rows leave the item, results and target lists;
     // when the editor let it go (`shown`), the fields are disabled and say why.
     void sDropDeletedItem(int32_t key, bool shown);

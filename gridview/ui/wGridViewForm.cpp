@@ -187,10 +187,19 @@ wGridView::wGridView()
     mWindowLinks::SETpHook(mWindowLinks::Hook::CloseGridView, this, [this] { return close(); });
     // What another window changed of an item.
     mWindowLinks::SETpItemNotice(this, [this](int32_t itemPk, mWindowLinks::ItemChange change) {
-        if (change == mWindowLinks::ItemChange::Row)
-            sItemRowChanged(itemPk);
-        else if (fShownItemKey() == itemPk)
-            sBuildDocuments4Item(m_editor->row().pk);
+        switch (change) {
+        case mWindowLinks::ItemChange::Row:
+            sItemRowChanged(itemPk, true);
+            break;
+        case mWindowLinks::ItemChange::Body:
+            // A find and replace deletes nothing: only the item shown is read again.
+            sItemRowChanged(itemPk, false);
+            break;
+        case mWindowLinks::ItemChange::Documents:
+            if (fShownItemKey() == itemPk)
+                sBuildDocuments4Item(m_editor->row().pk);
+            break;
+        }
     });
 }
 

@@ -39,21 +39,50 @@ void wGridView::sPopulateItemsAndDocumentsLists() {
     lstDocuments->Sort();
 }
 
-void wGridView::sFillItemTableAndAllDocuments() {
+bool wGridView::sFillItemTableAndAllDocuments() {
+    // A vault another program holds is said at once instead of waited for (SQLite's busy
+    // time) on the event loop, and the lists keep the rows they showed. Once the first row is
+    // read, the read holds the datafile, and the statements of the event loop's turns wait as
+    // ever.
+    std::optional<mDataBase::WithoutBusyWait> withoutBusyWait(std::in_place);
+    QSqlError error;
+    bool replaced = false;
     // The item table reads its rows from the store in one pass.
-    m_itemRows->clear();
-    lstView->RowsReset();
-    m_itemRows->fFillFromStore([] { platform::yieldWithoutUserInput(); });
-    lstView->RowsReset();
+    const bool read = m_itemRows->fFillFromStore(
+        [&withoutBusyWait] {
+            withoutBusyWait.reset();
+            platform::yieldWithoutUserInput();
+        },
+        [this, &replaced] {
+            replaced = true;
+            lstView->RowsReset();
+        },
+        &error);
+    withoutBusyWait.reset();
+    if (replaced)
+        lstView->RowsReset();
+    if (!read) {
+        sSayNotRefreshed(mDataBase::fErrorText(error));
+        return false;
+    }
     lstView->setSortedColumn(3);
     lstView->Sort();
     m_lastRowView = -1;
 
+    std::optional<RecordSet> documents;
+    {
+        const mDataBase::WithoutBusyWait documentsWithoutBusyWait;
+        documents = mDataBase::fFetchAllDocuments();
+    }
+    if (!documents) {
+        sSayNotRefreshed({});
+        return false;
+    }
     lstAllDocuments->DeleteAllRows();
-    if (auto documents = mDataBase::fFetchAllDocuments(); documents && documents->recordCount() > 0) {
-        const DocumentRow::Reader read(*documents);
+    if (documents->recordCount() > 0) {
+        const DocumentRow::Reader readRow(*documents);
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
-            const DocumentRow document = read.row();
+            const DocumentRow document = readRow.row();
             lstAllDocuments->AddRow(document.viewName.toUpper());
             const int row = lstAllDocuments->LastIndex();
             lstAllDocuments->setCell(row, 1, document.itemPk);
@@ -61,6 +90,14 @@ void wGridView::sFillItemTableAndAllDocuments() {
             platform::yieldWithoutUserInput();
         }
     }
+    return true;
+}
+
+void wGridView::sSayNotRefreshed(const QString& why) {
+    QString text = QStringLiteral("The Grid View Could Not Be Refreshed from the Vault ...");
+    if (!why.isEmpty())
+        text += QLatin1Char('\r') + why;
+    mCodeBaseExt::sDisplayWarningMessage(text);
 }
 
 void wGridView::sRefresh() {
@@ -73,8 +110,11 @@ void wGridView::sRefresh() {
         edtSearch->setFocus(Qt::OtherFocusReason);
         return;
     }
-    sClearFields();
-    sPopulateItemsAndDocumentsLists();
+    // The lists are read first: when the vault cannot be read, the shown item stays too.
+    if (sFillItemTableAndAllDocuments())
+        sClearFields();
+    lstDocuments->setSortedColumn(0);
+    lstDocuments->Sort();
     edtSearch->setFocus(Qt::OtherFocusReason);
 }
 

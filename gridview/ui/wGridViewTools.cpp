@@ -55,7 +55,7 @@ int wGridView::fRowOfItemIn(platform::ListBase* list, int32_t key) const {
     return -1;
 }
 
-void wGridView::sItemRowChanged(int32_t key) {
+void wGridView::sItemRowChanged(int32_t key, bool mayBeDeleted) {
     const ItemEditor::Renewal renewal = m_editor->fTakeRenewedRow(key);
     if (renewal == ItemEditor::Renewal::Deleted) {
         sDropDeletedItem(key, true);
@@ -70,6 +70,8 @@ void wGridView::sItemRowChanged(int32_t key) {
     if (renewal != ItemEditor::Renewal::NotHeld && renewal != ItemEditor::Renewal::DeletedKept)
         return;
     // Not shown here (or kept with its edit): its rows go when the item is gone.
+    if (!mayBeDeleted)
+        return;
     if (const std::optional<RecordSet> stored = mDataBase::fFetchItemTitleByPk(key);
         stored && stored->recordCount() == 0)
         sDropDeletedItem(key, false);

@@ -128,10 +128,10 @@ wMain::wMain() : KestovaWindow(fPatternOf(mWindowLinks::Window::Main)) {
     mWindowLinks::SETpHook(mWindowLinks::Hook::SavePendingEdits, this, [this] { return fSavePendingEdit(); });
     // What another window changed of an item.
     mWindowLinks::SETpItemNotice(this, [this](int32_t itemPk, mWindowLinks::ItemChange change) {
-        if (change == mWindowLinks::ItemChange::Row)
-            sReloadItemRow(itemPk);
-        else
+        if (change == mWindowLinks::ItemChange::Documents)
             sReloadDocumentsOf(itemPk);
+        else
+            sReloadItemRow(itemPk);
     });
     // What the other windows see of this window's item editor.
     mWindowLinks::SETpMainEditor(this, {.shownItem = [this] { return itemEditor().row(); },

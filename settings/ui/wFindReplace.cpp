@@ -163,12 +163,12 @@ void wFindReplace::btnReplace_Action() {
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fUnsavedEditWarning());
         return;
     }
-    QString cannotWrite;
+    QString whyFailed;
     std::vector<int32_t> changed;
     sSetRunning(true);
     const QPointer<wFindReplace> self(this);
     const int32_t n = mDataBase::fUpdateItemFindReplace(
-        findText, replacement, &cannotWrite, &changed, [self](int64_t searched, int64_t total) {
+        findText, replacement, &whyFailed, &changed, [self](int64_t searched, int64_t total) {
             if (self)
                 self->sttInfo->setText(mFindReplaceStatus::fProgressText(searched, total));
         });
@@ -176,12 +176,12 @@ void wFindReplace::btnReplace_Action() {
     // commit is done all the same.
     if (self)
         sttInfo->setText(mFindReplaceStatus::fStatusText(n));
-    // Every window holding one of the rewritten items shows it as stored now. The tokens stay
-    // as they were, which is why the editors had to store their edits first.
-    for (int32_t key : changed)
-        mWindowLinks::sItemChanged(key, mWindowLinks::ItemChange::Row, self.data());
+    // Every window holding one of the rewritten items shows it as stored now, told of them all
+    // in one pass (a run that changed nothing tells nobody). The tokens stay as they were,
+    // which is why the editors had to store their edits first.
+    mWindowLinks::sItemsChanged(changed, mWindowLinks::ItemChange::Body, self.data());
     if (n < 0)
-        mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(cannotWrite));
+        mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(whyFailed));
     mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView);
     // The keys and clicks held during the run reach the window while its controls are still
     // off: a Return or a click on Replace made while it ran starts no second run.

@@ -6,6 +6,7 @@
 #include "app/mGeneralSettings.h"
 #include "app/mImages.h"
 #include "platform/Folders.h"
+#include "platform/SqlStatement.h"
 #include "store/ItemEditor.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace storetest {
@@ -157,6 +159,38 @@ QString shownBodyText(const QString& stored) {
     QTextDocument doc;
     showStoredBody(stored, &doc);
     return doc.toPlainText();
+}
+
+VaultHeldElsewhere::VaultHeldElsewhere() {
+    const QByteArray datafile = QFile::encodeName(AppState().pDB.databaseName());
+    if (sqlite3_open_v2(datafile.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return;
+    m_holds = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    EXPECT_TRUE(m_holds) << sqlite3_errmsg(m_db);
+}
+
+VaultHeldElsewhere::~VaultHeldElsewhere() {
+    release();
+}
+
+void VaultHeldElsewhere::release() {
+    if (m_holds)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_holds = false;
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+VaultBusyWaits::VaultBusyWaits() {
+    sqlite3_busy_handler(platform::fHandleOf(AppState().pDB), &VaultBusyWaits::sTurn, this);
+}
+
+int VaultBusyWaits::sTurn(void* self, int turns) {
+    ++static_cast<VaultBusyWaits*>(self)->m_count;
+    if (turns >= 3)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
 }
 
 } // namespace storetest

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
+struct sqlite3;
+
 namespace storetest {
 
 // The starter datafile the build made.
@@ -52,6 +54,38 @@ bool logOnReadOnly();
 // The warning of a write the vault refused as read-only: the label, the read-only text and
 // the datafile's path.
 QString readOnlyWarning(const QString& label);
+
+// Another program's connection to the vault's datafile, holding the datafile's exclusive lock
+// from its making until it goes: every other connection's read or write is then busy.
+class VaultHeldElsewhere {
+public:
+    VaultHeldElsewhere();
+    ~VaultHeldElsewhere();
+    VaultHeldElsewhere(const VaultHeldElsewhere&) = delete;
+    VaultHeldElsewhere& operator=(const VaultHeldElsewhere&) = delete;
+    // True once the lock is held.
+    bool holds() const { return m_holds; }
+    // Lets the lock go (as the connection's going does).
+    void release();
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_holds = false;
+};
+
+// Counts the turns the vault connection waits for a lock another connection holds (SQLite's
+// busy handler), from its making on, and gives up after a few turns of 1 ms, so that a wait
+// shows without lasting SQLite's busy time. The program may put its own busy time back
+// meanwhile; the count is then of the turns before.
+class VaultBusyWaits {
+public:
+    VaultBusyWaits();
+    int count() const { return m_count; }
+
+private:
+    static int sTurn(void* self, int turns);
+    int m_count = 0;
+};
 
 // Shows a stored body in `doc` as the item editors show it (ItemEditor::sShow on fields that
 // are a text document, in the main window's default style).

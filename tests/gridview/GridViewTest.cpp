@@ -501,6 +501,51 @@ TEST_F(GridViewTest, ARefreshDropsTheShownItemSoNoStoredBodyIsEmptied) {
     EXPECT_TRUE(g->fSavePendingEdit());
 }
 
+// A refresh while another program holds the vault never waits for its lock on the event loop:
+// the window keeps what it showed (the item table, the list of all documents, the shown item)
+// and says why; once the lock is gone, the next refresh reads the vault.
+TEST_F(GridViewTest, ARefreshThatCannotReadTheVaultKeepsWhatItShowedAndSaysWhy) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    addDocument(a, QStringLiteral("x.pdf"), QStringLiteral("x.pdf"));
+    openGrid();
+    choose(QStringLiteral("alpha"));
+    const auto listed = [this] {
+        QStringList cells;
+        for (platform::ListBase* list : {g->lstView, g->lstAllDocuments, g->lstDocuments})
+            for (int r = 0; r < list->ListCount(); ++r)
+                for (int c = 0; c < list->ColumnCount(); ++c)
+                    cells << list->Cell(r, c);
+        return cells;
+    };
+    const QStringList shown = listed();
+    ASSERT_EQ(g->lstView->ListCount(), 2);
+    ASSERT_EQ(g->lstAllDocuments->ListCount(), 1);
+    ASSERT_EQ(g->lstDocuments->ListCount(), 1);
+    testsupport::presenter().clear();
+    {
+        const storetest::VaultHeldElsewhere other;
+        ASSERT_TRUE(other.holds());
+        const storetest::VaultBusyWaits waits;
+        g->sRefresh();
+        EXPECT_EQ(waits.count(), 0);
+    }
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The Grid View Could Not Be Refreshed from the Vault "
+                                                     "...\rThe Vault Is in Use by Another Program (Busy or "
+                                                     "Locked) ...\n") +
+                                      AppState().pDB.databaseName() +
+                                      QStringLiteral("\nError Message: Database Is Locked")});
+    EXPECT_EQ(listed(), shown);
+    EXPECT_EQ(g->txtTitle->text(), QStringLiteral("alpha"));
+    EXPECT_EQ(g->GETpCurrentItemArray()[0], QString::number(a));
+
+    addItem(work, QStringLiteral("gamma"), storedBody(rtfOf(QStringLiteral("three"))));
+    g->sRefresh();
+    EXPECT_EQ(g->lstView->ListCount(), 3);
+    EXPECT_TRUE(g->txtTitle->text().isEmpty());
+    EXPECT_EQ(boxTexts().size(), 1);
+}
+
 TEST_F(GridViewTest, AnItemWhoseCategoryThePopupLacksKeepsItsOwnCategory) {
     addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     openGrid();

@@ -6,6 +6,7 @@
 #include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
 #include "gridview/ui/wGridView.h"
+#include "platform/SqlStatement.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
@@ -27,6 +28,7 @@
 #include <QWindow>
 #include <optional>
 #include <qpa/qwindowsysteminterface.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -208,7 +210,8 @@ TEST_F(FindReplaceWindow, AVaultThatCannotBeWrittenIsNamed) {
               QStringList{QStringLiteral("Find and Replace Failed ...\rThe Vault Refused a Change: No "
                                          "Item Was Altered ...\rThe Vault Cannot Be Written (Read-Only "
                                          "File or Folder) ...\n") +
-                          AppState().pDB.databaseName()});
+                          AppState().pDB.databaseName() +
+                          QStringLiteral("\nError Message: Attempt To Write A Readonly Database")});
     EXPECT_EQ(itemRow(key), before);
 }
 
@@ -251,13 +254,90 @@ TEST_F(FindReplaceWindow, EveryWindowIsToldOfEachItemItChanged) {
     run(f, QStringLiteral("plan"), QStringLiteral("goal"));
     EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: 2"));
     const std::vector<std::pair<int32_t, mWindowLinks::ItemChange>> expected = {
-        {first, mWindowLinks::ItemChange::Row}, {second, mWindowLinks::ItemChange::Row}};
+        {first, mWindowLinks::ItemChange::Body}, {second, mWindowLinks::ItemChange::Body}};
     EXPECT_EQ(told, expected);
 
     // A run that changes nothing tells nobody.
     told.clear();
     run(f, QStringLiteral("absent"), QStringLiteral("goal"));
     EXPECT_TRUE(told.empty());
+}
+
+// The grid view, open as ever when the window is (its menu opens it), answers the notices of a
+// run that changed many items in one pass: no statement per item (a find and replace deletes
+// nothing to look for), and its refresh lists the rewritten bodies.
+TEST_F(FindReplaceWindow, TheNoticesOfARunMakeNoStatementPerItem) {
+    mWindowLinks::SETpOpener(mWindowLinks::Window::RefreshGridView, {}); // the grid view's own refresh
+    constexpr int kItems = 300;
+    AppState().pDB.transaction();
+    for (int i = 0; i < kItems; ++i)
+        addItem(inbox, QStringLiteral("Item %1").arg(i), rtfBody(QStringLiteral("plan %1").arg(i)));
+    AppState().pDB.commit();
+    wGridView* g = wGridView::instance();
+    QApplication::processEvents();
+    ASSERT_EQ(g->lstView->ListCount(), kItems);
+    wFindReplace* f = openFindReplace();
+
+    int statements = 0;
+    sqlite3* vault = platform::fHandleOf(AppState().pDB);
+    sqlite3_trace_v2(
+        vault, SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void*, void*) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &statements);
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    sqlite3_trace_v2(vault, 0, nullptr, nullptr);
+
+    EXPECT_EQ(f->sttInfo->text(), QStringLiteral("Records Updated: %1").arg(kItems));
+    // The refresh's few reads, whatever the number of items.
+    EXPECT_LT(statements, kItems / 10);
+    ASSERT_EQ(g->lstView->ListCount(), kItems);
+    for (int r = 0; r < kItems; ++r)
+        EXPECT_TRUE(g->lstView->Cell(r, 6).contains(QStringLiteral("goal "))) << r;
+    delete g;
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// With the vault held by another program, the run gives up on its worker and the failure box
+// says why; the grid view's refresh that follows never waits for the lock on the event loop:
+// it keeps the rows it showed and says why.
+TEST_F(FindReplaceWindow, AVaultHeldByAnotherProgramIsSaidAndTheGridViewKeepsItsRowsWithoutWaiting) {
+    mWindowLinks::SETpOpener(mWindowLinks::Window::RefreshGridView, {}); // the grid view's own refresh
+    const std::vector<int32_t> keys = {addItem(inbox, QStringLiteral("First"), rtfBody("the plan")),
+                                       addItem(inbox, QStringLiteral("Second"), rtfBody("a plan"))};
+    const QStringList before = rows(keys);
+    wGridView* g = wGridView::instance();
+    QApplication::processEvents();
+    const auto listed = [g] {
+        QStringList cells;
+        for (int r = 0; r < g->lstView->ListCount(); ++r)
+            for (int c = 0; c < 7; ++c)
+                cells << g->lstView->Cell(r, c);
+        return cells;
+    };
+    const QStringList shown = listed();
+    ASSERT_EQ(g->lstView->ListCount(), 2);
+    wFindReplace* f = openFindReplace();
+
+    storetest::VaultHeldElsewhere other;
+    ASSERT_TRUE(other.holds());
+    const storetest::VaultBusyWaits waits;
+    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
+    EXPECT_EQ(waits.count(), 0);
+    other.release();
+
+    EXPECT_EQ(f->sttInfo->text(), mFindReplaceStatus::fStatusText(-1));
+    const QString why = QStringLiteral("The Vault Is in Use by Another Program (Busy or Locked) ...\n") +
+                        AppState().pDB.databaseName() + QStringLiteral("\nError Message: Database Is Locked");
+    EXPECT_EQ(
+        boxTexts(),
+        QStringList({mFindReplaceStatus::fFailureWarning(why),
+                     QStringLiteral("The Grid View Could Not Be Refreshed from the Vault ...\r") + why}));
+    EXPECT_EQ(listed(), shown);
+    EXPECT_EQ(rows(keys), before);
+    delete g;
 }
 
 TEST_F(FindReplaceWindow, AnEditThatCannotBeSavedStopsTheRun) {

@@ -4,14 +4,24 @@
 #include "platform/rtf/RtfVisibleText.h"
 #include "store/ItemRow.h"
 #include "store/mDataBase.h"
+#include "store/mDataBaseInternal.h"
 #include "store/mItemBody.h"
 #include "store/mItemReadOnly.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sqlite3.h>
+#include <thread>
 
 using namespace storetest;
 
@@ -30,6 +40,51 @@ QString rtf(const QString& runs) {
 QString decoded(const QString& storedValue) {
     return QString::fromUtf8(mItemBody::fDecode(storedValue));
 }
+
+// The stored bodies of the datafile at `path` by key, read with a connection of its own.
+std::vector<QString> bodiesIn(const QString& path) {
+    std::vector<QString> bodies;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT vau_data FROM bas_vau_main ORDER BY vau_pk", -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            bodies.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return bodies;
+}
+
+// Ends the test process with a failure when it is still alive after `seconds`: for a wait
+// that, broken, never returns (nothing else would end the test then).
+class Watchdog {
+public:
+    Watchdog(const char* what, int seconds)
+        : m_thread([this, what, seconds] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                  std::fprintf(stderr, "FAILED: %s: still waiting after %d s\n", what, seconds);
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 class FindReplace : public VaultTest {
 protected:
@@ -285,6 +340,145 @@ TEST_F(FindReplace, WorkAskedForDuringARunFollowsTheCommit) {
     ASSERT_EQ(seen, std::vector<QString>{QStringLiteral("asked")});
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("asked"), rtf(QStringLiteral("goal ") + log)}));
+}
+
+// The run begins once the readings on connections of their own under way have ended, the event
+// loop turning meanwhile: a statement of the vault connection made from that loop goes on (the
+// run has not begun), and the run then ends with its count.
+TEST_F(FindReplace, AStatementMadeWhileTheRunWaitsForAReadingReturns) {
+    m_keys = {add(rtf("a plan")), add(rtf("nothing"))};
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread reader([&held, letGo = release.get_future()] {
+        const mDataBase::internal::OwnConnectionReading reading;
+        held.set_value();
+        letGo.wait();
+    });
+    held.get_future().wait();
+    const Watchdog watchdog("a statement made while the run waits for a reading", 120);
+
+    bool asked = false;
+    std::optional<QString> readMeanwhile;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (asked || !mDataBase::fFindReplaceRunning())
+            return;
+        asked = true;
+        const std::optional<RecordSet> rs = mDataBase::fFetchItembyPk(m_keys[0]);
+        readMeanwhile = rs ? ItemRow::fromRecord(*rs).data : QString();
+        release.set_value(); // the reading ends: the run can begin
+    });
+    timer.start();
+    std::vector<int32_t> changed;
+    const int32_t n =
+        mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal"), nullptr, &changed);
+    timer.stop();
+    if (!asked)
+        release.set_value();
+    reader.join();
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(readMeanwhile, std::optional<QString>(rtf("a plan")));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(changed, std::vector<int32_t>{m_keys[0]});
+    EXPECT_EQ(body(m_keys[0]), rtf("a goal"));
+    EXPECT_FALSE(mDataBase::fFindReplaceRunning());
+}
+
+// A datafile moved away or replaced while the run writes is checked for before the commit: the
+// run is rolled back and says so as a save does; neither the file the run wrote into (now under
+// another name) nor a file put at the vault's path holds any of it.
+TEST_F(FindReplace, ADatafileMovedOrReplacedDuringARunIsSaidAndNothingIsStored) {
+    m_keys = {add(rtf("a plan")), add(rtf("nothing")), add(rtf("another plan"))};
+    const QStringList before = everything();
+    const std::vector<QString> storedBefore = bodiesIn(m_datafile);
+    const QString elsewhere = m_datafile + QStringLiteral(".moved");
+    const QString moved =
+        QStringLiteral("The Vault's Datafile Was Moved or Replaced While Kestova Was Running ...\n"
+                       "Please Restart Kestova ...\n") +
+        mItemReadOnly::fVaultDatafile();
+    const struct {
+        const char* name;
+        bool replaced;
+    } cases[] = {{"moved away", false}, {"replaced by a copy", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool acted = false;
+        mDataBase::SETpFindReplaceStepWatch([&](mDataBase::FindReplaceStep step, sqlite3*) {
+            if (step != mDataBase::FindReplaceStep::Written)
+                return;
+            acted =
+                QFile::rename(m_datafile, elsewhere) && (!c.replaced || QFile::copy(elsewhere, m_datafile));
+        });
+        QString why;
+        std::vector<int32_t> changed;
+        EXPECT_EQ(
+            mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal"), &why, &changed),
+            -1);
+        mDataBase::SETpFindReplaceStepWatch({});
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(why, moved);
+        EXPECT_TRUE(changed.empty());
+        // The vault connection reads the file it holds, wherever it lies now.
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(bodiesIn(elsewhere), storedBefore);
+        if (c.replaced)
+            EXPECT_EQ(bodiesIn(m_datafile), storedBefore);
+        else
+            EXPECT_FALSE(QFile::exists(m_datafile));
+        QFile::remove(m_datafile);
+        ASSERT_TRUE(QFile::rename(elsewhere, m_datafile));
+    }
+    // Back in its place, the datafile takes the run.
+    EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"), QStringLiteral("goal")), 2);
+    EXPECT_EQ(body(m_keys[2]), rtf("another goal"));
+}
+
+// A run that fails says why in its own words with the database's message, and changes nothing:
+// the vault held by another program (its own connection holding the lock), the disk full (the
+// run's connection may not grow the datafile).
+TEST_F(FindReplace, AFailedRunSaysWhyInItsOwnWords) {
+    m_keys = {add(rtf(QStringLiteral("plan ").repeated(2000)))};
+    const QStringList before = everything();
+    const QString datafile = mItemReadOnly::fVaultDatafile();
+    std::unique_ptr<VaultHeldElsewhere> other;
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void(mDataBase::FindReplaceStep, sqlite3*)> watch;
+        QString why;
+    } cases[] = {
+        {"held by another program",
+         [&] { other = std::make_unique<VaultHeldElsewhere>(); },
+         {},
+         QStringLiteral("The Vault Is in Use by Another Program (Busy or Locked) ...\n") + datafile +
+             QStringLiteral("\nError Message: Database Is Locked")},
+        {"the disk full",
+         {},
+         [](mDataBase::FindReplaceStep step, sqlite3* db) {
+             if (step == mDataBase::FindReplaceStep::Begun)
+                 sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+         },
+         QStringLiteral("The Vault Cannot Be Written (the Disk Is Full) ...\n") + datafile +
+             QStringLiteral("\nError Message: Database Or Disk Is Full")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.arrange)
+            c.arrange();
+        mDataBase::SETpFindReplaceStepWatch(c.watch);
+        QString why;
+        EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("plan"),
+                                                    QStringLiteral("a much longer text in place of the word"),
+                                                    &why),
+                  -1);
+        mDataBase::SETpFindReplaceStepWatch({});
+        other.reset();
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_TRUE(testsupport::presenter().boxes().empty());
 }
 
 TEST(FindReplaceNoVault, WithoutAConnectionItFails) {

@@ -105,11 +105,12 @@ TEST_F(ReadOnlyVault, EveryWriteSaysTheVaultCannotBeWritten) {
         const QString deleted = readOnlyText(QStringLiteral("Delete Failed:"));
         EXPECT_EQ(boxTexts(), (QStringList{update, update, readOnlyText(QStringLiteral("Insert Failed:")),
                                            deleted, deleted, deleted}));
-        // The find and replace names the datafile too.
+        // The find and replace names the datafile too, and gives the database's message.
         QString why;
         EXPECT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("kept"), QStringLiteral("gone"), &why),
                   -1);
-        EXPECT_EQ(why, cannotWrite());
+        EXPECT_EQ(why,
+                  cannotWrite() + QStringLiteral("\nError Message: Attempt To Write A Readonly Database"));
         // Nothing changed.
         EXPECT_EQ(itemRow(m_item), before);
         EXPECT_EQ(itemRow(m_bareItem).size(), 11);
