@@ -22,6 +22,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtGui/private/qtextdocumentlayout_p.h>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -211,6 +212,7 @@ BoundedTextView* RichTextEdit::boundedView() const {
 }
 
 QString RichTextEdit::plainText() const {
+    waitForMove();
     if (m_isBounded)
         return BoundedTextView::storedText(*m_bounded->document());
     return toPlainText();
@@ -220,8 +222,65 @@ void RichTextEdit::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
     if (m_bounded)
         m_bounded->setGeometry(rect());
+    // A long text keeps the width it is wrapped at (QTextEdit lays nothing out again), unless
+    // the area shows its top with the caret there, where the new width costs only the lines
+    // shown: wider, or while unchanged (the height watch moves it to the bounded form should it
+    // pass the bound), never a changed text made taller out of sight. A text made short since
+    // (emptied for a new one) wraps at the area's width again.
+    if (m_fixedWrap && !isLongText()) {
+        useFixedWrap(false);
+    } else if (m_fixedWrap) {
+        const int width = fixedWrapWidth();
+        const QTextCursor caret = textCursor();
+        if (width != lineWrapColumnOrWidth() && verticalScrollBar()->value() == 0 &&
+            std::max(caret.position(), caret.anchor()) < kLargeRtf &&
+            (width > lineWrapColumnOrWidth() || !m_changedSinceShown))
+            setLineWrapColumnOrWidth(width);
+    }
     // Narrower, the text is taller: laid out again, it may pass the bound now.
     watchHeight();
+}
+
+bool RichTextEdit::isLongText() const {
+    const QTextDocument* const doc = document();
+    return doc->characterCount() >= kFixedWrapCharacters || doc->blockCount() >= kFixedWrapParagraphs;
+}
+
+int RichTextEdit::fixedWrapWidth() const {
+    int width = viewport()->width();
+    // A long text shows the vertical scroll bar, if it is not there yet.
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !verticalScrollBar()->isVisibleTo(this))
+        width -= verticalScrollBar()->sizeHint().width();
+    return std::max(width, 1);
+}
+
+void RichTextEdit::useFixedWrap(bool fixed) {
+    if (fixed == m_fixedWrap)
+        return;
+    if (fixed) {
+        m_ownWrapMode = lineWrapMode();
+        m_ownHorizontalPolicy = horizontalScrollBarPolicy();
+        setLineWrapColumnOrWidth(fixedWrapWidth());
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setLineWrapMode(m_ownWrapMode);
+        setHorizontalScrollBarPolicy(m_ownHorizontalPolicy);
+    }
+    m_fixedWrap = fixed;
+}
+
+void RichTextEdit::chooseWrap() {
+    const bool fixed = isLongText();
+    if (fixed == m_fixedWrap && (!fixed || lineWrapColumnOrWidth() == fixedWrapWidth()))
+        return;
+    // The text was just given: laid out again from its top, it costs the lines shown there.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    if (fixed == m_fixedWrap)
+        setLineWrapColumnOrWidth(fixedWrapWidth()); // a new long text takes the area's width now
+    else
+        useFixedWrap(fixed);
 }
 
 RichTextEdit::~RichTextEdit() {
@@ -284,8 +343,9 @@ void RichTextEdit::moveToBounded() {
         return;
     // The RTF written of the text, if any, is the bounded text's too.
     const std::optional<WrittenRtf> written = writtenRtf();
-    // The rich layout stops at once: the text is read again into the bounded form, which
-    // meanwhile is empty.
+    // The rich layout stops at once: the text is read again into the bounded form, which is
+    // empty until then. As for a first read, user input waits for it, and so does every
+    // reader of the text.
     readOnWorker(m_fill, true);
     showBounded(BoundedTextView::makeBounded(QTextDocument()).release());
     if (written) {
@@ -293,6 +353,12 @@ void RichTextEdit::moveToBounded() {
         m_rtfDefaults = written->defaults;
         m_rtfOf = document();
     }
+    waitForReading();
+}
+
+void RichTextEdit::waitForMove() const {
+    if (m_isBounded && m_reading && m_reading->toBounded)
+        const_cast<RichTextEdit*>(this)->waitForReading();
 }
 
 void RichTextEdit::sGiven(std::function<void(QTextDocument*)> fill) {
@@ -308,6 +374,7 @@ RtfDefaults RichTextEdit::rtfDefaults() const {
 }
 
 QByteArray RichTextEdit::toRtf() const {
+    waitForMove();
     // The bounded form is never written: its RTF is the one written of the text it was given,
     // or, when none was, written of that text now.
     if (m_isBounded) {
@@ -325,6 +392,7 @@ QByteArray RichTextEdit::toRtf() const {
 }
 
 QByteArray RichTextEdit::toRtfWaiting() const {
+    waitForMove();
     if (m_isBounded) {
         if (m_rtf.isEmpty() && m_fill && !m_reading)
             m_rtf =
@@ -355,6 +423,7 @@ QByteArray RichTextEdit::toRtfWaiting() const {
 }
 
 std::optional<RichTextEdit::WrittenRtf> RichTextEdit::writtenRtf() const {
+    waitForMove();
     if (m_rtfOf != document())
         return std::nullopt;
     return WrittenRtf{m_rtf, m_rtfDefaults};
@@ -551,17 +620,17 @@ void RichTextEdit::showBounded(QTextDocument* doc) {
         m_bounded->setGeometry(rect());
         m_bounded->hide();
     }
-    // It looks as the area does.
-    m_bounded->setPalette(palette());
-    m_bounded->setFrameShape(frameShape());
-    m_bounded->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
-    m_bounded->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
-    m_bounded->setTabChangesFocus(tabChangesFocus());
     if (!m_isBounded) {
         // The area's own document gives the text up: an empty one, laid out at once.
         replaceDocument(new QTextDocument);
         m_isBounded = true;
     }
+    // It looks as the area does (with its own wrapping, which the empty document has).
+    m_bounded->setPalette(palette());
+    m_bounded->setFrameShape(frameShape());
+    m_bounded->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+    m_bounded->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+    m_bounded->setTabChangesFocus(tabChangesFocus());
     // A document of the view's own is deleted as it takes another.
     QTextDocument* const old = m_bounded->document();
     const bool ours = old->parent() == m_bounded;
@@ -603,6 +672,7 @@ void RichTextEdit::sShown(bool tookDocument) {
         horizontalScrollBar()->setValue(0);
     } else {
         setTextCursor(QTextCursor(document()));
+        chooseWrap();
     }
     document()->setModified(false);
     m_changedSinceShown = false;
@@ -630,6 +700,7 @@ void RichTextEdit::replaceDocument(QTextDocument* doc) {
     setDocument(doc);
     if (ours)
         delete old;
+    chooseWrap();
     watchDocument();
 }
 
