@@ -31,6 +31,7 @@
 #include "store/mItemBody.h"
 #include "viewer/ui/wTabView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPointer>
 #include <QScrollBar>
@@ -121,10 +122,18 @@ void measureWidthChange(const std::string& name, long long n, const std::functio
         },
         6,
         [&] {
-            if (area && window()->width() != wide)
-                resizeTo(window(), wide, area);
+            QWidget* const shown = window();
+            if (shown->width() != wide) {
+                shown->resize(wide, shown->height());
+                while (shown->width() != wide)
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
             area = show();
             waitUntilIdle(area);
+            // The note as measured: about 18.5 M px, one line a paragraph.
+            const qreal height = area->document()->documentLayout()->documentSize().height();
+            if (height < 15'000'000 || height > platform::RichTextEdit::kBoundedHeight)
+                fail("the note is " + std::to_string(qint64(height)) + " px high at the wide width");
             scrollToEnd(area);
         });
     noBoxes();
@@ -165,6 +174,13 @@ int main(int argc, char** argv) {
                                QString(), mItemBody::fEncode("{\\rtf1\\ansi\\f0 short}"));
     if (category <= 0 || note <= 0 || small <= 0)
         fail("cannot make the vault");
+    // The sidebar lists the items made since.
+    delete w;
+    QApplication::processEvents();
+    w = wMain::instance();
+    w->resize(1200, 800);
+    w->show();
+    QApplication::processEvents();
     noBoxes();
 
     const auto showInMain = [&](bool edited) {

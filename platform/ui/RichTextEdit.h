@@ -55,8 +55,6 @@ public:
     // height, past which its end cannot be reached. A narrower area then scrolls sideways.
     static constexpr qsizetype kFixedWrapCharacters = qsizetype(256) << 10;
     static constexpr int kFixedWrapParagraphs = 16'384;
-    // Whether the text is wrapped at a fixed width (a long one), not at the area's width.
-    bool wrapsAtFixedWidth() const { return m_fixedWrap; }
 
     // The editor's effective font family, size and text colour.
     RtfDefaults rtfDefaults() const;
