@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -72,8 +73,26 @@ class PagedLayout final : public QTextDocumentLayout {
 public:
     explicit PagedLayout(QTextDocument* doc) : QTextDocumentLayout(doc) {}
 
+    // While held, nothing is laid out: the area gives a text just taken its width and its
+    // wrapping, each of which would lay the text's first paragraph out again (a million
+    // characters take some 0.2 s). Released, the text is laid out once, from its top.
+    void hold() { m_held = true; }
+    void release() {
+        m_held = false;
+        if (!std::exchange(m_changed, false))
+            return;
+        QTextDocument* const doc = document();
+        const QSizeF page = doc->pageSize();
+        if (page != QSizeF(0, 0))
+            doc->setPageSize(QSizeF(page.width(), kPageHeight));
+    }
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        if (m_held) {
+            m_changed = true;
+            return;
+        }
         QTextDocument* const doc = document();
         const QSizeF page = doc->pageSize();
         if (page.height() < 0) {
@@ -83,6 +102,29 @@ protected:
         }
         QTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     }
+
+private:
+    bool m_held = false;
+    bool m_changed = false;
+};
+
+// Holds the paged layout of a document for as long as it lives (PagedLayout::hold).
+class HeldLayout {
+public:
+    explicit HeldLayout(const QTextDocument& doc)
+        : m_layout(dynamic_cast<PagedLayout*>(existingLayout(doc))) {
+        if (m_layout)
+            m_layout->hold();
+    }
+    ~HeldLayout() {
+        if (m_layout)
+            m_layout->release();
+    }
+    HeldLayout(const HeldLayout&) = delete;
+    HeldLayout& operator=(const HeldLayout&) = delete;
+
+private:
+    PagedLayout* const m_layout;
 };
 
 // Gives `doc` the paged layout, drawn for `device` (the area's viewport, which QTextEdit gives
@@ -697,10 +739,14 @@ void RichTextEdit::replaceDocument(QTextDocument* doc) {
     usePages(doc, old->documentLayout()->paintDevice());
     // The first document belongs to the editor's text control, which deletes it.
     const bool ours = old->parent() == this;
-    setDocument(doc);
+    {
+        // The text is laid out once, at the width and with the wrapping it takes here.
+        const HeldLayout held(*doc);
+        setDocument(doc);
+        chooseWrap();
+    }
     if (ours)
         delete old;
-    chooseWrap();
     watchDocument();
 }
 
