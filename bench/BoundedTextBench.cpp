@@ -62,8 +62,6 @@ using bench::fail;
 using bench::pressQuit;
 using benchprogram::noBoxes;
 
-constexpr double kGapGoalMs = 1000;
-
 // The bytes the allocator has handed out and not had back, in MB.
 double heapInUseMb() {
     const struct mallinfo2 info = mallinfo2();
@@ -120,13 +118,6 @@ void show(wMain* w, int32_t key) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (w->itemEditor().row().key() != key)
         fail("the click did not show item " + std::to_string(key));
-}
-
-void printGapGoal(const std::string& name, long long n, const bench::GapFigures& figures) {
-    bench::print(name, n, figures.work, &figures.bare);
-    std::printf("%s %lld worst %s (goal at most 1 s: %s)\n", name.c_str(), n,
-                bench::formatMs(figures.worstMs).c_str(), figures.worstMs <= kGapGoalMs ? "met" : "missed");
-    std::fflush(stdout);
 }
 
 // The baseline of the quit: a bare QPlainTextEdit holding the same text, closed by its close box.
@@ -192,7 +183,7 @@ int main(int argc, char** argv) {
                 },
                 6, [&] { show(w, small); });
             noBoxes();
-            printGapGoal(gap, n, figures);
+            bench::printGapsAgainstOneSecond(gap, n, figures);
         }
         const std::string memory = std::string("BoundedMemory") + note.name;
         if (bench::selected(memory, n)) {
@@ -299,7 +290,7 @@ int main(int argc, char** argv) {
                 sheet = encrypt();
             });
         noBoxes();
-        printGapGoal(encryptGap, secretN, figures);
+        bench::printGapsAgainstOneSecond(encryptGap, secretN, figures);
     }
     const auto encryptNow = [&] {
         fresh();
@@ -310,7 +301,7 @@ int main(int argc, char** argv) {
     if (bench::selected(saveGap, secretN)) {
         const bench::GapFigures figures = bench::measureGapsInTurns(save, 6, encryptNow);
         noBoxes();
-        printGapGoal(saveGap, secretN, figures);
+        bench::printGapsAgainstOneSecond(saveGap, secretN, figures);
     }
     const std::string leaveGap = "EncryptLeaveGap";
     if (bench::selected(leaveGap, secretN)) {
@@ -320,7 +311,7 @@ int main(int argc, char** argv) {
                                                                         save();
                                                                     });
         noBoxes();
-        printGapGoal(leaveGap, secretN, figures);
+        bench::printGapsAgainstOneSecond(leaveGap, secretN, figures);
     }
     const std::string showGap = "EncryptShowAgainGap";
     if (bench::selected(showGap, secretN)) {
@@ -336,7 +327,7 @@ int main(int argc, char** argv) {
                 show(w, small);
             });
         noBoxes();
-        printGapGoal(showGap, secretN, figures);
+        bench::printGapsAgainstOneSecond(showGap, secretN, figures);
     }
 
     delete w;

@@ -146,4 +146,13 @@ inline void printGaps(const std::string& name, long long n, const GapFigures& fi
     std::fflush(stdout);
 }
 
+// Prints the figure of the work beside its baseline's, then the worst wait against the goal of
+// at most 1 s.
+inline void printGapsAgainstOneSecond(const std::string& name, long long n, const GapFigures& figures) {
+    print(name, n, figures.work, &figures.bare);
+    std::printf("%s %lld worst %s (goal at most 1 s: %s)\n", name.c_str(), n,
+                formatMs(figures.worstMs).c_str(), figures.worstMs <= 1000 ? "met" : "missed");
+    std::fflush(stdout);
+}
+
 } // namespace bench

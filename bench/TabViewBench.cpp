@@ -37,6 +37,7 @@
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
 #include "QuitKey.h"
+#include "TabViewWindow.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
@@ -95,42 +96,24 @@ Vault makeVault(const QString& name, const QByteArray& rtf) {
     return v;
 }
 
-// Opens a Tab View as the menu command does and runs the event loop until the long note on its
-// first tab is read and laid out to its end.
-QPointer<wTabView> openTabView(wMain* w, const Vault& vault) {
-    w->pCategoryPk = vault.category;
-    QPointer<wTabView> view;
-    const QWidgetList before = QApplication::topLevelWidgets();
-    if (!mWindowLinks::sOpen(mWindowLinks::Window::TabView))
-        fail("the Tab View did not open");
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* opened = qobject_cast<wTabView*>(widget); opened && !before.contains(opened))
-            view = opened;
-    if (!view || view->tp1()->count() != 2)
-        fail("no Tab View of the two items");
-    while (view->txt1(0)->isReadingText())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    largebody::waitUntilLaidOut([&view] { return view->txt1(0)->document(); });
-    if (view->txt1(0)->document()->characterCount() < 1'000'000)
-        fail("the Tab View did not show the long note");
-    return view;
-}
-
 // Opens a Tab View as the menu command does and returns once its long note is in place, while
 // Qt lays it out.
 QPointer<wTabView> openTabViewLayingOut(wMain* w, const Vault& vault) {
-    w->pCategoryPk = vault.category;
-    const QWidgetList before = QApplication::topLevelWidgets();
-    if (!mWindowLinks::sOpen(mWindowLinks::Window::TabView))
-        fail("the Tab View did not open");
-    QPointer<wTabView> view;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* opened = qobject_cast<wTabView*>(widget); opened && !before.contains(opened))
-            view = opened;
-    if (!view)
-        fail("no Tab View");
+    QPointer<wTabView> view = bench::openTabViewOn(w, vault.category);
     while (view->txt1(0)->isReadingText())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return view;
+}
+
+// Opens a Tab View as the menu command does and runs the event loop until the long note on its
+// first tab is read and laid out to its end.
+QPointer<wTabView> openTabView(wMain* w, const Vault& vault) {
+    QPointer<wTabView> view = openTabViewLayingOut(w, vault);
+    if (view->tp1()->count() != 2)
+        fail("no Tab View of the two items");
+    largebody::waitUntilLaidOut([&view] { return view->txt1(0)->document(); });
+    if (view->txt1(0)->document()->characterCount() < 1'000'000)
+        fail("the Tab View did not show the long note");
     return view;
 }
 

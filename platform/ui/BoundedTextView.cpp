@@ -73,11 +73,12 @@ BoundedTextView::BoundedTextView(QWidget* parent) : QPlainTextEdit(parent), m_no
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setText(noticeText());
+    // In a narrow area the line wraps, every word shown.
+    m_notice->setWordWrap(true);
     m_notice->setContentsMargins(6, 3, 6, 3);
     m_notice->setAutoFillBackground(true);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
     m_notice->setForegroundRole(QPalette::ToolTipText);
-    setViewportMargins(0, m_notice->sizeHint().height(), 0, 0);
     placeNotice();
 }
 
@@ -288,7 +289,12 @@ void BoundedTextView::resizeEvent(QResizeEvent* event) {
 
 void BoundedTextView::placeNotice() {
     const int frame = frameWidth();
-    m_notice->setGeometry(frame, frame, std::max(0, width() - 2 * frame), m_notice->sizeHint().height());
+    const int width = std::max(0, this->width() - 2 * frame);
+    const int height = std::max(m_notice->heightForWidth(width), m_notice->minimumSizeHint().height());
+    m_notice->setGeometry(frame, frame, width, height);
+    // The text begins below the line, however many rows it takes.
+    if (viewportMargins().top() != height)
+        setViewportMargins(0, height, 0, 0);
 }
 
 } // namespace platform

@@ -83,8 +83,26 @@ class PagedLayout final : public QTextDocumentLayout {
 public:
     explicit PagedLayout(QTextDocument* doc) : QTextDocumentLayout(doc) {}
 
+    // While held, nothing is laid out: the area gives a text just taken its width and its
+    // wrapping, each of which would lay the text's first paragraph out again (a million
+    // characters take some 0.2 s). Released, the text is laid out once, from its top.
+    void hold() { m_held = true; }
+    void release() {
+        m_held = false;
+        if (!std::exchange(m_changed, false))
+            return;
+        QTextDocument* const doc = document();
+        const QSizeF page = doc->pageSize();
+        if (page != QSizeF(0, 0))
+            doc->setPageSize(QSizeF(page.width(), kPageHeight));
+    }
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        if (m_held) {
+            m_changed = true;
+            return;
+        }
         QTextDocument* const doc = document();
         const QSizeF page = doc->pageSize();
         if (page.height() < 0) {
@@ -94,6 +112,29 @@ protected:
         }
         QTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     }
+
+private:
+    bool m_held = false;
+    bool m_changed = false;
+};
+
+// Holds the paged layout of a document for as long as it lives (PagedLayout::hold).
+class HeldLayout {
+public:
+    explicit HeldLayout(const QTextDocument& doc)
+        : m_layout(dynamic_cast<PagedLayout*>(existingLayout(doc))) {
+        if (m_layout)
+            m_layout->hold();
+    }
+    ~HeldLayout() {
+        if (m_layout)
+            m_layout->release();
+    }
+    HeldLayout(const HeldLayout&) = delete;
+    HeldLayout& operator=(const HeldLayout&) = delete;
+
+private:
+    PagedLayout* const m_layout;
 };
 
 // Gives `doc` the paged layout, drawn for `device` (the area's viewport, which QTextEdit gives
@@ -418,6 +459,7 @@ BoundedTextView* RichTextEdit::boundedView() const {
 }
 
 QString RichTextEdit::plainText() const {
+    waitForMove();
     if (m_isBounded)
         return BoundedTextView::storedText(*m_bounded->document());
     return toPlainText();
@@ -427,8 +469,65 @@ void RichTextEdit::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
     if (m_bounded)
         m_bounded->setGeometry(rect());
+    // A long text keeps the width it is wrapped at (QTextEdit lays nothing out again), unless
+    // the area shows its top with the caret there, where the new width costs only the lines
+    // shown: wider, or while unchanged (the height watch moves it to the bounded form should it
+    // pass the bound), never a changed text made taller out of sight. A text made short since
+    // (emptied for a new one) wraps at the area's width again.
+    if (m_fixedWrap && !isLongText()) {
+        useFixedWrap(false);
+    } else if (m_fixedWrap) {
+        const int width = fixedWrapWidth();
+        const QTextCursor caret = textCursor();
+        if (width != lineWrapColumnOrWidth() && verticalScrollBar()->value() == 0 &&
+            std::max(caret.position(), caret.anchor()) < kLargeText &&
+            (width > lineWrapColumnOrWidth() || !m_changedSinceShown))
+            setLineWrapColumnOrWidth(width);
+    }
     // Narrower, the text is taller: laid out again, it may pass the bound now.
     watchHeight();
+}
+
+bool RichTextEdit::isLongText() const {
+    const QTextDocument* const doc = document();
+    return doc->characterCount() >= kFixedWrapCharacters || doc->blockCount() >= kFixedWrapParagraphs;
+}
+
+int RichTextEdit::fixedWrapWidth() const {
+    int width = viewport()->width();
+    // A long text shows the vertical scroll bar, if it is not there yet.
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !verticalScrollBar()->isVisibleTo(this))
+        width -= verticalScrollBar()->sizeHint().width();
+    return std::max(width, 1);
+}
+
+void RichTextEdit::useFixedWrap(bool fixed) {
+    if (fixed == m_fixedWrap)
+        return;
+    if (fixed) {
+        m_ownWrapMode = lineWrapMode();
+        m_ownHorizontalPolicy = horizontalScrollBarPolicy();
+        setLineWrapColumnOrWidth(fixedWrapWidth());
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setLineWrapMode(m_ownWrapMode);
+        setHorizontalScrollBarPolicy(m_ownHorizontalPolicy);
+    }
+    m_fixedWrap = fixed;
+}
+
+void RichTextEdit::chooseWrap() {
+    const bool fixed = isLongText();
+    if (fixed == m_fixedWrap && (!fixed || lineWrapColumnOrWidth() == fixedWrapWidth()))
+        return;
+    // The text was just given: laid out again from its top, it costs the lines shown there.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    if (fixed == m_fixedWrap)
+        setLineWrapColumnOrWidth(fixedWrapWidth()); // a new long text takes the area's width now
+    else
+        useFixedWrap(fixed);
 }
 
 RichTextEdit::~RichTextEdit() {
@@ -492,8 +591,9 @@ void RichTextEdit::moveToBounded() {
         return;
     // The RTF written of the text, if any, is the bounded text's too.
     const std::optional<WrittenRtf> written = writtenRtf();
-    // The rich layout stops at once: the text is read again into the bounded form, which
-    // meanwhile is empty.
+    // The rich layout stops at once: the text is read again into the bounded form, which is
+    // empty until then. As for a first read, user input waits for it, and so does every
+    // reader of the text.
     readOnWorker(m_fill, true);
     showBounded(BoundedTextView::makeBounded(QTextDocument()).release());
     if (written) {
@@ -501,6 +601,12 @@ void RichTextEdit::moveToBounded() {
         m_rtfDefaults = written->defaults;
         m_rtfOf = document();
     }
+    waitForReading();
+}
+
+void RichTextEdit::waitForMove() const {
+    if (m_isBounded && m_reading && m_reading->toBounded)
+        const_cast<RichTextEdit*>(this)->waitForReading();
 }
 
 void RichTextEdit::sGiven(std::function<void(QTextDocument*)> fill) {
@@ -517,6 +623,7 @@ RtfDefaults RichTextEdit::rtfDefaults() const {
 }
 
 QByteArray RichTextEdit::toRtf() const {
+    waitForMove();
     // The bounded form is never written: its RTF is the one written of the text it was given,
     // or, when none was, written of that text now.
     if (m_isBounded) {
@@ -534,6 +641,7 @@ QByteArray RichTextEdit::toRtf() const {
 }
 
 QByteArray RichTextEdit::toRtfWaiting() const {
+    waitForMove();
     if (m_isBounded) {
         if (m_rtf.isEmpty() && m_fill && !m_reading)
             m_rtf =
@@ -564,6 +672,7 @@ QByteArray RichTextEdit::toRtfWaiting() const {
 }
 
 std::optional<RichTextEdit::WrittenRtf> RichTextEdit::writtenRtf() const {
+    waitForMove();
     if (m_rtfOf != document())
         return std::nullopt;
     return WrittenRtf{m_rtf, m_rtfDefaults};
@@ -779,17 +888,17 @@ void RichTextEdit::showBounded(QTextDocument* doc) {
         m_bounded->setGeometry(rect());
         m_bounded->hide();
     }
-    // It looks as the area does.
-    m_bounded->setPalette(palette());
-    m_bounded->setFrameShape(frameShape());
-    m_bounded->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
-    m_bounded->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
-    m_bounded->setTabChangesFocus(tabChangesFocus());
     if (!m_isBounded) {
         // The area's own document gives the text up: an empty one, laid out at once.
         replaceDocument(new QTextDocument);
         m_isBounded = true;
     }
+    // It looks as the area does (with its own wrapping, which the empty document has).
+    m_bounded->setPalette(palette());
+    m_bounded->setFrameShape(frameShape());
+    m_bounded->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+    m_bounded->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+    m_bounded->setTabChangesFocus(tabChangesFocus());
     // A document of the view's own is deleted as it takes another.
     QTextDocument* const old = m_bounded->document();
     const bool ours = old->parent() == m_bounded;
@@ -831,6 +940,7 @@ void RichTextEdit::sShown(bool tookDocument) {
         horizontalScrollBar()->setValue(0);
     } else {
         setTextCursor(QTextCursor(document()));
+        chooseWrap();
     }
     document()->setModified(false);
     m_changedSinceShown = false;
@@ -861,7 +971,12 @@ QTextDocument* RichTextEdit::replaceDocument(QTextDocument* doc, bool keep) {
     const bool ours = old->parent() == this;
     if (keep)
         old->setParent(this);
-    setDocument(doc);
+    {
+        // The text is laid out once, at the width and with the wrapping it takes here.
+        const HeldLayout held(*doc);
+        setDocument(doc);
+        chooseWrap();
+    }
     watchDocument();
     if (keep)
         return old;

@@ -31,8 +31,11 @@ struct RtfReading;
 // long lines broken for display only, with a line above it saying why. Which texts those are is
 // told on the worker that reads a long text, from its longest paragraph and the least height
 // its paragraphs can take; a text the rich layout holds at first but that grows past the
-// height later (the area narrowed, large letters) moves to the bounded form as its layout
-// passes it. The bounded form is never edited: the area keeps the text it was given beside it.
+// height later (large letters, the area narrowed while its top is shown) moves to the bounded
+// form as its layout passes it. A long text is wrapped at a fixed width (see
+// kFixedWrapCharacters), so that a width change neither holds the event loop nor makes a text
+// that was changed taller than the rich layout holds. The bounded form is never edited: the
+// area keeps the text it was given beside it.
 class RichTextEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -48,6 +51,13 @@ public:
     // The longest paragraph shown in the rich form, in characters: Qt lays a paragraph out
     // whole, some 0.15-0.3 s for a million characters, and again at each key typed into it.
     static constexpr qsizetype kBoundedParagraph = qsizetype(1) << 20;
+    // A text of this many characters or paragraphs or more is wrapped at a fixed width, the
+    // area's when the text is given, instead of at the area's width: QTextEdit lays a text out
+    // again at each change of its width, down to the place shown, on the event loop (seconds
+    // at the end of a long note), and a changed text wrapped narrower could pass the bounded
+    // height, past which its end cannot be reached. A narrower area then scrolls sideways.
+    static constexpr qsizetype kFixedWrapCharacters = qsizetype(256) << 10;
+    static constexpr int kFixedWrapParagraphs = 16'384;
 
     // The editor's effective font family, size and text colour.
     RtfDefaults rtfDefaults() const;
@@ -105,7 +115,8 @@ public:
     // True while a large text is being read.
     bool isReadingText() const { return m_reading != nullptr; }
     // True while the text is shown in the bounded form (also while a text moving there is
-    // read): the area's own document is then empty and read-only text is all there is.
+    // read, which every reader of the text waits for): the area's own document is then empty
+    // and read-only text is all there is.
     bool isBounded() const { return m_isBounded; }
     // The bounded form while the text is shown in it, else nullptr.
     BoundedTextView* boundedView() const;
@@ -181,8 +192,19 @@ private:
     // Watches the rich layout's height while it lays out the text given last: the text moves
     // to the bounded form when it passes kBoundedHeight.
     void watchHeight();
-    // Reads the text shown again, into the bounded form.
+    // Reads the text shown again, into the bounded form, and waits for it as for a first read.
     void moveToBounded();
+    // Waits for a move to the bounded form under way, if any: what the text is meanwhile.
+    void waitForMove() const;
+    // Wraps a long text at a fixed width (the area's now), any other at the area's width; for
+    // a text just given.
+    void chooseWrap();
+    // Whether the text is long enough to be wrapped at a fixed width.
+    bool isLongText() const;
+    // Wraps the text at a fixed width (the area's now) or as the area does.
+    void useFixedWrap(bool fixed);
+    // The width a long text is wrapped at in the area as it is now.
+    int fixedWrapWidth() const;
     // Waits for the reading under way, if any, and puts its document in place; timers and
     // paints go on meanwhile, no user input reaches a handler (platform/Wait.h). Quit asked
     // meanwhile gives the reading up: the area is then left empty.
@@ -218,6 +240,11 @@ private:
     bool m_writesReadRtf = true;
     int m_readingsOnWorker = 0;
     std::vector<BeforeInsertion> m_beforeInsertions;
+    // Whether the text is wrapped at a fixed width, and the area's own wrapping and horizontal
+    // scroll bar, which a text wrapped at a fixed width replaces while it is shown.
+    bool m_fixedWrap = false;
+    QTextEdit::LineWrapMode m_ownWrapMode = QTextEdit::WidgetWidth;
+    Qt::ScrollBarPolicy m_ownHorizontalPolicy = Qt::ScrollBarAsNeeded;
 };
 
 } // namespace platform

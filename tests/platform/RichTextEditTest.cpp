@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -599,6 +600,123 @@ TEST(RichTextEdit, EveryDocumentIsLaidOutForTheViewport) {
         rtf += "line " + QByteArray::number(i) + "\\par ";
     edit.setRtf(rtf + "end}");
     EXPECT_EQ(edit.document()->documentLayout()->paintDevice(), edit.viewport());
+}
+
+namespace {
+
+// The paragraph at the bottom of a rich area scrolled to its end.
+QString lastParagraphShown(platform::RichTextEdit& edit) {
+    QScrollBar* const bar = edit.verticalScrollBar();
+    for (int turn = 0; turn < 5; ++turn) {
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+    }
+    return edit.cursorForPosition(QPoint(4, edit.viewport()->height() - 4)).block().text();
+}
+
+bool laidOutToItsEnd(const QTextDocument& doc) {
+    const QTextLayout* const last = doc.lastBlock().layout();
+    return last && last->lineCount() > 0;
+}
+
+} // namespace
+
+// A long text keeps every line reachable at every width, changed or not: narrowed while it
+// shows its end, it keeps the width it was wrapped at and the area scrolls sideways (laid out
+// again there, the large letters' words would take a line each, some 37 M px, past what Qt's
+// layout and QTextEdit's scroll range hold), and a changed text is never made read-only.
+TEST(RichTextEdit, ALongTextNarrowedAtItsEndKeepsEveryLineReachableChangedOrNot) {
+    const QString text = textOf(largeLetters());
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        platform::RichTextEdit edit;
+        edit.resize(1000, 300);
+        edit.show();
+        edit.setRtf(largeLetters());
+        ASSERT_FALSE(edit.isBounded());
+        edit.moveCursor(QTextCursor::End);
+        if (changed)
+            QTest::keyClicks(&edit, QStringLiteral(" typed"));
+        const QString last =
+            changed ? QStringLiteral("the last line typed") : QStringLiteral("the last line");
+        ASSERT_EQ(lastParagraphShown(edit), last);
+
+        edit.resize(300, 300);
+        // Laid out again or not, what is reached is checked below.
+        static_cast<void>(QTest::qWaitFor(
+            [&edit] { return edit.isBounded() || laidOutToItsEnd(*edit.document()); }, 60000));
+        QApplication::processEvents();
+        if (edit.isBounded()) {
+            // Only a text unchanged since it was shown may take the read-only form.
+            EXPECT_FALSE(changed);
+            ASSERT_TRUE(QTest::qWaitFor([&edit] { return !edit.isReadingText(); }, 60000));
+            EXPECT_EQ(testsupport::lastLineShown(*edit.boundedView()), last);
+            continue;
+        }
+        EXPECT_EQ(lastParagraphShown(edit), last);
+        EXPECT_EQ(edit.plainText(), changed ? text + QStringLiteral(" typed") : text);
+        // The lines keep their width: the area scrolls sideways to their ends.
+        EXPECT_GT(edit.horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(edit.horizontalScrollBar()->isVisible());
+    }
+}
+
+// While a text moves to the bounded form (its rich layout passed the bound as it was first laid
+// out, or after the area narrowed), every reader of the text waits for it, as for a first read:
+// a timer that reads it meanwhile never finds it empty.
+TEST(RichTextEdit, EveryReaderWaitsForATextMovingToTheBoundedForm) {
+    const QString text = textOf(largeLetters());
+    for (const bool narrowed : {false, true}) {
+        SCOPED_TRACE(narrowed ? "after the area narrowed" : "as first laid out");
+        platform::RichTextEdit edit;
+        edit.resize(narrowed ? 1000 : 300, 200);
+        edit.show();
+        edit.setRtf(largeLetters());
+        ASSERT_FALSE(edit.isBounded());
+        if (narrowed) {
+            ASSERT_TRUE(QTest::qWaitFor([&edit] { return laidOutToItsEnd(*edit.document()); }, 120000));
+            ASSERT_FALSE(edit.isBounded());
+        }
+        int seen = 0;
+        int empty = 0;
+        QTimer reader;
+        reader.setInterval(1);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (!edit.isBounded())
+                return;
+            ++seen;
+            if (edit.plainText().isEmpty() || edit.toRtfWaiting().isEmpty())
+                ++empty;
+        });
+        reader.start();
+        if (narrowed)
+            edit.resize(300, 200);
+        ASSERT_TRUE(QTest::qWaitFor([&edit] { return edit.isBounded() && !edit.isReadingText(); }, 120000));
+        QTest::qWait(20);
+        reader.stop();
+        EXPECT_GT(seen, 0);
+        EXPECT_EQ(empty, 0);
+        EXPECT_EQ(edit.plainText(), text);
+    }
+}
+
+// The bounded form's line says why in a narrow area too (the Tab View's 400 px in its 14 point
+// letters): it wraps, every word shown, and the text begins below it.
+TEST(RichTextEdit, TheBoundedFormsLineWrapsInANarrowArea) {
+    platform::BoundedTextView view;
+    view.setFont(QFont(QStringLiteral("Monaco"), 14));
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const QLabel* const notice = view.notice();
+    const QRect room = notice->contentsRect();
+    const QFontMetrics metrics = notice->fontMetrics();
+    const QString text = platform::BoundedTextView::noticeText();
+    ASSERT_GT(metrics.horizontalAdvance(text), room.width()) << "the line is longer than the area";
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 10'000), Qt::TextWordWrap, text);
+    EXPECT_LE(needed.height(), room.height());
+    EXPECT_EQ(notice->text(), text);
+    EXPECT_GE(view.viewport()->geometry().top(), notice->geometry().bottom());
 }
 
 namespace {
