@@ -910,6 +910,10 @@ void RichTextEdit::showBounded(QTextDocument* doc) {
     setFocusProxy(m_bounded);
     m_bounded->show();
     m_bounded->raise();
+    // A text is shown from its start, as the rich form shows one: the view's first placing of
+    // the line above it must not leave it scrolled a few lines down.
+    m_bounded->verticalScrollBar()->setValue(0);
+    m_bounded->horizontalScrollBar()->setValue(0);
     if (focused)
         m_bounded->setFocus(Qt::OtherFocusReason);
 }

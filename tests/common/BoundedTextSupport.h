@@ -1,7 +1,7 @@
 #pragma once
 
 // What the tests of the text areas' bounded form ask of it: the line its view shows at the
-// bottom when scrolled to the end.
+// top, and the line it shows at the bottom when scrolled to the end.
 
 #include "platform/ui/BoundedTextView.h"
 
@@ -20,6 +20,14 @@ inline QString lastLineShown(platform::BoundedTextView& view) {
         QApplication::processEvents();
     }
     QTextCursor line = view.cursorForPosition(QPoint(4, view.viewport()->height() - 4));
+    line.movePosition(QTextCursor::StartOfLine);
+    line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    return line.selectedText();
+}
+
+// The line of the bounded form's text at the top of its view, as it stands.
+inline QString firstLineShown(platform::BoundedTextView& view) {
+    QTextCursor line = view.cursorForPosition(QPoint(4, 4));
     line.movePosition(QTextCursor::StartOfLine);
     line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
     return line.selectedText();

@@ -495,6 +495,12 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
         EXPECT_EQ(view->notice()->text(), platform::BoundedTextView::noticeText());
         EXPECT_TRUE(edit.document()->isEmpty()) << "the rich layout holds nothing";
         const QString stored = c.stored();
+        // It shows from its first line, below the line that says why, none of it under that line.
+        QApplication::processEvents();
+        EXPECT_GE(view->viewport()->geometry().top(), view->notice()->geometry().bottom());
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(stored.startsWith(testsupport::firstLineShown(*view).left(20)));
+        EXPECT_FALSE(testsupport::firstLineShown(*view).isEmpty());
         EXPECT_EQ(edit.plainText(), stored);
         EXPECT_EQ(edit.toRtf(), expectedRtf);
         // No display block is longer than a step of the plain layout.
