@@ -35,7 +35,12 @@ bool lockOut(const QString& path) {
     return ::access(QFile::encodeName(path).constData(), R_OK) != 0;
 }
 
+// Gives the rights back to a folder the test made; a link there is left alone (the rights would
+// go to what it leads to: a device such as /dev/null, for one).
 void unlock(const QString& path) {
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISDIR(entry.st_mode))
+        return;
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
