@@ -36,8 +36,6 @@ namespace {
 using bench::fail;
 using benchprogram::noBoxes;
 
-constexpr double kGapGoalMs = 1000;
-
 // One paragraph of words of `characters` characters.
 QString oneParagraph(qsizetype characters) {
     static const char* words[] = {"meeting", "notes", "budget", "review",
@@ -59,13 +57,6 @@ QString shortLines(int count) {
     for (int i = 0; i < count; ++i)
         text += QString::number(1'000'000 + i % 1'000'000).mid(1) + u'\n';
     return text;
-}
-
-void printGapGoal(const std::string& name, long long n, const bench::GapFigures& figures) {
-    bench::print(name, n, figures.work, &figures.bare);
-    std::printf("%s %lld worst %s (goal at most 1 s: %s)\n", name.c_str(), n,
-                bench::formatMs(figures.worstMs).c_str(), figures.worstMs <= kGapGoalMs ? "met" : "missed");
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -128,7 +119,7 @@ int main(int argc, char** argv) {
             },
             6, [&] { fresh(paste.text); });
         noBoxes();
-        printGapGoal(name, n, figures);
+        bench::printGapsAgainstOneSecond(name, n, figures);
     }
 
     const QString tooMany = shortLines(2'900'000);
@@ -144,7 +135,7 @@ int main(int argc, char** argv) {
             },
             6, [&] { fresh(tooMany); });
         noBoxes();
-        printGapGoal(refused, tooMany.size(), figures);
+        bench::printGapsAgainstOneSecond(refused, tooMany.size(), figures);
     }
     fresh(QString());
     return 0;
