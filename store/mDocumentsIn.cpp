@@ -13,7 +13,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace mDocumentsIn {
 
@@ -47,7 +51,9 @@ int32_t makeSubFolder(const QString& subFolder, const QString& documentsFolder, 
 
 // The files the program keeps for itself, where each one is now: the datafile in use and the
 // one the preferences name, with their journals, the preferences file and the window cache
-// (in the support-files folder or beside the application).
+// (in the support-files folder or beside the application). SQLite names a datafile's journal,
+// write-ahead log and shared memory after the file its path leads to, not after a link on the
+// way: they are listed beside that file as well.
 QStringList programFiles() {
     QStringList files;
     for (const QString& datafile :
@@ -55,8 +61,12 @@ QStringList programFiles() {
         if (datafile.isEmpty())
             continue;
         files << datafile;
-        for (const char* journal : {"-journal", "-wal", "-shm"})
+        const QString end = QFileInfo(datafile).canonicalFilePath();
+        for (const char* journal : {"-journal", "-wal", "-shm"}) {
             files << datafile + QLatin1String(journal);
+            if (!end.isEmpty() && end != datafile)
+                files << end + QLatin1String(journal);
+        }
     }
     const QString application = platform::applicationFolder();
     files << mGeneralSettings::fPreferencesFile()
@@ -70,27 +80,62 @@ QStringList programFiles() {
     return files;
 }
 
+// An entry of a folder, told by its device and inode.
+struct EntryId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const EntryId& other) const { return device == other.device && inode == other.inode; }
+};
+
+// As many links as the system follows on one path before it gives up (a loop among them).
+constexpr int kMostLinksFollowed = 40;
+
+// The entries on the way from `path` to what it leads to: the entry at `path` itself, each
+// link met after it and what stands at the end, each looked at by lstat and a link followed by
+// its own text (relative to the folder it stands in, as the system follows it). The way ends
+// at an entry that is no link, at one that is not there, and after as many links as the
+// system follows.
+std::vector<EntryId> wayFrom(const QString& path) {
+    std::vector<EntryId> way;
+    QByteArray at = QFile::encodeName(path);
+    for (int hop = 0; hop <= kMostLinksFollowed && !at.isEmpty(); ++hop) {
+        struct stat info {};
+        if (::lstat(at.constData(), &info) != 0)
+            break;
+        way.push_back({info.st_dev, info.st_ino});
+        if (!S_ISLNK(info.st_mode))
+            break;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(at.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length <= 0 || length >= target.size())
+            break;
+        target.truncate(length);
+        const qsizetype slash = at.lastIndexOf('/');
+        at = target.startsWith('/') || slash < 0 ? target : at.left(slash + 1) + target;
+    }
+    return way;
+}
+
 } // namespace
 
 bool fIsProgramsOwnFile(const QString& path) {
     const Entry entry = fEntryAt(path);
     if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable)
         return false;
-    // The entry itself, by its own device and inode, is one of the program's paths: a link
-    // standing at the datafile's or the preferences' place is the program's way to its file.
-    const auto isEntry = [&](const QString& own) {
-        const Entry at = fEntryAt(own);
-        return !own.isEmpty() && at.kind != EntryKind::Missing && at.kind != EntryKind::Unreadable &&
-               at.device == entry.device && at.inode == entry.inode;
-    };
-    // A regular file is also the file one of those paths leads to (a further name of it, or the
-    // file a link at the program's place points to). A link elsewhere is brought in as a copy.
-    const auto isFile = [&](const QString& own) {
-        return entry.kind == EntryKind::File && !own.isEmpty() && fIsSameFile(path, own);
+    // The entry itself, by its own device and inode, is one of the entries on the way from one
+    // of the program's paths to its file: the path itself (a link standing at the datafile's
+    // or the preferences' place is the program's way to its file), every link after it, and
+    // the file at the end under any name (a further hard link of it). A link elsewhere that
+    // leads there is none of them: it is brought in as a copy.
+    const EntryId id{entry.device, entry.inode};
+    const auto isOwn = [&](const QString& own) {
+        if (own.isEmpty())
+            return false;
+        const std::vector<EntryId> way = wayFrom(own);
+        return std::find(way.cbegin(), way.cend(), id) != way.cend();
     };
     const QStringList files = programFiles();
-    if (std::any_of(files.cbegin(), files.cend(),
-                    [&](const QString& own) { return isEntry(own) || isFile(own); }))
+    if (std::any_of(files.cbegin(), files.cend(), isOwn))
         return true;
     // Every entry of the support-files folder, and every file of it under any name and in any
     // folder (a further name of one is the same file).
@@ -101,10 +146,8 @@ bool fIsProgramsOwnFile(const QString& path) {
         return true;
     const QDir folder(support);
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
-        const QString own = folder.filePath(name);
-        return isEntry(own) || isFile(own);
-    });
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString& name) { return isOwn(folder.filePath(name)); });
 }
 
 QString fProgramsOwnFileCause(bool takingOut) {

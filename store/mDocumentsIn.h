@@ -44,12 +44,13 @@ struct Result {
 Result fBringIn(const QString& source, const QString& itemKey, bool copy);
 
 // True when `path` is one of the files the program keeps for itself: the datafile in use or the
-// one the preferences name, their journals, the preferences file, the window cache, or any
-// entry of the support-files folder. Told by device and inode, so under any name: the entry
-// itself (not followed) when it stands at one of those places, a symbolic link there among
-// them, since the link is the program's way to its file; and a regular file anywhere when
-// one of those places leads to it (a further hard link, the file a link there points to). A
-// link anywhere else is none of them (it is brought in as a copy and only the link goes).
+// one the preferences name, their journals (beside the path and beside the file it leads to,
+// where SQLite makes them), the preferences file, the window cache, or any entry of the
+// support-files folder. Told by device and inode, so under any name: the entry itself (not
+// followed) when it stands anywhere on the way from one of those places to its file, that is
+// at the place itself, as any link of a chain of links from there (each one the program's way
+// to its file), or as the file at the end (under any further hard link too). A link anywhere
+// else is none of them (it is brought in as a copy and only the link goes).
 bool fIsProgramsOwnFile(const QString& path);
 // The cause given with kProgramsOwnFile: only a copy of such a file can be attached, or taken
 // out (`takingOut`).

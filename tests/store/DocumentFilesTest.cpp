@@ -446,12 +446,14 @@ TEST_F(DocumentFilesVault, WhatStandsWhereASubFolderShouldBeLetsTheRecordGoAsThe
 }
 
 // The datafile in use, where a document record names it (a further name of it, or the file
-// the preferences were pointed at by hand), never leaves with Out with Move: the program would
-// lose its vault. It is refused with the program's own words, and nothing changes; a copy of
-// it is taken out.
+// the preferences were pointed at by hand, or a link of the chain of links from the
+// datafile's or the preferences' place to its file), never leaves with Out with Move: the
+// program would lose its vault or its preferences. It is refused with the program's own words,
+// and nothing changes; a copy of it is taken out.
 TEST_F(DocumentFilesVault, OutWithMoveOfTheDatafileInUseIsRefusedAndACopyGoes) {
     const QString desktop = testsupport::tempDir() + QStringLiteral("/Desktop");
     const QString entry = docs + QStringLiteral("/K/Kestova_DB");
+    const QString realPlace = testsupport::tempDir() + QStringLiteral("/RealPlace");
     struct Case {
         const char* name;
         std::function<bool()> arrange;
@@ -468,15 +470,36 @@ TEST_F(DocumentFilesVault, OutWithMoveOfTheDatafileInUseIsRefusedAndACopyGoes) {
              mGeneralSettings::SETpDBPath(storetest::urlOf(entry));
              return makeFile(entry);
          }},
+        // The preferences name a link that leads to this link, which leads to the vault.
+        {"a link of the chain from the datafile the preferences name",
+         [&] {
+             const QString named = testsupport::tempDir() + QStringLiteral("/Database/Kestova_DB");
+             mGeneralSettings::SETpDBPath(storetest::urlOf(named));
+             return makeFile(realPlace + QStringLiteral("/Kestova_DB")) &&
+                    QDir().mkpath(docs + QStringLiteral("/K")) &&
+                    makeLink(realPlace + QStringLiteral("/Kestova_DB"), entry) &&
+                    QDir().mkpath(QFileInfo(named).absolutePath()) && makeLink(entry, named);
+         }},
+        {"a link of the chain from the preferences' place",
+         [&] {
+             mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
+             const QString prefs = mGeneralSettings::fPreferencesFile();
+             return QDir().mkpath(docs + QStringLiteral("/K")) && QDir().mkpath(realPlace) &&
+                    QFile::rename(prefs, realPlace + QStringLiteral("/Kestova_DB")) &&
+                    makeLink(realPlace + QStringLiteral("/Kestova_DB"), entry) && makeLink(entry, prefs);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        mGeneralSettings::SETpDBPath(QString());
         QDir(docs).removeRecursively();
+        QDir(realPlace).removeRecursively();
         QDir(desktop).removeRecursively();
         QDir().mkpath(desktop);
         ASSERT_TRUE(c.arrange());
+        // The entry itself (a link stays a link).
         struct stat before {};
-        ASSERT_EQ(::stat(QFile::encodeName(entry).constData(), &before), 0);
+        ASSERT_EQ(::lstat(QFile::encodeName(entry).constData(), &before), 0);
         const int32_t document =
             storetest::addDocument(7, QStringLiteral("Kestova_DB"), QStringLiteral("Kestova_DB"));
         int asked = 0;
@@ -496,8 +519,9 @@ TEST_F(DocumentFilesVault, OutWithMoveOfTheDatafileInUseIsRefusedAndACopyGoes) {
         EXPECT_TRUE(recordExists(document));
         EXPECT_TRUE(filefixtures::fileNames(desktop).isEmpty());
         struct stat after {};
-        ASSERT_EQ(::stat(QFile::encodeName(entry).constData(), &after), 0);
+        ASSERT_EQ(::lstat(QFile::encodeName(entry).constData(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_TRUE(QFileInfo(entry).isFile()); // what it leads to is still there
 
         const mDocumentFiles::OutResult copied =
             mDocumentFiles::fTakeOut(document, QStringLiteral("Kestova_DB"), desktop, true, ask);

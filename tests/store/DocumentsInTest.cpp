@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,13 @@ bool isLink(const QString& path) {
 
 bool makeLink(const QString& target, const QString& link) {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// A link's own text, as it was written.
+QString linkText(const QString& link) {
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), text, sizeof text);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(text, length));
 }
 
 // A real vault, its documents folder and a folder of the user's in the test's own folder.
@@ -63,6 +71,28 @@ protected:
         for (const QString& folder : folders)
             QDir(folder).removeRecursively();
         storetest::exec(QStringLiteral("DELETE FROM bas_doc_main"));
+    }
+    // A Copy of `link`, which leads to `file`, brings in a file of its own with the bytes of
+    // `file`; the link keeps its name and its own text, and nothing is renamed beside it. The
+    // documents folder is emptied afterwards.
+    void expectCopiedAsWhatItLeadsTo(const QString& link, const QString& file) {
+        const QString folder = QFileInfo(link).absolutePath();
+        const QStringList names = fileNames(folder);
+        const QString text = linkText(link);
+        const QByteArray bytes = readFile(file);
+        const mDocumentsIn::Result copied = bringIn(link, true);
+        EXPECT_EQ(copied.code, kTransferOK);
+        const QString diskName = mDataBase::fDocumentNames(QFileInfo(link).fileName()).diskName;
+        EXPECT_EQ(recorded(), QStringList{diskName});
+        const QString document = mDataBase::fDocumentFile(diskName).value();
+        EXPECT_FALSE(isLink(document));
+        EXPECT_EQ(readFile(document), bytes);
+        EXPECT_FALSE(fIsSameFile(document, file));
+        EXPECT_TRUE(isLink(link));
+        EXPECT_EQ(linkText(link), text);
+        EXPECT_EQ(fileNames(folder), names);
+        reset({docs});
+        QDir().mkpath(docs);
     }
 
     QString docs, downloads;
@@ -540,29 +570,110 @@ TEST_F(DocumentsIn, ALinkAtTheProgramsOwnPlaceIsRefusedForAMoveAndCopiedAsWhatIt
         }
         EXPECT_TRUE(isLink(c.link));
         EXPECT_EQ(QFileInfo(c.link).symLinkTarget(), c.file);
-        EXPECT_TRUE(recorded().isEmpty());
-
-        const QByteArray bytes = readFile(c.file);
-        const mDocumentsIn::Result copied = bringIn(c.link, true);
-        EXPECT_EQ(copied.code, kTransferOK);
-        const QString diskName = mDataBase::fDocumentNames(QFileInfo(c.link).fileName()).diskName;
-        EXPECT_EQ(recorded(), QStringList{diskName});
-        const QString document = mDataBase::fDocumentFile(diskName).value();
-        EXPECT_FALSE(isLink(document));
-        EXPECT_EQ(readFile(document), bytes);
-        EXPECT_FALSE(fIsSameFile(document, c.file));
-        // The link keeps its name and where it leads: nothing was renamed beside it.
-        EXPECT_TRUE(isLink(c.link));
-        EXPECT_EQ(QFileInfo(c.link).symLinkTarget(), c.file);
         EXPECT_EQ(fileNames(folder), names);
-        reset({docs});
-        QDir().mkpath(docs);
+        EXPECT_TRUE(recorded().isEmpty());
+        expectCopiedAsWhatItLeadsTo(c.link, c.file);
     }
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6); // the vault in use is whole
     // A link to the datafile elsewhere is no place of the program's: a move takes only the link.
     const QString elsewhere = downloads + QStringLiteral("/vault link");
     ASSERT_TRUE(makeLink(datafileLink, elsewhere));
     EXPECT_FALSE(mDocumentsIn::fIsProgramsOwnFile(elsewhere));
+}
+
+// A vault and preferences file kept at the end of a chain of links (the program's place leads
+// to a link in a synced folder, which leads to the file on another disk): every link of the
+// chain is the program's way to its file, not only the first. A move of any of them is
+// refused and the chain stays whole; a copy brings in what the chain leads to and leaves the
+// link as it is. The journal SQLite makes for the vault stands beside the file at the end, and
+// is the program's too.
+TEST_F(DocumentsIn, EveryLinkOfAChainFromTheProgramsOwnPlaceIsRefusedForAMoveAndCopiedAsWhatItLeadsTo) {
+    const QString root = testsupport::tempDir();
+    for (const QString& folder : {QStringLiteral("/Mid"), QStringLiteral("/RealPlace"),
+                                  QStringLiteral("/Documents/Kestova/Database")})
+        QDir().mkpath(root + folder);
+    // The vault in use: Database/Kestova_DB -> Mid/Kestova_DB -> ../RealPlace/Kestova_DB, the
+    // second link written relative to its own folder.
+    const QString vault = root + QStringLiteral("/RealPlace/Kestova_DB");
+    ASSERT_TRUE(QFile::copy(m_datafile, vault));
+    const QString datafileLink = root + QStringLiteral("/Documents/Kestova/Database/Kestova_DB");
+    const QString datafileMid = root + QStringLiteral("/Mid/Kestova_DB");
+    ASSERT_TRUE(makeLink(QStringLiteral("../RealPlace/Kestova_DB"), datafileMid));
+    ASSERT_TRUE(makeLink(datafileMid, datafileLink));
+    ASSERT_TRUE(mDataBase::fLogonToDatabase(storetest::urlOf(datafileLink)));
+    mGeneralSettings::SETpDBPath(storetest::urlOf(datafileLink));
+    // The preferences: their place -> Mid/Kestova_Preferences.v23 -> RealPlace/....
+    mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
+    const QString prefsLink = mGeneralSettings::fPreferencesFile();
+    const QString prefs = root + QStringLiteral("/RealPlace/Kestova_Preferences.v23");
+    const QString prefsMid = root + QStringLiteral("/Mid/Kestova_Preferences.v23");
+    ASSERT_TRUE(QFile::rename(prefsLink, prefs));
+    ASSERT_TRUE(makeLink(prefs, prefsMid));
+    ASSERT_TRUE(makeLink(prefsMid, prefsLink));
+    ASSERT_EQ(readFile(prefsLink), readFile(prefs));
+
+    struct Case {
+        QString link;
+        QString leadsTo; // the link's own text
+        QString file;    // what the chain leads to
+    };
+    for (const Case& c : {Case{datafileMid, QStringLiteral("../RealPlace/Kestova_DB"), vault},
+                          Case{prefsMid, prefs, prefs}}) {
+        SCOPED_TRACE(c.link.toStdString());
+        const QString folder = QFileInfo(c.link).absolutePath();
+        const QStringList names = fileNames(folder);
+        EXPECT_TRUE(mDocumentsIn::fIsProgramsOwnFile(c.link));
+        const mDocumentsIn::Result moved = bringIn(c.link, false);
+        EXPECT_EQ(moved.code, kProgramsOwnFile);
+        EXPECT_EQ(moved.cause, mDocumentsIn::fProgramsOwnFileCause());
+        EXPECT_TRUE(isLink(c.link));
+        EXPECT_EQ(QFile::symLinkTarget(c.link), c.file);
+        EXPECT_EQ(linkText(c.link), c.leadsTo);
+        EXPECT_EQ(fileNames(folder), names);
+        EXPECT_TRUE(recorded().isEmpty());
+        expectCopiedAsWhatItLeadsTo(c.link, c.file);
+    }
+    // The next start still reaches both files through their chains.
+    EXPECT_TRUE(QFileInfo(datafileLink).isFile());
+    EXPECT_TRUE(QFileInfo(prefsLink).isFile());
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+
+    // Another program writing the vault through the program's place: SQLite makes the journal
+    // beside the file at the chain's end. A move of it (a hot journal, were the writer to
+    // end now) is refused and it stays.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(datafileLink).constData(), &writer, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN; INSERT INTO bas_cat_main (cat_category) VALUES ('x')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const QString journal = vault + QStringLiteral("-journal");
+    EXPECT_TRUE(QFileInfo(journal).isFile());
+    EXPECT_FALSE(QFileInfo::exists(datafileLink + QStringLiteral("-journal")));
+    EXPECT_TRUE(mDocumentsIn::fIsProgramsOwnFile(journal));
+    struct stat before {};
+    ASSERT_EQ(::lstat(QFile::encodeName(journal).constData(), &before), 0);
+    EXPECT_EQ(bringIn(journal, false).code, kProgramsOwnFile);
+    struct stat after {};
+    EXPECT_EQ(::lstat(QFile::encodeName(journal).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    // The write-ahead log and shared memory of a vault in that mode stand there too.
+    for (const char* end : {"-wal", "-shm"}) {
+        const QString file = vault + QLatin1String(end);
+        ASSERT_TRUE(writeFile(file, "the vault's"));
+        EXPECT_TRUE(mDocumentsIn::fIsProgramsOwnFile(file)) << end;
+        EXPECT_EQ(bringIn(file, false).code, kProgramsOwnFile) << end;
+        EXPECT_TRUE(QFileInfo(file).isFile()) << end;
+    }
+    EXPECT_TRUE(recorded().isEmpty());
+    EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+    // A file of the user's beside them is not the program's.
+    const QString beside = root + QStringLiteral("/RealPlace/Kestova_DB-notes");
+    ASSERT_TRUE(writeFile(beside, "mine"));
+    EXPECT_FALSE(mDocumentsIn::fIsProgramsOwnFile(beside));
 }
 
 // A Copy from a folder that cannot be written (read-only media) takes the file's disk name
