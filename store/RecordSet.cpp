@@ -35,10 +35,17 @@ RecordSet::RecordSet(QSqlQuery& query) {
     }
 }
 
-std::optional<RecordSet> RecordSet::select(sqlite3* db, const QString& sql, const QVariantList& values) {
+std::optional<RecordSet> RecordSet::select(sqlite3* db, const QString& sql, const QVariantList& values,
+                                           QSqlError* error) {
     platform::SqlStatement statement(db, sql);
-    if (!statement.bind(values))
+    const auto failed = [&] {
+        if (error)
+            *error = QSqlError(QStringLiteral("Unable to execute statement"), statement.errorMessage(),
+                               QSqlError::StatementError, QString::number(statement.errorCode()));
         return std::nullopt;
+    };
+    if (!statement.bind(values))
+        return failed();
     RecordSet rs;
     const int columns = statement.columnCount();
     for (int c = 0; c < columns; ++c)
@@ -64,7 +71,7 @@ std::optional<RecordSet> RecordSet::select(sqlite3* db, const QString& sql, cons
         ++rs.m_rowCount;
     }
     if (statement.failed())
-        return std::nullopt;
+        return failed();
     return rs;
 }
 

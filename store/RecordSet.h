@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,10 @@ public:
     explicit RecordSet(QSqlQuery& query);
     // Runs one select with its values bound in order on an open SQLite connection and reads
     // every row; nothing when the statement cannot run (or the SQL holds more than one
-    // statement). A null QString is bound as an empty text, never as NULL.
-    static std::optional<RecordSet> select(sqlite3* db, const QString& sql, const QVariantList& values);
+    // statement), and then `error` (when given) receives SQLite's code and message. A null
+    // QString is bound as an empty text, never as NULL.
+    static std::optional<RecordSet> select(sqlite3* db, const QString& sql, const QVariantList& values,
+                                           QSqlError* error = nullptr);
 
     int32_t recordCount() const { return static_cast<int32_t>(m_rowCount); }
     int32_t fieldCount() const { return static_cast<int32_t>(m_names.size()); }

@@ -136,10 +136,19 @@ sqlite3* fHandle() {
     return platform::fHandleOf(AppState().pDB);
 }
 
+QSqlError& lastReadError() {
+    static QSqlError error;
+    return error;
+}
+
 std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values) {
     mDataBase::sWaitForFindReplace();
     // Reads go straight through the connection's SQLite handle (platform/SqlStatement.h says why).
-    return RecordSet::select(fHandle(), sql, values);
+    QSqlError error;
+    std::optional<RecordSet> rs = RecordSet::select(fHandle(), sql, values, &error);
+    if (!rs)
+        lastReadError() = error;
+    return rs;
 }
 
 std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const QVariantList& values) {
@@ -327,6 +336,10 @@ QString fWhyFailedText(const QSqlError& error) {
     if (!error.databaseText().isEmpty())
         why += lineEnd() + fErrorMessageLine(error);
     return why;
+}
+
+QSqlError fLastReadError() {
+    return lastReadError();
 }
 
 QString fErrorText(const QSqlError& error) {

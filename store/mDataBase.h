@@ -24,7 +24,8 @@ struct sqlite3;
 // elsewhere) or failed, kNoSuchItem (-2) the row to update is missing, -3 the row could not
 // be read back.
 // A fetch returns a record set (possibly empty) or nothing when its statement failed, so
-// "found nothing" and "could not look" are always told apart.
+// "found nothing" and "could not look" are always told apart; why it failed is
+// fLastReadError().
 namespace mDataBase {
 
 // The result of a write whose row (an item, or a category for the rename) no longer exists.
@@ -211,6 +212,10 @@ QString fWhyFailedText(const QSqlError& error);
 // Those words when there are any, else the database's code and message as a failed statement's
 // warning gives them.
 QString fErrorText(const QSqlError& error);
+// Why the vault connection's last fetch that gave nothing failed (its statement could not
+// run): SQLite's code and message, for the window that says so (fErrorText). Kept until the
+// next fetch that fails.
+QSqlError fLastReadError();
 
 // While one lives (on the GUI thread), a statement of the vault connection that finds the
 // datafile locked by another program fails at once (busy) instead of waiting out SQLite's busy

@@ -23,8 +23,11 @@ QString fTitleCase(const QString& text);
 
 // The vault connection's SQLite handle, or nothing when it is not open.
 sqlite3* fHandle();
-// Runs a select with bound values on the vault connection; nothing when it cannot run.
+// Runs a select with bound values on the vault connection; nothing when it cannot run, and
+// then its error is kept for fLastReadError.
 std::optional<RecordSet> fSelect(const QString& sql, const QVariantList& values);
+// The error of the vault connection's last select that failed.
+QSqlError& lastReadError();
 // fSelect, then the fetch's debug box (label, "Records Returned: " and the count) while the
 // debug flag is set.
 std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const QVariantList& values);

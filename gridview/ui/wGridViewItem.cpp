@@ -75,7 +75,7 @@ bool wGridView::sFillItemTableAndAllDocuments() {
         documents = mDataBase::fFetchAllDocuments();
     }
     if (!documents) {
-        sSayNotRefreshed({});
+        sSayNotRefreshed(mDataBase::fErrorText(mDataBase::fLastReadError()));
         return false;
     }
     lstAllDocuments->DeleteAllRows();

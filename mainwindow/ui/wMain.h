@@ -144,6 +144,9 @@ private:
     void NvSL1_DoubleClickedItem(NvSourceList* list, const NvSourceListItemPtr& item);
     // A category's items, read when the list first needs them.
     void NvSL1_BuildChildren(NvSourceList* list, const NvSourceListItemPtr& item);
+    // Says that what the sidebar shows could not be read from the vault (`what`, then why: the
+    // database's message), once for all the reads that failed in one turn of the event loop.
+    void sSayNotRead(const QString& what, const QSqlError& error);
     // Selects the sidebar row of the item on screen (none when it has no row shown).
     void sSelectShownItemRow();
     // The category node with this key in any section, or none.
@@ -203,6 +206,10 @@ private:
     std::unordered_set<const NvSourceListItem*> m_mixedCategories;
     // The categories (key and tag) whose items each category node shows, in order.
     std::unordered_map<const NvSourceListItem*, std::vector<std::pair<int32_t, QString>>> m_itemSources;
+    // False when the sidebar was built without the count of each category's items.
+    bool m_countsKnown = true;
+    // What the sidebar could not read, to be said once the list's turn is over.
+    QString m_notReadToSay;
 
     // Set once the window has closed: nothing touches its controls afterwards.
     bool m_closed = false;

@@ -17,8 +17,11 @@
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -63,12 +66,22 @@ void wMain::sBuildCategoriesAndItems() {
     const NvSourceList::UpdateBatch batch(*NvSL1);
     // The badges come from one count of every category's items; the items themselves are
     // read when their category is first opened or handed out by row (NvSL1_BuildChildren).
-    const std::unordered_map<int32_t, int32_t> counts =
-        mDataBase::fCountItemsByCategory().value_or(std::unordered_map<int32_t, int32_t>());
+    // Where the count cannot be read, no category is shown as empty: each one's items are read
+    // when it is opened, and it shows no badge.
+    const std::optional<std::unordered_map<int32_t, int32_t>> counts = mDataBase::fCountItemsByCategory();
+    std::optional<QSqlError> countFailed;
+    std::optional<QSqlError> categoriesFailed;
+    if (!counts) {
+        countFailed = mDataBase::fLastReadError();
+    }
+    m_countsKnown = counts.has_value();
     for (const Section& section : sections()) {
         NvSL1->AppendSection(section.name, true, false);
         auto categories = mDataBase::fFetchCategories(section.kind);
         if (!categories) {
+            if (!categoriesFailed) {
+                categoriesFailed = mDataBase::fLastReadError();
+            }
             continue;
         }
         const NvSourceListItemPtr sectionNode = NvSL1->GetSection(section.name);
@@ -84,15 +97,20 @@ void wMain::sBuildCategoriesAndItems() {
             NvSL1->AppendItem(node, section.name, -1, -1);
             // The items go below the section's last category (the one just appended).
             const int32_t held = NvSL1->LastItemIndex();
-            const auto count = counts.find(category.key());
-            if (count != counts.end() && count->second > 0) {
-                node->BadgeCount = static_cast<int>(count->second);
+            int32_t count = 0;
+            if (counts) {
+                if (const auto found = counts->find(category.key()); found != counts->end()) {
+                    count = found->second;
+                }
+            }
+            if (!counts || count > 0) {
+                node->BadgeCount = static_cast<int>(count);
                 if (held >= 0 && held < static_cast<int32_t>(sectionNode->Children.size())) {
                     const NvSourceListItemPtr& holder = sectionNode->Children[held];
                     if (holder != node) {
                         m_mixedCategories.insert(holder.get());
                     }
-                    holder->PendingChildren += node->BadgeCount;
+                    holder->PendingChildren += counts ? node->BadgeCount : 1;
                     m_itemSources[holder.get()].emplace_back(category.key(), categoryTag);
                 }
             }
@@ -100,6 +118,13 @@ void wMain::sBuildCategoriesAndItems() {
         }
     }
     NvSL1->CollapseSection(collapsedSection());
+    if (categoriesFailed) {
+        sSayNotRead(QStringLiteral("The Categories Could Not Be Read from the Vault ..."), *categoriesFailed);
+    } else if (countFailed) {
+        sSayNotRead(
+            QStringLiteral("The Number of Items in Each Category Could Not Be Read from the Vault ..."),
+            *countFailed);
+    }
 }
 
 void wMain::NvSL1_BuildChildren(NvSourceList*, const NvSourceListItemPtr& node) {
@@ -114,25 +139,54 @@ void wMain::NvSL1_BuildChildren(NvSourceList*, const NvSourceListItemPtr& node) 
             itemIcon = section.itemIcon().toImage();
         }
     }
+    // Every category the node shows is read before any item is appended: a node whose items
+    // could not all be read shows none, stays closed with its badge, and is read again when it
+    // is next opened.
+    std::vector<std::vector<NvSourceListItemPtr>> read;
     for (const auto& [categoryPk, categoryTag] : sources->second) {
         auto items = mDataBase::fFetchItemTitlesByCategoryPk(categoryPk);
-        if (!items || items->recordCount() == 0) {
+        if (!items) {
+            node->PendingChildren = std::max(1, node->BadgeCount);
+            node->setExpanded(false);
+            sSayNotRead(QStringLiteral("The Items of this Category Could Not Be Read from the Vault ...") +
+                            QLatin1Char('\r') + node->Name,
+                        mDataBase::fLastReadError());
+            return;
+        }
+        if (items->recordCount() == 0) {
             continue;
         }
-        std::vector<NvSourceListItemPtr> children;
+        std::vector<NvSourceListItemPtr>& children = read.emplace_back();
         children.reserve(static_cast<size_t>(items->recordCount()));
         const QString tagHead = categoryTag + QLatin1Char('*');
-        const ItemRow::Reader read(*items);
+        const ItemRow::Reader readRow(*items);
         for (items->moveFirst(); !items->atEnd(); items->moveNext()) {
             NvSourceListItemPtr child = NvSourceListItem::create();
-            const ItemRow item = read.row();
+            const ItemRow item = readRow.row();
             child->Name = item.title;
             child->Icon = itemIcon;
             child->Tag = tagHead + item.pk;
             children.push_back(std::move(child));
         }
+    }
+    for (const std::vector<NvSourceListItemPtr>& children : read) {
         NvSL1->AppendItems(children, node);
     }
+}
+
+void wMain::sSayNotRead(const QString& what, const QSqlError& error) {
+    // Said once the list's turn is over, not from within it (a box there would show the list
+    // half built), and once for all the reads that failed in that turn: the first one is said.
+    if (!m_notReadToSay.isEmpty()) {
+        return;
+    }
+    m_notReadToSay = what + QLatin1Char('\r') + mDataBase::fErrorText(error);
+    QTimer::singleShot(0, this, [this] {
+        const QString text = std::exchange(m_notReadToSay, QString());
+        if (!m_closed) {
+            mCodeBaseExt::sDisplayWarningMessage(text);
+        }
+    });
 }
 
 NvSourceListItemPtr wMain::fCategoryNode(int32_t categoryPk) const {
@@ -155,8 +209,9 @@ bool wMain::fPlaceItemRow(int32_t itemPk, int32_t previousCategoryPk, int32_t ca
                           const QString& title) {
     const NvSourceListItemPtr target = fCategoryNode(categoryPk);
     const NvSourceListItemPtr targetSection = target ? target->Parent.lock() : nullptr;
-    // A category that also shows the items of a category the list refused is not in title order.
-    if (!targetSection || title.isEmpty() || m_mixedCategories.contains(target.get())) {
+    // A category that also shows the items of a category the list refused is not in title order,
+    // and without the counts no badge can follow the change.
+    if (!targetSection || title.isEmpty() || !m_countsKnown || m_mixedCategories.contains(target.get())) {
         return false;
     }
     NvSourceListItemPtr node;

@@ -161,6 +161,78 @@ QString shownBodyText(const QString& stored) {
     return doc.toPlainText();
 }
 
+namespace {
+
+// The page of the datafile `bytes` (pages of `pageSize` bytes) numbered `page` (from 1).
+QByteArray pageOf(const QByteArray& bytes, int page, int pageSize) {
+    return bytes.mid(static_cast<qsizetype>(page - 1) * pageSize, pageSize);
+}
+
+// The numbers of the pages an interior page of a table's or an index's tree points to, in order
+// (its cells' children, then its right-most child); none for a leaf or anything else.
+QList<int> childPages(const QByteArray& page, int page1Offset) {
+    const auto byte = [&](qsizetype at) { return static_cast<uint8_t>(page.at(at)); };
+    const auto u16 = [&](qsizetype at) { return (byte(at) << 8) | byte(at + 1); };
+    const auto u32 = [&](qsizetype at) {
+        return static_cast<int>((uint32_t(byte(at)) << 24) | (uint32_t(byte(at + 1)) << 16) |
+                                (uint32_t(byte(at + 2)) << 8) | uint32_t(byte(at + 3)));
+    };
+    const qsizetype head = page1Offset;
+    constexpr uint8_t kInteriorIndexPage = 0x02;
+    constexpr uint8_t kInteriorTablePage = 0x05;
+    if (page.size() < head + 12 || (byte(head) != kInteriorTablePage && byte(head) != kInteriorIndexPage))
+        return {};
+    QList<int> children;
+    const int cells = u16(head + 3);
+    for (int i = 0; i < cells; ++i)
+        children << u32(u16(head + 12 + 2 * i));
+    children << u32(head + 8);
+    return children;
+}
+
+} // namespace
+
+bool damageInTheMiddle(const QString& tableOrIndex) {
+    const QString datafile = AppState().pDB.databaseName();
+    const QByteArray name = QFile::encodeName(datafile);
+    AppState().pDB.close();
+    // Small pages, and where the table's tree begins.
+    constexpr int kPageSize = 1024;
+    sqlite3* db = nullptr;
+    int root = 0;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA page_size = 1024; VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        platform::SqlStatement rootPage(db,
+                                        QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"));
+        if (rootPage.bind({tableOrIndex}) && rootPage.next())
+            root = static_cast<int>(rootPage.integer(0));
+    }
+    sqlite3_close(db);
+    QFile file(datafile);
+    if (root <= 0 || !file.open(QIODevice::ReadWrite)) {
+        ADD_FAILURE() << "the datafile could not be made anew with small pages";
+        return false;
+    }
+    // Down the middle of the tree to a page of rows or keys (a leaf), which is overwritten.
+    const QByteArray bytes = file.readAll();
+    int page = root;
+    for (QList<int> children = childPages(pageOf(bytes, page, kPageSize), page == 1 ? 100 : 0);
+         !children.isEmpty(); children = childPages(pageOf(bytes, page, kPageSize), 0))
+        page = children.at(children.size() / 2);
+    if (page == root) {
+        ADD_FAILURE() << tableOrIndex.toStdString() << " has too few rows to have a middle";
+        return false;
+    }
+    const bool damaged = file.seek(static_cast<qint64>(page - 1) * kPageSize) &&
+                         file.write(QByteArray(kPageSize, '\xff')) == kPageSize && file.flush();
+    file.close();
+    if (!damaged || !mDataBase::fLogonToDatabase(urlOf(datafile))) {
+        ADD_FAILURE() << "the damaged vault could not be logged on";
+        return false;
+    }
+    return true;
+}
+
 VaultHeldElsewhere::VaultHeldElsewhere() {
     const QByteArray datafile = QFile::encodeName(AppState().pDB.databaseName());
     if (sqlite3_open_v2(datafile.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)

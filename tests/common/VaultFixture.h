@@ -55,6 +55,16 @@ bool logOnReadOnly();
 // the datafile's path.
 QString readOnlyWarning(const QString& label);
 
+// Damages the table or index `tableOrIndex` of the logged-on vault in the middle, as a failing
+// disk or a copy cut short leaves a datafile: the vault is logged off, its datafile written
+// anew with small pages (so that a few hundred rows take many), one page of the tree's rows or
+// keys in the middle overwritten, and the vault logged on again. The schema and everything else
+// stay whole, so the logon still works, and so does a read that does not reach that page (a
+// count of items by category, which the index alone answers, with the item table damaged); a
+// read that does fails with SQLite's "database disk image is malformed". False (with a
+// failure) when the tree is too small to have a middle.
+bool damageInTheMiddle(const QString& tableOrIndex);
+
 // Another program's connection to the vault's datafile, holding the datafile's exclusive lock
 // from its making until it goes: every other connection's read or write is then busy.
 class VaultHeldElsewhere {

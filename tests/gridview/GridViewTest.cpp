@@ -546,6 +546,47 @@ TEST_F(GridViewTest, ARefreshThatCannotReadTheVaultKeepsWhatItShowedAndSaysWhy) 
     EXPECT_EQ(boxTexts().size(), 1);
 }
 
+// A refresh that meets a damaged vault says why, in the database's words, whichever of its
+// steps fails: the item table's or the list of all documents'.
+TEST_F(GridViewTest, ARefreshOfADamagedVaultSaysWhyAtEachStep) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    // Enough rows of each table for a middle.
+    storetest::exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                       "INSERT INTO bas_vau_main (vau_cat_pk, vau_title, vau_data) SELECT ?, "
+                       "printf('Note %03d', i), ? FROM n"),
+        {work, storedBody(rtfOf(QStringLiteral("a note of some length to fill the pages")))});
+    storetest::exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                       "INSERT INTO bas_doc_main (doc_vau_pk, doc_viewname, doc_diskname) SELECT ?, "
+                       "printf('Document number %03d.pdf', i), printf('Document_number_%03d.pdf', i) "
+                       "FROM n"),
+        {a});
+    const QString datafile = AppState().pDB.databaseName();
+    const QString sound = datafile + QStringLiteral(" sound");
+    AppState().pDB.close();
+    ASSERT_TRUE(QFile::copy(datafile, sound));
+    const QString why = QStringLiteral(
+        "The Grid View Could Not Be Refreshed from the Vault ...\rError Code: 11\nError Message: "
+        "Database Disk Image Is Malformed");
+    for (const QString& damaged : {QStringLiteral("bas_vau_main"), QStringLiteral("bas_doc_main")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        AppState().pDB.close();
+        ASSERT_TRUE(QFile::remove(datafile) && QFile::copy(sound, datafile));
+        ASSERT_TRUE(mDataBase::fLogonToDatabase(storetest::urlOf(datafile)));
+        openGrid();
+        ASSERT_EQ(g->lstView->ListCount(), 301);
+        ASSERT_EQ(g->lstAllDocuments->ListCount(), 300);
+        ASSERT_TRUE(storetest::damageInTheMiddle(damaged));
+        testsupport::presenter().clear();
+        g->sRefresh();
+        EXPECT_EQ(boxTexts(), QStringList{why});
+        EXPECT_EQ(g->lstAllDocuments->ListCount(), 300); // what it showed stays
+        delete wGridView::instance();
+        g = nullptr;
+    }
+}
+
 TEST_F(GridViewTest, AnItemWhoseCategoryThePopupLacksKeepsItsOwnCategory) {
     addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     openGrid();

@@ -102,6 +102,141 @@ TEST_F(MainWindowTest, AnEmptyVaultShowsTheThreeSectionHeadersOnly) {
     EXPECT_FALSE(w->NvSL1->GetSection(QStringLiteral("MY CATEGORIES"))->Expanded());
 }
 
+namespace {
+
+const QString kMalformed =
+    QStringLiteral("\rError Code: 11\nError Message: Database Disk Image Is Malformed");
+
+// A vault of 606 items, half in INBOX and half in Work, stored in turns, so that each page of
+// the item table holds items of both; and two items of the category "Kept" stored first, so
+// that their rows lie at the table's start and their keys at the category index's end. The
+// sidebar is then looked at as it is drawn.
+class DamagedVaultSidebar : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        const int32_t kept = addCategory(QStringLiteral("Kept"));
+        addItem(kept, QStringLiteral("first"), storedBody(kRtfBody));
+        addItem(kept, QStringLiteral("second"), storedBody(kRtfBody));
+        storetest::exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 606) "
+                           "INSERT INTO bas_vau_main (vau_cat_pk, vau_title, vau_data) SELECT CASE i % 2 "
+                           "WHEN 0 THEN ? ELSE ? END, printf('Note %03d', i), ? FROM n"),
+            {categoryKey(QStringLiteral("INBOX")), categoryKey(QStringLiteral("Work")),
+             storedBody(kRtfBody)});
+    }
+
+    // The rows the sidebar shows, as they are drawn (nothing is built for them).
+    QStringList shownRows() {
+        QStringList rows;
+        for (int row = 0; row < w->NvSL1->ListCount(); ++row) {
+            rows << w->NvSL1->List(row);
+        }
+        return rows;
+    }
+
+    NvSourceListItemPtr categoryNode(const QString& name) {
+        for (const QString& section :
+             {QStringLiteral("AWAITING ACTION"), QStringLiteral("SPECIAL CATEGORIES"),
+              QStringLiteral("MY CATEGORIES")}) {
+            for (const NvSourceListItemPtr& category : w->NvSL1->GetSection(section)->Children) {
+                if (category->Name == name) {
+                    return category;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // "Kept", which the damage does not reach, opens with its items and says nothing.
+    void expectKeptOpensWithItsItems() {
+        testsupport::presenter().clear();
+        w->NvSL1->ExpandSection(QStringLiteral("MY CATEGORIES"));
+        doubleClickNode(QStringLiteral("Kept"));
+        QApplication::processEvents();
+        EXPECT_TRUE(boxTexts().isEmpty());
+        const int kept = rowOf(QStringLiteral("Kept"));
+        EXPECT_EQ(shownRows().mid(kept, 3),
+                  (QStringList{QStringLiteral("Kept"), QStringLiteral("first"), QStringLiteral("second")}));
+    }
+};
+
+} // namespace
+
+// A vault whose item table is damaged in the middle opens, and the badges come from the
+// category index; a category whose items cannot be read says so with the database's message,
+// stays closed with its badge and is never shown as empty; it is read again when it is next
+// opened. Categories whose reads fail in one turn of the list are said once. The items of a
+// category the damage does not reach are shown as ever.
+TEST_F(DamagedVaultSidebar, ACategoryWhoseItemsCannotBeReadSaysSoOnceAndIsNeverShownEmpty) {
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_vau_main")));
+    openWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxTexts().isEmpty());
+    const NvSourceListItemPtr inbox = categoryNode(QStringLiteral("INBOX"));
+    const NvSourceListItemPtr work = categoryNode(QStringLiteral("Work"));
+    ASSERT_TRUE(inbox && work);
+    EXPECT_EQ(inbox->BadgeCount, 303);
+    const QStringList closed = shownRows();
+    const QString inboxNotRead =
+        QStringLiteral("The Items of this Category Could Not Be Read from the Vault ...\rINBOX") + kMalformed;
+
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        testsupport::presenter().clear();
+        doubleClickNode(QStringLiteral("INBOX"));
+        QApplication::processEvents();
+        EXPECT_EQ(boxTexts(), QStringList{inboxNotRead});
+        EXPECT_EQ(shownRows(), closed);
+        EXPECT_FALSE(inbox->Expanded());
+        EXPECT_TRUE(inbox->Children.empty());
+        EXPECT_EQ(inbox->BadgeCount, 303);
+        EXPECT_GT(inbox->NumberOfChildren(), 0); // it can be opened again
+    }
+
+    // Two categories opened in one turn: one box.
+    testsupport::presenter().clear();
+    w->NvSL1->ExpandSection(QStringLiteral("MY CATEGORIES"));
+    const QStringList sectionOpen = shownRows();
+    inbox->setExpanded(true);
+    work->setExpanded(true);
+    w->NvSL1->Rebuild();
+    QApplication::processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{inboxNotRead});
+    EXPECT_EQ(shownRows(), sectionOpen);
+    EXPECT_FALSE(inbox->Expanded() || work->Expanded());
+    EXPECT_EQ(work->BadgeCount, 303);
+
+    expectKeptOpensWithItsItems();
+}
+
+// With the category index damaged, the count of each category's items cannot be read: that is
+// said once, and no category is shown as empty: each one shows no badge and can be opened,
+// and one the damage does not reach shows its items.
+TEST_F(DamagedVaultSidebar, CategoriesWhoseCountCannotBeReadAreSaidOnceAndCanStillBeOpened) {
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("vau_cat_pk")));
+    openWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral(
+                              "The Number of Items in Each Category Could Not Be Read from the Vault ...") +
+                          kMalformed});
+    for (const QString& name : {QStringLiteral("INBOX"), QStringLiteral("^Archive"), QStringLiteral("Kept"),
+                                QStringLiteral("Ideas"), QStringLiteral("Work")}) {
+        SCOPED_TRACE(name.toStdString());
+        const NvSourceListItemPtr node = categoryNode(name);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->BadgeCount, 0);
+        EXPECT_GT(node->NumberOfChildren(), 0);
+    }
+    expectKeptOpensWithItsItems();
+    // An empty category, once read, is shown as one.
+    doubleClickNode(QStringLiteral("Ideas"));
+    QApplication::processEvents();
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(categoryNode(QStringLiteral("Ideas"))->NumberOfChildren(), 0);
+}
+
 TEST_F(MainWindowTest, CategoryClickLogsItsMessageOnceAndBecomesCurrent) {
     const int32_t a = addCategory(QStringLiteral("Alpha"));
     const int32_t b = addCategory(QStringLiteral("Beta"));
