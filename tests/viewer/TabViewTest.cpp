@@ -5,6 +5,7 @@
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "common/BoundedTextSupport.h"
+#include "common/RtfText.h"
 #include "crypto/ui/wDecryptFile.h"
 #include "platform/SqlStatement.h"
 #include "platform/SystemOpener.h"
@@ -66,12 +67,6 @@ QByteArray denseTableRtf(qsizetype size) {
         rtf += "\\row\n";
     }
     return rtf + '}';
-}
-
-QString textOf(const QByteArray& rtf) {
-    QTextDocument doc;
-    platform::readRtf(rtf, &doc);
-    return doc.toPlainText();
 }
 
 bool lastBlockLaidOut(const QTextDocument* doc) {
@@ -506,8 +501,8 @@ TEST_F(TabView, ALongNoteIsReadWhenItsTabIsShownWhileTheWindowTakesInput) {
     ASSERT_TRUE(QTest::qWaitFor(
         [view] { return !view->txt1(0)->isReadingText() && !view->txt1(2)->isReadingText(); }, 60000));
     EXPECT_EQ(laidOutWhenShown, (QList<bool>{false, false}));
-    EXPECT_EQ(view->txt1(0)->toPlainText(), textOf(first));
-    EXPECT_EQ(view->txt1(2)->toPlainText(), textOf(third));
+    EXPECT_EQ(view->txt1(0)->toPlainText(), testsupport::plainTextOfRtf(first));
+    EXPECT_EQ(view->txt1(2)->toPlainText(), testsupport::plainTextOfRtf(third));
     EXPECT_TRUE(view->txt1(2)->isEnabled());
     EXPECT_EQ(view->txt1(2)->textCursor().position(), 0);
     EXPECT_TRUE(view->txt1(1)->document()->isEmpty());
@@ -692,8 +687,8 @@ TEST_F(TabView, LargeAndDenseBodiesAreReadWhileTheWindowIsShown) {
         QString shown;
     } cases[] = {
         {"plain text", storedBody(plain.toUtf8()), plain},
-        {"dense table", storedBody(table), textOf(table)},
-        {"long note", storedBody(longNoteRtf("line")), textOf(longNoteRtf("line"))},
+        {"dense table", storedBody(table), testsupport::plainTextOfRtf(table)},
+        {"long note", storedBody(longNoteRtf("line")), testsupport::plainTextOfRtf(longNoteRtf("line"))},
     };
     for (const auto& c : cases) {
         const int32_t category = addCategory(QString::fromLatin1(c.name));
