@@ -27,6 +27,8 @@ class RichTextEdit;
 //    by sSetDefaultRTFSettings(). The text area is enabled and editable (no longer read-only)
 //    and the just-decrypted flag set.
 //    A wrong secret is refused with a warning and changes nothing of the owner.
+//  - Either one's text given up for Quit while the area reads it (RichTextEdit::setRtf and
+//    showPlainText say so) leaves the area as it was and changes nothing of the owner.
 class ItemSheetOwner {
 public:
     virtual ~ItemSheetOwner() = default;

@@ -61,10 +61,13 @@ void wDecryptItem::pbDecrypt_Action() {
         break;
     case Outcome::Decrypted:
         if (mItemBody::fIsRtfText(result.text)) {
-            area->setRtf(result.text.toUtf8());
+            // Given up for Quit, the area holds the cipher text as it was: nothing was decrypted.
+            if (!area->setRtf(result.text.toUtf8()))
+                return;
         } else if (result.text.size() >= platform::kLargeText) {
             // Put into a document on a worker, in the area's default font.
-            area->showPlainText(result.text.size(), [text = result.text] { return text; });
+            if (!area->showPlainText(result.text.size(), [text = result.text] { return text; }))
+                return;
         } else {
             area->setPlainText(result.text);
             m_owner->sSetDefaultRTFSettings();

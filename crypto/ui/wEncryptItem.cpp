@@ -58,9 +58,11 @@ void wEncryptItem::pbEncrypt_Action() {
         return;
     if (!m_entry->fConfirmKeysMatch())
         return;
-    area->showPlainText(rtf.size(), [secret = m_entry->fSecret(), rtf] {
-        return mEncryptionINT::fEncryptString(secret, QString::fromUtf8(rtf));
-    });
+    // Given up for Quit, the area holds the text as it was: nothing was encrypted.
+    if (!area->showPlainText(rtf.size(), [secret = m_entry->fSecret(), rtf] {
+            return mEncryptionINT::fEncryptString(secret, QString::fromUtf8(rtf));
+        }))
+        return;
     if (m_owner->fEncryptSetsJustDecrypted())
         m_owner->SETpJustDecrypted(true);
     // The owner locks the encrypted text: read-only, still to be selected and copied.

@@ -3,6 +3,7 @@
 #include "platform/DocumentLayout.h"
 #include "platform/MessagePresenter.h"
 #include "platform/ParagraphEnds.h"
+#include "platform/Seam.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
@@ -326,6 +327,11 @@ private:
     std::vector<qreal> m_heights;
 };
 
+Seam<qreal>& moveHeightSeam() {
+    static Seam<qreal> seam([] { return RichTextEdit::kBoundedHeight; });
+    return seam;
+}
+
 // Lets a document that was shown go on a worker: its layout, whose timers belong to this
 // thread, goes here first.
 void discardShown(QTextDocument* doc) {
@@ -448,6 +454,14 @@ struct RtfReading {
     bool bounded = false;
     qreal leastHeight = 0;
 };
+
+qreal RichTextEdit::moveHeight() {
+    return moveHeightSeam().get();
+}
+
+void RichTextEdit::setMoveHeight(qreal height) {
+    moveHeightSeam().install(height);
+}
 
 RichTextEdit::RichTextEdit(QWidget* parent) : QTextEdit(parent) {
     document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
@@ -575,7 +589,7 @@ void RichTextEdit::watchHeight() {
             }
             const qreal height = layout->dynamicDocumentSize().height();
             const bool laidOut = layout->layoutStatus() >= 100;
-            if (height > kBoundedHeight || height < 0 || (laidOut && height + 1 < m_leastHeight)) {
+            if (height > moveHeight() || height < 0 || (laidOut && height + 1 < m_leastHeight)) {
                 m_heightCheck->stop();
                 moveToBounded();
             } else if (laidOut) {
@@ -587,15 +601,23 @@ void RichTextEdit::watchHeight() {
 }
 
 void RichTextEdit::moveToBounded() {
-    if (m_isBounded || m_reading || m_changedSinceShown || !m_fill)
+    // Asked for Quit (during another wait), a move would be given up at once: the text stays as
+    // it is shown.
+    if (m_isBounded || m_reading || m_changedSinceShown || !m_fill || fQuitRequested())
         return;
     // The RTF written of the text, if any, is the bounded text's too.
     const std::optional<WrittenRtf> written = writtenRtf();
+    BeforeReading before = heldNow();
+    before.caret = textCursor();
+    before.written = written;
     // The rich layout stops at once: the text is read again into the bounded form, which is
     // empty until then. As for a first read, user input waits for it, and so does every
-    // reader of the text.
+    // reader of the text. The rich document is kept aside, laid out no further, until the
+    // bounded form has the text.
     readOnWorker(m_fill, true);
-    showBounded(BoundedTextView::makeBounded(QTextDocument()).release());
+    before.rich = showBounded(BoundedTextView::makeBounded(QTextDocument()).release(), true);
+    before.rich->setDocumentLayout(new NoLayout(before.rich));
+    m_beforeReading = std::move(before);
     if (written) {
         m_rtf = written->rtf;
         m_rtfDefaults = written->defaults;
@@ -610,6 +632,8 @@ void RichTextEdit::waitForMove() const {
 }
 
 void RichTextEdit::sGiven(std::function<void(QTextDocument*)> fill) {
+    // Should the text be read, and its reading given up, the area goes back to what it holds.
+    m_beforeReading = heldNow();
     dropInsertions();
     ++m_textSerial;
     m_fill = std::move(fill);
@@ -678,17 +702,17 @@ std::optional<RichTextEdit::WrittenRtf> RichTextEdit::writtenRtf() const {
     return WrittenRtf{m_rtf, m_rtfDefaults};
 }
 
-void RichTextEdit::setRtf(const QByteArray& rtf) {
+bool RichTextEdit::setRtf(const QByteArray& rtf) {
     loadRtf(rtf);
-    waitForReading();
+    return waitForReading();
 }
 
-void RichTextEdit::showPlainText(qsizetype size, std::function<QString()> make) {
+bool RichTextEdit::showPlainText(qsizetype size, std::function<QString()> make) {
     loadPlainText(size, std::move(make));
-    waitForReading();
+    return waitForReading();
 }
 
-void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDocument*)> style) {
+bool RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDocument*)> style) {
     dropReading();
     auto fill = [text, style = std::move(style)](QTextDocument* doc) {
         doc->setPlainText(text);
@@ -699,16 +723,16 @@ void RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDo
     if (text.size() < kLargeText) {
         fill(document());
         sShown();
-        return;
+        return true;
     }
     readOnWorker(std::move(fill), false, text, style);
-    waitForReading();
+    return waitForReading();
 }
 
-void RichTextEdit::waitForReading() {
+bool RichTextEdit::waitForReading() {
     const std::shared_ptr<RtfReading> reading = m_reading;
     if (!reading)
-        return;
+        return true;
     const auto done = [&] {
         const std::lock_guard lock(reading->mutex);
         return reading->done;
@@ -719,17 +743,48 @@ void RichTextEdit::waitForReading() {
                                   reading->finished.wait_for(lock, std::chrono::milliseconds(5),
                                                              [&] { return reading->done; });
                               });
+    // Taken meanwhile (by the worker's call), or a later text took its place while it was read.
     if (m_reading != reading)
-        return; // a later text took this one's place while it was read (or it was taken meanwhile)
+        return !reading->dropped;
     if (done()) {
         takeReading();
-        return;
+        return true;
     }
-    // Quit was asked: the reading is given up, and the area holds no text.
+    // Quit was asked: the reading is given up, and nothing of it is taken for the area's text.
+    std::optional<BeforeReading> before = std::exchange(m_beforeReading, std::nullopt);
     dropReading();
-    m_fill = nullptr;
+    if (before)
+        putBack(std::move(*before));
+    return false;
+}
+
+RichTextEdit::BeforeReading RichTextEdit::heldNow() const {
+    BeforeReading held;
+    held.serial = m_textSerial;
+    held.fill = m_fill;
+    held.leastHeight = m_leastHeight;
+    return held;
+}
+
+void RichTextEdit::putBack(BeforeReading before) {
+    m_textSerial = before.serial;
+    m_fill = std::move(before.fill);
+    m_leastHeight = before.leastHeight;
+    // A text given kept the area's document as it was while it was read.
+    if (!before.rich)
+        return;
+    // A text moving to the bounded form: its rich document back, with the RTF written of it.
+    // Its watch is not started again: it would move the text at the next turn of a window's
+    // closing.
     leaveBounded();
-    clear();
+    delete replaceDocument(before.rich, true);
+    if (before.written) {
+        m_rtf = before.written->rtf;
+        m_rtfDefaults = before.written->defaults;
+        m_rtfOf = document();
+    }
+    if (before.caret.position() != 0 || before.caret.anchor() != 0)
+        setTextCursor(before.caret);
 }
 
 void RichTextEdit::loadRtf(const QByteArray& rtf) {
@@ -843,7 +898,16 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
     });
 }
 
+void RichTextEdit::letGoBeforeReading() {
+    QTextDocument* const rich = m_beforeReading ? m_beforeReading->rich : nullptr;
+    // Its caret goes first, on this thread, while the document it stands in is still here.
+    m_beforeReading.reset();
+    if (rich)
+        discardShown(rich);
+}
+
 void RichTextEdit::dropReading() {
+    letGoBeforeReading();
     if (!m_reading)
         return;
     std::unique_ptr<QTextDocument> read;
@@ -866,6 +930,8 @@ void RichTextEdit::takeReading() {
         rtf = std::move(reading->rtf);
     }
     m_leastHeight = reading->leastHeight;
+    // The text is in place: what the area held before goes (a moved text's rich document).
+    letGoBeforeReading();
     if (reading->bounded) {
         showBounded(doc.release());
     } else {
@@ -882,15 +948,16 @@ void RichTextEdit::takeReading() {
         sShown(true);
 }
 
-void RichTextEdit::showBounded(QTextDocument* doc) {
+QTextDocument* RichTextEdit::showBounded(QTextDocument* doc, bool keepOwn) {
     if (!m_bounded) {
         m_bounded = new BoundedTextView(this);
         m_bounded->setGeometry(rect());
         m_bounded->hide();
     }
+    QTextDocument* kept = nullptr;
     if (!m_isBounded) {
         // The area's own document gives the text up: an empty one, laid out at once.
-        replaceDocument(new QTextDocument);
+        kept = replaceDocument(new QTextDocument, keepOwn);
         m_isBounded = true;
     }
     // It looks as the area does (with its own wrapping, which the empty document has).
@@ -916,6 +983,7 @@ void RichTextEdit::showBounded(QTextDocument* doc) {
     m_bounded->horizontalScrollBar()->setValue(0);
     if (focused)
         m_bounded->setFocus(Qt::OtherFocusReason);
+    return kept;
 }
 
 void RichTextEdit::leaveBounded() {
@@ -948,6 +1016,7 @@ void RichTextEdit::sShown(bool tookDocument) {
     }
     document()->setModified(false);
     m_changedSinceShown = false;
+    letGoBeforeReading();
     watchHeight();
     emit textShown();
 }

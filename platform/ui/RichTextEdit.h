@@ -4,6 +4,7 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <QByteArray>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
@@ -48,6 +49,11 @@ public:
     // layout and the tallest paragraph kBoundedParagraph allows. Past about 33.5 million
     // pixels Qt's layout itself wraps round and starts over.
     static constexpr qreal kBoundedHeight = 20'000'000;
+    // The height past which a text shown in the rich form moves to the bounded form as it is
+    // laid out: kBoundedHeight. A test seam: setMoveHeight sets another (0 puts it back), so
+    // that a short text takes the way of a tall one.
+    static qreal moveHeight();
+    static void setMoveHeight(qreal height);
     // The longest paragraph shown in the rich form, in characters: Qt lays a paragraph out
     // whole, some 0.15-0.3 s for a million characters, and again at each key typed into it.
     static constexpr qsizetype kBoundedParagraph = qsizetype(1) << 20;
@@ -71,20 +77,22 @@ public:
     QByteArray toRtfWaiting() const;
     // Replaces the styled text with the RTF `rtf` and returns once it is shown. RTF of
     // kLargeText bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
-    // (no user input reaches a handler; Quit asked meanwhile gives the reading up, and the
-    // area is left empty).
-    void setRtf(const QByteArray& rtf);
+    // (no user input reaches a handler). Quit asked meanwhile gives the reading up: the area then
+    // holds the text it held before, as it was (its document, changed or not, and the text
+    // serial), and false is returned; true once the new text is in place.
+    bool setRtf(const QByteArray& rtf);
     // Replaces the styled text with plain text of about `size` characters that takes time to
     // make, and returns once it is shown: from kLargeText characters on, `make` runs on the worker
     // and the text is put into a document there, while timers and paints go on (user input
-    // waits); a smaller one is set at once, in the style at the caret.
-    void showPlainText(qsizetype size, std::function<QString()> make);
+    // waits); a smaller one is set at once, in the style at the caret. A reading given up for
+    // Quit leaves the area as setRtf does, and gives false.
+    bool showPlainText(qsizetype size, std::function<QString()> make);
     // Replaces the styled text with plain text, `style` then applied to the document (the
     // caller's default style), and returns once it is shown, the caret at the start and the
     // text unmodified. From kLargeText characters the text is put into a document and
     // styled on the worker, as loadPlainText does; meanwhile timers and paints go on (user
-    // input waits).
-    void showPlainText(const QString& text, std::function<void(QTextDocument*)> style);
+    // input waits). A reading given up for Quit leaves the area as setRtf does, and gives false.
+    bool showPlainText(const QString& text, std::function<void(QTextDocument*)> style);
     // The RTF last written of the text as it stands (by toRtf, or on the worker with a large
     // text read there) and the defaults it was written with; nothing when the text changed
     // since or none was written.
@@ -185,14 +193,17 @@ private:
                       const QString& plain = {}, std::function<void(QTextDocument*)> plainStyle = {});
     // A new text is given, made by `fill`.
     void sGiven(std::function<void(QTextDocument*)> fill);
-    // Shows `doc`, made for the bounded form on the worker, in the bounded form.
-    void showBounded(QTextDocument* doc);
+    // Shows `doc`, made for the bounded form on the worker, in the bounded form. The area's own
+    // document gives the text up for an empty one; with `keepOwn` it is returned (the area's
+    // child), else deleted.
+    QTextDocument* showBounded(QTextDocument* doc, bool keepOwn = false);
     // Hides the bounded form and lets its document go.
     void leaveBounded();
     // Watches the rich layout's height while it lays out the text given last: the text moves
     // to the bounded form when it passes kBoundedHeight.
     void watchHeight();
     // Reads the text shown again, into the bounded form, and waits for it as for a first read.
+    // Quit asked meanwhile gives the move up: the text stays in the rich form, as it was.
     void moveToBounded();
     // Waits for a move to the bounded form under way, if any: what the text is meanwhile.
     void waitForMove() const;
@@ -207,10 +218,32 @@ private:
     int fixedWrapWidth() const;
     // Waits for the reading under way, if any, and puts its document in place; timers and
     // paints go on meanwhile, no user input reaches a handler (platform/Wait.h). Quit asked
-    // meanwhile gives the reading up: the area is then left empty.
-    void waitForReading();
-    // Gives up the reading under way, if any.
+    // meanwhile gives the reading up, and the area is put back as it was before the text read
+    // was given (putBack). True when the text read is in place (or none was read); false when
+    // it was given up, or another text took its place meanwhile.
+    bool waitForReading();
+    // Gives up the reading under way, if any, and lets go of what the area held before it.
     void dropReading();
+    // Lets go of what the area held before the text under way (a moved text's rich document).
+    void letGoBeforeReading();
+    // What the area held before the text under way was given, kept until that text is in place.
+    struct BeforeReading {
+        quint64 serial = 0;
+        std::function<void(QTextDocument*)> fill;
+        qreal leastHeight = 0;
+        // A text moving to the bounded form: the document it was shown in (the area's child, laid
+        // out no further meanwhile), the caret, and the RTF written of it, if any.
+        QTextDocument* rich = nullptr;
+        QTextCursor caret;
+        std::optional<WrittenRtf> written;
+    };
+    // The text the area holds now, as a BeforeReading (no document kept aside).
+    BeforeReading heldNow() const;
+    // A text given up is never taken for the area's: the area holds again what it held before
+    // it was given, with its text serial, its fill and its changed state as they were. A text
+    // that was moving to the bounded form is shown in its rich document again, laid out again
+    // from its top.
+    void putBack(BeforeReading before);
     // Puts the document of a finished reading in place.
     void takeReading();
     // The caret at the start and the text unmodified, as after setHtml; `tookDocument`: the
@@ -230,6 +263,8 @@ private:
     // The least height the text given last takes (as told on the worker; 0 for a small one).
     qreal m_leastHeight = 0;
     std::shared_ptr<RtfReading> m_reading;
+    // While a text is read: what the area held before, put back should the reading be given up.
+    std::optional<BeforeReading> m_beforeReading;
     // How the text given last was made, while the area shows it unchanged: what the text is
     // read from again when it moves to the bounded form.
     std::function<void(QTextDocument*)> m_fill;

@@ -1,17 +1,23 @@
-// Quit asked while the main window waits for work on a worker: a long note's reading is given
-// up and the program ends; a save under way is stored first.
+// Quit asked while an item editor waits for work on a worker: a long note's reading is given
+// up and the program ends; a save under way is stored first; a text given up is never stored.
+#include "../gridview/GridViewFixture.h"
 #include "LongBodies.h"
-#include "MainWindowFixture.h"
 
+#include "common/RtfText.h"
 #include "common/WindowSystemInput.h"
+#include "crypto/mEncryptionINT.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/mItemBody.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -41,32 +47,34 @@ struct WorkHold {
     }
 };
 
-class QuitDuringAWaitTest : public MainWindowTest {
+class QuitDuringAWaitTest : public GridViewTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
+        GridViewTest::SetUp();
         // No work of an earlier test is left for a hold to take for this one's.
         platform::workerPool()->waitForDone();
-        const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
         other = addItem(inbox, QStringLiteral("Other"), storedBody("other"));
         longNote = addItem(inbox, QStringLiteral("Long"), storedBody(longbodies::rtf()));
     }
     void TearDown() override {
         platform::setWorkHold({});
         platform::workerPool()->waitForDone();
-        MainWindowTest::TearDown();
+        GridViewTest::TearDown();
     }
 
     // Runs the event loop as the program's main loop does: `start` from its first turn, the
     // quit input sent once the hold is reached, until the program quits (or a generous bound
-    // passes). True when `start` had returned when the program quit.
+    // passes); `atQuit`, when given, runs as the program quits, its windows closed. True when
+    // `start` had returned when the program quit.
     bool runUntilQuit(const std::function<void()>& start, const WorkHold& hold,
-                      const std::function<void()>& sendQuit) {
+                      const std::function<void()>& sendQuit, const std::function<void()>& atQuit = {}) {
         bool returned = false;
         bool returnedAtQuit = false;
         wMain::setQuitHandler([&](int status) {
             m_quitStatus << status;
             returnedAtQuit = returned;
+            if (atQuit)
+                atQuit();
         });
         // The timers end with this run: one left armed would end a later test's loop.
         QObject context;
@@ -174,4 +182,199 @@ TEST_F(QuitDuringAWaitTest, QuitAskedWhileALongNoteIsSavedEndsTheProgramOnceTheS
     EXPECT_TRUE(mItemBody::fBodyText(itemRow(longNote).value(10))
                     .contains(QStringLiteral("end and the words typed last")));
     EXPECT_EQ(itemRow(other).value(10), storedBody("other"));
+}
+
+namespace {
+
+// RTF of `paragraphs` paragraphs of `words` words: a note below platform::kLargeText, shown at
+// once, whose paragraphs wrap into more lines as its area narrows.
+QByteArray wordsRtf(int paragraphs, int words) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+    for (int p = 0; p < paragraphs; ++p) {
+        for (int i = 0; i < words; ++i)
+            rtf += "word" + QByteArray::number(i % 10) + ' ';
+        rtf += "\\par ";
+    }
+    return rtf + "end}";
+}
+
+// The text a text area shows of RTF, and of plain text.
+QString shownOfPlain(const QString& text) {
+    QTextDocument doc;
+    doc.setPlainText(text);
+    return doc.toPlainText();
+}
+
+bool laidOutToItsEnd(const QTextDocument& doc) {
+    const QTextLayout* const last = doc.lastBlock().layout();
+    return last && last->lineCount() > 0;
+}
+
+// An item shown in one of the two item editors, as a row of the table works it.
+struct ItemRun {
+    bool grid = false;
+    QString title;
+    QWidget* window = nullptr;
+    platform::RichTextEdit* area = nullptr;
+    // Shows an item as a click on its name does.
+    std::function<void(const QString&)> show;
+    // The window-modal sheet the row put up, if any.
+    QWidget* sheet = nullptr;
+};
+
+// What the editor holds as the program ends.
+struct Held {
+    bool seen = false;
+    int32_t key = 0;
+    QString text;
+    bool bounded = false;
+    bool readOnly = false;
+    ItemEditor::InPlace inPlace = ItemEditor::InPlace::None;
+};
+
+} // namespace
+
+// Quit (Ctrl+Q, or the main window's close box where no window-modal sheet keeps it from the
+// main window) while a text is given to a note's text area, in either editor, gives that text
+// up and ends the program: the stored rows are byte for byte as they were, and the editor holds
+// the item as it showed it, its text, its lock and its changed state as they were, nothing
+// marked as encrypted or decrypted in place.
+TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
+    const QString secret = QStringLiteral("quit secret");
+    const QByteArray words = wordsRtf(150, 40);
+    const QString cipher = mEncryptionINT::fEncryptString(secret, QString::fromUtf8(longbodies::rtf()));
+    const struct UnderWay {
+        const char* name;
+        QString body;
+        QString shown;
+        bool sheet;
+        std::function<void(ItemRun&)> prepare;
+        std::function<void(ItemRun&)> start;
+    } kinds[] = {
+        {"the move to the bounded form after a width change", storedBody(words),
+         testsupport::plainTextOfRtf(words), false,
+         [](ItemRun& run) {
+             run.window->resize(run.window->width() + 800, run.window->height());
+             run.show(run.title);
+             ASSERT_TRUE(QTest::qWaitFor([&run] { return laidOutToItsEnd(*run.area->document()); }, 30000));
+             ASSERT_FALSE(run.area->isBounded());
+             const qreal height = run.area->document()->documentLayout()->documentSize().height();
+             platform::RichTextEdit::setMoveHeight(height * 1.3);
+         },
+         [](ItemRun& run) { run.window->resize(run.window->width() - 800, run.window->height()); }},
+        {"the move to the bounded form after the first layout", storedBody(words),
+         testsupport::plainTextOfRtf(words), false,
+         [](ItemRun& run) {
+             run.show(QStringLiteral("Other"));
+             platform::RichTextEdit::setMoveHeight(2'000);
+         },
+         [](ItemRun& run) { run.show(run.title); }},
+        {"Encrypt Item", storedBody(longbodies::rtf()), testsupport::plainTextOfRtf(longbodies::rtf()), true,
+         [this, &secret](ItemRun& run) {
+             run.show(run.title);
+             ASSERT_TRUE(run.grid ? g->_EncryptionEncryptItem_Action()
+                                  : mWindowLinks::sOpen(mWindowLinks::Window::EncryptItem));
+             auto* sheet = openSheetOf<wEncryptItem>(run.window);
+             ASSERT_NE(sheet, nullptr);
+             QTest::keyClicks(sheet->edtSecret, secret);
+             QTest::keyClicks(sheet->edtSecretConfirm, secret);
+             run.sheet = sheet;
+         },
+         [](ItemRun& run) { static_cast<wEncryptItem*>(run.sheet)->pbEncrypt->click(); }},
+        {"Decrypt Item", cipher, shownOfPlain(cipher), true,
+         [this, &secret](ItemRun& run) {
+             run.show(run.title);
+             ASSERT_TRUE(run.area->isReadOnly());
+             ASSERT_TRUE(run.grid ? g->_EncryptionDecryptItem_Action()
+                                  : mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem));
+             auto* sheet = openSheetOf<wDecryptItem>(run.window);
+             ASSERT_NE(sheet, nullptr);
+             QTest::keyClicks(sheet->edtSecret, secret);
+             run.sheet = sheet;
+         },
+         [](ItemRun& run) { static_cast<wDecryptItem*>(run.sheet)->pbDecrypt->click(); }},
+    };
+    int made = 0;
+    for (const UnderWay& kind : kinds)
+        for (const bool grid : {false, true})
+            for (const bool closeBox : {false, true}) {
+                if (closeBox && kind.sheet)
+                    continue;
+                const std::string what = std::string(kind.name) + (grid ? ", grid view" : ", main window") +
+                                         (closeBox ? ", the close box" : ", Ctrl+Q");
+                SCOPED_TRACE(what);
+                ItemRun run;
+                run.grid = grid;
+                run.title = QStringLiteral("Note ") + QString::number(++made);
+                const int32_t key = addItem(inbox, run.title, kind.body);
+                openWindow();
+                activate();
+                if (grid) {
+                    openGrid();
+                    g->activateWindow();
+                    QApplication::processEvents();
+                }
+                run.window = grid ? static_cast<QWidget*>(g) : w;
+                run.area = grid ? g->txtData : w->txtData;
+                run.show = [this, grid](const QString& title) {
+                    if (grid)
+                        choose(title);
+                    else
+                        clickNode(title);
+                };
+                kind.prepare(run);
+                if (HasFatalFailure())
+                    return;
+                const QStringList rowBefore = itemRow(key);
+                const QStringList otherBefore = itemRow(other);
+                const bool readOnly = run.area->isReadOnly();
+
+                QPointer<wGridView> gridView = grid ? g : nullptr;
+                Held held;
+                WorkHold hold;
+                hold.install(true, 1, [] { return platform::fWorkGivenUp(); });
+                runUntilQuit([&kind, &run] { kind.start(run); }, hold,
+                             [this, &run, closeBox] {
+                                 if (closeBox)
+                                     windowsystem::closeBox(w->windowHandle());
+                                 else
+                                     windowsystem::typeKey(
+                                         (run.sheet ? run.sheet : run.window)->windowHandle(), Qt::Key_Q,
+                                         Qt::ControlModifier);
+                             },
+                             [&] {
+                                 if (grid && !gridView)
+                                     return;
+                                 const ItemEditor& editor = grid ? gridView->itemEditor() : w->itemEditor();
+                                 held.seen = true;
+                                 held.key = editor.row().key();
+                                 held.text = run.area->plainText();
+                                 held.bounded = run.area->isBounded();
+                                 held.readOnly = run.area->isReadOnly();
+                                 held.inPlace = editor.fInPlace();
+                             });
+                platform::workerPool()->waitForDone();
+                EXPECT_TRUE(hold.released) << "the reading was not given up";
+                EXPECT_EQ(m_quitStatus, QList<int>{0});
+                EXPECT_FALSE(platform::fQuitRequested());
+                EXPECT_EQ(itemRow(key), rowBefore) << "the stored row byte for byte";
+                EXPECT_EQ(itemRow(other), otherBefore);
+                EXPECT_TRUE(held.seen);
+                EXPECT_EQ(held.key, key);
+                EXPECT_TRUE(held.text == kind.shown) << "the text shown, kept";
+                EXPECT_FALSE(held.bounded);
+                EXPECT_EQ(held.readOnly, readOnly);
+                EXPECT_EQ(held.inPlace, ItemEditor::InPlace::None);
+                EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+
+                platform::setWorkHold({});
+                platform::workerPool()->waitForDone();
+                platform::RichTextEdit::setMoveHeight(0);
+                if (wGridView::exists())
+                    delete wGridView::instance();
+                delete gridView.data();
+                delete wMain::instance();
+                m_quitStatus.clear();
+                testsupport::presenter().clear();
+            }
 }

@@ -1,7 +1,9 @@
 #include "platform/ui/RichTextEdit.h"
 #include "RtfTestSupport.h"
 #include "common/BoundedTextSupport.h"
+#include "common/RtfText.h"
 #include "common/TestSupport.h"
+#include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -10,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 using namespace rtftest;
 
@@ -413,12 +417,6 @@ struct BoundedCase {
     std::function<QString()> stored;
 };
 
-QString textOf(const QByteArray& rtf) {
-    QTextDocument doc;
-    platform::readRtf(rtf, &doc);
-    return doc.toPlainText();
-}
-
 QString shortLines(int count) {
     QString text;
     text.reserve(count * 8);
@@ -457,7 +455,7 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
     const BoundedCase cases[] = {
         {"many short lines", {}, [] { return shortLines(420'000); }, [] { return shortLines(420'000); }},
         {"a long paragraph", {}, longParagraph, longParagraph},
-        {"large letters", largeLetters, {}, [] { return textOf(largeLetters()); }},
+        {"large letters", largeLetters, {}, [] { return testsupport::plainTextOfRtf(largeLetters()); }},
     };
     for (const BoundedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -632,7 +630,7 @@ bool laidOutToItsEnd(const QTextDocument& doc) {
 // again there, the large letters' words would take a line each, some 37 M px, past what Qt's
 // layout and QTextEdit's scroll range hold), and a changed text is never made read-only.
 TEST(RichTextEdit, ALongTextNarrowedAtItsEndKeepsEveryLineReachableChangedOrNot) {
-    const QString text = textOf(largeLetters());
+    const QString text = testsupport::plainTextOfRtf(largeLetters());
     for (const bool changed : {true, false}) {
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         platform::RichTextEdit edit;
@@ -671,7 +669,7 @@ TEST(RichTextEdit, ALongTextNarrowedAtItsEndKeepsEveryLineReachableChangedOrNot)
 // out, or after the area narrowed), every reader of the text waits for it, as for a first read:
 // a timer that reads it meanwhile never finds it empty.
 TEST(RichTextEdit, EveryReaderWaitsForATextMovingToTheBoundedForm) {
-    const QString text = textOf(largeLetters());
+    const QString text = testsupport::plainTextOfRtf(largeLetters());
     for (const bool narrowed : {false, true}) {
         SCOPED_TRACE(narrowed ? "after the area narrowed" : "as first laid out");
         platform::RichTextEdit edit;
@@ -704,6 +702,54 @@ TEST(RichTextEdit, EveryReaderWaitsForATextMovingToTheBoundedForm) {
         EXPECT_EQ(empty, 0);
         EXPECT_EQ(edit.plainText(), text);
     }
+}
+
+// A text given to the area and given up for Quit while it is read is never taken for the area's:
+// the area holds the text it held, in its document, changed or not (a typed edit stays an edit,
+// an unchanged text unchanged), with its text serial and its RTF, and the call says so.
+TEST(RichTextEdit, ATextGivenUpForQuitLeavesTheAreaAsItWas) {
+    QByteArray large = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+    while (large.size() <= platform::kLargeText)
+        large += "a line of the text given\\par ";
+    large += "end}";
+    for (const bool typed : {false, true})
+        for (const bool plain : {false, true}) {
+            SCOPED_TRACE(std::string(typed ? "typed into" : "unchanged") +
+                         (plain ? ", plain text" : ", RTF"));
+            platform::RichTextEdit edit;
+            edit.resize(300, 200);
+            edit.show();
+            ASSERT_TRUE(edit.setRtf("{\\rtf1\\ansi the text held}"));
+            if (typed) {
+                edit.moveCursor(QTextCursor::End);
+                QTest::keyClicks(&edit, QStringLiteral(" and typed"));
+            }
+            const QTextDocument* const doc = edit.document();
+            const QString text = edit.plainText();
+            const bool modified = doc->isModified();
+            const quint64 serial = edit.textSerial();
+            const QByteArray rtf = edit.toRtf();
+
+            platform::setWorkHold([](bool reading) {
+                const QDeadlineTimer bound(20'000);
+                while (reading && !platform::fWorkGivenUp() && !bound.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            platform::sRequestQuit();
+            const bool shown = plain ? edit.showPlainText(platform::kLargeText,
+                                                          [] { return QString(platform::kLargeText, u'x'); })
+                                     : edit.setRtf(large);
+            platform::sForgetQuitRequest();
+            platform::setWorkHold({});
+            platform::workerPool()->waitForDone();
+            EXPECT_FALSE(shown);
+            EXPECT_FALSE(edit.isReadingText());
+            EXPECT_EQ(edit.document(), doc);
+            EXPECT_EQ(edit.plainText(), text);
+            EXPECT_EQ(doc->isModified(), modified);
+            EXPECT_EQ(edit.textSerial(), serial);
+            EXPECT_EQ(edit.toRtf(), rtf);
+        }
 }
 
 // The bounded form's line says why in a narrow area too (the Tab View's 400 px in its 14 point
