@@ -47,7 +47,8 @@ std::optional<QFileInfo> fExistingFileFromURL(const QString& url);
 // (never over an existing one), stores and saves the paths and shows the first-time
 // message when a vault stands there. A file there that is no vault, or that cannot be read
 // (another program holds it, no permission), is left as it is and named in a warning instead.
-// False when the set-up stopped on an error or no datafile stands in place.
+// False when the set-up stopped on an error or no datafile stands in place; its warning then
+// names what stands at the datafile's place where something other than a file does.
 bool fSetupNewDatabase();
 // Opens the datafile at the file URL `path` as the vault connection. Never creates a file;
 // a file that is not an SQLite database is a failed logon.

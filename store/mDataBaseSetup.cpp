@@ -5,6 +5,7 @@
 #include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseExtSupport.h"
 #include "app/mCodebaseStd.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "app/mProgramInfo.h"
 #include "platform/Folders.h"
@@ -59,6 +60,7 @@ QString fUnreadableDatafileText(const QString& datafile) {
 }
 
 bool fSetupNewDatabase() {
+    QString datafile; // the datafile's place, once known
     try {
         const QString starter = QDir(mCodeBaseExt::fRequireSupportFilesFolder()).filePath(fDatafileName());
         sLog(QStringLiteral("New SQLite Setup"));
@@ -78,16 +80,16 @@ bool fSetupNewDatabase() {
                     QStringLiteral("The Kestova Database Folder already Exists ..."),
                     QStringLiteral("Creating Kestova Database Folder in Kestova Folder"));
 
-        // The starter is copied only where no datafile stands: an existing vault is kept, and
-        // so is any other file there (it may be the user's).
-        const QString datafile = fLocalPathFromURL(datafileURL);
+        // The starter is copied only where nothing stands: an existing vault is kept, and so is
+        // any other file there (it may be the user's), and a link, even one that points nowhere.
+        datafile = fLocalPathFromURL(datafileURL);
         bool copied = false;
-        if (!QFileInfo::exists(datafile) && QFile::copy(starter, datafile)) {
+        if (!mDocumentTransfer::fIsPresent(datafile) && QFile::copy(starter, datafile)) {
             copied = true;
             QFile::setPermissions(datafile,
                                   QFile::permissions(datafile) | QFile::WriteOwner | QFile::ReadOwner);
         }
-        if (!QFileInfo(datafile).isFile())
+        if (!mDocumentTransfer::fEntryAt(datafile).leadsToFile())
             throw std::runtime_error("No datafile stands in the database folder");
 
         mGeneralSettings::SETpDBPath(datafileURL);
@@ -109,9 +111,18 @@ bool fSetupNewDatabase() {
         }
         return true;
     } catch (...) {
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("An Error Occurred Configuring Kestova ...") + QLatin1Char('\r') +
-            QStringLiteral("Please Check Permissions on your Documents Folder ..."));
+        QString text = QStringLiteral("An Error Occurred Configuring Kestova ...") + QLatin1Char('\r') +
+                       QStringLiteral("Please Check Permissions on your Documents Folder ...");
+        // Something other than a file at the datafile's place (a folder, a named pipe, a link
+        // that points nowhere) is named, with what it is.
+        if (const mDocumentTransfer::Entry entry =
+                datafile.isEmpty() ? mDocumentTransfer::Entry{} : mDocumentTransfer::fEntryAt(datafile);
+            entry.kind != mDocumentTransfer::EntryKind::Missing && !entry.leadsToFile()) {
+            text += QLatin1Char('\r') + datafile + QLatin1Char('\r') +
+                    QStringLiteral("Found Under its Name Instead of a File: ") +
+                    mDocumentTransfer::fEntryText(entry);
+        }
+        mCodeBaseExt::sDisplayWarningMessage(text);
         return false;
     }
 }
