@@ -64,6 +64,16 @@ bool Kestova::sStartup() {
         SETpLoggedOn2DB(mDataBase::fLogonToDatabase(dbPath));
     }
     if (dbPath.isEmpty() || !GETpLoggedOn2DB()) {
+        // A file the logon found there but could not read, or that is no vault, may be the
+        // user's vault held for a while by another program, or their vault replaced: it is
+        // named, and nothing is set up in its stead. Only a path at which nothing stands (a
+        // disk that is away) leads to the set-up, which stores the default paths.
+        if (!dbPath.isEmpty()) {
+            if (const std::optional<mDataBase::LogonRefusal> refused = mDataBase::fLogonRefusal()) {
+                mCodeBaseExt::sDisplayWarningMessage(mDataBase::fRefusedDatafileText(*refused));
+                return false;
+            }
+        }
         if (pDebug)
             mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("New Database Procedure ..."));
         mDataBase::fSetupNewDatabase(); // reports its own failure; the program quits either way

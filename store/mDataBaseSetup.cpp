@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace mDataBase {
@@ -43,20 +45,66 @@ void sMakeFolder(const QString& path, const QString& existsText, const QString& 
 
 } // namespace
 
+namespace {
+
+QString lines(std::initializer_list<QString> texts) {
+    QStringList all(texts);
+    return all.join(QLatin1Char('\r'));
+}
+
+const QString kMayBeInUse = QStringLiteral(
+    "Another Program May Be Using It (a Sync or Backup Tool), or You May Not Have Permission to Read It.");
+
+// The datafile's place the set-up makes in the Kestova folder (empty when the Documents folder
+// cannot be had).
+QString standardDatafile() {
+    try {
+        return fLocalPathFromURL(fDocumentsFolderURL() + QStringLiteral("Kestova/Database/") +
+                                 fDatafileName());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
 QString fNotAVaultText(const QString& datafile) {
-    return QStringLiteral("The Datafile in the Kestova Folder Is Not a Kestova Vault ...") +
-           QLatin1Char('\r') + datafile + QLatin1Char('\r') +
-           QStringLiteral("It Has Been Left as It Is: Nothing in It Was Changed.") + QLatin1Char('\r') +
-           QStringLiteral(
-               "Move or Rename this File, and the Next Start Will Set Up a New Vault in its Place ...");
+    return lines(
+        {QStringLiteral("The Datafile in the Kestova Folder Is Not a Kestova Vault ..."), datafile,
+         QStringLiteral("It Has Been Left as It Is: Nothing in It Was Changed."),
+         QStringLiteral("Move or Rename this File, and the Next Start Will Set Up a New Vault in its "
+                        "Place ...")});
 }
 
 QString fUnreadableDatafileText(const QString& datafile) {
-    return QStringLiteral("The Datafile in the Kestova Folder Could Not Be Read ...") + QLatin1Char('\r') +
-           datafile + QLatin1Char('\r') +
-           QStringLiteral("Another Program May Be Using It (a Sync or Backup Tool), or You May Not Have "
-                          "Permission to Read It.") +
-           QLatin1Char('\r') + QStringLiteral("It Has Been Left as It Is: Please Try Again Later ...");
+    return lines({QStringLiteral("The Datafile in the Kestova Folder Could Not Be Read ..."), datafile,
+                  kMayBeInUse, QStringLiteral("It Has Been Left as It Is: Please Try Again Later ...")});
+}
+
+QString fNamedNotAVaultText(const QString& datafile) {
+    return lines(
+        {QStringLiteral("The Datafile Named in the Preferences Is Not a Kestova Vault ..."), datafile,
+         QStringLiteral("It Has Been Left as It Is, and so Have the Preferences: Nothing Was Changed."),
+         QStringLiteral("Put Your Vault Back in its Place, or Move or Rename this File and the Next "
+                        "Start Will Set Up a Vault in the Kestova Folder ...")});
+}
+
+QString fNamedUnreadableDatafileText(const QString& datafile) {
+    return lines({QStringLiteral("The Datafile Named in the Preferences Could Not Be Read ..."), datafile,
+                  kMayBeInUse,
+                  QStringLiteral("It Has Been Left as It Is, and so Have the Preferences: Please Try Again "
+                                 "Later ...")});
+}
+
+QString fRefusedDatafileText(const LogonRefusal& refusal) {
+    const QString standard = standardDatafile();
+    const bool inKestovaFolder =
+        !standard.isEmpty() && (QDir::cleanPath(refusal.file) == QDir::cleanPath(standard) ||
+                                mDocumentTransfer::fIsSameEntry(refusal.file, standard));
+    if (refusal.state == DatafileState::NotAVault)
+        return inKestovaFolder ? fNotAVaultText(refusal.file) : fNamedNotAVaultText(refusal.file);
+    return inKestovaFolder ? fUnreadableDatafileText(refusal.file)
+                           : fNamedUnreadableDatafileText(refusal.file);
 }
 
 bool fSetupNewDatabase() {
