@@ -54,7 +54,13 @@ bool Kestova::sStartup() {
     mStartup::sSetMainScreenResolution();
     mStartup::sSetFileNameConstants();
     mStartup::sSetupLocalCache();
-    mGeneralSettings::sLoadPrefs();
+    // Preferences that stand but cannot be read are left as they are: a set-up would write the
+    // defaults over them (the vault's place and every other setting gone), and the next start
+    // would do the same again.
+    if (QString unreadable; !mGeneralSettings::sLoadPrefs(&unreadable)) {
+        mCodeBaseExt::sDisplayWarningMessage(unreadable);
+        return false;
+    }
 
     // Only the empty text counts as no path: a path of blanks is tried (and fails).
     const QString dbPath = mGeneralSettings::GETpDBPath();

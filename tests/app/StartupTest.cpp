@@ -1,6 +1,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStd.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
 #include "app/ui/wAbout.h"
@@ -17,10 +18,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -686,5 +693,104 @@ TEST_F(StartupInProcess, AVaultNamedElsewhereThatMayNotBeReadIsNamedAndNotTakenF
         EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 7);
         delete wMain::instance();
         AppState().pDB.close();
+    }
+}
+
+// Preferences that stand but cannot be read (no read permission, or no regular file: a named
+// pipe, a folder, a link that points nowhere) are named with the cause, and the start ends
+// there without waiting on them: nothing is set up over them (no folder warning, no first-time
+// message), and they are left as they are. Put right, the next start opens the vault they name.
+TEST_F(StartupInProcess, PreferencesThatCannotBeReadAreNamedAndLeftAndTheStartEnds) {
+    EXPECT_FALSE(App()->Event_Open()); // a first start sets up the vault and the preferences
+    const QString prefs = prefsFile();
+    const QByteArray prefsBytes = bytesOf(prefs);
+    ASSERT_TRUE(prefsBytes.contains("Kestova_DB"));
+    const QString aside = testsupport::tempDir() + QStringLiteral("/prefs aside");
+    ASSERT_TRUE(QFile::copy(prefs, aside));
+    const QString datafile = mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath());
+    const QByteArray vaultBytes = bytesOf(datafile);
+
+    const QString notAFile = QStringLiteral("Found Under its Name Instead of a File: ");
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        QString cause;
+        bool readPermission; // only the permission is taken away: the file itself stays
+    };
+    const auto withMode = [&](QFile::Permissions mode) {
+        return [&prefs, mode] { return QFile::setPermissions(prefs, mode); };
+    };
+    const Case cases[] = {
+        {"mode 0200", withMode(QFile::WriteOwner), qt_error_string(EACCES), true},
+        {"mode 000", withMode({}), qt_error_string(EACCES), true},
+        {"a named pipe",
+         [&] { return QFile::remove(prefs) && ::mkfifo(QFile::encodeName(prefs).constData(), 0600) == 0; },
+         notAFile + QStringLiteral("a Named Pipe (FIFO)"), false},
+        {"a folder", [&] { return QFile::remove(prefs) && QDir().mkdir(prefs); },
+         notAFile + QStringLiteral("a Folder"), false},
+        {"a link that points nowhere",
+         [&] {
+             return QFile::remove(prefs) &&
+                    QFile::link(testsupport::tempDir() + QStringLiteral("/away/Kestova_Preferences.v23"),
+                                prefs);
+         },
+         notAFile + QStringLiteral("a Link that Points Nowhere"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        const mDocumentTransfer::Entry before = mDocumentTransfer::fEntryAt(prefs);
+        // A privileged user reads any file: the refusal the system gives a user without the read
+        // permission is stood in for them.
+        if (c.readPermission && geteuid() == 0)
+            mGeneralSettings::SETpOpenFault(
+                [prefs](const QString& path) { return path == prefs ? EACCES : 0; });
+        // Should the start open the pipe and wait for a writer, this one lets it go on (to fail).
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(prefs).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        testsupport::presenter().clear();
+        const bool opened = App()->Event_Open();
+        done = true;
+        writer.join();
+        mGeneralSettings::SETpOpenFault({});
+
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(wMain::exists());
+        const auto boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 1u) << boxTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("The Preferences File Could Not Be Read ...\r") + prefs + QLatin1Char('\r') +
+                      c.cause +
+                      QStringLiteral("\rIt Has Been Left as It Is, and Nothing Was Set Up: Please "
+                                     "Make It Readable, or Move It Aside to Start Again with the "
+                                     "Default Settings ..."));
+        const mDocumentTransfer::Entry after = mDocumentTransfer::fEntryAt(prefs);
+        EXPECT_EQ(after.kind, before.kind);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(bytesOf(datafile), vaultBytes);
+        if (c.readPermission) {
+            EXPECT_EQ(QFile::permissions(prefs) & QFile::ReadOwner, QFile::Permissions{});
+            ASSERT_TRUE(QFile::setPermissions(prefs, QFile::ReadOwner | QFile::WriteOwner));
+            EXPECT_EQ(bytesOf(prefs), prefsBytes);
+        } else {
+            ASSERT_TRUE(QFile::remove(prefs) || QDir().rmdir(prefs));
+            ASSERT_TRUE(QFile::copy(aside, prefs));
+        }
+
+        // Put right, the preferences lead to the vault again.
+        testsupport::presenter().clear();
+        EXPECT_TRUE(App()->Event_Open());
+        EXPECT_TRUE(wMain::exists());
+        delete wMain::instance();
+        AppState().pDB.close();
+        EXPECT_EQ(bytesOf(prefs), prefsBytes);
     }
 }
