@@ -2,7 +2,9 @@
 
 #include "app/mCodeBaseExtSupport.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/mDocumentTransfer.h"
 #include "platform/Folders.h"
+#include "platform/Seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,11 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mGeneralSettings {
 
@@ -65,12 +71,52 @@ QString fileName() {
 
 // The file's lines: ended by LF, CR LF or CR (the writer ends them with LF; older files
 // may carry either of the others).
-QStringList readLines(QFile& file) {
+QStringList linesOf(const QByteArray& bytes) {
     static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
-    QStringList lines = QString::fromUtf8(file.readAll()).split(lineEnd);
+    QStringList lines = QString::fromUtf8(bytes).split(lineEnd);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // after the last line end
     return lines;
+}
+
+platform::Seam<std::function<int(const QString&)>>& openFault() {
+    static platform::Seam<std::function<int(const QString&)>> seam;
+    return seam;
+}
+
+// Reads the whole file at `path` into `bytes`; empty when it was read, else why not. It is
+// opened without waiting (a named pipe nobody writes to cannot hold the start) and read only
+// when what was opened is a regular file.
+QString readFile(const QString& path, QByteArray& bytes) {
+    const QString notAFile = QStringLiteral("Found Under its Name Instead of a File: ");
+    const auto fault = openFault().get();
+    const int refused = fault ? fault(path) : 0;
+    const int fd =
+        refused ? -1
+                : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = refused ? refused : errno;
+        const mDocumentTransfer::Entry entry = mDocumentTransfer::fEntryAt(path);
+        // A socket cannot be opened at all, and a link may point nowhere: said as what they are.
+        if (entry.leadsTo != mDocumentTransfer::EntryKind::File &&
+            entry.leadsTo != mDocumentTransfer::EntryKind::Unreadable)
+            return notAFile + mDocumentTransfer::fEntryText(entry);
+        return qt_error_string(error);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notAFile + mDocumentTransfer::fEntryText(mDocumentTransfer::fEntryAt(path));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return {};
 }
 
 } // namespace
@@ -82,22 +128,47 @@ QString fPreferencesFile() {
     return QDir(folder).filePath(fileName());
 }
 
-void sLoadPrefs() {
-    setDefaults();
-    QString path = QDir(mCodeBaseExt::fRequireSupportFilesFolder()).filePath(fileName());
-    if (!QFileInfo::exists(path))
-        path = QDir(platform::applicationFolder()).filePath(fileName());
+std::function<int(const QString&)> SETpOpenFault(std::function<int(const QString&)> fault) {
+    return openFault().install(std::move(fault));
+}
 
-    QFile file(path);
-    if (fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+QString fUnreadablePrefsText(const QString& file, const QString& cause) {
+    return QStringLiteral("The Preferences File Could Not Be Read ...") + QLatin1Char('\r') + file +
+           QLatin1Char('\r') + cause + QLatin1Char('\r') +
+           QStringLiteral("It Has Been Left as It Is, and Nothing Was Set Up: Please Make It Readable, or "
+                          "Move It Aside to Start Again with the Default Settings ...");
+}
+
+bool sLoadPrefs(QString* unreadable) {
+    setDefaults();
+    if (fileName().isEmpty()) {
         sSavePrefs(settings());
-        return;
+        return true;
+    }
+    // Anything at the path counts as the file, also what the system will not let the program
+    // look at, and a link that points nowhere: only where nothing stands is the next place
+    // tried, and the defaults written where neither has a file.
+    QString path = QDir(mCodeBaseExt::fRequireSupportFilesFolder()).filePath(fileName());
+    if (mDocumentTransfer::fEntryAt(path).kind == mDocumentTransfer::EntryKind::Missing)
+        path = QDir(platform::applicationFolder()).filePath(fileName());
+    if (mDocumentTransfer::fEntryAt(path).kind == mDocumentTransfer::EntryKind::Missing) {
+        sSavePrefs(settings());
+        return true;
+    }
+
+    QByteArray bytes;
+    const QString cause = readFile(path, bytes);
+    if (!cause.isEmpty()) {
+        if (unreadable)
+            *unreadable = fUnreadablePrefsText(path, cause);
+        return false;
     }
     // A file with fewer lines (an older or cut one) leaves the settings of the lines it
     // lacks at their defaults.
-    const QStringList lines = readLines(file);
+    const QStringList lines = linesOf(bytes);
     for (qsizetype i = 0; i < qsizetype(kLines.size()) && i < lines.size(); ++i)
         settings().*kLines[i].value = fParseXMLTypeFile(lines.at(i), QLatin1String(kLines[i].key));
+    return true;
 }
 
 Preferences fPrefs() {

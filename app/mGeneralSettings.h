@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The program's eight settings and the preferences file that keeps them: one line per
 // setting, each the opening tag, the value and the closing tag, read back by position.
@@ -9,10 +10,20 @@
 namespace mGeneralSettings {
 
 // Sets the defaults, then loads the file; a setting whose line the file lacks keeps its
-// default. When no file can be opened, the defaults are saved (this creates the file in the support-files
-// folder). Throws std::runtime_error when the support-files folder cannot be obtained or the file cannot be
-// written.
-void sLoadPrefs();
+// default. When no file stands at either place, the defaults are saved (this creates the file
+// in the support-files folder). A file that stands there but cannot be read (no permission to
+// read it, or no regular file: a named pipe, a folder, a link that points nowhere) is left as
+// it is and nothing is written: the settings keep their defaults, the result is false and
+// `unreadable` (when given) receives the warning that names the file and why. It is opened
+// without waiting, so nothing at the path can hold the caller. Throws std::runtime_error when
+// the support-files folder cannot be obtained or the file cannot be written.
+bool sLoadPrefs(QString* unreadable = nullptr);
+// The warning for a preferences file `file` that could not be read, for `cause`.
+QString fUnreadablePrefsText(const QString& file, const QString& cause);
+// Installs `fault` (empty: none) and returns the one it replaced: for the preferences file
+// (its path), the system's error an open of it for reading gives, 0 for none. A test stands in
+// the refusal a file without read permission gives, which a privileged user never meets.
+std::function<int(const QString&)> SETpOpenFault(std::function<int(const QString&)> fault);
 
 // The settings as one record, in the file's order.
 struct Preferences {

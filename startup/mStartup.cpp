@@ -54,7 +54,13 @@ bool Kestova::sStartup() {
     mStartup::sSetMainScreenResolution();
     mStartup::sSetFileNameConstants();
     mStartup::sSetupLocalCache();
-    mGeneralSettings::sLoadPrefs();
+    // Preferences that stand but cannot be read are left as they are: a set-up would write the
+    // defaults over them (the vault's place and every other setting gone), and the next start
+    // would do the same again.
+    if (QString unreadable; !mGeneralSettings::sLoadPrefs(&unreadable)) {
+        mCodeBaseExt::sDisplayWarningMessage(unreadable);
+        return false;
+    }
 
     // Only the empty text counts as no path: a path of blanks is tried (and fails).
     const QString dbPath = mGeneralSettings::GETpDBPath();
@@ -64,6 +70,16 @@ bool Kestova::sStartup() {
         SETpLoggedOn2DB(mDataBase::fLogonToDatabase(dbPath));
     }
     if (dbPath.isEmpty() || !GETpLoggedOn2DB()) {
+        // A file the logon found there but could not read, or that is no vault, may be the
+        // user's vault held for a while by another program, or their vault replaced: it is
+        // named, and nothing is set up in its stead. Only a path at which nothing stands (a
+        // disk that is away) leads to the set-up, which stores the default paths.
+        if (!dbPath.isEmpty()) {
+            if (const std::optional<mDataBase::LogonRefusal> refused = mDataBase::fLogonRefusal()) {
+                mCodeBaseExt::sDisplayWarningMessage(mDataBase::fRefusedDatafileText(*refused));
+                return false;
+            }
+        }
         if (pDebug)
             mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("New Database Procedure ..."));
         mDataBase::fSetupNewDatabase(); // reports its own failure; the program quits either way

@@ -394,11 +394,7 @@ platform::Seam<int>& busyTimeout() {
     return seam;
 }
 
-// The file the last logon refused, and what it found it to be.
-struct LogonRefusal {
-    QString file;
-    DatafileState state = DatafileState::Unreadable;
-};
+// The file the last logon refused, and what it found it to be (no file: none refused).
 LogonRefusal& lastRefusal() {
     static LogonRefusal refusal;
     return refusal;
@@ -426,6 +422,12 @@ int SETpBusyTimeout(int milliseconds) {
 
 int GETpBusyTimeout() {
     return busyTimeout().get();
+}
+
+std::optional<LogonRefusal> fLogonRefusal() {
+    if (lastRefusal().file.isEmpty())
+        return std::nullopt;
+    return lastRefusal();
 }
 
 DatafileState fDatafileState(const QString& path) {
@@ -459,6 +461,14 @@ std::optional<QFileInfo> fExistingFileFromURL(const QString& url) {
 
 bool fLogonToDatabase(const QString& path) {
     lastRefusal() = {};
+    // Something the system will not let the program look at (a folder on the way that cannot be
+    // entered) may well be the vault: it could not be read, which is not to say it is missing.
+    if (const QString local = fLocalPathFromURL(path);
+        !local.isEmpty() &&
+        mDocumentTransfer::fEntryAt(local).leadsTo == mDocumentTransfer::EntryKind::Unreadable) {
+        lastRefusal() = {QFileInfo(local).absoluteFilePath(), DatafileState::Unreadable};
+        return false;
+    }
     const std::optional<QFileInfo> existing = fExistingFileFromURL(path);
     if (!existing)
         return false;

@@ -47,7 +47,8 @@ std::optional<QFileInfo> fExistingFileFromURL(const QString& url);
 // (never over an existing one), stores and saves the paths and shows the first-time
 // message when a vault stands there. A file there that is no vault, or that cannot be read
 // (another program holds it, no permission), is left as it is and named in a warning instead.
-// False when the set-up stopped on an error or no datafile stands in place.
+// False when the set-up stopped on an error or no datafile stands in place; its warning then
+// names what stands at the datafile's place where something other than a file does.
 bool fSetupNewDatabase();
 // Opens the datafile at the file URL `path` as the vault connection. Never creates a file;
 // a file that is not an SQLite database is a failed logon.
@@ -59,6 +60,20 @@ enum class DatafileState {
     NotAVault,  // read: not an SQLite database, or one without the vault's tables
     Unreadable, // not read: another program holds it, no permission, a failing disk
 };
+// A file the last logon found at its path and could not open as the vault.
+struct LogonRefusal {
+    QString file; // the path the logon was given, made absolute
+    DatafileState state = DatafileState::Unreadable;
+};
+// What the last logon refused: a file it could not read (another program holds it, no
+// permission to it or to a folder on its way, damaged) or one that is no vault. None after a
+// logon that opened the vault, or that found nothing to read at its path: no entry there, a
+// link that points nowhere, or something that is no file (a folder, a named pipe).
+std::optional<LogonRefusal> fLogonRefusal();
+// The warning for a file the logon refused: it names the file and says it was left as it is,
+// with the preferences that name it. The words of the set-up's warnings where the file stands
+// at the set-up's own place in the Kestova folder.
+QString fRefusedDatafileText(const LogonRefusal& refusal);
 // What the file `path` is, read without changing it (never created, opened read-only). The
 // last logon's finding is given again for the file it refused, without reading it anew.
 DatafileState fDatafileState(const QString& path);
@@ -71,6 +86,9 @@ int GETpBusyTimeout();
 // could not be read: each names the file and says it was left as it is.
 QString fNotAVaultText(const QString& datafile);
 QString fUnreadableDatafileText(const QString& datafile);
+// The same for a file the preferences name anywhere else.
+QString fNamedNotAVaultText(const QString& datafile);
+QString fNamedUnreadableDatafileText(const QString& datafile);
 // The key of the row last inserted on the connection, or -1 (with a warning).
 int32_t fReturnLastRowID();
 // The row count of "bas_cat_main", "bas_vau_main" or "bas_doc_main"; 0 for any other name

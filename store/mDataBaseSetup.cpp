@@ -5,6 +5,7 @@
 #include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseExtSupport.h"
 #include "app/mCodebaseStd.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "app/mProgramInfo.h"
 #include "platform/Folders.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace mDataBase {
@@ -42,23 +45,70 @@ void sMakeFolder(const QString& path, const QString& existsText, const QString& 
 
 } // namespace
 
+namespace {
+
+QString lines(std::initializer_list<QString> texts) {
+    QStringList all(texts);
+    return all.join(QLatin1Char('\r'));
+}
+
+const QString kMayBeInUse = QStringLiteral(
+    "Another Program May Be Using It (a Sync or Backup Tool), or You May Not Have Permission to Read It.");
+
+// The datafile's place the set-up makes in the Kestova folder (empty when the Documents folder
+// cannot be had).
+QString standardDatafile() {
+    try {
+        return fLocalPathFromURL(fDocumentsFolderURL() + QStringLiteral("Kestova/Database/") +
+                                 fDatafileName());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
 QString fNotAVaultText(const QString& datafile) {
-    return QStringLiteral("The Datafile in the Kestova Folder Is Not a Kestova Vault ...") +
-           QLatin1Char('\r') + datafile + QLatin1Char('\r') +
-           QStringLiteral("It Has Been Left as It Is: Nothing in It Was Changed.") + QLatin1Char('\r') +
-           QStringLiteral(
-               "Move or Rename this File, and the Next Start Will Set Up a New Vault in its Place ...");
+    return lines(
+        {QStringLiteral("The Datafile in the Kestova Folder Is Not a Kestova Vault ..."), datafile,
+         QStringLiteral("It Has Been Left as It Is: Nothing in It Was Changed."),
+         QStringLiteral("Move or Rename this File, and the Next Start Will Set Up a New Vault in its "
+                        "Place ...")});
 }
 
 QString fUnreadableDatafileText(const QString& datafile) {
-    return QStringLiteral("The Datafile in the Kestova Folder Could Not Be Read ...") + QLatin1Char('\r') +
-           datafile + QLatin1Char('\r') +
-           QStringLiteral("Another Program May Be Using It (a Sync or Backup Tool), or You May Not Have "
-                          "Permission to Read It.") +
-           QLatin1Char('\r') + QStringLiteral("It Has Been Left as It Is: Please Try Again Later ...");
+    return lines({QStringLiteral("The Datafile in the Kestova Folder Could Not Be Read ..."), datafile,
+                  kMayBeInUse, QStringLiteral("It Has Been Left as It Is: Please Try Again Later ...")});
+}
+
+QString fNamedNotAVaultText(const QString& datafile) {
+    return lines(
+        {QStringLiteral("The Datafile Named in the Preferences Is Not a Kestova Vault ..."), datafile,
+         QStringLiteral("It Has Been Left as It Is, and so Have the Preferences: Nothing Was Changed."),
+         QStringLiteral("Put Your Vault Back in its Place, or Move or Rename this File and the Next "
+                        "Start Will Set Up a Vault in the Kestova Folder ...")});
+}
+
+QString fNamedUnreadableDatafileText(const QString& datafile) {
+    return lines({QStringLiteral("The Datafile Named in the Preferences Could Not Be Read ..."), datafile,
+                  kMayBeInUse,
+                  QStringLiteral("It Has Been Left as It Is, and so Have the Preferences: Please Try Again "
+                                 "Later ...")});
+}
+
+QString fRefusedDatafileText(const LogonRefusal& refusal) {
+    const QString standard = standardDatafile();
+    const bool inKestovaFolder =
+        !standard.isEmpty() && (QDir::cleanPath(refusal.file) == QDir::cleanPath(standard) ||
+                                mDocumentTransfer::fIsSameEntry(refusal.file, standard));
+    if (refusal.state == DatafileState::NotAVault)
+        return inKestovaFolder ? fNotAVaultText(refusal.file) : fNamedNotAVaultText(refusal.file);
+    return inKestovaFolder ? fUnreadableDatafileText(refusal.file)
+                           : fNamedUnreadableDatafileText(refusal.file);
 }
 
 bool fSetupNewDatabase() {
+    QString datafile; // the datafile's place, once known
     try {
         const QString starter = QDir(mCodeBaseExt::fRequireSupportFilesFolder()).filePath(fDatafileName());
         sLog(QStringLiteral("New SQLite Setup"));
@@ -78,16 +128,16 @@ bool fSetupNewDatabase() {
                     QStringLiteral("The Kestova Database Folder already Exists ..."),
                     QStringLiteral("Creating Kestova Database Folder in Kestova Folder"));
 
-        // The starter is copied only where no datafile stands: an existing vault is kept, and
-        // so is any other file there (it may be the user's).
-        const QString datafile = fLocalPathFromURL(datafileURL);
+        // The starter is copied only where nothing stands: an existing vault is kept, and so is
+        // any other file there (it may be the user's), and a link, even one that points nowhere.
+        datafile = fLocalPathFromURL(datafileURL);
         bool copied = false;
-        if (!QFileInfo::exists(datafile) && QFile::copy(starter, datafile)) {
+        if (!mDocumentTransfer::fIsPresent(datafile) && QFile::copy(starter, datafile)) {
             copied = true;
             QFile::setPermissions(datafile,
                                   QFile::permissions(datafile) | QFile::WriteOwner | QFile::ReadOwner);
         }
-        if (!QFileInfo(datafile).isFile())
+        if (!mDocumentTransfer::fEntryAt(datafile).leadsToFile())
             throw std::runtime_error("No datafile stands in the database folder");
 
         mGeneralSettings::SETpDBPath(datafileURL);
@@ -109,9 +159,18 @@ bool fSetupNewDatabase() {
         }
         return true;
     } catch (...) {
-        mCodeBaseExt::sDisplayWarningMessage(
-            QStringLiteral("An Error Occurred Configuring Kestova ...") + QLatin1Char('\r') +
-            QStringLiteral("Please Check Permissions on your Documents Folder ..."));
+        QString text = QStringLiteral("An Error Occurred Configuring Kestova ...") + QLatin1Char('\r') +
+                       QStringLiteral("Please Check Permissions on your Documents Folder ...");
+        // Something other than a file at the datafile's place (a folder, a named pipe, a link
+        // that points nowhere) is named, with what it is.
+        if (const mDocumentTransfer::Entry entry =
+                datafile.isEmpty() ? mDocumentTransfer::Entry{} : mDocumentTransfer::fEntryAt(datafile);
+            entry.kind != mDocumentTransfer::EntryKind::Missing && !entry.leadsToFile()) {
+            text += QLatin1Char('\r') + datafile + QLatin1Char('\r') +
+                    QStringLiteral("Found Under its Name Instead of a File: ") +
+                    mDocumentTransfer::fEntryText(entry);
+        }
+        mCodeBaseExt::sDisplayWarningMessage(text);
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "app/mCodeBaseGlv.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "common/TestSupport.h"
 #include "platform/Folders.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,6 +184,28 @@ TEST_F(Preferences, LineBreaksNeverReachTheFile) {
     EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDocumentsPath()),
               "/d\r\n</pDocumentsPath>/");
     EXPECT_EQ(mGeneralSettings::GETpHostname(), "hostname");
+}
+
+// A file that stands but cannot be read, in SupportFiles or (where SupportFiles has none) beside
+// the application, is left as it is and nothing is written: the settings keep their defaults and
+// the warning names the file and why. A named pipe nobody writes to does not hold the reader.
+TEST_F(Preferences, AFileThatCannotBeReadIsNamedAndNothingIsWritten) {
+    for (const QString& place : {supportFile(), fallbackFile()}) {
+        SCOPED_TRACE(place.toStdString());
+        QDir().mkpath(QFileInfo(place).path());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
+        QString unreadable;
+        EXPECT_FALSE(mGeneralSettings::sLoadPrefs(&unreadable));
+        EXPECT_EQ(unreadable,
+                  mGeneralSettings::fUnreadablePrefsText(
+                      place, QStringLiteral("Found Under its Name Instead of a File: a Named Pipe (FIFO)")));
+        EXPECT_EQ(current(), (QStringList{"FALSE", "TRUE", "", "", "", "SQLite", "", "3306"}));
+        EXPECT_EQ(mDocumentTransfer::fEntryAt(place).kind, mDocumentTransfer::EntryKind::Pipe);
+        EXPECT_EQ(QDir(QFileInfo(supportFile()).path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                  place == supportFile() ? QStringList{QStringLiteral("Kestova_Preferences.v23")}
+                                         : QStringList{});
+        ASSERT_TRUE(QFile::remove(place));
+    }
 }
 
 TEST_F(Preferences, NoSupportFolderIsAnErrorAndMemoryKeepsTheNewValues) {

@@ -1,5 +1,7 @@
+#include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/mCodebaseStd.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
 #include "app/ui/wAbout.h"
@@ -16,9 +18,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -338,6 +348,7 @@ protected:
         prefs.dbPath = dbPath;
         mGeneralSettings::sSavePrefs(prefs);
     }
+    QString prefsFile() const { return bin + QStringLiteral("/SupportFiles/Kestova_Preferences.v23"); }
     static QStringList boxTexts() {
         QStringList texts;
         for (const auto& box : testsupport::presenter().boxes())
@@ -403,16 +414,12 @@ QByteArray bytesOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-const QStringList kFoldersExist{QStringLiteral("WARNING: The Kestova Folder already Exists ..."),
-                                QStringLiteral("WARNING: The Kestova Documents Folder already Exists ..."),
-                                QStringLiteral("WARNING: The Kestova Database Folder already Exists ...")};
-
 } // namespace
 
 // A file at the datafile's place that is no vault (a text file, another program's database)
-// is left as it is, at this start and the next: after the three folder warnings, one warning
-// names it and says that moving or renaming it lets the next start make a new vault. Nothing
-// claims that a starter datafile is in use.
+// is left as it is, at this start and the next, and so are the preferences that name it: one
+// warning names it and says that moving or renaming it lets the next start make a new vault.
+// No set-up runs over it: nothing claims that a starter datafile is in use.
 TEST_F(StartupInProcess, AFileThatIsNoVaultAtTheDatafilesPlaceIsNamedAndLeftAsItIs) {
     const QString datafile = platform::documentsFolder() + QStringLiteral("/Kestova/Database/Kestova_DB");
     struct Case {
@@ -447,24 +454,25 @@ TEST_F(StartupInProcess, AFileThatIsNoVaultAtTheDatafilesPlaceIsNamedAndLeftAsIt
         ASSERT_TRUE(c.make());
         const QByteArray before = bytesOf(datafile);
         writePrefsWithDatafile(QUrl::fromLocalFile(datafile).toString());
+        const QByteArray prefs = bytesOf(prefsFile());
         for (int start = 0; start < 2; ++start) {
             testsupport::presenter().clear();
             EXPECT_FALSE(App()->Event_Open());
             EXPECT_FALSE(wMain::exists());
-            EXPECT_EQ(boxTexts(),
-                      kFoldersExist + QStringList{QStringLiteral("WARNING: The Datafile in the Kestova "
-                                                                 "Folder Is Not a Kestova Vault ...")});
+            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("WARNING: The Datafile in the Kestova "
+                                                             "Folder Is Not a Kestova Vault ...")});
             const auto boxes = testsupport::presenter().boxes();
-            ASSERT_EQ(boxes.size(), 4u);
-            EXPECT_EQ(boxes[3].text, mDataBase::fNotAVaultText(datafile));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, mDataBase::fNotAVaultText(datafile));
             EXPECT_EQ(
-                boxes[3].text,
+                boxes[0].text,
                 QStringLiteral("The Datafile in the Kestova Folder Is Not a Kestova Vault ...\r") + datafile +
                     QStringLiteral("\rIt Has Been Left as It Is: Nothing in It Was Changed.\rMove or Rename "
                                    "this File, and the Next Start Will Set Up a New Vault in its Place ..."));
             for (const auto& box : boxes)
                 EXPECT_FALSE(box.text.contains(QStringLiteral("Configured"))) << box.text.toStdString();
             EXPECT_EQ(bytesOf(datafile), before);
+            EXPECT_EQ(bytesOf(prefsFile()), prefs);
         }
         // Moved aside, it lets the next start set up a new vault, and the one after opens it.
         ASSERT_TRUE(QFile::rename(datafile, datafile + QStringLiteral(" (mine)")));
@@ -479,14 +487,15 @@ TEST_F(StartupInProcess, AFileThatIsNoVaultAtTheDatafilesPlaceIsNamedAndLeftAsIt
     }
 }
 
-// A vault another program holds at the start cannot be read then: after the three folder
-// warnings one warning names it, says it was left as it is and to try again later, and never
-// calls it no vault nor offers to move it. The vault is unchanged, and the next start opens it.
+// A vault another program holds at the start cannot be read then: one warning names it, says
+// it was left as it is and to try again later, and never calls it no vault nor offers to move
+// it. No set-up runs: the vault and the preferences are unchanged, and the next start opens it.
 TEST_F(StartupInProcess, AVaultAnotherProgramHoldsAtTheStartIsLeftForALaterStart) {
     EXPECT_FALSE(App()->Event_Open()); // the first start sets up the vault
     const QString datafile = mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath());
     ASSERT_TRUE(QFileInfo(datafile).isFile());
     const QByteArray before = bytesOf(datafile);
+    const QByteArray prefs = bytesOf(prefsFile());
     mDataBase::SETpBusyTimeout(100); // the program's own wait is seconds long
     {
         const HeldDatafile held(datafile);
@@ -494,12 +503,11 @@ TEST_F(StartupInProcess, AVaultAnotherProgramHoldsAtTheStartIsLeftForALaterStart
         EXPECT_FALSE(App()->Event_Open());
         EXPECT_FALSE(App()->GETpLoggedOn2DB());
         EXPECT_FALSE(wMain::exists());
-        EXPECT_EQ(boxTexts(),
-                  kFoldersExist + QStringList{QStringLiteral("WARNING: The Datafile in the Kestova "
-                                                             "Folder Could Not Be Read ...")});
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("WARNING: The Datafile in the Kestova "
+                                                         "Folder Could Not Be Read ...")});
         const auto boxes = testsupport::presenter().boxes();
-        ASSERT_EQ(boxes.size(), 4u);
-        EXPECT_EQ(boxes[3].text,
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
                   QStringLiteral("The Datafile in the Kestova Folder Could Not Be Read ...\r") + datafile +
                       QStringLiteral(
                           "\rAnother Program May Be Using It (a Sync or Backup Tool), or You May Not Have "
@@ -511,8 +519,278 @@ TEST_F(StartupInProcess, AVaultAnotherProgramHoldsAtTheStartIsLeftForALaterStart
         }
     }
     EXPECT_EQ(bytesOf(datafile), before);
+    EXPECT_EQ(bytesOf(prefsFile()), prefs);
     testsupport::presenter().clear();
     EXPECT_TRUE(App()->Event_Open());
     EXPECT_TRUE(wMain::exists());
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 6);
+}
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Adds a category to the vault `path`, so that it is told apart from a starter datafile.
+void addCategory(const QString& path, const char* name) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const QByteArray sql = QByteArray("INSERT INTO bas_cat_main (cat_updguid, cat_category, cat_sortorder) "
+                                      "VALUES ('Virgin', '") +
+                           name + "', 0)";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+// A vault kept away from the Kestova folder (in a synced folder) and named in the preferences
+// that cannot be opened at a start: another program holds it, or a sync tool has left there a
+// file that is no vault (cut to nothing, a stand-in of its own). One warning names it and the
+// start ends; nothing is set up in its stead, whether or not an older vault stands in the
+// Kestova folder: no first-time message, no folder made or said to exist, no starter copied,
+// the preferences byte for byte. Once the file is the vault again, the next start opens it.
+TEST_F(StartupInProcess, AVaultNamedElsewhereThatCannotBeOpenedIsNamedAndTheNextStartOpensIt) {
+    mDataBase::SETpBusyTimeout(100);   // the program's own wait is seconds long
+    EXPECT_FALSE(App()->Event_Open()); // a first start sets up a vault in the Kestova folder
+    const QString kestova = platform::documentsFolder() + QStringLiteral("/Kestova");
+    const QString older = mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath());
+    const QString synced = testsupport::tempDir() + QStringLiteral("/Synced");
+    const QString vault = synced + QStringLiteral("/Kestova_DB");
+    ASSERT_TRUE(QDir().mkpath(synced));
+    ASSERT_TRUE(QFile::copy(older, vault));
+    addCategory(vault, "Synced Notes");
+    const QByteArray vaultBytes = bytesOf(vault);
+    const QByteArray olderBytes = bytesOf(older);
+    const QString aside = testsupport::tempDir() + QStringLiteral("/vault aside");
+    ASSERT_TRUE(QFile::copy(vault, aside));
+    ASSERT_TRUE(QFile::copy(older, testsupport::tempDir() + QStringLiteral("/older aside")));
+
+    enum class At { HeldByAnotherProgram, CutToNothing, AStandIn };
+    struct Case {
+        const char* name;
+        At at;
+        bool olderVaultInKestovaFolder;
+    };
+    const Case cases[] = {
+        {"held by another program, an older vault in the Kestova folder", At::HeldByAnotherProgram, true},
+        {"held by another program, no Kestova folder", At::HeldByAnotherProgram, false},
+        {"cut to nothing, an older vault in the Kestova folder", At::CutToNothing, true},
+        {"a sync tool's stand-in, no Kestova folder", At::AStandIn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(kestova).removeRecursively();
+        if (c.olderVaultInKestovaFolder) {
+            ASSERT_TRUE(QDir().mkpath(kestova + QStringLiteral("/Documents")));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(older).path()));
+            ASSERT_TRUE(QFile::copy(testsupport::tempDir() + QStringLiteral("/older aside"), older));
+        }
+        QFile::remove(vault);
+        ASSERT_TRUE(QFile::copy(aside, vault));
+        writePrefsWithDatafile(QUrl::fromLocalFile(vault).toString(QUrl::FullyEncoded));
+        const QByteArray prefs = bytesOf(prefsFile());
+        ASSERT_TRUE(prefs.contains(QUrl::fromLocalFile(vault).toEncoded()));
+
+        QString expected;
+        {
+            std::optional<HeldDatafile> held;
+            switch (c.at) {
+            case At::HeldByAnotherProgram:
+                held.emplace(vault);
+                expected =
+                    QStringLiteral("The Datafile Named in the Preferences Could Not Be Read ...\r") + vault +
+                    QStringLiteral("\rAnother Program May Be Using It (a Sync or Backup Tool), or You May "
+                                   "Not Have Permission to Read It.\rIt Has Been Left as It Is, and so Have "
+                                   "the Preferences: Please Try Again Later ...");
+                EXPECT_EQ(expected, mDataBase::fNamedUnreadableDatafileText(vault));
+                break;
+            case At::CutToNothing:
+            case At::AStandIn:
+                writeBytes(vault, c.at == At::CutToNothing ? QByteArray() : QByteArray("online only\n"));
+                expected =
+                    QStringLiteral("The Datafile Named in the Preferences Is Not a Kestova Vault ...\r") +
+                    vault +
+                    QStringLiteral("\rIt Has Been Left as It Is, and so Have the Preferences: Nothing Was "
+                                   "Changed.\rPut Your Vault Back in its Place, or Move or Rename this File "
+                                   "and the Next Start Will Set Up a Vault in the Kestova Folder ...");
+                EXPECT_EQ(expected, mDataBase::fNamedNotAVaultText(vault));
+                break;
+            }
+            const QByteArray standing = bytesOf(vault);
+            for (int start = 0; start < 2; ++start) {
+                testsupport::presenter().clear();
+                EXPECT_FALSE(App()->Event_Open());
+                EXPECT_FALSE(App()->GETpLoggedOn2DB());
+                EXPECT_FALSE(wMain::exists());
+                const auto boxes = testsupport::presenter().boxes();
+                ASSERT_EQ(boxes.size(), 1u) << boxTexts().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+                EXPECT_EQ(boxes[0].text, expected);
+                EXPECT_EQ(bytesOf(prefsFile()), prefs);
+                EXPECT_EQ(bytesOf(vault), standing);
+                if (c.olderVaultInKestovaFolder)
+                    EXPECT_EQ(bytesOf(older), olderBytes);
+                else
+                    EXPECT_FALSE(QFileInfo::exists(kestova));
+            }
+        }
+        // The lock gone, or the vault put back by the sync tool: the next start opens it.
+        if (c.at != At::HeldByAnotherProgram) {
+            ASSERT_TRUE(QFile::remove(vault));
+            ASSERT_TRUE(QFile::copy(aside, vault));
+        }
+        testsupport::presenter().clear();
+        EXPECT_TRUE(App()->Event_Open());
+        EXPECT_TRUE(testsupport::presenter().entries().empty());
+        ASSERT_TRUE(wMain::exists());
+        EXPECT_EQ(QFileInfo(AppState().pDB.databaseName()).absoluteFilePath(),
+                  QFileInfo(vault).absoluteFilePath());
+        EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 7);
+        delete wMain::instance();
+        AppState().pDB.close();
+        EXPECT_EQ(bytesOf(prefsFile()), prefs);
+        EXPECT_EQ(bytesOf(vault), vaultBytes);
+    }
+}
+
+// A vault named elsewhere that the user may not read, or that stands in a folder the user may not
+// enter, could not be read: it is not missing. It is named as a vault to try again later, and
+// nothing is set up in its stead; with the rights given back, the next start opens it.
+TEST_F(StartupInProcess, AVaultNamedElsewhereThatMayNotBeReadIsNamedAndNotTakenForMissing) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads any file and enters any folder";
+    EXPECT_FALSE(App()->Event_Open()); // a first start sets up a vault in the Kestova folder
+    const QString synced = testsupport::tempDir() + QStringLiteral("/Synced");
+    const QString vault = synced + QStringLiteral("/Kestova_DB");
+    ASSERT_TRUE(QDir().mkpath(synced));
+    ASSERT_TRUE(QFile::copy(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath()), vault));
+    addCategory(vault, "Synced Notes");
+    const QByteArray vaultBytes = bytesOf(vault);
+    writePrefsWithDatafile(QUrl::fromLocalFile(vault).toString(QUrl::FullyEncoded));
+    const QByteArray prefs = bytesOf(prefsFile());
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& closed : {vault, synced}) {
+        SCOPED_TRACE(closed.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(closed, {}));
+        testsupport::presenter().clear();
+        EXPECT_FALSE(App()->Event_Open());
+        QFile::setPermissions(closed, closed == vault ? QFile::ReadOwner | QFile::WriteOwner : open);
+        EXPECT_FALSE(wMain::exists());
+        const auto boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 1u) << boxTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes[0].text, mDataBase::fNamedUnreadableDatafileText(vault));
+        EXPECT_EQ(bytesOf(prefsFile()), prefs);
+        EXPECT_EQ(bytesOf(vault), vaultBytes);
+
+        testsupport::presenter().clear();
+        EXPECT_TRUE(App()->Event_Open());
+        ASSERT_TRUE(wMain::exists());
+        EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 7);
+        delete wMain::instance();
+        AppState().pDB.close();
+    }
+}
+
+// Preferences that stand but cannot be read (no read permission, or no regular file: a named
+// pipe, a folder, a link that points nowhere) are named with the cause, and the start ends
+// there without waiting on them: nothing is set up over them (no folder warning, no first-time
+// message), and they are left as they are. Put right, the next start opens the vault they name.
+TEST_F(StartupInProcess, PreferencesThatCannotBeReadAreNamedAndLeftAndTheStartEnds) {
+    EXPECT_FALSE(App()->Event_Open()); // a first start sets up the vault and the preferences
+    const QString prefs = prefsFile();
+    const QByteArray prefsBytes = bytesOf(prefs);
+    ASSERT_TRUE(prefsBytes.contains("Kestova_DB"));
+    const QString aside = testsupport::tempDir() + QStringLiteral("/prefs aside");
+    ASSERT_TRUE(QFile::copy(prefs, aside));
+    const QString datafile = mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath());
+    const QByteArray vaultBytes = bytesOf(datafile);
+
+    const QString notAFile = QStringLiteral("Found Under its Name Instead of a File: ");
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        QString cause;
+        bool readPermission; // only the permission is taken away: the file itself stays
+    };
+    const auto withMode = [&](QFile::Permissions mode) {
+        return [&prefs, mode] { return QFile::setPermissions(prefs, mode); };
+    };
+    const Case cases[] = {
+        {"mode 0200", withMode(QFile::WriteOwner), qt_error_string(EACCES), true},
+        {"mode 000", withMode({}), qt_error_string(EACCES), true},
+        {"a named pipe",
+         [&] { return QFile::remove(prefs) && ::mkfifo(QFile::encodeName(prefs).constData(), 0600) == 0; },
+         notAFile + QStringLiteral("a Named Pipe (FIFO)"), false},
+        {"a folder", [&] { return QFile::remove(prefs) && QDir().mkdir(prefs); },
+         notAFile + QStringLiteral("a Folder"), false},
+        {"a link that points nowhere",
+         [&] {
+             return QFile::remove(prefs) &&
+                    QFile::link(testsupport::tempDir() + QStringLiteral("/away/Kestova_Preferences.v23"),
+                                prefs);
+         },
+         notAFile + QStringLiteral("a Link that Points Nowhere"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        const mDocumentTransfer::Entry before = mDocumentTransfer::fEntryAt(prefs);
+        // A privileged user reads any file: the refusal the system gives a user without the read
+        // permission is stood in for them.
+        if (c.readPermission && geteuid() == 0)
+            mGeneralSettings::SETpOpenFault(
+                [prefs](const QString& path) { return path == prefs ? EACCES : 0; });
+        // Should the start open the pipe and wait for a writer, this one lets it go on (to fail).
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(prefs).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        testsupport::presenter().clear();
+        const bool opened = App()->Event_Open();
+        done = true;
+        writer.join();
+        mGeneralSettings::SETpOpenFault({});
+
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(wMain::exists());
+        const auto boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), 1u) << boxTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("The Preferences File Could Not Be Read ...\r") + prefs + QLatin1Char('\r') +
+                      c.cause +
+                      QStringLiteral("\rIt Has Been Left as It Is, and Nothing Was Set Up: Please "
+                                     "Make It Readable, or Move It Aside to Start Again with the "
+                                     "Default Settings ..."));
+        const mDocumentTransfer::Entry after = mDocumentTransfer::fEntryAt(prefs);
+        EXPECT_EQ(after.kind, before.kind);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(bytesOf(datafile), vaultBytes);
+        if (c.readPermission) {
+            EXPECT_EQ(QFile::permissions(prefs) & QFile::ReadOwner, QFile::Permissions{});
+            ASSERT_TRUE(QFile::setPermissions(prefs, QFile::ReadOwner | QFile::WriteOwner));
+            EXPECT_EQ(bytesOf(prefs), prefsBytes);
+        } else {
+            ASSERT_TRUE(QFile::remove(prefs) || QDir().rmdir(prefs));
+            ASSERT_TRUE(QFile::copy(aside, prefs));
+        }
+
+        // Put right, the preferences lead to the vault again.
+        testsupport::presenter().clear();
+        EXPECT_TRUE(App()->Event_Open());
+        EXPECT_TRUE(wMain::exists());
+        delete wMain::instance();
+        AppState().pDB.close();
+        EXPECT_EQ(bytesOf(prefs), prefsBytes);
+    }
 }

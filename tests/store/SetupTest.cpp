@@ -2,6 +2,7 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "platform/Folders.h"
 #include "store/mDataBase.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace storetest;
 
@@ -152,6 +155,54 @@ TEST_F(FirstRun, MissingStarterIsAnErrorNotASuccess) {
     EXPECT_EQ(boxTexts(), QStringList{kSetupError});
     EXPECT_EQ(mGeneralSettings::GETpDBPath(), QString());
     EXPECT_FALSE(prefsFile().contains("Kestova_DB"));
+}
+
+// Something other than a file at the datafile's place: the set-up's error box names the place
+// and what stands there, in the words the other boxes use for it. It is left as it is (no
+// starter copied over a link, even one that points nowhere), and no path is stored.
+TEST_F(FirstRun, WhatStandsAtTheDatafilesPlaceInsteadOfAFileIsNamed) {
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        const char* standing;
+    };
+    const QString away = testsupport::tempDir() + QStringLiteral("/away/Kestova_DB");
+    const Case cases[] = {
+        {"a folder", [&] { return QDir().mkpath(datafile()); }, "a Folder"},
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(datafile()).constData(), 0600) == 0; },
+         "a Named Pipe (FIFO)"},
+        {"a link that points nowhere", [&] { return QFile::link(away, datafile()); },
+         "a Link that Points Nowhere"},
+        {"a loop of links",
+         [&] {
+             const QString other = kestova(QStringLiteral("Database/Other"));
+             return QFile::link(other, datafile()) && QFile::link(datafile(), other);
+         },
+         "a Link that Points Nowhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(kestova()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(kestova(QStringLiteral("Documents"))));
+        ASSERT_TRUE(QDir().mkpath(kestova(QStringLiteral("Database"))));
+        ASSERT_TRUE(c.make());
+        const QString target = QFileInfo(datafile()).symLinkTarget();
+        const QByteArray prefs = prefsFile();
+        testsupport::presenter().clear();
+
+        EXPECT_FALSE(mDataBase::fSetupNewDatabase());
+        const QStringList boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), 4);
+        EXPECT_EQ(boxes[3], kSetupError + QLatin1Char('\r') + datafile() +
+                                QStringLiteral("\rFound Under its Name Instead of a File: ") +
+                                QLatin1String(c.standing));
+        EXPECT_EQ(mDocumentTransfer::fEntryText(mDocumentTransfer::fEntryAt(datafile())),
+                  QLatin1String(c.standing));
+        EXPECT_EQ(QFileInfo(datafile()).symLinkTarget(), target);
+        EXPECT_FALSE(QFileInfo::exists(away));
+        EXPECT_EQ(mGeneralSettings::GETpDBPath(), QString());
+        EXPECT_EQ(prefsFile(), prefs);
+    }
 }
 
 TEST_F(FirstRun, NoSupportFolderIsAnError) {
