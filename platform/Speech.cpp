@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTextToSpeech>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
@@ -31,7 +32,17 @@ public:
             }
         });
     }
+    ~QtSpeechEngine() override { end(); }
     bool available() const override { return m_tts && m_tts->state() != QTextToSpeech::Error; }
+    void end() override {
+        m_active = false;
+        if (!m_tts)
+            return;
+        m_tts->disconnect();
+        m_tts->stop();
+        // Waits for the engine's thread, which ends once the piece under way is done.
+        delete m_tts.data();
+    }
     void speak(const QString& text) override {
         m_active = true;
         m_started = false;
@@ -59,6 +70,59 @@ Seam<std::unique_ptr<SpeechQueue>>& current() {
 
 } // namespace
 
+namespace {
+
+// A line end, or a full stop, question or exclamation mark before a blank or the text's end,
+// at `i`.
+bool endsSentence(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+        return true;
+    return (c == u'.' || c == u'!' || c == u'?') && (i + 1 == text.size() || text.at(i + 1).isSpace());
+}
+
+bool endsClause(QChar c) {
+    return c == u',' || c == u';' || c == u':';
+}
+
+} // namespace
+
+QStringList fSpeechPieces(const QString& text, qsizetype most) {
+    QStringList pieces;
+    const auto add = [&pieces](QStringView piece) {
+        if (const QStringView trimmed = piece.trimmed(); !trimmed.isEmpty())
+            pieces << trimmed.toString();
+    };
+    most = std::max<qsizetype>(most, 1);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text.at(start).isSpace())
+            ++start;
+        if (start >= text.size())
+            break;
+        const qsizetype limit = std::min(text.size(), start + most);
+        qsizetype end = -1;
+        // The first sentence end within reach ends the piece.
+        for (qsizetype i = start; i < limit && end < 0; ++i)
+            if (endsSentence(text, i))
+                end = i + 1;
+        if (end < 0 && limit == text.size())
+            end = limit;
+        // Else the last clause mark, or the last blank, within reach.
+        for (qsizetype i = limit - 1; i > start && end < 0; --i)
+            if (endsClause(text.at(i)) && (i + 1 == text.size() || text.at(i + 1).isSpace()))
+                end = i + 1;
+        for (qsizetype i = limit; i > start && end < 0; --i)
+            if (i < text.size() && text.at(i).isSpace())
+                end = i;
+        if (end < 0)
+            end = limit; // a word longer than a piece
+        add(QStringView(text).sliced(start, end - start));
+        start = end;
+    }
+    return pieces;
+}
+
 SpeechQueue::SpeechQueue(std::unique_ptr<SpeechEngine> engine) : m_engine(std::move(engine)) {
     m_engine->finished = [this](bool spoken) { onFinished(spoken); };
 }
@@ -72,10 +136,18 @@ bool SpeechQueue::available() const {
 }
 
 void SpeechQueue::enqueue(const QString& text) {
-    if (text.isEmpty())
+    if (text.isEmpty() || m_ended)
         return;
-    m_pending << text;
+    m_pending << fSpeechPieces(text);
     scheduleNext();
+}
+
+void SpeechQueue::end() {
+    m_ended = true;
+    m_pending.clear();
+    m_speaking = false;
+    m_engine->finished = nullptr;
+    m_engine->end();
 }
 
 void SpeechQueue::scheduleNext() {
@@ -87,7 +159,7 @@ void SpeechQueue::scheduleNext() {
 
 void SpeechQueue::speakNext() {
     m_scheduled = false;
-    if (m_speaking || m_pending.isEmpty())
+    if (m_speaking || m_pending.isEmpty() || m_ended)
         return;
     m_speaking = true;
     m_engine->speak(m_pending.takeFirst());
@@ -112,6 +184,11 @@ SpeechQueue& speech() {
 
 void setSpeechEngine(std::unique_ptr<SpeechEngine> engine) {
     current().install(engine ? std::make_unique<SpeechQueue>(std::move(engine)) : nullptr);
+}
+
+void sEndSpeech() {
+    if (const auto& queue = current().get())
+        queue->end();
 }
 
 } // namespace platform

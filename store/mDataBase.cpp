@@ -349,8 +349,6 @@ QString fErrorText(const QSqlError& error) {
 }
 
 namespace {
-// The vault connection's busy time: the one Qt's SQLite driver gives every connection.
-constexpr int kVaultBusyTimeoutMs = 5000;
 // How many WithoutBusyWait live.
 int withoutBusyWait = 0;
 } // namespace
@@ -365,7 +363,7 @@ WithoutBusyWait::WithoutBusyWait() {
 WithoutBusyWait::~WithoutBusyWait() {
     if (--withoutBusyWait == 0) {
         if (sqlite3* db = fHandle())
-            sqlite3_busy_timeout(db, kVaultBusyTimeoutMs);
+            sqlite3_busy_timeout(db, GETpBusyTimeout());
     }
 }
 

@@ -197,15 +197,22 @@ bool fDeleteItemByPk(int32_t itemPk, bool* documentsExist = nullptr);
 // windows are painted, timers fire, and `progress` (when given) is told on the calling thread
 // how many bodies were searched of all, as the run goes. Meanwhile fFindReplaceRunning() is
 // true and the vault connection's statements wait for the end (the run holds the datafile's
-// lock until it commits). A run asked for while one runs begins after it.
+// lock until it commits). A run asked for while one runs begins after it. The run's connection
+// waits for a datafile another program holds as the vault connection does (GETpBusyTimeout).
+//
+// Quit asked while the calling thread waits (platform::fQuitRequested) gives the run up, unless
+// its commit has begun: it stops at its next step (a body, a row, a turn of the busy wait),
+// rolls back and stores nothing, and -1 is returned with `whyFailed` left empty; a run that
+// has not begun yet never begins. A commit under way completes.
 using FindReplaceProgress = std::function<void(int64_t searched, int64_t total)>;
 int32_t fUpdateItemFindReplace(const QString& findText, const QString& replacement,
                                QString* whyFailed = nullptr, std::vector<int32_t>* changedKeys = nullptr,
                                const FindReplaceProgress& progress = {});
 // The steps of a run that a test may act at, on the run's worker with the run's connection:
 // `Begun` once its transaction has begun, `Written` once every body is written, before the
-// check of the datafile and the commit.
-enum class FindReplaceStep { Begun, Written };
+// check of the datafile and the commit, `Committing` once the run can no longer be given up,
+// just before its commit.
+enum class FindReplaceStep { Begun, Written, Committing };
 // Puts `watch` in place (an empty function: none) and returns the one it replaced.
 std::function<void(FindReplaceStep, sqlite3*)>
 SETpFindReplaceStepWatch(std::function<void(FindReplaceStep, sqlite3*)> watch);
@@ -221,6 +228,9 @@ void sAfterFindReplace(QObject* context, std::function<void()> then);
 // worker begins, a run waits for the readings under way on connections of their own, turning
 // the event loop: a statement made from that loop goes on at once (the run begins after it).
 void sWaitForFindReplace();
+// Gives the running find and replace up unless its commit has begun (as Quit during its wait
+// does), then waits for its end as sWaitForFindReplace does; at once when none runs.
+void sGiveUpFindReplace();
 
 // The words that say why a statement on the vault failed where the user can act on it, each
 // followed by the database's message: the vault in use by another program (busy or locked),

@@ -35,10 +35,15 @@ constexpr int kPageSize = 500;
 // How long the waiting thread sleeps between two turns of its event loop, in ms.
 constexpr int kPollMs = 5;
 
+// Where a run is: until its commit begins it may be given up (Quit), and it then rolls back
+// at its next step; a commit under way completes.
+enum class Phase { Working, Committing, GivenUp };
+
 // One run's outcome, written by its worker and read once it has finished.
 struct Outcome {
     std::atomic<int64_t> searched{0};
     std::atomic<int64_t> total{0};
+    std::atomic<Phase> phase{Phase::Working};
     bool committed = false;
     std::optional<QSqlError> error;
     std::vector<int32_t> changed;
@@ -60,7 +65,7 @@ struct RunState {
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
     // The run's progress and whom to tell, at every wait's turn on the starting thread (also a
     // wait of a timer's statement inside the run's own wait).
-    const Outcome* outcome = nullptr;
+    Outcome* outcome = nullptr;
     const FindReplaceProgress* progress = nullptr;
     int64_t shown = -1;
 };
@@ -78,6 +83,43 @@ platform::Seam<std::function<void(FindReplaceStep, sqlite3*)>>& stepWatch() {
 void sStepDone(FindReplaceStep step, sqlite3* db) {
     if (const auto& watch = stepWatch().get())
         watch(step, db);
+}
+
+bool fGivenUp(const Outcome& outcome) {
+    return outcome.phase.load() == Phase::GivenUp;
+}
+
+// Gives the run up unless its commit has begun.
+void sGiveUp(Outcome& outcome) {
+    Phase working = Phase::Working;
+    outcome.phase.compare_exchange_strong(working, Phase::GivenUp);
+}
+
+// Gives up the run under way, if any (state's mutex held).
+void sGiveUpRunning() {
+    if (state().running && state().outcome)
+        sGiveUp(*state().outcome);
+}
+
+// The run's wait for a datafile another program holds: SQLite's busy time, in short sleeps
+// that end as soon as the run is given up.
+struct BusyWait {
+    const Outcome* outcome = nullptr;
+    int timeoutMs = 0;
+    std::chrono::steady_clock::time_point since;
+};
+
+int sBusyTurn(void* data, int turns) {
+    auto* wait = static_cast<BusyWait*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    if (turns == 0)
+        wait->since = now;
+    const auto left = std::chrono::milliseconds(wait->timeoutMs) -
+                      std::chrono::duration_cast<std::chrono::milliseconds>(now - wait->since);
+    if (fGivenUp(*wait->outcome) || left.count() <= 0)
+        return 0;
+    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kPollMs)));
+    return 1;
 }
 
 // A file as the system tells it apart from every other: its device and inode.
@@ -119,15 +161,21 @@ constexpr qsizetype kBatchBytes = 96'000'000;
 
 // Replaces in each of `bodies` (the stored values' bytes), on several threads when there are
 // several: each becomes its replaced form, or null when it holds no match (or must not be
-// touched). `searched` counts the bodies done. An error of any body is thrown here, after
+// touched). `outcome.searched` counts the bodies done. False when the run was given up
+// meanwhile: the bodies are then left part done. An error of any body is thrown here, after
 // every thread has ended.
-void sReplaceInBodies(std::vector<QByteArray>& bodies, const QString& findText, const QString& replacement,
-                      std::atomic<int64_t>& searched) {
+bool fReplaceInBodies(std::vector<QByteArray>& bodies, const QString& findText, const QString& replacement,
+                      Outcome& outcome) {
+    std::atomic<int64_t>& searched = outcome.searched;
     std::atomic<size_t> next{0};
     std::mutex failed;
     std::exception_ptr escaped;
     auto work = [&] {
         for (size_t i = next++; i < bodies.size(); i = next++) {
+            if (fGivenUp(outcome)) {
+                next = bodies.size();
+                break;
+            }
             try {
                 bodies[i] = mItemBody::fReplaceInStoredBytes(bodies[i], findText, replacement);
             } catch (...) {
@@ -149,6 +197,12 @@ void sReplaceInBodies(std::vector<QByteArray>& bodies, const QString& findText, 
         thread.join();
     if (escaped)
         std::rethrow_exception(escaped);
+    return !fGivenUp(outcome);
+}
+
+// The error of a run given up: none the user is told of.
+QSqlError fGivenUpError() {
+    return QSqlError(QString(), QStringLiteral("given up"), QSqlError::UnknownError);
 }
 
 // The run itself, on the connection `db` to `datafile` (the file `identity` names): the
@@ -192,8 +246,15 @@ void sRun(sqlite3* db, const QString& datafile, const FileIdentity& identity, co
         std::vector<QByteArray> bodies;
         qsizetype held = 0;
         const auto searchAndWrite = [&]() -> bool {
-            sReplaceInBodies(bodies, findText, replacement, outcome.searched);
+            if (!fReplaceInBodies(bodies, findText, replacement, outcome)) {
+                fail(fGivenUpError());
+                return false;
+            }
             for (size_t i = 0; i < keys.size(); ++i) {
+                if (fGivenUp(outcome)) {
+                    fail(fGivenUpError());
+                    return false;
+                }
                 if (bodies[i].isNull())
                     continue;
                 if (auto error = execute(
@@ -210,6 +271,10 @@ void sRun(sqlite3* db, const QString& datafile, const FileIdentity& identity, co
             return true;
         };
         while (page.next()) {
+            if (fGivenUp(outcome)) {
+                fail(fGivenUpError());
+                return;
+            }
             lastKey = page.integer(0);
             keys.push_back(lastKey);
             bodies.push_back(page.bytes(1));
@@ -233,6 +298,12 @@ void sRun(sqlite3* db, const QString& datafile, const FileIdentity& identity, co
         fail(internal::fMovedError());
         return;
     }
+    // From here on the run completes: a Quit asked now waits for the commit.
+    if (Phase working = Phase::Working; !outcome.phase.compare_exchange_strong(working, Phase::Committing)) {
+        fail(fGivenUpError());
+        return;
+    }
+    sStepDone(FindReplaceStep::Committing, db);
     if (auto error = execute(QStringLiteral("COMMIT"), {})) {
         fail(std::move(*error));
         return;
@@ -241,18 +312,22 @@ void sRun(sqlite3* db, const QString& datafile, const FileIdentity& identity, co
 }
 
 // Opens a connection of its own to the datafile on the calling (worker) thread, runs, and
-// closes and removes the connection. The datafile is never created: a missing one fails.
+// closes and removes the connection. The datafile is never created: a missing one fails. The
+// connection waits up to `busyTimeoutMs` for a datafile another program holds, unless the run
+// is given up meanwhile.
 void sRunOnOwnConnection(const QString& datafile, const FileIdentity& identity, const QString& findText,
-                         const QString& replacement, Outcome& outcome) {
+                         const QString& replacement, int busyTimeoutMs, Outcome& outcome) {
     const QString name = fUniqueConnectionName();
     std::exception_ptr escaped;
+    BusyWait busy{&outcome, busyTimeoutMs, {}};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QUrl::fromLocalFile(datafile).toString(QUrl::FullyEncoded) +
                            QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         try {
             if (db.open()) {
+                sqlite3_busy_handler(platform::fHandleOf(db), sBusyTurn, &busy);
                 // The page cache of the vault connection, so the run keeps the pages it writes.
                 platform::SqlStatement(db, QStringLiteral("PRAGMA cache_size = 20000")).run();
                 sRun(platform::fHandleOf(db), datafile, identity, findText, replacement, outcome);
@@ -272,7 +347,9 @@ void sRunOnOwnConnection(const QString& datafile, const FileIdentity& identity, 
 
 // Other threads sleep up to kPollMs for `done`; the thread that started the run waits for it
 // on the GUI thread's one wait, which turns the event loop without user input, sleeping up to
-// kPollMs for `done` between its turns and showing how far the run is.
+// kPollMs for `done` between its turns and showing how far the run is. Quit asked meanwhile
+// gives the run up (unless its commit has begun), and the wait goes on for its end; a wait for
+// readings before the run begins ends on it (`done` names the request there).
 template <typename Done> void sWaitTurn(std::unique_lock<std::mutex>& lock, Done done) {
     if (QThread::currentThread() != state().startedBy) {
         state().changed.wait_for(lock, std::chrono::milliseconds(kPollMs), done);
@@ -286,6 +363,8 @@ template <typename Done> void sWaitTurn(std::unique_lock<std::mutex>& lock, Done
         },
         [&] {
             std::unique_lock turn(state().mutex);
+            if (platform::fQuitRequested())
+                sGiveUpRunning();
             if (state().changed.wait_for(turn, std::chrono::milliseconds(kPollMs), done))
                 return;
             RunState& s = state();
@@ -351,6 +430,14 @@ void sWaitForFindReplace() {
         sWaitTurn(lock, [] { return !state().running; });
 }
 
+void sGiveUpFindReplace() {
+    {
+        const std::lock_guard lock(state().mutex);
+        sGiveUpRunning();
+    }
+    sWaitForFindReplace();
+}
+
 void sAfterFindReplace(QObject* context, std::function<void()> then) {
     {
         const std::lock_guard lock(state().mutex);
@@ -387,13 +474,20 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
     // Readings on connections of their own that are under way end first; from then on the
     // vault connection's statements wait.
     Outcome outcome;
+    const int busyTimeoutMs = GETpBusyTimeout();
     {
         std::unique_lock lock(state().mutex);
         state().starting = true;
         state().startedBy = QThread::currentThread();
-        while (state().readings > 0)
-            sWaitTurn(lock, [] { return state().readings == 0; });
+        while (state().readings > 0 && !platform::fQuitRequested())
+            sWaitTurn(lock, [] { return state().readings == 0 || platform::fQuitRequested(); });
         state().starting = false;
+        // Quit asked before the run began: it never begins.
+        if (platform::fQuitRequested()) {
+            lock.unlock();
+            sRunAfterwards();
+            return -1;
+        }
         state().running = true;
         state().outcome = &outcome;
         state().progress = &progress;
@@ -402,7 +496,7 @@ int32_t fUpdateItemFindReplace(const QString& findText, const QString& replaceme
     std::exception_ptr escaped;
     std::thread worker([&] {
         try {
-            sRunOnOwnConnection(datafile, *identity, findText, replacement, outcome);
+            sRunOnOwnConnection(datafile, *identity, findText, replacement, busyTimeoutMs, outcome);
         } catch (...) {
             // Closing the connection without a commit has undone the run; the error is the
             // GUI thread's to handle, as any error of a handler is.

@@ -6,6 +6,7 @@
 #include "app/ui/mWindowLinks.h"
 #include "platform/FreedMemory.h"
 #include "platform/Seam.h"
+#include "platform/Speech.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 
@@ -46,6 +47,9 @@ Kestova::Kestova(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 Kestova::~Kestova() {
+    // Speech read aloud stops: Qt's engine, a child of this object, would otherwise be
+    // deleted only with it, waiting for the whole text to be spoken.
+    platform::sEndSpeech();
     // The workers are a child of this object, which QObject would delete only after Qt's own
     // parts (the fonts a worker lays a text out with among them) have gone.
     platform::sGiveUpReadingsAndWaitForWorkers();

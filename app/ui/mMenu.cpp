@@ -277,8 +277,9 @@ bool mMenu::fDispatch(const QString& itemName) {
     if (itemName.startsWith(QLatin1String("Edit")))
         return editCommand(itemName);
     if (itemName == QLatin1String("FileQuit")) {
-        // A find and replace under way is committed first; the windows close after it.
-        mDataBase::sWaitForFindReplace();
+        // A find and replace still searching is given up; one already committing completes
+        // first. The windows close after it.
+        mDataBase::sGiveUpFindReplace();
         QApplication::closeAllWindows();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isWindow() && !qobject_cast<QMenuBar*>(w) && !qobject_cast<QMenu*>(w))

@@ -3,6 +3,7 @@
 #include "app/mCodeBaseExt.h"
 #include "app/mCodeBaseGlv.h"
 #include "app/ui/mWindowLinks.h"
+#include "platform/Wait.h"
 #include "settings/mFindReplaceStatus.h"
 #include "store/mDataBase.h"
 
@@ -180,9 +181,13 @@ void wFindReplace::btnReplace_Action() {
     // in one pass (a run that changed nothing tells nobody). The tokens stay as they were,
     // which is why the editors had to store their edits first.
     mWindowLinks::sItemsChanged(changed, mWindowLinks::ItemChange::Body, self.data());
-    if (n < 0)
+    // A run that stored nothing while Quit is asked was given up for it (or failed as the
+    // program ends): the program ends without a box, and nothing changed to show again.
+    const bool ending = n < 0 && platform::fQuitRequested();
+    if (n < 0 && !ending)
         mCodeBaseExt::sDisplayWarningMessage(mFindReplaceStatus::fFailureWarning(whyFailed));
-    mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView);
+    if (!ending)
+        mWindowLinks::sOpen(mWindowLinks::Window::RefreshGridView);
     // The keys and clicks held during the run reach the window while its controls are still
     // off: a Return or a click on Replace made while it ran starts no second run.
     QCoreApplication::processEvents();

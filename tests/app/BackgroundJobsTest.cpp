@@ -5,6 +5,9 @@
 #include "platform/Wait.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTextToSpeech>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -105,6 +108,90 @@ TEST_F(Speaking, AnEmptyTextIsNotSpoken) {
     mCodebaseStd::sSpeakText(QStringLiteral("after"));
     pump();
     EXPECT_EQ(recorder->spoken(), QStringList{"after"});
+}
+
+// A text goes to the engine in short pieces: sentences, then clauses, then words, every
+// character but the blanks between pieces kept, in order.
+TEST(SpeechPieces, ATextIsCutAtSentencesThenClausesThenWords) {
+    const struct {
+        const char* text;
+        qsizetype most;
+        QStringList pieces;
+    } cases[] = {
+        {"Short.", 24, {"Short."}},
+        {"  One. Two!  Three?\nFour", 24, {"One.", "Two!", "Three?", "Four"}},
+        {"Pi is 3.14 here.", 24, {"Pi is 3.14 here."}},
+        {"alpha beta, gamma delta epsilon", 16, {"alpha beta,", "gamma delta", "epsilon"}},
+        {"one two three four five six", 10, {"one two", "three four", "five six"}},
+        {"abcdefghijklmnop qr", 6, {"abcdef", "ghijkl", "mnop", "qr"}},
+        {"Line one\r\nline two", 24, {"Line one", "line two"}},
+        {"   ", 24, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QStringList pieces = platform::fSpeechPieces(QString::fromUtf8(c.text), c.most);
+        EXPECT_EQ(pieces, c.pieces);
+        for (const QString& piece : pieces)
+            EXPECT_LE(piece.size(), c.most);
+    }
+}
+
+// Read to Me of a long text hands it to the engine piece by piece, and the program's end
+// drops the pieces still waiting and ends the engine: nothing is left to be spoken.
+TEST_F(Speaking, ALongTextGoesToTheEngineInPiecesAndTheProgramsEndDropsTheRest) {
+    QString text;
+    for (int i = 1; i <= 40; ++i)
+        text += QStringLiteral("This is sentence number %1 of a long note, read aloud to the end. ").arg(i);
+    mCodebaseStd::sSpeakText(text);
+    pump();
+    ASSERT_EQ(recorder->spoken().size(), 1);
+    EXPECT_LE(recorder->spoken().first().size(), platform::kSpeechPieceCharacters);
+    EXPECT_TRUE(text.startsWith(recorder->spoken().first()));
+    recorder->finishCurrent();
+    pump();
+    ASSERT_EQ(recorder->spoken().size(), 2);
+    QStringList all = recorder->spoken() + platform::speech().pending();
+    EXPECT_EQ(all.join(QLatin1Char(' ')), text.simplified());
+
+    platform::sEndSpeech();
+    EXPECT_TRUE(recorder->ended());
+    EXPECT_TRUE(platform::speech().pending().isEmpty());
+    EXPECT_FALSE(platform::speech().speaking());
+    mCodebaseStd::sSpeakText(QStringLiteral("after the end"));
+    recorder->finishCurrent();
+    pump();
+    EXPECT_EQ(recorder->spoken().size(), 2);
+    EXPECT_EQ(recorder->interruptions(), 0);
+}
+
+// With Qt's own engine (where one is installed): the program's end, while a long text is read
+// aloud, returns once the piece under way is done, not once the whole text is (which takes
+// minutes here: Qt's engine is deleted only after it has worked through all it was handed).
+TEST(SpeakingWithQtsEngine, TheProgramsEndDuringALongTextDoesNotWaitForTheWholeText) {
+    if (QTextToSpeech::availableEngines().isEmpty())
+        GTEST_SKIP() << "no speech engine installed";
+    platform::setSpeechEngine(nullptr);
+    if (!platform::speech().available())
+        GTEST_SKIP() << "the speech engine cannot work here";
+    QString text;
+    for (int i = 1; i <= 3000; ++i)
+        text += QStringLiteral("This is sentence number %1 of a long note, read aloud to the end. ").arg(i);
+    platform::speech().enqueue(text);
+    const QDeadlineTimer bound(20'000);
+    while (!platform::speech().speaking() && !bound.hasExpired())
+        pump(1);
+    ASSERT_TRUE(platform::speech().speaking());
+    // Let the engine take its piece.
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < 200)
+        pump(1);
+    since.start();
+    platform::sEndSpeech();
+    // A generous bound: a piece takes a fraction of a second, the whole text minutes.
+    EXPECT_LT(since.elapsed(), 30'000);
+    EXPECT_TRUE(platform::speech().pending().isEmpty());
+    platform::setSpeechEngine(nullptr);
 }
 
 TEST(SpeakingWithoutEngine, SaysPlainlyThatNoEngineIsInstalled) {

@@ -92,9 +92,16 @@ public:
     bool busy() const { return m_busy; }
     // Texts that were handed in while another one was still being spoken (must stay 0).
     int interruptions() const { return m_interruptions; }
+    // The program's end: the text being spoken is stopped.
+    void end() override {
+        m_ended = true;
+        m_busy = false;
+    }
+    bool ended() const { return m_ended; }
 
 private:
     bool m_available;
+    bool m_ended = false;
     bool m_busy = false;
     int m_interruptions = 0;
     QStringList m_spoken;

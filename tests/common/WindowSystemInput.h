@@ -9,22 +9,7 @@
 #include <QPointF>
 #include <QString>
 #include <QWindow>
-
-// Declared as Qt's platform header declares it; Debian ships that header only with Qt's
-// private headers.
-class QWindowSystemInterface {
-public:
-    struct AsynchronousDelivery;
-    template <typename Delivery>
-    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                               const QString& text = QString(), bool autorep = false, ushort count = 1);
-    template <typename Delivery>
-    static bool handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                 Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                 Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                                 Qt::MouseEventSource source = Qt::MouseEventNotSynthesized);
-    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
-};
+#include <qpa/qwindowsysteminterface.h>
 
 namespace windowsystem {
 

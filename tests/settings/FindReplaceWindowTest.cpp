@@ -5,8 +5,10 @@
 #include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "common/TestSupport.h"
+#include "common/WindowSystemInput.h"
 #include "gridview/ui/wGridView.h"
 #include "platform/SqlStatement.h"
+#include "platform/Wait.h"
 #include "platform/rtf/RtfVisibleText.h"
 #include "platform/ui/ListBase.h"
 #include "platform/ui/RichTextEdit.h"
@@ -17,6 +19,7 @@
 #include "viewer/ui/wTabView.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,9 +29,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <qpa/qwindowsysteminterface.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -506,33 +512,121 @@ TEST_F(FindReplaceWindow, TheRunGoesOnAWorkerWhileTheWindowShowsHowFarItIsAndHol
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 
-// Quit while a run goes on (from the menu, as any window has it) closes the windows once the
-// run has committed.
-TEST_F(FindReplaceWindow, QuitDuringARunWaitsForTheCommit) {
-    const int32_t key =
-        addItem(inbox, QStringLiteral("Long"), rtfBody(QStringLiteral("the plan ") + longLog()));
-    openWindow();
-    QPointer<wFindReplace> f = openFindReplace();
-    std::optional<bool> runningAfterQuit;
-    QString storedAfterQuit;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (runningAfterQuit || !mDataBase::fFindReplaceRunning())
-            return;
-        mMenu::fDispatch(QStringLiteral("FileQuit"));
-        runningAfterQuit = mDataBase::fFindReplaceRunning();
-        storedAfterQuit = visible(key);
-    });
-    timer.start();
-    run(f, QStringLiteral("plan"), QStringLiteral("goal"));
-    timer.stop();
-    ASSERT_TRUE(runningAfterQuit.has_value());
-    EXPECT_FALSE(*runningAfterQuit);
-    EXPECT_TRUE(storedAfterQuit.startsWith(QStringLiteral("the goal ")));
-    EXPECT_EQ(m_quitStatus, QList<int>{0});
-    EXPECT_TRUE(!f || !f->isVisible());
-    EXPECT_TRUE(boxTexts().isEmpty());
+// Quit asked while a run searches the bodies (the Quit key in any window, the main window's
+// close box), or while it waits for a vault another program holds, gives the run up: it rolls
+// back, stores nothing, says nothing, and the program ends. A run whose commit has begun
+// completes, and the program ends after it.
+TEST_F(FindReplaceWindow, QuitDuringARunGivesTheSearchUpAndLetsACommitUnderWayComplete) {
+    enum class Hold { Search, Lock, Commit };
+    const struct {
+        const char* what;
+        Hold hold;
+        bool closeBox;
+    } cases[] = {
+        {"Ctrl+Q while the bodies are searched", Hold::Search, false},
+        {"the close box while the bodies are searched", Hold::Search, true},
+        {"Ctrl+Q while another program holds the vault", Hold::Lock, false},
+        {"the close box while another program holds the vault", Hold::Lock, true},
+        {"Ctrl+Q while the run commits", Hold::Commit, false},
+        {"the menu's Quit while the run commits", Hold::Commit, true},
+    };
+    std::vector<int32_t> keys;
+    for (int i = 0; i < 3; ++i)
+        keys.push_back(
+            addItem(inbox, QStringLiteral("Item %1").arg(i), rtfBody(QStringLiteral("the plan %1").arg(i))));
+    // Longer than the test: only a run given up ends before the lock is let go.
+    mDataBase::SETpBusyTimeout(600'000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = rows(keys);
+        testsupport::presenter().clear();
+        m_quitStatus.clear();
+        openWindow();
+        QPointer<wFindReplace> f = openFindReplace();
+        f->txtFind->setText(QStringLiteral("plan"));
+        f->txtReplace->setText(QStringLiteral("goal"));
+        std::optional<storetest::VaultHeldElsewhere> other;
+        if (c.hold == Hold::Lock) {
+            other.emplace();
+            ASSERT_TRUE(other->holds());
+        }
+
+        // The run's worker waits at its step until Quit was asked (by the menu, or taken from
+        // the input by the wait) and the waiting thread has turned its event loop twice since:
+        // it gives the run up between two turns.
+        const bool byMenu = c.hold == Hold::Commit && c.closeBox;
+        std::atomic<int> turns = 0;
+        std::atomic<bool> sent = false;
+        std::atomic<bool> reached = false;
+        std::atomic<bool> released = false;
+        const mDataBase::FindReplaceStep at = c.hold == Hold::Commit ? mDataBase::FindReplaceStep::Committing
+                                                                     : mDataBase::FindReplaceStep::Begun;
+        mDataBase::SETpFindReplaceStepWatch([&, at](mDataBase::FindReplaceStep step, sqlite3*) {
+            if (step != at)
+                return;
+            reached = true;
+            const QDeadlineTimer bound(20'000);
+            while (!(sent && (byMenu || platform::fQuitRequested())) && !bound.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const int seen = turns;
+            while (turns < seen + 2 && !bound.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            released = !bound.hasExpired();
+        });
+        QObject context;
+        QTimer look;
+        look.setInterval(1);
+        int lockTurns = 0;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            ++turns;
+            // The run waits for the lock from its first statement on, before it has begun.
+            if (c.hold == Hold::Lock && !reached && mDataBase::fFindReplaceRunning() && ++lockTurns == 20)
+                reached = true;
+            if (sent || !reached)
+                return;
+            sent = true;
+            if (byMenu) // from a turn of its own, so that this timer goes on meanwhile
+                QTimer::singleShot(0, &context, [] { mMenu::fDispatch(QStringLiteral("FileQuit")); });
+            else if (c.closeBox)
+                windowsystem::closeBox(w->windowHandle());
+            else
+                windowsystem::typeKey(f->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        });
+        look.start();
+        QTimer::singleShot(0, &context, [&] { f->btnReplace->click(); });
+        QTimer::singleShot(60'000, &context, [] {
+            ADD_FAILURE() << "the program did not quit";
+            QCoreApplication::exit(7);
+        });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        look.stop();
+        mDataBase::SETpFindReplaceStepWatch({});
+        if (other)
+            other->release();
+
+        EXPECT_TRUE(reached);
+        if (c.hold == Hold::Lock) {
+            EXPECT_EQ(lockTurns, 20);
+        } else {
+            EXPECT_TRUE(released) << "Quit was not taken while the run was held";
+        }
+        EXPECT_FALSE(mDataBase::fFindReplaceRunning());
+        EXPECT_FALSE(platform::fQuitRequested());
+        EXPECT_EQ(m_quitStatus, QList<int>{0});
+        EXPECT_TRUE(!f || !f->isVisible());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(boxTexts().isEmpty());
+        if (c.hold == Hold::Commit) {
+            for (int i = 0; i < int(keys.size()); ++i)
+                EXPECT_EQ(visible(keys[size_t(i)]), QStringLiteral("the goal %1").arg(i));
+            ASSERT_EQ(mDataBase::fUpdateItemFindReplace(QStringLiteral("goal"), QStringLiteral("plan")), 3);
+        } else {
+            EXPECT_EQ(rows(keys), before);
+        }
+        delete f;
+        delete wMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A Tab View asked to show a body while a run goes on reads it after the commit.
