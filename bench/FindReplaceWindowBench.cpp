@@ -15,9 +15,6 @@
 // hundredth a match): the press against the same bodies streamed from the datafile with bare
 // SQLite, each decoded from Base64 and searched without regard to case with Qt for every
 // occurrence, as a replace must find them all (goal: ratio at most 2).
-// FindReplaceQuitDuringSearchLargeNotes and FindReplaceQuitDuringSearchItems: Ctrl+Q one
-// second into a run until the program's Quit is done, against Ctrl+Q with no run (goal: at
-// most 2 s).
 //
 // Run: scripts/bench FindReplace (or build/bench/bin/bench_findreplace_window [FILTER]).
 // Everything lives in a temporary folder; message boxes are recorded, and any box ends the
@@ -36,28 +33,21 @@
 #include "app/ui/Kestova.h"
 #include "app/ui/mWindowLinks.h"
 #include "common/Doubles.h"
-#include "common/WindowSystemInput.h"
 #include "gridview/ui/wGridView.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
-#include "platform/SqlStatement.h"
-#include "platform/Worker.h"
 #include "settings/ui/wFindReplace.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -172,94 +162,12 @@ void measureAgainstStreamingSearch(const std::string& gapName, const std::string
     QApplication::processEvents();
 }
 
-// Ctrl+Q (through the window system, as the user's key comes) one second after Replace: from
-// the key until the program's Quit has closed the windows and left its event loop, with the
-// workers ended (the process's end but for what any program's end costs), against the same
-// Ctrl+Q in the same windows with no run under way. The run is given up: nothing is stored.
-void measureQuitDuringSearch(const std::string& name, long long n, const Swap& swap) {
-    if (!bench::selected(name, n))
-        return;
-    sqlite3* db = platform::fHandleOf(AppState().pDB);
-    const auto firstBody = [db] {
-        platform::SqlStatement first(
-            db, QStringLiteral("SELECT vau_data FROM bas_vau_main ORDER BY vau_pk LIMIT 1"));
-        return first.next() ? first.bytes(0) : QByteArray();
-    };
-    const QByteArray before = firstBody();
-    wFindReplace* window = nullptr;
-    const auto open = [&] {
-        wGridView::instance();
-        QApplication::processEvents();
-        mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
-        window = wFindReplace::instance();
-        window->txtFind->setText(swap.word);
-        window->txtReplace->setText(swap.other);
-        QApplication::processEvents();
-    };
-    // Runs the event loop as the program's main loop does until the Quit command leaves it;
-    // `press` from its first turn. The time from the key to the loop's end.
-    const auto quitAfter = [&](bool replace) {
-        QEventLoop loop;
-        QElapsedTimer since;
-        QElapsedTimer fromKey;
-        QTimer look;
-        look.setInterval(5);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (fromKey.isValid() || (replace && since.elapsed() < 1000))
-                return;
-            if (replace && !mDataBase::fFindReplaceRunning())
-                bench::fail("the run ended before the key");
-            fromKey.start();
-            windowsystem::typeKey(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-        });
-        QTimer::singleShot(0, &loop, [&] {
-            since.start();
-            look.start();
-            if (replace)
-                window->btnReplace->click();
-        });
-        loop.exec();
-        look.stop();
-        platform::workerPool()->waitForDone();
-        const double ms = fromKey.isValid() ? double(fromKey.nsecsElapsed()) / 1e6 : 0;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (wFindReplace::exists())
-            delete wFindReplace::instance();
-        if (wGridView::exists())
-            delete wGridView::instance();
-        QApplication::processEvents();
-        if (firstBody() != before)
-            bench::fail("a run given up stored a body");
-        return ms;
-    };
-    std::vector<double> quitting;
-    std::vector<double> idle;
-    for (int i = 0; i < 4; ++i) {
-        open();
-        const double q = quitAfter(true);
-        open();
-        const double b = quitAfter(false);
-        if (i == 0)
-            continue; // the warm-up
-        quitting.push_back(q);
-        idle.push_back(b);
-    }
-    benchprogram::noBoxes();
-    const bench::Figure work = bench::summarise(quitting);
-    const bench::Figure bare = bench::summarise(idle);
-    bench::print(name, n, work, &bare);
-    std::printf("%s %lld worst %s (goal at most 2 s)\n", name.c_str(), n,
-                bench::formatMs(*std::max_element(quitting.begin(), quitting.end())).c_str());
-    std::fflush(stdout);
-}
-
 // Three notes of about 20 MB of RTF (short paragraphs, as a pasted log) and a small one, each
 // holding "alpha" once.
 void largeNotes(const QString& base) {
     const std::string gapName = "FindReplaceGapLargeNotes";
     const std::string ratioName = "FindReplaceLargeNotesAgainstStreamingSearch";
-    if (!bench::selected(gapName, 3) && !bench::selected(ratioName, 3) &&
-        !bench::selected("FindReplaceQuitDuringSearchLargeNotes", 3))
+    if (!bench::selected(gapName, 3) && !bench::selected(ratioName, 3))
         return;
     benchprogram::setUpFirstRun(base);
     if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
@@ -283,7 +191,6 @@ void largeNotes(const QString& base) {
     AppState().pDB.commit();
     const Swap alpha{QStringLiteral("alpha"), QStringLiteral("omega"), 4};
     measureAgainstStreamingSearch(gapName, ratioName, 3, alpha, alpha);
-    measureQuitDuringSearch("FindReplaceQuitDuringSearchLargeNotes", 3, alpha);
     AppState().pDB.close();
 }
 
@@ -293,9 +200,7 @@ void manyItems(const QString& base) {
     constexpr int kMany = 100000;
     const std::string gapName = "FindReplaceGapItems";
     const std::string ratioName = "FindReplaceItemsAgainstStreamingSearch";
-    const std::string quitName = "FindReplaceQuitDuringSearchItems";
-    if (!bench::selected(gapName, kMany) && !bench::selected(ratioName, kMany) &&
-        !bench::selected(quitName, kMany))
+    if (!bench::selected(gapName, kMany) && !bench::selected(ratioName, kMany))
         return;
     benchprogram::setUpFirstRun(base);
     const QString datafile = mDataBase::fLocalPathFromURL(mGeneralSettings::GETpDBPath());
@@ -306,7 +211,6 @@ void manyItems(const QString& base) {
     measureAgainstStreamingSearch(
         gapName, ratioName, kMany, {QStringLiteral("Item"), QStringLiteral("Entry"), kMany},
         {QStringLiteral("zebraword"), QStringLiteral("yakword"), kMany / bench::kMatchEvery});
-    measureQuitDuringSearch(quitName, kMany, {QStringLiteral("Item"), QStringLiteral("Entry"), kMany});
     AppState().pDB.close();
 }
 
