@@ -6,6 +6,7 @@
 // A line separator (U+2028) breaks a line within its paragraph.
 
 #include <QString>
+#include <utility>
 
 namespace platform {
 
@@ -23,6 +24,21 @@ inline qsizetype paragraphEndAt(const QString& text, qsizetype at) {
     default:
         return 0;
     }
+}
+
+// Calls `paragraph(start, length)` for each paragraph of `text` in turn, its end left out; the
+// text's end ends the last one (an empty text is one empty paragraph).
+template <class Paragraph> void forEachParagraph(const QString& text, Paragraph&& paragraph) {
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const qsizetype end = paragraphEndAt(text, at);
+        if (end == 0)
+            continue;
+        paragraph(start, at - start);
+        at += end - 1;
+        start = at + 1;
+    }
+    std::forward<Paragraph>(paragraph)(start, text.size() - start);
 }
 
 } // namespace platform

@@ -220,23 +220,13 @@ std::unique_ptr<QTextDocument> BoundedTextView::makeBounded(const QString& text,
                                                             qreal margin) {
     auto doc = emptyBounded(font, margin);
     DisplayBlocks blocks(doc.get(), {format});
-    std::vector<Run> runs(1);
-    runs[0].format = 0;
-    qsizetype start = 0;
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        // The text's end ends its last paragraph.
-        const qsizetype end = at < text.size() ? paragraphEndAt(text, at) : 1;
-        if (end == 0)
-            continue;
-        runs[0].text = text.mid(start, at - start);
-        if (runs[0].text.isEmpty())
-            runs.clear();
+    std::vector<Run> runs;
+    forEachParagraph(text, [&](qsizetype start, qsizetype length) {
+        runs.clear();
+        if (length > 0)
+            runs.push_back({text.mid(start, length), 0});
         blocks.paragraph(runs);
-        runs.resize(1);
-        runs[0].format = 0;
-        at += end - 1;
-        start = at + 1;
-    }
+    });
     blocks.finish();
     return doc;
 }

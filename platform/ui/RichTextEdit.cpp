@@ -1,15 +1,16 @@
 #include "platform/ui/RichTextEdit.h"
 
+#include "platform/DiscardDocument.h"
 #include "platform/DocumentLayout.h"
-#include "platform/MessagePresenter.h"
-#include "platform/ParagraphEnds.h"
 #include "platform/Seam.h"
+#include "platform/TextExtent.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/TextInsertion.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -21,12 +22,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -43,27 +42,6 @@
 namespace platform {
 
 namespace {
-
-const QString kRtfFormats[] = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
-                               QStringLiteral("text/richtext")};
-
-QByteArray rtfOf(const QMimeData* source) {
-    for (const QString& format : kRtfFormats) {
-        if (source->hasFormat(format))
-            return source->data(format);
-    }
-    return {};
-}
-
-// Takes out every object character (pictures and other embedded objects).
-void removeObjects(QTextDocument* doc) {
-    const QString object(QChar::ObjectReplacementCharacter);
-    QTextCursor found = doc->find(object);
-    while (!found.isNull()) {
-        found.removeSelectedText();
-        found = doc->find(object, found);
-    }
-}
 
 // Qt lays out a text with no page height as one page of 8,388,607 pixels (INT_MAX / 256) and,
 // at the line that would pass its end, loops for ever moving to a next page it never makes: a
@@ -150,66 +128,6 @@ void usePages(QTextDocument* doc, QPaintDevice* device = nullptr) {
         doc->documentLayout()->setPaintDevice(device);
 }
 
-// What the rich layout would make of a text, as far as it can be told without laying it out.
-struct TextExtent {
-    qsizetype longestParagraph = 0;
-    // The least height its paragraphs take however wide the area: each at least one line of
-    // the lowest letters it has (a line is no lower than its letters' ascent and descent).
-    qreal leastHeight = 0;
-};
-
-TextExtent extentOf(const QTextDocument& doc) {
-    const QList<QTextFormat> formats = doc.allFormats();
-    // The height of the letters of each character format, found when first met.
-    std::vector<qreal> heights(static_cast<size_t>(formats.size()), -1);
-    const auto heightOf = [&](int index) {
-        if (index < 0 || index >= formats.size())
-            return QFontMetricsF(doc.defaultFont()).height();
-        qreal& height = heights[static_cast<size_t>(index)];
-        if (height < 0)
-            height = QFontMetricsF(formats[index].toCharFormat().font().resolve(doc.defaultFont())).height();
-        return height;
-    };
-    TextExtent extent;
-    qreal least = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        extent.longestParagraph = std::max<qsizetype>(extent.longestParagraph, block.length() - 1);
-        qreal lowest = -1;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const qreal height = heightOf(it.fragment().charFormatIndex());
-            lowest = lowest < 0 ? height : std::min(lowest, height);
-        }
-        least += lowest < 0 ? heightOf(block.charFormatIndex()) : lowest;
-    }
-    // A little below, for the rounding of each line's place.
-    extent.leastHeight = 2 * doc.documentMargin() + least * 0.98;
-    return extent;
-}
-
-// The same of plain text as QTextDocument::setPlainText takes it, every line `lineHeight` high.
-TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin) {
-    TextExtent extent;
-    qsizetype paragraphs = 1;
-    qsizetype start = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const qsizetype end = paragraphEndAt(text, at);
-        if (end == 0)
-            continue;
-        extent.longestParagraph = std::max(extent.longestParagraph, at - start);
-        at += end - 1;
-        start = at + 1;
-        ++paragraphs;
-    }
-    extent.longestParagraph = std::max(extent.longestParagraph, text.size() - start);
-    extent.leastHeight = 2 * margin + qreal(paragraphs) * lineHeight * 0.98;
-    return extent;
-}
-
-bool needsBoundedForm(const TextExtent& extent) {
-    return extent.longestParagraph > RichTextEdit::kBoundedParagraph ||
-           extent.leastHeight > RichTextEdit::kBoundedHeight;
-}
-
 // The text a function makes, made once, on whichever thread first asks for it. The area reads a
 // text it was given again (into the bounded form, or to write the RTF of a bounded text), and
 // the function may be costly (a cipher text of tens of MB) or hold what must not be kept (a
@@ -241,198 +159,12 @@ std::unique_ptr<QTextDocument> filledDocument(const std::function<void(QTextDocu
     return doc;
 }
 
-// Lets a bounded form's document go on a worker: its millions of blocks take a while to free.
-void discardDocument(QTextDocument* doc) {
-    if (!doc)
-        return;
-    doc->disconnect();
-    doc->setParent(nullptr);
-    doc->moveToThread(nullptr);
-    workerPool()->start([doc] {
-        doc->moveToThread(QThread::currentThread());
-        delete doc;
-    });
-}
-
-// A layout that lays out nothing, for a document made on a worker: with it, nothing done to the
-// document there makes Qt's own (whose timers would belong to the worker); the text area that
-// takes the document gives it its own.
-class NoLayout final : public QAbstractTextDocumentLayout {
-public:
-    explicit NoLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc) {}
-    void draw(QPainter*, const PaintContext&) override {}
-    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
-    int pageCount() const override { return 0; }
-    QSizeF documentSize() const override { return {}; }
-    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
-    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
-
-protected:
-    void documentChanged(int, int, int) override {}
-};
-
-// The rich content given as RTF (`rtf`, when not empty) or HTML reduced to what the stored RTF
-// holds, in a document of the default font `font`: pictures and other objects taken out; nothing
-// when it holds no text. RTF is read once by the program's own reader, which takes nothing else;
-// HTML, which Qt reads with every attribute it knows, is reduced through the writer's RTF.
-std::unique_ptr<QTextDocument> reducedDocument(const QByteArray& rtf, const QString& html, const QFont& font,
-                                               const RtfDefaults& defaults) {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(font);
-    doc->setDocumentLayout(new NoLayout(doc.get()));
-    if (!rtf.isEmpty()) {
-        readRtf(rtf, doc.get());
-        removeObjects(doc.get());
-    } else {
-        QTextDocument rich;
-        rich.setDefaultFont(font);
-        rich.setHtml(html);
-        removeObjects(&rich);
-        if (rich.isEmpty())
-            return nullptr;
-        readRtf(writeRtf(rich, defaults), doc.get());
-    }
-    if (doc->isEmpty())
-        return nullptr;
-    return doc;
-}
-
-// The height of the lowest letters of each paragraph of a document, as extentOf counts them.
-class LowestLetters {
-public:
-    explicit LowestLetters(const QTextDocument& doc)
-        : m_font(doc.defaultFont()), m_formats(doc.allFormats()), m_heights(size_t(m_formats.size()), -1) {}
-
-    qreal of(const QTextBlock& block) {
-        qreal lowest = -1;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const qreal height = heightOf(it.fragment().charFormatIndex());
-            lowest = lowest < 0 ? height : std::min(lowest, height);
-        }
-        return lowest < 0 ? heightOf(block.charFormatIndex()) : lowest;
-    }
-
-private:
-    qreal heightOf(int index) {
-        if (index < 0 || index >= m_formats.size())
-            return QFontMetricsF(m_font).height();
-        qreal& height = m_heights[size_t(index)];
-        if (height < 0)
-            height = QFontMetricsF(m_formats[index].toCharFormat().font().resolve(m_font)).height();
-        return height;
-    }
-
-    QFont m_font;
-    QList<QTextFormat> m_formats;
-    std::vector<qreal> m_heights;
-};
-
 Seam<qreal>& moveHeightSeam() {
     static Seam<qreal> seam([] { return RichTextEdit::kBoundedHeight; });
     return seam;
 }
 
-// Lets a document that was shown go on a worker: its layout, whose timers belong to this
-// thread, goes here first.
-void discardShown(QTextDocument* doc) {
-    doc->setDocumentLayout(new NoLayout(doc));
-    discardDocument(doc);
-}
-
 } // namespace
-
-// The paragraphs of a text to be inserted, as the bounds count them: the first joins the
-// paragraph before the caret and the last the one after it (one paragraph: both), each at the
-// lowest letters it has.
-struct RichTextEdit::Insertion {
-    bool single = true;
-    qsizetype firstLength = 0;
-    qsizetype lastLength = 0;
-    qsizetype longestBetween = 0;
-    qreal firstLowest = 0;
-    qreal lastLowest = 0;
-    qreal heightBetween = 0;
-    // The characters inserted.
-    qsizetype size = 0;
-
-    static Insertion of(const QTextDocument& doc) {
-        LowestLetters letters(doc);
-        Insertion in;
-        const QTextBlock first = doc.begin();
-        const QTextBlock last = doc.lastBlock();
-        in.single = first == last;
-        in.firstLength = first.length() - 1;
-        in.firstLowest = letters.of(first);
-        in.lastLength = last.length() - 1;
-        in.lastLowest = letters.of(last);
-        for (QTextBlock block = first.next(); block.isValid() && block != last; block = block.next()) {
-            in.longestBetween = std::max<qsizetype>(in.longestBetween, block.length() - 1);
-            in.heightBetween += letters.of(block);
-        }
-        in.size = doc.characterCount() - 1;
-        return in;
-    }
-
-    // Plain text, every line `lineHeight` high, its paragraphs ended as QTextCursor::insertText
-    // ends them.
-    static Insertion of(const QString& text, qreal lineHeight) {
-        Insertion in;
-        qsizetype start = 0;
-        qsizetype between = 0;
-        for (qsizetype at = 0; at < text.size(); ++at) {
-            const qsizetype end = paragraphEndAt(text, at);
-            if (end == 0)
-                continue;
-            const qsizetype length = at - start;
-            if (in.single) {
-                in.firstLength = length;
-                in.single = false;
-            } else {
-                in.longestBetween = std::max(in.longestBetween, length);
-                ++between;
-            }
-            at += end - 1;
-            start = at + 1;
-        }
-        in.lastLength = text.size() - start;
-        if (in.single)
-            in.firstLength = in.lastLength;
-        in.firstLowest = in.lastLowest = lineHeight;
-        in.heightBetween = qreal(between) * lineHeight;
-        in.size = text.size();
-        return in;
-    }
-};
-
-// The document a large insertion went into kept, with what the area held then, until Undo takes
-// it back or a new text is given.
-struct RichTextEdit::BeforeInsertion {
-    QTextDocument* before = nullptr;
-    const QTextDocument* inserted = nullptr;
-    int caret = 0;
-    bool changedSinceShown = true;
-};
-
-// The first step of a large insertion's document: Undo there puts the document it was inserted
-// into back in place (once the undo under way has returned).
-class RichTextEdit::InsertionUndo final : public QAbstractUndoItem {
-public:
-    InsertionUndo(RichTextEdit* area, const QTextDocument* inserted) : m_area(area), m_inserted(inserted) {}
-    void undo() override {
-        QMetaObject::invokeMethod(
-            m_area.data(),
-            [area = m_area, inserted = m_inserted] {
-                if (area)
-                    area->takeBackInsertion(inserted);
-            },
-            Qt::QueuedConnection);
-    }
-    void redo() override {}
-
-private:
-    QPointer<RichTextEdit> m_area;
-    const QTextDocument* m_inserted;
-};
 
 // A large text read on a worker thread into a document of its own, and its RTF as the editor
 // would write it (when asked for). The editor that started it takes the document once it is
@@ -463,7 +195,8 @@ void RichTextEdit::setMoveHeight(qreal height) {
     moveHeightSeam().install(height);
 }
 
-RichTextEdit::RichTextEdit(QWidget* parent) : QTextEdit(parent) {
+RichTextEdit::RichTextEdit(QWidget* parent)
+    : QTextEdit(parent), m_insertion(std::make_unique<TextInsertion>(*this)) {
     document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     watchDocument();
 }
@@ -500,6 +233,10 @@ void RichTextEdit::resizeEvent(QResizeEvent* event) {
     }
     // Narrower, the text is taller: laid out again, it may pass the bound now.
     watchHeight();
+}
+
+bool RichTextEdit::needsBoundedForm(const TextExtent& extent) {
+    return extent.longestParagraph > kBoundedParagraph || extent.leastHeight > kBoundedHeight;
 }
 
 bool RichTextEdit::isLongText() const {
@@ -546,7 +283,7 @@ void RichTextEdit::chooseWrap() {
 
 RichTextEdit::~RichTextEdit() {
     dropReading();
-    dropInsertions();
+    m_insertion->dropKept();
 }
 
 void RichTextEdit::watchDocument() {
@@ -634,7 +371,7 @@ void RichTextEdit::waitForMove() const {
 void RichTextEdit::sGiven(std::function<void(QTextDocument*)> fill) {
     // Should the text be read, and its reading given up, the area goes back to what it holds.
     m_beforeReading = heldNow();
-    dropInsertions();
+    m_insertion->dropKept();
     ++m_textSerial;
     m_fill = std::move(fill);
     m_leastHeight = 0;
@@ -903,7 +640,7 @@ void RichTextEdit::letGoBeforeReading() {
     // Its caret goes first, on this thread, while the document it stands in is still here.
     m_beforeReading.reset();
     if (rich)
-        discardShown(rich);
+        discardShownDocument(rich);
 }
 
 void RichTextEdit::dropReading() {
@@ -1058,23 +795,8 @@ QTextDocument* RichTextEdit::replaceDocument(QTextDocument* doc, bool keep) {
     return nullptr;
 }
 
-QByteArray RichTextEdit::reducedRtf(const QMimeData* source, const RtfDefaults& defaults) {
-    if (!source)
-        return {};
-    const QByteArray rtf = rtfOf(source);
-    if (rtf.isEmpty() && !source->hasHtml())
-        return {};
-    const std::unique_ptr<QTextDocument> doc =
-        reducedDocument(rtf, rtf.isEmpty() ? source->html() : QString(), QFont(), defaults);
-    return doc ? writeRtf(*doc, defaults) : QByteArray();
-}
-
 bool RichTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    if (!source || m_isBounded)
-        return false;
-    if (!rtfOf(source).isEmpty() || source->hasHtml())
-        return true;
-    return source->hasText() && !source->text().isEmpty();
+    return source && !m_isBounded && TextInsertion::holdsText(*source);
 }
 
 QString RichTextEdit::tooLongText() {
@@ -1083,188 +805,10 @@ QString RichTextEdit::tooLongText() {
                           "longer than 1,048,576 characters. The note is left as it was.");
 }
 
-bool RichTextEdit::fitsInBounds(const Insertion& in) const {
-    // The note as it would stand: its paragraphs outside the selection, the inserted ones, and
-    // the first and last joined to what stands before and after the selection. No layout: the
-    // height is the least the paragraphs take, one line each of their lowest letters.
-    const QTextDocument& doc = *document();
-    const QTextCursor cursor = textCursor();
-    const QTextBlock startBlock = doc.findBlock(cursor.selectionStart());
-    const QTextBlock endBlock = doc.findBlock(cursor.selectionEnd());
-    LowestLetters letters(doc);
-    qreal height = 0;
-    qsizetype longest = 0;
-    bool selected = false;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (block == startBlock)
-            selected = true;
-        if (!selected) {
-            height += letters.of(block);
-            longest = std::max<qsizetype>(longest, block.length() - 1);
-        }
-        if (block == endBlock)
-            selected = false;
-    }
-    const qsizetype before = cursor.selectionStart() - startBlock.position();
-    const qsizetype after = endBlock.position() + endBlock.length() - 1 - cursor.selectionEnd();
-    const qreal startLowest = letters.of(startBlock);
-    const qreal endLowest = letters.of(endBlock);
-    if (in.single) {
-        longest = std::max(longest, before + in.firstLength + after);
-        height += std::min({startLowest, endLowest, in.firstLowest});
-    } else {
-        longest = std::max({longest, before + in.firstLength, in.lastLength + after, in.longestBetween});
-        height +=
-            std::min(startLowest, in.firstLowest) + in.heightBetween + std::min(endLowest, in.lastLowest);
-    }
-    TextExtent extent;
-    extent.longestParagraph = longest;
-    extent.leastHeight = 2 * doc.documentMargin() + height * 0.98;
-    return !needsBoundedForm(extent);
-}
-
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || isReadOnly() || m_isBounded)
         return;
-    // Rich content is reduced to what the stored RTF holds; a large one is read, and its
-    // paragraphs counted, on a worker while input waits, and handed over as a copy (a document
-    // is read only on the thread that owns it). Content of nothing but pictures gives its plain
-    // text, if any.
-    std::unique_ptr<QTextDocument> rich;
-    std::optional<DocumentCopy> richCopy;
-    Insertion in;
-    const QByteArray rtf = rtfOf(source);
-    if (!rtf.isEmpty() || source->hasHtml()) {
-        const QString html = rtf.isEmpty() ? source->html() : QString();
-        const QFont font = document()->defaultFont();
-        const RtfDefaults defaults = rtfDefaults();
-        if ((rtf.isEmpty() ? html.size() : rtf.size()) < kLargeText) {
-            rich = reducedDocument(rtf, html, font, defaults);
-            if (rich)
-                in = Insertion::of(*rich);
-        } else {
-            auto reduced = waitForWorker([rtf, html, font, defaults] {
-                std::optional<std::pair<DocumentCopy, Insertion>> made;
-                if (const std::unique_ptr<QTextDocument> doc = reducedDocument(rtf, html, font, defaults))
-                    made.emplace(copyOfDocument(*doc), Insertion::of(*doc));
-                return made;
-            });
-            // The wait ran timers: the area may have been given another text meanwhile.
-            if (isReadOnly() || m_isBounded)
-                return;
-            if (reduced) {
-                richCopy = std::move(reduced->first);
-                in = reduced->second;
-            }
-        }
-    }
-    QString text;
-    if (!rich && !richCopy) {
-        if (!source->hasText())
-            return;
-        // Plain text takes the style at the caret. Object characters have no text to give.
-        text = source->text();
-        text.remove(QChar::ObjectReplacementCharacter);
-        if (text.isEmpty())
-            return;
-        const QFont caretFont = textCursor().charFormat().font().resolve(document()->defaultFont());
-        in = Insertion::of(text, QFontMetricsF(caretFont).height());
-    }
-    if (!fitsInBounds(in)) {
-        MessageBoxSpec box;
-        box.caption = QStringLiteral("This Text Is Too Long to Be Put into a Note Here ...");
-        box.text = tooLongText();
-        box.icon = MessageIcon::Caution;
-        showMessage(box);
-        return;
-    }
-    if (in.size < kLargeText && !richCopy) {
-        if (rich)
-            textCursor().insertFragment(QTextDocumentFragment(rich.get()));
-        else
-            textCursor().insertText(text);
-        ensureCursorVisible();
-        return;
-    }
-    if (rich)
-        richCopy = copyOfDocument(*rich);
-    insertLarge(richCopy ? &*richCopy : nullptr, text);
-}
-
-void RichTextEdit::insertLarge(const DocumentCopy* rich, const QString& text) {
-    // Qt inserts into a shown document paragraph by paragraph, laying each out (seconds for some
-    // hundred thousand lines): the note's new text, before the selection, the insertion and
-    // after it, is made on a worker as a document of its own, the whole of it one step there,
-    // and takes the place of the area's. It is a changed text, not one given: the height watch
-    // leaves it alone.
-    const QTextCursor cursor = textCursor();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const QTextCharFormat format = cursor.charFormat();
-    QThread* const gui = thread();
-    const quint64 changes = m_textChanges;
-    std::unique_ptr<QTextDocument> made =
-        waitForWorker([copy = copyOfDocument(*document()), font = document()->defaultFont(), start, end,
-                       format, rich, text, gui] {
-            const auto noLayout = [&font] {
-                auto doc = std::make_unique<QTextDocument>();
-                doc->setDefaultFont(font);
-                doc->setDocumentLayout(new NoLayout(doc.get()));
-                doc->setUndoRedoEnabled(false);
-                return doc;
-            };
-            std::unique_ptr<QTextDocument> doc = noLayout();
-            makeDocument(copy, doc.get());
-            QTextCursor at(doc.get());
-            at.setPosition(start);
-            at.setPosition(end, QTextCursor::KeepAnchor);
-            if (rich) {
-                const std::unique_ptr<QTextDocument> insertion = noLayout();
-                makeDocument(*rich, insertion.get());
-                at.insertFragment(QTextDocumentFragment(insertion.get()));
-            } else {
-                at.insertText(text, format);
-            }
-            doc->moveToThread(gui);
-            return doc;
-        });
-    if (changes != m_textChanges || isReadOnly() || m_isBounded) {
-        discardDocument(made.release()); // the text changed while the new one was made
-        return;
-    }
-    QTextDocument* const doc = made.release();
-    const bool changed = m_changedSinceShown;
-    QTextDocument* const before = replaceDocument(doc, true);
-    // Undo gives the note back as it was before the paste; what it had undone stays undone.
-    before->clearUndoRedoStacks(QTextDocument::RedoStack);
-    m_beforeInsertions.push_back({before, doc, start, changed});
-    doc->setUndoRedoEnabled(before->isUndoRedoEnabled());
-    doc->appendUndoItem(new InsertionUndo(this, doc));
-    doc->setModified(true);
-    m_changedSinceShown = true;
-    // The caret at the start of the insertion: at its end, Qt would lay out all of it at once.
-    QTextCursor caret(doc);
-    caret.setPosition(start);
-    setTextCursor(caret);
-}
-
-void RichTextEdit::takeBackInsertion(const QTextDocument* inserted) {
-    if (m_beforeInsertions.empty() || m_beforeInsertions.back().inserted != inserted ||
-        document() != inserted || m_isBounded || m_reading)
-        return;
-    const BeforeInsertion kept = m_beforeInsertions.back();
-    m_beforeInsertions.pop_back();
-    discardShown(replaceDocument(kept.before, true));
-    m_changedSinceShown = kept.changedSinceShown;
-    QTextCursor caret(kept.before);
-    caret.setPosition(kept.caret);
-    setTextCursor(caret);
-}
-
-void RichTextEdit::dropInsertions() {
-    for (const BeforeInsertion& kept : m_beforeInsertions)
-        discardShown(kept.before);
-    m_beforeInsertions.clear();
+    m_insertion->insert(*source);
 }
 
 void RichTextEdit::keyPressEvent(QKeyEvent* event) {

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QMimeData;
 class QTimer;
@@ -17,8 +16,9 @@ class QTimer;
 namespace platform {
 
 class BoundedTextView;
-struct DocumentCopy;
 struct RtfReading;
+struct TextExtent;
+class TextInsertion;
 
 // The styled text area of an item. Pasted or dropped content enters only as what the stored
 // RTF holds: text with bold, italic, underline, font, size and colour per character and
@@ -139,9 +139,8 @@ public:
     // (on by default). An area that never stores its text can spare that work.
     void setWritesReadRtf(bool writes) { m_writesReadRtf = writes; }
 
-    // The rich content of `source` (RTF or HTML) reduced to what the stored RTF holds, as
-    // RTF written with `defaults`; empty when `source` holds no rich text.
-    static QByteArray reducedRtf(const QMimeData* source, const RtfDefaults& defaults);
+    // Whether a text of `extent` is shown in the bounded form.
+    static bool needsBoundedForm(const TextExtent& extent);
     // What the box says of a text refused because it would take the note past the bounds of the
     // rich form.
     static QString tooLongText();
@@ -170,20 +169,8 @@ private:
     // Puts `doc` (with the settings of the editor's document) in place of the editor's
     // document, which is deleted, or with `keep` returned (the area's child).
     QTextDocument* replaceDocument(QTextDocument* doc, bool keep = false);
-    struct Insertion;
-    struct BeforeInsertion;
-    class InsertionUndo;
-    // Whether inserting `in` in place of the selection leaves the note within the bounds of the
-    // rich form (kBoundedHeight, kBoundedParagraph).
-    bool fitsInBounds(const Insertion& in) const;
-    // Inserts a large text (the copy `rich` of a reduced rich one, or else the plain `text`) in place of the
-    // selection: the note's new text is made on a worker while input waits. Undo right after it puts the note
-    // back as it was, with its own history.
-    void insertLarge(const DocumentCopy* rich, const QString& text);
-    // Undo of the large insertion that made `inserted`: the document it was made from back.
-    void takeBackInsertion(const QTextDocument* inserted);
-    // Lets the documents kept for Undo of large insertions go.
-    void dropInsertions();
+    // The paste and drop, and the Undo of a large one, work on the area's document and caret.
+    friend class TextInsertion;
     void watchDocument();
     // Reads a large text on a worker thread: `fill` puts it into a new document there, to be
     // shown in the bounded form when it needs it (or, with `bounded`, in any case).
@@ -274,7 +261,7 @@ private:
     BoundedTextView* m_bounded = nullptr;
     bool m_writesReadRtf = true;
     int m_readingsOnWorker = 0;
-    std::vector<BeforeInsertion> m_beforeInsertions;
+    std::unique_ptr<TextInsertion> m_insertion;
     // Whether the text is wrapped at a fixed width, and the area's own wrapping and horizontal
     // scroll bar, which a text wrapped at a fixed width replaces while it is shown.
     bool m_fixedWrap = false;
