@@ -342,6 +342,15 @@ QSqlError fLastReadError() {
     return lastReadError();
 }
 
+QString fDocumentsNotReadText(const QStringList& titles) {
+    QString text = titles.size() > 1
+                       ? QStringLiteral("The Documents of these Items Could Not Be Read from the Vault ...")
+                       : QStringLiteral("The Documents of this Item Could Not Be Read from the Vault ...");
+    for (const QString& title : titles)
+        text += QLatin1Char('\r') + title;
+    return text + QLatin1Char('\r') + fErrorText(lastReadError());
+}
+
 QString fErrorText(const QSqlError& error) {
     if (QString why = fWhyFailedText(error); !why.isEmpty())
         return why;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -244,6 +245,11 @@ QString fErrorText(const QSqlError& error);
 // run): SQLite's code and message, for the window that says so (fErrorText). Kept until the
 // next fetch that fails.
 QSqlError fLastReadError();
+// The warning of a list of an item's documents that could not be read (fFetchDocumentsByItem
+// gave nothing): "The Documents of this Item Could Not Be Read from the Vault ...", the titles
+// of the items when given ("... of these Items ..." for more than one), then why (fErrorText
+// of fLastReadError), each on its own line.
+QString fDocumentsNotReadText(const QStringList& titles = {});
 
 // While one lives (on the GUI thread), a statement of the vault connection that finds the
 // datafile locked by another program fails at once (busy) instead of waiting out SQLite's busy

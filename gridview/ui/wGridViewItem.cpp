@@ -301,8 +301,11 @@ void wGridView::popupCAT_Change() {
 
 void wGridView::sBuildDocuments4Item(const QString& itemKey) {
     lstDocuments->DeleteAllRows();
-    if (auto documents = mDataBase::fFetchDocumentsByItem(leadingInt(itemKey));
-        documents && documents->recordCount() > 0) {
+    std::optional<RecordSet> documents = mDataBase::fFetchDocumentsByItem(leadingInt(itemKey));
+    if (!documents) {
+        // Not "no documents": the list says nothing it could not read.
+        mCodeBaseExt::sDisplayWarningMessage(mDataBase::fDocumentsNotReadText());
+    } else if (documents->recordCount() > 0) {
         const DocumentRow::Reader read(*documents);
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {
             const DocumentRow document = read.row();

@@ -18,6 +18,10 @@ void wMain::sBuildDocuments4Item(const QString& itemKey) {
     lblDocCount->setText(QString());
     auto documents =
         mDataBase::fFetchDocumentsByItem(static_cast<int32_t>(mCodeBaseExt::fLeadingNumber(itemKey)));
+    if (!documents) {
+        // Not "no documents": the list says nothing it could not read.
+        mCodeBaseExt::sDisplayWarningMessage(mDataBase::fDocumentsNotReadText());
+    }
     if (documents && documents->recordCount() > 0) {
         const DocumentRow::Reader read(*documents);
         for (documents->moveFirst(); !documents->atEnd(); documents->moveNext()) {

@@ -163,6 +163,40 @@ QString shownBodyText(const QString& stored) {
 
 namespace {
 
+// Inserts `count` rows into the vault, the keys `keys` in turns: `insert` names the table and
+// its columns, `select` the values of row i ("?" the key of its turn, then `values`).
+void insertInTurns(const QString& insert, const QString& select, const QList<int32_t>& keys, int count,
+                   const QVariantList& values = {}) {
+    QStringList turns;
+    QVariantList bound{count};
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        turns << QStringLiteral("(%1, ?)").arg(k);
+        bound << keys.at(k);
+    }
+    bound << keys.size() << values;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+                        "turn(k, key) AS (VALUES ") +
+             turns.join(QStringLiteral(", ")) + QStringLiteral(") ") + insert +
+             QStringLiteral(" SELECT (SELECT key FROM turn WHERE k = (i - 1) % ?), ") + select +
+             QStringLiteral(" FROM n"),
+         bound);
+}
+
+} // namespace
+
+void addItemsInTurns(const QList<int32_t>& categoryPks, int count, const QString& body) {
+    insertInTurns(QStringLiteral("INSERT INTO bas_vau_main (vau_cat_pk, vau_title, vau_data)"),
+                  QStringLiteral("printf('Note %03d', i), ?"), categoryPks, count, {body});
+}
+
+void addDocumentsInTurns(const QList<int32_t>& itemPks, int count) {
+    insertInTurns(QStringLiteral("INSERT INTO bas_doc_main (doc_vau_pk, doc_viewname, doc_diskname)"),
+                  QStringLiteral("printf('Document %03d.pdf', i), printf('Document_%03d.pdf', i)"), itemPks,
+                  count);
+}
+
+namespace {
+
 // The page of the datafile `bytes` (pages of `pageSize` bytes) numbered `page` (from 1).
 QByteArray pageOf(const QByteArray& bytes, int page, int pageSize) {
     return bytes.mid(static_cast<qsizetype>(page - 1) * pageSize, pageSize);
@@ -200,8 +234,15 @@ bool damageInTheMiddle(const QString& tableOrIndex) {
     constexpr int kPageSize = 1024;
     sqlite3* db = nullptr;
     int root = 0;
+    // A datafile of small pages already (damaged before: a VACUUM would read the damage) is
+    // left as it is.
+    const auto smallPages = [&db] {
+        platform::SqlStatement pageSize(db, QStringLiteral("PRAGMA page_size"));
+        return pageSize.next() && pageSize.integer(0) == kPageSize;
+    };
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA page_size = 1024; VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        (smallPages() ||
+         sqlite3_exec(db, "PRAGMA page_size = 1024; VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK)) {
         platform::SqlStatement rootPage(db,
                                         QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"));
         if (rootPage.bind({tableOrIndex}) && rootPage.next())

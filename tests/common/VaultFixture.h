@@ -55,9 +55,17 @@ bool logOnReadOnly();
 // the datafile's path.
 QString readOnlyWarning(const QString& label);
 
+// Many rows at once, in one statement: `count` items titled "Note 001", "Note 002" ... with the
+// stored body `body`, and `count` documents "Document 001.pdf" ... (disk names
+// "Document_001.pdf" ...), the n-th of the n-th category or item of the list, in turns, so
+// that the rows of each one lie among those of the others.
+void addItemsInTurns(const QList<int32_t>& categoryPks, int count, const QString& body);
+void addDocumentsInTurns(const QList<int32_t>& itemPks, int count);
+
 // Damages the table or index `tableOrIndex` of the logged-on vault in the middle, as a failing
 // disk or a copy cut short leaves a datafile: the vault is logged off, its datafile written
-// anew with small pages (so that a few hundred rows take many), one page of the tree's rows or
+// anew with small pages (so that a few hundred rows take many; a datafile damaged before keeps
+// its pages as they are, so another tree can be damaged too), one page of the tree's rows or
 // keys in the middle overwritten, and the vault logged on again. The schema and everything else
 // stay whole, so the logon still works, and so does a read that does not reach that page (a
 // count of items by category, which the index alone answers, with the item table damaged); a

@@ -551,17 +551,9 @@ TEST_F(GridViewTest, ARefreshThatCannotReadTheVaultKeepsWhatItShowedAndSaysWhy) 
 TEST_F(GridViewTest, ARefreshOfADamagedVaultSaysWhyAtEachStep) {
     const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     // Enough rows of each table for a middle.
-    storetest::exec(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                       "INSERT INTO bas_vau_main (vau_cat_pk, vau_title, vau_data) SELECT ?, "
-                       "printf('Note %03d', i), ? FROM n"),
-        {work, storedBody(rtfOf(QStringLiteral("a note of some length to fill the pages")))});
-    storetest::exec(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                       "INSERT INTO bas_doc_main (doc_vau_pk, doc_viewname, doc_diskname) SELECT ?, "
-                       "printf('Document number %03d.pdf', i), printf('Document_number_%03d.pdf', i) "
-                       "FROM n"),
-        {a});
+    storetest::addItemsInTurns({work}, 300,
+                               storedBody(rtfOf(QStringLiteral("a note of some length to fill the pages"))));
+    storetest::addDocumentsInTurns({a}, 300);
     const QString datafile = AppState().pDB.databaseName();
     const QString sound = datafile + QStringLiteral(" sound");
     AppState().pDB.close();
@@ -585,6 +577,27 @@ TEST_F(GridViewTest, ARefreshOfADamagedVaultSaysWhyAtEachStep) {
         delete wGridView::instance();
         g = nullptr;
     }
+}
+
+// The documents of a chosen item that cannot be read (the document table damaged) are said
+// with the database's message, not listed as none; an item without documents shows none
+// without a word.
+TEST_F(GridViewTest, DocumentsThatCannotBeReadAreSaidNotShownAsNone) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    storetest::addDocumentsInTurns({a}, 300);
+    openGrid();
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_doc_main")));
+    testsupport::presenter().clear();
+    choose(QStringLiteral("alpha"));
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("The Documents of this Item Could Not Be Read from the Vault "
+                                         "...\rError Code: 11\nError Message: Database Disk Image Is "
+                                         "Malformed")});
+    EXPECT_EQ(g->lstDocuments->ListCount(), 0);
+    testsupport::presenter().clear();
+    choose(QStringLiteral("beta"));
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(GridViewTest, AnItemWhoseCategoryThePopupLacksKeepsItsOwnCategory) {

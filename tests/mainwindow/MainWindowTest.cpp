@@ -118,12 +118,9 @@ protected:
         const int32_t kept = addCategory(QStringLiteral("Kept"));
         addItem(kept, QStringLiteral("first"), storedBody(kRtfBody));
         addItem(kept, QStringLiteral("second"), storedBody(kRtfBody));
-        storetest::exec(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 606) "
-                           "INSERT INTO bas_vau_main (vau_cat_pk, vau_title, vau_data) SELECT CASE i % 2 "
-                           "WHEN 0 THEN ? ELSE ? END, printf('Note %03d', i), ? FROM n"),
-            {categoryKey(QStringLiteral("INBOX")), categoryKey(QStringLiteral("Work")),
-             storedBody(kRtfBody)});
+        storetest::addItemsInTurns(
+            {categoryKey(QStringLiteral("INBOX")), categoryKey(QStringLiteral("Work"))}, 606,
+            storedBody(kRtfBody));
     }
 
     // The rows the sidebar shows, as they are drawn (nothing is built for them).
@@ -777,6 +774,28 @@ public:
 };
 
 } // namespace
+
+// The documents of an item that cannot be read (the document table damaged) are said with
+// the database's message, not listed as none; an item without documents still shows none
+// without a word.
+TEST_F(MainWindowTest, DocumentsThatCannotBeReadAreSaidNotShownAsNone) {
+    const int32_t inbox = categoryKey(QStringLiteral("INBOX"));
+    const int32_t with = addItem(inbox, QStringLiteral("With documents"), storedBody(kRtfBody));
+    addItem(inbox, QStringLiteral("Without"), storedBody(kRtfBody));
+    storetest::addDocumentsInTurns({with}, 300);
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_doc_main")));
+    openWindow();
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("With documents"));
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("The Documents of this Item Could Not Be Read from the Vault ...") +
+                          kMalformed});
+    EXPECT_EQ(w->lstDocuments->ListCount(), 0);
+    EXPECT_TRUE(w->lblDocCount->text().isEmpty());
+    testsupport::presenter().clear();
+    clickNode(QStringLiteral("Without"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
 
 TEST_F(MainWindowTest, TheDocumentsListFollowsTheShownItemAndKeepsAnOpenViewerInLine) {
     const int32_t inbox = categoryKey(QStringLiteral("INBOX"));

@@ -252,6 +252,45 @@ TEST_F(TabView, ACategoryWithoutItemsKeepsTheFormsSingleEmptyTab) {
     EXPECT_EQ(view->form()->minimumWidth(), 80);
 }
 
+// A damaged vault: the documents of the items the building could not read are said once for
+// all of them, with the database's message, and the items whose documents were read list
+// them; a category whose items cannot be read is said, not shown as one without items.
+TEST_F(TabView, WhatCannotBeReadIsSaidOnceNotShownAsNone) {
+    const int32_t papers = addCategory(QStringLiteral("Papers"));
+    const int32_t report = addItem(papers, QStringLiteral("Report"), storedBody("text"));
+    const int32_t second = addItem(papers, QStringLiteral("Second"), storedBody("more"));
+    const int32_t third = addItem(papers, QStringLiteral("Third"), storedBody("none"));
+    addDocument(third, QStringLiteral("kept.txt"), QStringLiteral("kept.txt"));
+    // The documents of the first two in turns, so that every page of the table holds both.
+    storetest::addDocumentsInTurns({report, second}, 300);
+    const int32_t heap = addCategory(QStringLiteral("Heap"));
+    storetest::addItemsInTurns({heap}, 300,
+                               storedBody("a note of some length to fill the pages of the table"));
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_doc_main")));
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_vau_main")));
+    const QString why = QStringLiteral("\rError Code: 11\nError Message: Database Disk Image Is Malformed");
+
+    testsupport::presenter().clear();
+    wTabView* view = openFor(papers, 1000);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(captions(view),
+              (QStringList{QStringLiteral("Report"), QStringLiteral("Second"), QStringLiteral("Third")}));
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("The Documents of these Items Could Not Be Read from the Vault "
+                                         "...\rReport\rSecond") +
+                          why});
+    EXPECT_EQ(listRows(view->lst1(2)), QStringList{QStringLiteral("kept.txt")});
+    view->close();
+    QApplication::processEvents();
+
+    testsupport::presenter().clear();
+    view = openFor(heap, 1000);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(
+        boxTexts(),
+        QStringList{QStringLiteral("The Items of this Category Could Not Be Read from the Vault ...") + why});
+}
+
 TEST_F(TabView, EachBodyFormIsShownWholeAndOnlyTheEncryptedFormIsDisabled) {
     const int32_t category = addCategory(QStringLiteral("Bodies"));
     const QString longText(5000, QLatin1Char('w'));

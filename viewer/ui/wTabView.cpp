@@ -246,6 +246,14 @@ void wTabView::sSetupandPopulateTabs() {
     // Titles and keys only: a body is fetched when its tab is first shown, so a category of
     // long notes opens at once.
     const std::optional<RecordSet> items = mDataBase::fFetchItemTitlesByCategoryPk(m_categoryPk);
+    if (!items) {
+        // Not an empty category: the window says it could not read it.
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("The Items of this Category Could Not Be Read from the Vault ...") + QChar(13) +
+            mDataBase::fErrorText(mDataBase::fLastReadError()));
+    }
+    // The items whose documents could not be read, said once at the end.
+    QStringList documentsNotRead;
     if (items && items->recordCount() >= 1) {
         RecordSet rs = *items;
         rs.moveFirst();
@@ -256,7 +264,7 @@ void wTabView::sSetupandPopulateTabs() {
         m_itemOfTab[0] = first.key();
         m_itemKeys[0] = first.key();
         estimate.sFirst(first.title);
-        if (!sFillDocuments(lst1(0), first.key()))
+        if (!sFillDocuments(lst1(0), first.key(), &documentsNotRead, first.title))
             return;
         rs.moveNext();
         // Each further item while its tab fits; the first that does not fit ends the row.
@@ -268,13 +276,15 @@ void wTabView::sSetupandPopulateTabs() {
             sCreateMembers(k);
             m_itemOfTab[static_cast<size_t>(k)] = item.key();
             m_itemKeys[static_cast<size_t>(k)] = item.key();
-            if (!sFillDocuments(lst1(k), item.key()))
+            if (!sFillDocuments(lst1(k), item.key(), &documentsNotRead, item.title))
                 return;
             pIntMaxValue = k;
             if (!fYield())
                 return;
         }
     }
+    if (!documentsNotRead.isEmpty())
+        mCodeBaseExt::sDisplayWarningMessage(mDataBase::fDocumentsNotReadText(documentsNotRead));
     form()->setMinimumWidth(estimate.fMinimumWidth());
     sShowBodyOfTab(m_tp1->currentIndex());
     if (txt1(0))
@@ -352,9 +362,15 @@ void wTabView::sBodyShown(int index) {
     }
 }
 
-bool wTabView::sFillDocuments(lstTab* list, int32_t itemPk) {
+bool wTabView::sFillDocuments(lstTab* list, int32_t itemPk, QStringList* notRead, const QString& title) {
     list->DeleteAllRows();
     const std::optional<RecordSet> documents = mDataBase::fFetchDocumentsByItem(itemPk);
+    if (!documents) {
+        if (notRead)
+            *notRead << title;
+        else
+            mCodeBaseExt::sDisplayWarningMessage(mDataBase::fDocumentsNotReadText());
+    }
     if (documents && documents->recordCount() >= 1) {
         RecordSet rs = *documents;
         const DocumentRow::Reader read(rs);

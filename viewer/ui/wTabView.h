@@ -7,6 +7,7 @@
 #include "store/mItemReadOnly.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -116,8 +117,11 @@ private:
     // failed read is said, and tried again when the tab is next shown.
     void sBodyShown(int index);
     // Fills a list with the documents of an item, sorted on their shown name. False when the
-    // window was closed while the rows were added.
-    bool sFillDocuments(lstTab* list, int32_t itemPk);
+    // window was closed while the rows were added. Documents that could not be read are said
+    // at once, or, with `notRead` given, the item's `title` is added to it, to be said once
+    // for all the items of a building.
+    bool sFillDocuments(lstTab* list, int32_t itemPk, QStringList* notRead = nullptr,
+                        const QString& title = {});
     // Lets the event loop run (no user input meanwhile); false when the window closed.
     bool fYield();
     // Another window changed item `itemPk` (the item notice of the window links).
