@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,7 +49,7 @@ namespace {
 // note of a few hundred thousand lines (fewer in a narrow area, where its paragraphs wrap) hung
 // the program. With pages of this height the text runs on past that point, up to the height
 // from which a text is shown in the bounded form instead (RichTextEdit::kBoundedHeight, some
-// 20 million pixels: a rich layout never gets further, so a text has at most one seam); a
+// 21 million pixels: a rich layout never gets further, so a text has at most one seam); a
 // paragraph that crosses the seam of two pages is laid out a second time, so the pages are as
 // few as that allows.
 constexpr qreal kPageHeight = 16'000'000;
@@ -283,7 +284,6 @@ void RichTextEdit::chooseWrap() {
 
 RichTextEdit::~RichTextEdit() {
     dropReading();
-    m_insertion->dropKept();
 }
 
 void RichTextEdit::watchDocument() {
@@ -291,22 +291,39 @@ void RichTextEdit::watchDocument() {
     m_rtfOf = nullptr;
     m_rtf.clear();
     ++m_textChanges;
-    m_watch = connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (m_isBounded) {
-            // A text put into the area's own document by other means (setPlainText, clear, a
-            // small text) takes the bounded form's place; a format given to its empty document
-            // (the format bar's alignment) changes nothing of the bounded text.
-            if (m_reading || (removed == added && document()->isEmpty()))
-                return;
-            leaveBounded();
-            ++m_textSerial;
-        }
-        ++m_textChanges;
-        m_rtfOf = nullptr;
-        m_rtf.clear();
-        m_changedSinceShown = true;
-    });
+    m_tally = ExtentTally::of(*document());
+    m_watch =
+        connect(document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+            m_tally->changed(*document(), from, added);
+            if (m_isBounded) {
+                // A text put into the area's own document by other means (setPlainText, clear, a
+                // small text) takes the bounded form's place; a format given to its empty document
+                // (the format bar's alignment) changes nothing of the bounded text.
+                if (m_reading || (removed == added && document()->isEmpty()))
+                    return;
+                leaveBounded();
+                ++m_textSerial;
+            }
+            ++m_textChanges;
+            m_rtfOf = nullptr;
+            m_rtf.clear();
+            m_changedSinceShown = true;
+            if (!m_fixedWrap && !m_wrapCheck && isLongText()) {
+                // Grown long: wrapped at a fixed width from now on (not inside the change itself).
+                m_wrapCheck = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { keepWrapOfGrownText(); }, Qt::QueuedConnection);
+            }
+        });
     usePages(document());
+}
+
+void RichTextEdit::keepWrapOfGrownText() {
+    m_wrapCheck = false;
+    // A text grown long by typing or pasting is laid out once again, at the area's width now, which
+    // at this size still costs little; later width changes then lay nothing out again.
+    if (!m_fixedWrap && !m_isBounded && isLongText())
+        useFixedWrap(true);
 }
 
 void RichTextEdit::watchHeight() {
@@ -326,7 +343,8 @@ void RichTextEdit::watchHeight() {
             }
             const qreal height = layout->dynamicDocumentSize().height();
             const bool laidOut = layout->layoutStatus() >= 100;
-            if (height > moveHeight() || height < 0 || (laidOut && height + 1 < m_leastHeight)) {
+            // (Laid out, a text is no lower than its least height, but for rounding.)
+            if (height > moveHeight() || height < 0 || (laidOut && height < 0.98 * m_leastHeight)) {
                 m_heightCheck->stop();
                 moveToBounded();
             } else if (laidOut) {
@@ -371,7 +389,6 @@ void RichTextEdit::waitForMove() const {
 void RichTextEdit::sGiven(std::function<void(QTextDocument*)> fill) {
     // Should the text be read, and its reading given up, the area goes back to what it holds.
     m_beforeReading = heldNow();
-    m_insertion->dropKept();
     ++m_textSerial;
     m_fill = std::move(fill);
     m_leastHeight = 0;
@@ -596,8 +613,7 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
             if (plainStyle)
                 plainStyle(&sample);
             const QTextCharFormat format = sample.begin().begin().fragment().charFormat();
-            extent =
-                extentOf(plain, QFontMetricsF(format.font().resolve(font)).height(), doc->documentMargin());
+            extent = extentOf(plain, linePitch(format.font().resolve(font)), doc->documentMargin());
             toBounded = needsBoundedForm(extent);
             if (toBounded)
                 doc = BoundedTextView::makeBounded(plain, format, font, doc->documentMargin());
@@ -609,7 +625,8 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
             if (reading->writes)
                 written = writeRtf(*doc, reading->defaults);
             // A text the rich layout cannot hold is made the bounded form's document here.
-            extent = extentOf(*doc);
+            // Its paragraphs counted here, once: the area keeps the count as the text changes.
+            extent = ExtentTally::of(*doc)->extent(*doc);
             toBounded = reading->toBounded || needsBoundedForm(extent);
             if (toBounded)
                 doc = BoundedTextView::makeBounded(*doc);
@@ -768,8 +785,8 @@ QTextDocument* RichTextEdit::replaceDocument(QTextDocument* doc, bool keep) {
     doc->setDefaultStyleSheet(old->defaultStyleSheet());
     doc->setDefaultCursorMoveStyle(old->defaultCursorMoveStyle());
     // Setting it turns the undo history off: a text taken from a reading has none to undo. With
-    // `keep` the area swaps documents it holds (a large insertion, and its Undo), which keep
-    // their history.
+    // `keep` the area swaps documents it holds (the rich document of a text whose move to the
+    // bounded form was given up), which keep their history.
     if (!keep || doc->maximumBlockCount() != old->maximumBlockCount())
         doc->setMaximumBlockCount(old->maximumBlockCount());
     doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
@@ -800,15 +817,18 @@ bool RichTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 QString RichTextEdit::tooLongText() {
-    return QStringLiteral("A note holds at most some 20 million pixels of lines, each counted at its "
-                          "smallest letters (about a million lines of 12-point text), and no paragraph "
+    return QStringLiteral("A note holds at most some 21 million pixels of lines, each counted at its "
+                          "smallest letters (about 1,130,000 lines of 12-point text), and no paragraph "
                           "longer than 1,048,576 characters. The note is left as it was.");
 }
 
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || isReadOnly() || m_isBounded)
         return;
-    m_insertion->insert(*source);
+    if (m_dropping)
+        m_insertion->insertAfterDrop(*source);
+    else
+        m_insertion->insert(*source);
 }
 
 void RichTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -850,6 +870,7 @@ void RichTextEdit::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
+    const QScopedValueRollback<bool> dropping(m_dropping, true);
     QTextEdit::dropEvent(event);
 }
 

@@ -17,6 +17,7 @@ namespace platform {
 
 class BoundedTextView;
 struct RtfReading;
+class ExtentTally;
 struct TextExtent;
 class TextInsertion;
 
@@ -43,12 +44,14 @@ public:
     explicit RichTextEdit(QWidget* parent = nullptr);
     ~RichTextEdit() override;
 
-    // The height from which a text is shown in the bounded form: below the 21,474,836 pixels
-    // past which QTextEdit's estimate of a document's height (height * 100 / percent laid
-    // out, in an int) overflows and its scroll range breaks, by more than one step of the
-    // layout and the tallest paragraph kBoundedParagraph allows. Past about 33.5 million
-    // pixels Qt's layout itself wraps round and starts over.
-    static constexpr qreal kBoundedHeight = 20'000'000;
+    // The height from which a text is shown in the bounded form, and past which no insertion
+    // takes a note: within Qt's reach, the 21,474,836 pixels past which QTextEdit's estimate of
+    // a document's height (height * 100 / percent laid out, in an int) overflows and its scroll
+    // range breaks, by a few hundred lines. A text's height is counted as Qt lays it out, each
+    // paragraph at least one line of its lowest letters at the height Qt gives such a line
+    // (TextExtent.h): a text of short lines counted within it is laid out within Qt's reach.
+    // Past about 33.5 million pixels Qt's layout itself wraps round and starts over.
+    static constexpr qreal kBoundedHeight = 21'470'000;
     // The height past which a text shown in the rich form moves to the bounded form as it is
     // laid out: kBoundedHeight. A test seam: setMoveHeight sets another (0 puts it back), so
     // that a short text takes the way of a tall one.
@@ -199,6 +202,8 @@ private:
     void chooseWrap();
     // Whether the text is long enough to be wrapped at a fixed width.
     bool isLongText() const;
+    // Wraps a text that grew long since it was given at a fixed width, the area's now.
+    void keepWrapOfGrownText();
     // Wraps the text at a fixed width (the area's now) or as the area does.
     void useFixedWrap(bool fixed);
     // The width a long text is wrapped at in the area as it is now.
@@ -262,6 +267,11 @@ private:
     bool m_writesReadRtf = true;
     int m_readingsOnWorker = 0;
     std::unique_ptr<TextInsertion> m_insertion;
+    // The extent of the text in the area's own document, kept as it changes.
+    std::shared_ptr<ExtentTally> m_tally;
+    bool m_wrapCheck = false;
+    // True while a drop is delivered (Qt makes it one edit of its own).
+    bool m_dropping = false;
     // Whether the text is wrapped at a fixed width, and the area's own wrapping and horizontal
     // scroll bar, which a text wrapped at a fixed width replaces while it is shown.
     bool m_fixedWrap = false;

@@ -1,29 +1,29 @@
 #include "platform/ui/TextInsertion.h"
 
-#include "platform/DiscardDocument.h"
 #include "platform/DocumentLayout.h"
 #include "platform/MessagePresenter.h"
 #include "platform/ParagraphEnds.h"
 #include "platform/TextExtent.h"
+#include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/ui/RichTextEdit.h"
 
-#include <QAbstractUndoItem>
-#include <QFontMetricsF>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -40,14 +40,79 @@ QByteArray rtfOf(const QMimeData& source) {
     return {};
 }
 
-// Takes out every object character (pictures and other embedded objects).
+std::atomic<int> gPicturePasses = 0;
+
+// Takes out every object character (pictures and other embedded objects) in one pass: their
+// places are found in one walk over the text, and taken out from the last, runs of them at once.
 void removeObjects(QTextDocument* doc) {
-    const QString object(QChar::ObjectReplacementCharacter);
-    QTextCursor found = doc->find(object);
-    while (!found.isNull()) {
-        found.removeSelectedText();
-        found = doc->find(object, found);
+    std::vector<std::pair<int, int>> runs; // position, length
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            for (qsizetype i = text.indexOf(QChar::ObjectReplacementCharacter); i >= 0;
+                 i = text.indexOf(QChar::ObjectReplacementCharacter, i + 1)) {
+                const int at = fragment.position() + int(i);
+                if (!runs.empty() && runs.back().first + runs.back().second == at)
+                    ++runs.back().second;
+                else
+                    runs.emplace_back(at, 1);
+            }
+        }
     }
+    ++gPicturePasses;
+    if (runs.empty())
+        return;
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        cursor.setPosition(run->first);
+        cursor.setPosition(run->first + run->second, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+}
+
+// HTML without its pictures (img elements), which the stored text does not hold: Qt makes each
+// one an object in its document, and places its cursor past it through the layout of the whole
+// paragraph, so that a paragraph of thousands of pictures took minutes to read.
+QString withoutPictures(const QString& html) {
+    QString kept;
+    qsizetype from = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (at + 4 >= html.size() ||
+            html.mid(at + 1, 3).compare(QLatin1String("img"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QChar after = html.at(at + 4);
+        if (!after.isSpace() && after != u'/' && after != u'>')
+            continue;
+        // The element ends at the first '>' outside a quoted attribute value.
+        QChar quote;
+        qsizetype end = at + 4;
+        for (; end < html.size(); ++end) {
+            const QChar c = html.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        if (kept.isEmpty())
+            kept.reserve(html.size());
+        kept += QStringView(html).mid(from, at - from);
+        from = std::min(end + 1, html.size());
+        at = from - 1;
+    }
+    if (from == 0)
+        return html;
+    kept += QStringView(html).mid(from);
+    return kept;
 }
 
 // The rich content given as RTF (`rtf`, when not empty) or HTML reduced to what the stored RTF
@@ -56,16 +121,21 @@ void removeObjects(QTextDocument* doc) {
 // HTML, which Qt reads with every attribute it knows, is reduced through the writer's RTF.
 std::unique_ptr<QTextDocument> reducedDocument(const QByteArray& rtf, const QString& html, const QFont& font,
                                                const RtfDefaults& defaults) {
+    gPicturePasses = 0;
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(font);
     doc->setDocumentLayout(new NoLayout(doc.get()));
+    doc->setUndoRedoEnabled(false);
     if (!rtf.isEmpty()) {
         readRtf(rtf, doc.get());
         removeObjects(doc.get());
     } else {
         QTextDocument rich;
         rich.setDefaultFont(font);
-        rich.setHtml(html);
+        rich.setUndoRedoEnabled(false);
+        rich.setHtml(withoutPictures(html));
+        if (fWorkGivenUp())
+            return nullptr;
         removeObjects(&rich);
         if (rich.isEmpty())
             return nullptr;
@@ -75,6 +145,51 @@ std::unique_ptr<QTextDocument> reducedDocument(const QByteArray& rtf, const QStr
         return nullptr;
     return doc;
 }
+
+// Inserts at `at` the paragraphs of `text` from `from` on, about `size` characters of them, whole
+// (with their ends), in `format`; returns where the rest begins.
+qsizetype insertLines(QTextCursor& at, const QString& text, qsizetype from, qsizetype size,
+                      const QTextCharFormat& format) {
+    qsizetype end = std::min(text.size(), from + size);
+    while (end < text.size()) {
+        if (const qsizetype ends = paragraphEndAt(text, end)) {
+            end += ends;
+            break;
+        }
+        ++end;
+    }
+    at.insertText(text.mid(from, end - from), format);
+    return end;
+}
+
+// Inserts at `at` the paragraphs of `copy` from `from` on, in their formats, about `size`
+// characters of them (each after the first from a paragraph end); returns where the rest begins.
+size_t insertParagraphs(QTextCursor& at, const DocumentCopy& copy, size_t from, qsizetype size) {
+    qsizetype inserted = 0;
+    size_t b = from;
+    for (; b < copy.blocks.size() && (b == from || inserted < size); ++b) {
+        const DocumentCopy::Block& block = copy.blocks[b];
+        if (b > 0) {
+            at.insertBlock(copy.formats.value(block.blockFormat).toBlockFormat(),
+                           copy.formats.value(block.charFormat).toCharFormat());
+            ++inserted;
+        }
+        const size_t end =
+            b + 1 < copy.blocks.size() ? size_t(copy.blocks[b + 1].firstRun) : copy.runs.size();
+        for (size_t r = size_t(block.firstRun); r < end; ++r) {
+            const DocumentCopy::Run& run = copy.runs[r];
+            at.insertText(copy.text.mid(run.position, run.length),
+                          copy.formats.value(run.charFormat).toCharFormat());
+            inserted += run.length;
+        }
+    }
+    return b;
+}
+
+// A piece of a long insertion is sized so that inserting and laying it out takes about this long
+// (in ms): Qt lays out the paragraphs it inserted and moves those after it, as for a typed word.
+constexpr qint64 kPieceMs = 60;
+constexpr qsizetype kFirstPiece = 16 << 10;
 
 } // namespace
 
@@ -131,43 +246,7 @@ struct TextInsertion::Insertion {
     }
 };
 
-// The document a large insertion went into kept, with what the area held then, until Undo takes
-// it back or a new text is given.
-struct TextInsertion::BeforeInsertion {
-    QTextDocument* before = nullptr;
-    const QTextDocument* inserted = nullptr;
-    int caret = 0;
-    bool changedSinceShown = true;
-};
-
-// The first step of a large insertion's document: Undo there puts the document it was inserted
-// into back in place (once the undo under way has returned).
-class TextInsertion::InsertionUndo final : public QAbstractUndoItem {
-public:
-    InsertionUndo(TextInsertion* insertion, const QTextDocument* inserted)
-        : m_area(&insertion->m_area), m_insertion(insertion), m_inserted(inserted) {}
-    void undo() override {
-        QMetaObject::invokeMethod(
-            m_area.data(),
-            [area = m_area, insertion = m_insertion, inserted = m_inserted] {
-                if (area) // the area's insertions live as long as it does
-                    insertion->takeBackInsertion(inserted);
-            },
-            Qt::QueuedConnection);
-    }
-    void redo() override {}
-
-private:
-    QPointer<RichTextEdit> m_area;
-    TextInsertion* m_insertion;
-    const QTextDocument* m_inserted;
-};
-
 TextInsertion::TextInsertion(RichTextEdit& area) : m_area(area) {}
-
-TextInsertion::~TextInsertion() {
-    dropKept();
-}
 
 bool TextInsertion::holdsText(const QMimeData& source) {
     if (!rtfOf(source).isEmpty() || source.hasHtml())
@@ -175,32 +254,27 @@ bool TextInsertion::holdsText(const QMimeData& source) {
     return source.hasText() && !source.text().isEmpty();
 }
 
+int TextInsertion::picturePasses() {
+    return gPicturePasses;
+}
+
 bool TextInsertion::fitsInBounds(const Insertion& in) const {
     // The note as it would stand: its paragraphs outside the selection, the inserted ones, and
-    // the first and last joined to what stands before and after the selection. No layout: the
-    // height is the least the paragraphs take, one line each of their lowest letters.
-    const QTextDocument& doc = *m_area.document();
+    // the first and last joined to what stands before and after the selection. No layout, and no
+    // walk of the note: the area keeps its count as it changes, and only the paragraphs of the
+    // selection are walked here (each one line of its lowest letters).
+    QTextDocument& doc = *m_area.document();
+    ExtentTally& tally = *m_area.m_tally;
     const QTextCursor cursor = m_area.textCursor();
     const QTextBlock startBlock = doc.findBlock(cursor.selectionStart());
     const QTextBlock endBlock = doc.findBlock(cursor.selectionEnd());
-    LowestLetters letters(doc);
-    qreal height = 0;
-    qsizetype longest = 0;
-    bool selected = false;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (block == startBlock)
-            selected = true;
-        if (!selected) {
-            height += letters.of(block);
-            longest = std::max<qsizetype>(longest, block.length() - 1);
-        }
-        if (block == endBlock)
-            selected = false;
-    }
+    const ExtentTally::Range selected = tally.range(doc, startBlock, endBlock);
+    qreal height = selected.heightOutside;
+    qsizetype longest = selected.longestOutside;
     const qsizetype before = cursor.selectionStart() - startBlock.position();
     const qsizetype after = endBlock.position() + endBlock.length() - 1 - cursor.selectionEnd();
-    const qreal startLowest = letters.of(startBlock);
-    const qreal endLowest = letters.of(endBlock);
+    const qreal startLowest = tally.lowest(doc, startBlock);
+    const qreal endLowest = tally.lowest(doc, endBlock);
     if (in.single) {
         longest = std::max(longest, before + in.firstLength + after);
         height += std::min({startLowest, endLowest, in.firstLowest});
@@ -216,7 +290,7 @@ bool TextInsertion::fitsInBounds(const Insertion& in) const {
 }
 
 void TextInsertion::insert(const QMimeData& source) {
-    // Rich content is reduced to what the stored RTF holds; a large one is read, and its
+    // Rich content is reduced to what the stored RTF holds: a large one is read, and its
     // paragraphs counted, on a worker while input waits, and handed over as a copy (a document
     // is read only on the thread that owns it). Content of nothing but pictures gives its plain
     // text, if any.
@@ -233,18 +307,25 @@ void TextInsertion::insert(const QMimeData& source) {
             if (rich)
                 in = Insertion::of(*rich);
         } else {
-            auto reduced = waitForWorker([rtf, html, font, defaults] {
+            // Given up when Quit is asked meanwhile: nothing is inserted. The reader and the writer
+            // of RTF look at the give-up as they go, and each step here between them.
+            auto reduced = waitForReadingOnWorker([rtf, html, font, defaults] {
                 std::optional<std::pair<DocumentCopy, Insertion>> made;
-                if (const std::unique_ptr<QTextDocument> doc = reducedDocument(rtf, html, font, defaults))
-                    made.emplace(copyOfDocument(*doc), Insertion::of(*doc));
+                const std::unique_ptr<QTextDocument> doc = reducedDocument(rtf, html, font, defaults);
+                if (!doc || fWorkGivenUp())
+                    return made;
+                DocumentCopy copy = copyOfDocument(*doc);
+                if (fWorkGivenUp())
+                    return made;
+                made.emplace(std::move(copy), Insertion::of(*doc));
                 return made;
             });
             // The wait ran timers: the area may have been given another text meanwhile.
-            if (m_area.isReadOnly() || m_area.m_isBounded)
+            if (!reduced || m_area.isReadOnly() || m_area.m_isBounded)
                 return;
-            if (reduced) {
-                richCopy = std::move(reduced->first);
-                in = reduced->second;
+            if (*reduced) {
+                richCopy = std::move((*reduced)->first);
+                in = (*reduced)->second;
             }
         }
     }
@@ -259,7 +340,7 @@ void TextInsertion::insert(const QMimeData& source) {
             return;
         const QFont caretFont =
             m_area.textCursor().charFormat().font().resolve(m_area.document()->defaultFont());
-        in = Insertion::of(text, QFontMetricsF(caretFont).height());
+        in = Insertion::of(text, linePitch(caretFont));
     }
     if (!fitsInBounds(in)) {
         MessageBoxSpec box;
@@ -269,93 +350,104 @@ void TextInsertion::insert(const QMimeData& source) {
         showMessage(box);
         return;
     }
-    if (in.size < kLargeText && !richCopy) {
-        if (rich)
-            m_area.textCursor().insertFragment(QTextDocumentFragment(rich.get()));
-        else
-            m_area.textCursor().insertText(text);
-        m_area.ensureCursorVisible();
+    // What is inserted decides, not the size of what it was read from: a few words read from
+    // long RTF (a picture's) go in as any short text does.
+    if (in.size >= kLargeText) {
+        insertInPieces(richCopy ? &*richCopy : nullptr, text);
         return;
+    }
+    if (richCopy) {
+        rich = std::make_unique<QTextDocument>();
+        rich->setDocumentLayout(new NoLayout(rich.get()));
+        makeDocument(*richCopy, rich.get());
     }
     if (rich)
-        richCopy = copyOfDocument(*rich);
-    insertLarge(richCopy ? &*richCopy : nullptr, text);
+        m_area.textCursor().insertFragment(QTextDocumentFragment(rich.get()));
+    else
+        m_area.textCursor().insertText(text);
+    m_area.ensureCursorVisible();
 }
 
-void TextInsertion::insertLarge(const DocumentCopy* rich, const QString& text) {
-    // Qt inserts into a shown document paragraph by paragraph, laying each out (seconds for some
-    // hundred thousand lines): the note's new text, before the selection, the insertion and
-    // after it, is made on a worker as a document of its own, the whole of it one step there,
-    // and takes the place of the area's. It is a changed text, not one given: the height watch
-    // leaves it alone.
-    const QTextCursor cursor = m_area.textCursor();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const QTextCharFormat format = cursor.charFormat();
-    QThread* const gui = m_area.thread();
-    const quint64 changes = m_area.m_textChanges;
-    std::unique_ptr<QTextDocument> made =
-        waitForWorker([copy = copyOfDocument(*m_area.document()), font = m_area.document()->defaultFont(),
-                       start, end, format, rich, text, gui] {
-            const auto noLayout = [&font] {
-                auto doc = std::make_unique<QTextDocument>();
-                doc->setDefaultFont(font);
-                doc->setDocumentLayout(new NoLayout(doc.get()));
-                doc->setUndoRedoEnabled(false);
-                return doc;
-            };
-            std::unique_ptr<QTextDocument> doc = noLayout();
-            makeDocument(copy, doc.get());
-            QTextCursor at(doc.get());
-            at.setPosition(start);
-            at.setPosition(end, QTextCursor::KeepAnchor);
-            if (rich) {
-                const std::unique_ptr<QTextDocument> insertion = noLayout();
-                makeDocument(*rich, insertion.get());
-                at.insertFragment(QTextDocumentFragment(insertion.get()));
-            } else {
-                at.insertText(text, format);
-            }
-            doc->moveToThread(gui);
-            return doc;
-        });
-    if (changes != m_area.m_textChanges || m_area.isReadOnly() || m_area.m_isBounded) {
-        discardDocument(made.release()); // the text changed while the new one was made
+void TextInsertion::insertAfterDrop(const QMimeData& source) {
+    const QByteArray rtf = rtfOf(source);
+    const qsizetype size = !rtf.isEmpty()     ? rtf.size()
+                           : source.hasHtml() ? source.html().size()
+                                              : source.text().size();
+    if (size < kLargeText) {
+        insert(source);
         return;
     }
-    QTextDocument* const doc = made.release();
-    const bool changed = m_area.m_changedSinceShown;
-    QTextDocument* const before = m_area.replaceDocument(doc, true);
-    // Undo gives the note back as it was before the paste; what it had undone stays undone.
-    before->clearUndoRedoStacks(QTextDocument::RedoStack);
-    m_beforeInsertions.push_back({before, doc, start, changed});
-    doc->setUndoRedoEnabled(before->isUndoRedoEnabled());
-    doc->appendUndoItem(new InsertionUndo(this, doc));
-    doc->setModified(true);
-    m_area.m_changedSinceShown = true;
-    // The caret at the start of the insertion: at its end, Qt would lay out all of it at once.
-    QTextCursor caret(doc);
-    caret.setPosition(start);
-    m_area.setTextCursor(caret);
+    // The place dropped on, kept as the drop's own edit goes on (a move takes its text away).
+    auto copy = std::make_shared<QMimeData>();
+    for (const QString& format : source.formats())
+        copy->setData(format, source.data(format));
+    QPointer<QTextDocument> doc = m_area.document();
+    const QTextCursor place = m_area.textCursor();
+    QMetaObject::invokeMethod(
+        &m_area,
+        [this, copy, doc, place] {
+            if (doc != m_area.document() || m_area.isReadOnly() || m_area.m_isBounded)
+                return;
+            m_area.setTextCursor(place);
+            insert(*copy);
+        },
+        Qt::QueuedConnection);
 }
 
-void TextInsertion::takeBackInsertion(const QTextDocument* inserted) {
-    if (m_beforeInsertions.empty() || m_beforeInsertions.back().inserted != inserted ||
-        m_area.document() != inserted || m_area.m_isBounded || m_area.m_reading)
+void TextInsertion::insertInPieces(const DocumentCopy* rich, const QString& text) {
+    // Qt lays out what an edit inserted in one go, once the edit ends (seconds for some hundred
+    // thousand lines). A piece at a time, each one an edit of its own joined to the first for Qt's
+    // undo, each piece is laid out as it goes in, with turns of the event loop between (input
+    // waits), and the rest of the note is laid out already.
+    QTextDocument* const doc = m_area.document();
+    QTextCursor at = m_area.textCursor();
+    const QTextCharFormat format = at.charFormat();
+    qsizetype nextCharacter = 0;
+    size_t nextParagraph = 0;
+    qsizetype pieceSize = kFirstPiece;
+    bool begun = false;
+    bool stopped = false;
+    quint64 changes = m_area.m_textChanges;
+    const auto finished = [&] {
+        return rich ? nextParagraph >= rich->blocks.size() : nextCharacter >= text.size();
+    };
+    const auto piece = [&] {
+        // A text given meanwhile (a timer's) ends the insertion where it stands.
+        if (m_area.document() != doc || m_area.m_textChanges != changes || m_area.isReadOnly() ||
+            m_area.m_isBounded) {
+            stopped = true;
+            return;
+        }
+        QElapsedTimer took;
+        took.start();
+        if (begun) {
+            at.joinPreviousEditBlock();
+        } else {
+            at.beginEditBlock();
+            at.removeSelectedText();
+            begun = true;
+        }
+        if (rich)
+            nextParagraph = insertParagraphs(at, *rich, nextParagraph, pieceSize);
+        else
+            nextCharacter = insertLines(at, text, nextCharacter, pieceSize, format);
+        at.endEditBlock();
+        changes = m_area.m_textChanges;
+        const qint64 ms = std::max<qint64>(took.elapsed(), 1);
+        pieceSize = std::clamp<qsizetype>(pieceSize * kPieceMs / ms, kFirstPiece / 4, pieceSize * 4);
+    };
+    piece();
+    waitWithoutUserInputUntil([&] { return stopped || finished() || fQuitRequested(); }, [&] { piece(); });
+    if (stopped)
         return;
-    const BeforeInsertion kept = m_beforeInsertions.back();
-    m_beforeInsertions.pop_back();
-    discardShownDocument(m_area.replaceDocument(kept.before, true));
-    m_area.m_changedSinceShown = kept.changedSinceShown;
-    QTextCursor caret(kept.before);
-    caret.setPosition(kept.caret);
-    m_area.setTextCursor(caret);
-}
-
-void TextInsertion::dropKept() {
-    for (const BeforeInsertion& kept : m_beforeInsertions)
-        discardShownDocument(kept.before);
-    m_beforeInsertions.clear();
+    if (!finished()) {
+        // Quit was asked: the note is put back as it was before the paste.
+        doc->undo();
+        doc->clearUndoRedoStacks(QTextDocument::RedoStack);
+        return;
+    }
+    // The caret after the insertion, as after any paste; its paragraph is laid out already.
+    m_area.setTextCursor(at);
 }
 
 } // namespace platform

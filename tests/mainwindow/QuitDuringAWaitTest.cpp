@@ -12,9 +12,12 @@
 #include "store/mItemBody.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -235,9 +238,9 @@ struct Held {
 } // namespace
 
 // Quit (Ctrl+Q, or the main window's close box where no window-modal sheet keeps it from the
-// main window) while a text is given to a note's text area, in either editor, gives that text
-// up and ends the program: the stored rows are byte for byte as they were, and the editor holds
-// the item as it showed it, its text, its lock and its changed state as they were, nothing
+// main window) while a text is given to a note's text area, or a large paste is read for it, in
+// either editor, gives that text up and ends the program: the stored rows are byte for byte as they were, and
+// the editor holds the item as it showed it, its text, its lock and its changed state as they were, nothing
 // marked as encrypted or decrypted in place.
 TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
     const QString secret = QStringLiteral("quit secret");
@@ -293,6 +296,15 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
              run.sheet = sheet;
          },
          [](ItemRun& run) { static_cast<wDecryptItem*>(run.sheet)->pbDecrypt->click(); }},
+        {"a large paste", storedBody(words), testsupport::plainTextOfRtf(words), false,
+         [](ItemRun& run) {
+             run.show(run.title);
+             run.area->moveCursor(QTextCursor::End);
+             auto* data = new QMimeData;
+             data->setData(QStringLiteral("text/rtf"), longbodies::rtf());
+             QApplication::clipboard()->setMimeData(data);
+         },
+         [](ItemRun& run) { run.area->paste(); }},
     };
     int made = 0;
     for (const UnderWay& kind : kinds)

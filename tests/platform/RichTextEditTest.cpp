@@ -3,17 +3,21 @@
 #include "common/BoundedTextSupport.h"
 #include "common/RtfText.h"
 #include "common/TestSupport.h"
+#include "platform/DocumentLayout.h"
+#include "platform/TextExtent.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/ui/BoundedTextView.h"
+#include "platform/ui/TextInsertion.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -21,11 +25,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -802,6 +808,14 @@ QString linesOf(int count) {
     return text;
 }
 
+// Shows `text` in `edit`, the caret at `at`.
+void showWithCaretAt(platform::RichTextEdit& edit, const QString& text, int at) {
+    edit.showPlainText(text, {});
+    QTextCursor caret(edit.document());
+    caret.setPosition(at);
+    edit.setTextCursor(caret);
+}
+
 void dropOnto(platform::RichTextEdit& edit, QMimeData* data) {
     const std::unique_ptr<QMimeData> owned(data);
     const QPoint at = edit.viewport()->rect().center();
@@ -830,6 +844,9 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
     } cases[] = {
         {"1.5 million lines", small, 2,
          [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, false},
+        // Qt lays a 12-point line out 19 pixels high, past its reach at this many.
+        {"1,141,713 short lines at 12 points", small, 2,
+         [] { return plainData(QStringLiteral("line\n").repeated(1'141'712)); }, false},
         {"1.5 million lines dropped", small, 2,
          [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, true},
         {"a paragraph past the bound", small, 2,
@@ -875,9 +892,9 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
 }
 
 // A large paste inside the bounds goes in whole, in its formats, and the event loop goes on
-// meanwhile: the note's new text is made on a worker and given to the area as a changed text (it
-// is not a text shown), the caret at the start of the insertion. Undo right after it gives the
-// note back as it was, and the edits before it can still be undone.
+// meanwhile: it goes into the shown note a piece at a time, a changed text (not a text shown),
+// the caret after the insertion as after any paste. Undo right after it gives the note back as
+// it was, and the edits before it can still be undone.
 TEST(RichTextEdit, ALargePasteGoesInWholeWhileTheEventLoopGoesOnAndUndoGivesTheNoteBack) {
     const QString lines = linesOf(200'000);
     const QString paragraph = QStringLiteral("word ").repeated(200'000);
@@ -919,7 +936,7 @@ TEST(RichTextEdit, ALargePasteGoesInWholeWhileTheEventLoopGoesOnAndUndoGivesTheN
         EXPECT_TRUE(testsupport::presenter().boxes().empty());
         EXPECT_TRUE(edit.toPlainText() ==
                     QStringLiteral("before typed ") + c.inserted + QStringLiteral("after"));
-        EXPECT_EQ(edit.textCursor().position(), 13);
+        EXPECT_EQ(edit.textCursor().position(), 13 + c.inserted.size());
         EXPECT_FALSE(edit.isBounded());
         EXPECT_EQ(shown, 0) << "a changed text, not one shown";
         EXPECT_TRUE(edit.document()->isModified());
@@ -938,5 +955,224 @@ TEST(RichTextEdit, ALargePasteGoesInWholeWhileTheEventLoopGoesOnAndUndoGivesTheN
             QApplication::processEvents();
         }
         EXPECT_EQ(edit.toPlainText(), QStringLiteral("before after"));
+    }
+}
+
+// Large pastes one after another at the end of a note come out in the order they were made:
+// each leaves the caret after what it put in, as a short one does.
+TEST(RichTextEdit, LargePastesOneAfterAnotherKeepTheirOrder) {
+    platform::RichTextEdit edit;
+    edit.resize(400, 300);
+    edit.showPlainText(QStringLiteral("note\n"), {});
+    edit.moveCursor(QTextCursor::End);
+    QString expected = QStringLiteral("note\n");
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
+        QString text;
+        for (int i = 0; text.size() < platform::kLargeText + 1000; ++i)
+            text += name + u' ' + QString::number(i) + u'\n';
+        paste(edit, plainData(text));
+        expected += text;
+        EXPECT_EQ(edit.textCursor().position(), expected.size()) << name.toStdString();
+        QTest::keyClicks(&edit, name);
+        expected += name;
+    }
+    EXPECT_TRUE(edit.toPlainText() == expected);
+}
+
+// The check counts each line at the height Qt lays it out at, so the tallest text it lets in is
+// laid out within Qt's reach: its scroll range goes to its end. One line more is refused.
+TEST(RichTextEdit, WhatThePasteCheckLetsInIsReachableToItsEnd) {
+    testsupport::presenter().clear();
+    platform::RichTextEdit edit;
+    edit.resize(400, 300);
+    // Large letters: as tall as a million short lines in far fewer paragraphs.
+    const QFont font(QStringLiteral("Arial"), 96);
+    edit.document()->setDefaultFont(font);
+    edit.showPlainText(QString(), {});
+    const QFontMetricsF metrics(font);
+    const qreal pitch =
+        std::ceil(metrics.ascent() + metrics.descent() + std::max<qreal>(metrics.leading(), 0));
+    const qreal margins = 2 * edit.document()->documentMargin();
+    const int lines = int((platform::RichTextEdit::kBoundedHeight - margins) / pitch);
+    const QString text = QStringLiteral("x\n").repeated(lines - 1) + u'x';
+    paste(edit, plainData(text));
+    ASSERT_TRUE(testsupport::presenter().boxes().empty()) << "refused";
+    ASSERT_EQ(edit.document()->blockCount(), lines);
+    edit.show();
+    const qreal height = edit.document()->documentLayout()->documentSize().height();
+    EXPECT_EQ(height, margins + lines * pitch) << "counted as Qt lays it out";
+    EXPECT_LE(height, 21'474'836) << "within Qt's reach";
+    QApplication::processEvents();
+    QScrollBar* const bar = edit.verticalScrollBar();
+    EXPECT_GE(bar->maximum() + edit.viewport()->height(), int(height) - 1) << "every line reachable";
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(edit.cursorForPosition(QPoint(5, edit.viewport()->height() - 5)).blockNumber(), lines - 1);
+
+    edit.moveCursor(QTextCursor::End);
+    paste(edit, plainData(QStringLiteral("\nx")));
+    EXPECT_EQ(testsupport::presenter().boxes().size(), 1u) << "one line more is past the bound";
+    EXPECT_EQ(edit.document()->blockCount(), lines);
+}
+
+// A short paste, and typing, into a note of many paragraphs counts only the paragraphs it
+// changes: the note's count is kept as it changes, not made again.
+TEST(RichTextEdit, AShortPasteIntoATallNoteCountsOnlyWhatItChanges) {
+    platform::RichTextEdit edit;
+    edit.resize(400, 300);
+    edit.showPlainText(linesOf(200'000), {});
+    for (const int at : {edit.document()->characterCount() / 2, 0}) {
+        QTextCursor caret(edit.document());
+        caret.setPosition(at);
+        edit.setTextCursor(caret);
+        const qint64 before = platform::paragraphsCounted();
+        paste(edit, plainData(QStringLiteral("word")));
+        QTest::keyClicks(&edit, QStringLiteral("ab"));
+        paste(edit, plainData(QStringLiteral("two\nlines")));
+        EXPECT_LT(platform::paragraphsCounted() - before, 50) << at;
+    }
+    EXPECT_EQ(edit.document()->blockCount(), 200'003);
+}
+
+// The count kept as a document changes is the count made afresh of the document as it stands.
+TEST(ExtentTally, IsTheCountMadeAfreshWhateverTheChange) {
+    QTextDocument doc;
+    // (A document tells of its changes once it has a layout.)
+    doc.setDocumentLayout(new platform::NoLayout(&doc));
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    doc.setPlainText(linesOf(500));
+    const std::shared_ptr<platform::ExtentTally> tally = platform::ExtentTally::of(doc);
+    QObject::connect(&doc, &QTextDocument::contentsChange,
+                     [&](int from, int, int added) { tally->changed(doc, from, added); });
+    const auto cursorAt = [&](int from, int to) {
+        QTextCursor c(&doc);
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        return c;
+    };
+    QTextCharFormat large;
+    large.setFontPointSize(40);
+    QTextCharFormat small;
+    small.setFontPointSize(6);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"paragraphs inserted", [&] { cursorAt(100, 100).insertText(QStringLiteral("a\nbb\nccc\n")); }},
+        {"paragraphs taken out across their ends", [&] { cursorAt(50, 400).removeSelectedText(); }},
+        {"two paragraphs joined", [&] { cursorAt(30, 31).removeSelectedText(); }},
+        {"letters made larger", [&] { cursorAt(0, 200).mergeCharFormat(large); }},
+        {"a few letters made smaller", [&] { cursorAt(10, 12).mergeCharFormat(small); }},
+        {"a paragraph made long", [&] { cursorAt(20, 20).insertText(QString(5000, u'w')); }},
+        {"undone", [&] { doc.undo(); }},
+        {"undone again", [&] { doc.undo(); }},
+        {"redone", [&] { doc.redo(); }},
+        {"all selected and replaced", [&] { cursorAt(0, doc.characterCount() - 1).insertText(linesOf(20)); }},
+        {"another default font", [&] { doc.setDefaultFont(QFont(QStringLiteral("Arial"), 20)); }},
+        {"cleared", [&] { doc.clear(); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        QTextDocument fresh;
+        fresh.setDefaultFont(doc.defaultFont());
+        QTextCursor(&fresh).insertFragment(QTextDocumentFragment(&doc));
+        const platform::TextExtent made = platform::ExtentTally::of(fresh)->extent(fresh);
+        const platform::TextExtent kept = tally->extent(doc);
+        EXPECT_EQ(kept.leastHeight, made.leastHeight);
+        EXPECT_EQ(kept.longestParagraph, made.longestParagraph);
+    }
+}
+
+// Rich content with many pictures has them taken out in one pass over its text, not one search
+// of the whole text for each picture.
+TEST(RichTextEdit, ManyPicturesAreTakenOutInOnePass) {
+    QString html = QStringLiteral("<p>");
+    for (int i = 0; i < 3000; ++i)
+        html += QStringLiteral("w%1 <img src='data:image/png;base64,iVBORw0KGgo=' width=4 height=4>").arg(i);
+    html += QStringLiteral("</p><p><img src='x.png'><img src='y.png'>end</p>");
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "short");
+        platform::RichTextEdit edit;
+        edit.resize(400, 300);
+        edit.showPlainText(QString(), {});
+        auto* data = new QMimeData;
+        data->setHtml(large ? html : html.right(40'000));
+        paste(edit, data);
+        const QString text = edit.toPlainText();
+        EXPECT_FALSE(text.contains(QChar::ObjectReplacementCharacter));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\nend")));
+        if (large) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("w0 w1 w2 ")));
+        }
+        EXPECT_EQ(platform::TextInsertion::picturePasses(), 1);
+    }
+}
+
+// A few words read from long rich text (a picture's RTF) are a short insertion: they go in as a
+// short paste does, and Qt's own Undo and Redo take them out and back.
+TEST(RichTextEdit, AFewWordsFromLongRichTextGoInAsAShortPasteWithUndoAndRedo) {
+    platform::RichTextEdit edit;
+    edit.resize(400, 300);
+    showWithCaretAt(edit, QStringLiteral("before after"), 7);
+    const QByteArray picture = "{\\pict\\pngblip " + QByteArray(80'000, 'a') + "}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs24 a few {\\b words}" + picture + " }";
+    ASSERT_GE(rtf.size(), platform::kLargeText);
+    paste(edit, rtfData(rtf));
+    QApplication::processEvents();
+    ASSERT_EQ(edit.toPlainText(), QStringLiteral("before a few words after"));
+    EXPECT_EQ(edit.textCursor().position(), 19) << "after the words and the space after the picture";
+    edit.undo();
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("before after"));
+    EXPECT_TRUE(edit.document()->isRedoAvailable());
+    edit.redo();
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("before a few words after"));
+}
+
+// A note that grows long by short pastes (or typing) is wrapped at a fixed width from then on, as
+// a long note given to the area is: a later width change lays nothing out again.
+TEST(RichTextEdit, ANoteGrownLongIsWrappedAtAFixedWidthFromThen) {
+    platform::RichTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.showPlainText(QStringLiteral("a short note"), {});
+    ASSERT_NE(edit.lineWrapMode(), QTextEdit::FixedPixelWidth);
+    const QString piece = QStringLiteral("some words of a line\n").repeated(2'500);
+    ASSERT_LT(piece.size(), platform::kLargeText);
+    while (edit.document()->characterCount() < platform::RichTextEdit::kFixedWrapCharacters) {
+        edit.moveCursor(QTextCursor::End);
+        paste(edit, plainData(piece));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(edit.lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_EQ(edit.lineWrapColumnOrWidth(), edit.viewport()->width());
+}
+
+// Quit asked while a large paste goes in gives the paste up: the note is as it was before it.
+TEST(RichTextEdit, QuitAskedDuringALargePasteLeavesTheNoteAsItWas) {
+    const QString lines = linesOf(200'000);
+    const struct {
+        const char* name;
+        std::function<QMimeData*()> data;
+    } cases[] = {
+        {"plain text", [&] { return plainData(lines); }},
+        {"rich text", [] { return rtfData(rtfParagraphs(100'000, 24)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RichTextEdit edit;
+        edit.resize(400, 300);
+        showWithCaretAt(edit, QStringLiteral("before after"), 7);
+        QApplication::clipboard()->setMimeData(c.data());
+        QTimer quit;
+        quit.setSingleShot(true);
+        QObject::connect(&quit, &QTimer::timeout, [] { platform::sRequestQuit(); });
+        quit.start(0);
+        edit.paste();
+        EXPECT_TRUE(platform::fQuitRequested());
+        platform::sForgetQuitRequest();
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("before after"));
+        EXPECT_FALSE(edit.document()->isModified());
     }
 }
