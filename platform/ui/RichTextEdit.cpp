@@ -9,6 +9,7 @@
 #include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/BoundedTextView.h"
+#include "platform/ui/PagedLayout.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TextInsertion.h"
 
@@ -43,91 +44,6 @@
 namespace platform {
 
 namespace {
-
-// Qt lays out a text with no page height as one page of 8,388,607 pixels (INT_MAX / 256) and,
-// at the line that would pass its end, loops for ever moving to a next page it never makes: a
-// note of a few hundred thousand lines (fewer in a narrow area, where its paragraphs wrap) hung
-// the program. With pages of this height the text runs on past that point, up to the height
-// from which a text is shown in the bounded form instead (RichTextEdit::kBoundedHeight, some
-// 21 million pixels: a rich layout never gets further, so a text has at most one seam); a
-// paragraph that crosses the seam of two pages is laid out a second time, so the pages are as
-// few as that allows.
-constexpr qreal kPageHeight = 16'000'000;
-
-// The document layout of every text area. QTextEdit gives its document the area's width and no
-// page height whenever it takes a document or its width changes, and Qt lays the first
-// paragraph out at once for it (a paragraph is laid out whole: some 0.2 s for a million
-// characters in a narrow area). The pages are set here before anything is laid out, so that
-// the text is laid out once, not once without pages and then again with them.
-class PagedLayout final : public QTextDocumentLayout {
-public:
-    explicit PagedLayout(QTextDocument* doc) : QTextDocumentLayout(doc) {}
-
-    // While held, nothing is laid out: the area gives a text just taken its width and its
-    // wrapping, each of which would lay the text's first paragraph out again (a million
-    // characters take some 0.2 s). Released, the text is laid out once, from its top.
-    void hold() { m_held = true; }
-    void release() {
-        m_held = false;
-        if (!std::exchange(m_changed, false))
-            return;
-        QTextDocument* const doc = document();
-        const QSizeF page = doc->pageSize();
-        if (page != QSizeF(0, 0))
-            doc->setPageSize(QSizeF(page.width(), kPageHeight));
-    }
-
-protected:
-    void documentChanged(int from, int charsRemoved, int charsAdded) override {
-        if (m_held) {
-            m_changed = true;
-            return;
-        }
-        QTextDocument* const doc = document();
-        const QSizeF page = doc->pageSize();
-        if (page.height() < 0) {
-            // Setting the pages lays the whole text out again, this change with it.
-            doc->setPageSize(QSizeF(page.width(), kPageHeight));
-            return;
-        }
-        QTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-    }
-
-private:
-    bool m_held = false;
-    bool m_changed = false;
-};
-
-// Holds the paged layout of a document for as long as it lives (PagedLayout::hold).
-class HeldLayout {
-public:
-    explicit HeldLayout(const QTextDocument& doc)
-        : m_layout(dynamic_cast<PagedLayout*>(existingLayout(doc))) {
-        if (m_layout)
-            m_layout->hold();
-    }
-    ~HeldLayout() {
-        if (m_layout)
-            m_layout->release();
-    }
-    HeldLayout(const HeldLayout&) = delete;
-    HeldLayout& operator=(const HeldLayout&) = delete;
-
-private:
-    PagedLayout* const m_layout;
-};
-
-// Gives `doc` the paged layout, drawn for `device` (the area's viewport, which QTextEdit gives
-// only the layout of its first document; nothing: the device of the layout it replaces).
-void usePages(QTextDocument* doc, QPaintDevice* device = nullptr) {
-    const QAbstractTextDocumentLayout* layout = existingLayout(*doc);
-    if (!device && layout)
-        device = layout->paintDevice();
-    if (!dynamic_cast<const PagedLayout*>(layout))
-        doc->setDocumentLayout(new PagedLayout(doc));
-    if (device)
-        doc->documentLayout()->setPaintDevice(device);
-}
 
 // The text a function makes, made once, on whichever thread first asks for it. The area reads a
 // text it was given again (into the bounded form, or to write the RTF of a bounded text), and
