@@ -6,6 +6,8 @@
 
 #include "BenchReport.h"
 #include "controls/ui/NvSourceList.h"
+#include "store/mDataBase.h"
+#include "store/mItemBody.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -78,6 +80,15 @@ inline QByteArray largeBody(bool shortParagraphs, bool rtf) {
 // The RTF of a large body as the program writes it.
 inline QByteArray largeRtf(bool shortParagraphs) {
     return largeBody(shortParagraphs, true);
+}
+
+// A note of the plain text `text` stored in `category` as the program stores it; its key.
+inline int32_t addPlainNote(int32_t category, const QString& title, const QString& text) {
+    const int32_t key = mDataBase::fInsertItem(category, 0, 1, QStringLiteral("Single"), title, QString(),
+                                               mItemBody::fEncode(text.toUtf8()));
+    if (key <= 0)
+        bench::fail("cannot add the note " + title.toStdString());
+    return key;
 }
 
 // The row of the item `key` in the sidebar, its category opened.

@@ -1,40 +1,58 @@
 #include "platform/rtf/DocumentCopy.h"
 
-#include <QTextBlock>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 
 namespace platform {
 
-DocumentCopy copyOfDocument(const QTextDocument& doc) {
-    DocumentCopy copy;
+DocumentCopying::DocumentCopying(const QTextDocument& doc) : m_block(doc.begin()) {
     // The whole text at once; runs are found in it by their positions in the document.
-    copy.text = doc.toRawText();
-    copy.formats = doc.allFormats();
+    m_copy.text = doc.toRawText();
+    m_copy.formats = doc.allFormats();
     // A format naming an object of the document (a list's paragraphs name their list) would
     // name an object the made document does not have: the writer reads none of them (of a
     // paragraph, only its alignment), so the copy names none.
-    for (QTextFormat& format : copy.formats) {
+    for (QTextFormat& format : m_copy.formats) {
         if (format.hasProperty(QTextFormat::ObjectIndex))
             format.clearProperty(QTextFormat::ObjectIndex);
     }
-    copy.defaultFont = doc.defaultFont();
-    copy.blocks.reserve(size_t(doc.blockCount()));
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        copy.blocks.push_back({block.blockFormatIndex(), block.charFormatIndex(), int(copy.runs.size())});
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
+    m_copy.defaultFont = doc.defaultFont();
+    m_copy.blocks.reserve(size_t(doc.blockCount()));
+}
+
+bool DocumentCopying::step(qint64 ms) {
+    QElapsedTimer since;
+    since.start();
+    for (qsizetype count = 1; m_block.isValid(); m_block = m_block.next(), ++count) {
+        if (count % 1024 == 0 && since.elapsed() >= ms)
+            return false;
+        m_copy.blocks.push_back(
+            {m_block.blockFormatIndex(), m_block.charFormatIndex(), int(m_copy.runs.size())});
+        for (auto it = m_block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid())
-                copy.runs.push_back({fragment.position(), fragment.length(), fragment.charFormatIndex()});
+                m_copy.runs.push_back({fragment.position(), fragment.length(), fragment.charFormatIndex()});
         }
     }
-    return copy;
+    return true;
+}
+
+DocumentCopy copyOfDocument(const QTextDocument& doc) {
+    DocumentCopying copying(doc);
+    copying.step(std::numeric_limits<qint64>::max());
+    return copying.take();
 }
 
 void makeDocument(const DocumentCopy& copy, QTextDocument* doc) {
     doc->setDefaultFont(copy.defaultFont);
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
+    // One edit: outside an edit a cursor finds its place on the line after each insertion, which
+    // gives every paragraph a text layout of its own (a million of them to make and to free for
+    // a million short lines, some ten times the writer's own time).
+    cursor.beginEditBlock();
     for (size_t b = 0; b < copy.blocks.size(); ++b) {
         const DocumentCopy::Block& block = copy.blocks[b];
         const QTextBlockFormat blockFormat = copy.formats.value(block.blockFormat).toBlockFormat();
@@ -53,6 +71,7 @@ void makeDocument(const DocumentCopy& copy, QTextDocument* doc) {
                               copy.formats.value(run.charFormat).toCharFormat());
         }
     }
+    cursor.endEditBlock();
 }
 
 } // namespace platform

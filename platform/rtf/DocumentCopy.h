@@ -6,12 +6,15 @@
 // walk over the paragraphs that copies no text but the whole at once. QTextDocument::clone
 // copies every paragraph twice, one at a time (some 0.15 s a megabyte of short paragraphs, 8.2
 // times the writer's own time), which would hold the event loop longer than the writing it
-// moves off it. The worker then makes a document of it that the writer writes to the same bytes.
+// moves off it. The writer writes the copy itself to the same bytes as the document
+// (writeRtf(const DocumentCopy&, ...)); a document can also be made of it (makeDocument).
 
 #include <QFont>
 #include <QString>
+#include <QTextBlock>
 #include <QTextFormat>
 #include <QVector>
+#include <QtGlobal>
 #include <vector>
 
 class QTextDocument;
@@ -38,6 +41,25 @@ struct DocumentCopy {
 
 // What the writer reads of `doc`, taken on the thread that owns it.
 DocumentCopy copyOfDocument(const QTextDocument& doc);
+
+// The same copy taken a part at a time, so that the event loop can turn between the parts (the
+// paragraphs of a million short lines take some 0.5-1.5 s to go through): the text and the
+// formats at once, then the paragraphs in steps. The document must not change, nor go, until
+// the copy is taken.
+class DocumentCopying {
+public:
+    explicit DocumentCopying(const QTextDocument& doc);
+    // Copies paragraphs for about `ms` milliseconds (at least one), or up to the last; true once
+    // every paragraph is copied.
+    bool step(qint64 ms);
+    bool done() const { return !m_block.isValid(); }
+    // The copy, once done.
+    DocumentCopy take() { return std::move(m_copy); }
+
+private:
+    DocumentCopy m_copy;
+    QTextBlock m_block;
+};
 // Puts the copied text into the empty document `doc` (on any thread: it is the caller's own).
 void makeDocument(const DocumentCopy& copy, QTextDocument* doc);
 

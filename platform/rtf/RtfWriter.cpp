@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include "platform/Worker.h"
+#include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfEscape.h"
 
 #include <QHash>
@@ -116,14 +117,87 @@ namespace {
 
 enum class Align { Left, Centre, Right };
 
-Align alignOf(const QTextBlock& block) {
-    const Qt::Alignment a = block.blockFormat().alignment();
+Align alignOf(const QTextBlockFormat& format) {
+    const Qt::Alignment a = format.alignment();
     if (a & Qt::AlignHCenter)
         return Align::Centre;
     if (a & Qt::AlignRight)
         return Align::Right;
     return Align::Left;
 }
+
+// The paragraphs of a document as the writer reads them: for each, its alignment and its runs,
+// each run's length, text and format (by its index in the document's formats, and itself).
+// `paragraph(align, runs)` is called for each in turn until it returns false; `runs(run)` calls
+// `run` for each run of the paragraph.
+class DocumentParagraphs {
+public:
+    explicit DocumentParagraphs(const QTextDocument& doc) : m_doc(doc) {}
+
+    template <class Paragraph> void forEach(Paragraph&& paragraph) const {
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            const auto runs = [&block](auto&& run) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    if (fragment.isValid())
+                        run(Run{fragment});
+                }
+            };
+            if (!paragraph(alignOf(block.blockFormat()), runs))
+                return;
+        }
+    }
+
+private:
+    struct Run {
+        const QTextFragment& fragment;
+        qsizetype length() const { return fragment.length(); }
+        QString text() const { return fragment.text(); }
+        int formatIndex() const { return fragment.charFormatIndex(); }
+        QTextCharFormat format() const { return fragment.charFormat(); }
+    };
+    const QTextDocument& m_doc;
+};
+
+// The same of a copy of a document (DocumentCopy), which holds what the writer reads of it.
+class CopiedParagraphs {
+public:
+    explicit CopiedParagraphs(const DocumentCopy& copy) : m_copy(copy) {}
+
+    template <class Paragraph> void forEach(Paragraph&& paragraph) const {
+        // The alignment of each paragraph format, worked out once per format.
+        std::vector<int> aligns(size_t(m_copy.formats.size()), -1);
+        for (size_t b = 0; b < m_copy.blocks.size(); ++b) {
+            const DocumentCopy::Block& block = m_copy.blocks[b];
+            Align align = Align::Left;
+            if (block.blockFormat >= 0 && size_t(block.blockFormat) < aligns.size()) {
+                int& known = aligns[size_t(block.blockFormat)];
+                if (known < 0)
+                    known = int(alignOf(m_copy.formats[block.blockFormat].toBlockFormat()));
+                align = Align(known);
+            }
+            const size_t end =
+                b + 1 < m_copy.blocks.size() ? size_t(m_copy.blocks[b + 1].firstRun) : m_copy.runs.size();
+            const auto runs = [&](auto&& run) {
+                for (size_t r = size_t(block.firstRun); r < end; ++r)
+                    run(Run{m_copy, m_copy.runs[r]});
+            };
+            if (!paragraph(align, runs))
+                return;
+        }
+    }
+
+private:
+    struct Run {
+        const DocumentCopy& copy;
+        const DocumentCopy::Run& run;
+        qsizetype length() const { return run.length; }
+        QString text() const { return copy.text.mid(run.position, run.length); }
+        int formatIndex() const { return run.charFormat; }
+        QTextCharFormat format() const { return copy.formats.value(run.charFormat).toCharFormat(); }
+    };
+    const DocumentCopy& m_copy;
+};
 
 const char* alignWord(Align a) {
     switch (a) {
@@ -152,35 +226,28 @@ public:
 
     static constexpr qsizetype kBlocksBetweenLooks = 1024;
 
-    QByteArray write(const QTextDocument& doc) {
+    template <class Paragraphs> QByteArray write(const Paragraphs& paragraphs) {
         // The runs are written first, into a buffer bounded by the text's size that never
         // grows, so that the tables hold exactly what the written runs use, numbered in order
         // of first use; the header and the tables then go before them.
         qsizetype bound = 8;
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (fragment.isValid())
-                    bound += 48 + qsizetype(fragment.length()) * 9;
-            }
+        paragraphs.forEach([&bound](Align, const auto& runs) {
+            runs([&bound](const auto& run) { bound += 48 + run.length() * 9; });
             bound += 8;
-        }
+            return true;
+        });
         QByteArray runs;
         runs.reserve(bound);
         qsizetype blocks = 0;
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        paragraphs.forEach([&](Align align, const auto& runsOf) {
             // A reading on a worker given up ends here, every so many paragraphs: what was
             // written is not used.
             if (++blocks % kBlocksBetweenLooks == 0 && fWorkGivenUp())
-                break;
-            if (block != doc.begin())
+                return false;
+            if (blocks > 1)
                 writeParagraphEnd(runs);
-            const Align align = alignOf(block);
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (!fragment.isValid())
-                    continue;
-                QString text = fragment.text();
+            runsOf([&](const auto& run) {
+                QString text = run.text();
                 text.remove(QChar(0)); // a NUL is no character of the text
                 // A line end that begins the fragment ends its paragraph as a paragraph end
                 // does, before the run's words: the text after it is written as the reader gives
@@ -192,10 +259,11 @@ public:
                     rest = rest.sliced(rest.startsWith(u"\r\n") ? 2 : 1);
                 }
                 if (!rest.isEmpty())
-                    writeRun(runs, rest, attributesOf(fragment), align);
-            }
+                    writeRun(runs, rest, attributesOf(run), align);
+            });
             writeEmptyParagraphAlignment(runs, align);
-        }
+            return true;
+        });
         runs.append('}');
 
         qsizetype head = 64;
@@ -272,17 +340,17 @@ private:
         paragraphStart_ = true;
     }
 
-    // The attributes of a fragment's format, worked out once per format of the document (its
+    // The attributes of a run's format, worked out once per format of the document (its
     // font and colour numbered in the tables as the runs first use them).
-    Attributes attributesOf(const QTextFragment& fragment) {
-        const int index = fragment.charFormatIndex();
+    template <class Run> Attributes attributesOf(const Run& run) {
+        const int index = run.formatIndex();
         if (index < 0)
-            return attributesOf(fragment.charFormat());
+            return attributesOf(run.format());
         if (size_t(index) >= known_.size())
             known_.resize(size_t(index) + 1);
         Known& k = known_[size_t(index)];
         if (!k.valid) {
-            k.attributes = attributesOf(fragment.charFormat());
+            k.attributes = attributesOf(run.format());
             k.valid = true;
         }
         return k.attributes;
@@ -379,7 +447,12 @@ thread_local quint64 tWrites = 0;
 
 QByteArray writeRtf(const QTextDocument& doc, const RtfDefaults& defaults) {
     ++tWrites;
-    return Writer(defaults).write(doc);
+    return Writer(defaults).write(DocumentParagraphs(doc));
+}
+
+QByteArray writeRtf(const DocumentCopy& copy, const RtfDefaults& defaults) {
+    ++tWrites;
+    return Writer(defaults).write(CopiedParagraphs(copy));
 }
 
 quint64 rtfWritesOnThisThread() {

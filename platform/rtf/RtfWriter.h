@@ -9,6 +9,8 @@ class QTextDocument;
 
 namespace platform {
 
+struct DocumentCopy;
+
 // What a run without an explicit font, size or colour is written with: the editor's
 // effective font family, point size and text colour.
 struct RtfDefaults {
@@ -40,6 +42,9 @@ struct RtfDefaults {
 // "{\rtf1\ansi\ansicpg256{\fonttbl}{\colortbl}\uc0 }".
 QByteArray writeRtf(const QTextDocument& doc, const RtfDefaults& defaults);
 QByteArray writeRtf(const QTextDocument& doc);
+// The same of a copy of a document (platform/rtf/DocumentCopy.h), on any thread: the same bytes
+// as the document it was taken of, without making a document of it.
+QByteArray writeRtf(const DocumentCopy& copy, const RtfDefaults& defaults);
 
 // How many documents writeRtf has written on the calling thread: a test seam, for what showing
 // or leaving a text costs the thread that shows it.

@@ -45,6 +45,10 @@ namespace platform {
 
 namespace {
 
+// The longest step of a copy of a long text taken for its writer on a worker: the event loop
+// turns between two.
+constexpr qint64 kCopyStepMs = 50;
+
 // The text a function makes, made once, on whichever thread first asks for it. The area reads a
 // text it was given again (into the bounded form, or to write the RTF of a bounded text), and
 // the function may be costly (a cipher text of tens of MB) or hold what must not be kept (a
@@ -349,14 +353,24 @@ QByteArray RichTextEdit::toRtfWaiting() const {
         return m_rtf;
     if (document()->characterCount() < kLargeText)
         return toRtf();
-    // The worker must not read the document the GUI thread paints: it writes a copy, taken
-    // here and made into a document of its own there.
+    // The worker must not read the document the GUI thread paints: it writes a copy, taken here
+    // in steps, the event loop turning between them (user input waits meanwhile, and the layout
+    // of the rest of the text with it). Should something the wait runs change the text, the copy
+    // of the text then is taken at once.
     const quint64 changes = m_textChanges;
-    QByteArray written = waitForWorker([copy = copyOfDocument(*document()), defaults] {
-        QTextDocument own;
-        makeDocument(copy, &own);
-        return writeRtf(own, defaults);
-    });
+    std::optional<DocumentCopy> copy;
+    {
+        const PausedLayout paused(*document());
+        DocumentCopying copying(*document());
+        waitWithoutUserInputUntil([&] { return copying.done() || changes != m_textChanges; },
+                                  [&] { copying.step(kCopyStepMs); });
+        if (changes == m_textChanges)
+            copy = copying.take();
+    }
+    if (!copy)
+        copy = copyOfDocument(*document());
+    QByteArray written =
+        waitForWorker([copy = std::move(*copy), defaults] { return writeRtf(copy, defaults); });
     if (changes != m_textChanges)
         return written; // something the wait ran changed the text: nothing to keep
     m_rtf = std::move(written);
@@ -373,6 +387,17 @@ std::optional<RichTextEdit::WrittenRtf> RichTextEdit::writtenRtf() const {
 }
 
 bool RichTextEdit::setRtf(const QByteArray& rtf) {
+    // Given the RTF it last wrote of the text it holds, unchanged since (a note saved and shown
+    // again as stored), the area keeps its document: read again, the text would be the same and
+    // its RTF the same bytes, at the cost of a reading and a layout (seconds for a long note). It
+    // is shown as a text given is, the caret at the start and nothing to undo.
+    if (!m_isBounded && !m_reading && !rtf.isEmpty() && m_rtfOf == document() && m_rtf == rtf &&
+        m_rtfDefaults == rtfDefaults()) {
+        sGiven([rtf](QTextDocument* doc) { readRtf(rtf, doc); });
+        document()->clearUndoRedoStacks();
+        sShown();
+        return true;
+    }
     loadRtf(rtf);
     return waitForReading();
 }
@@ -723,8 +748,10 @@ QTextDocument* RichTextEdit::replaceDocument(QTextDocument* doc, bool keep) {
     watchDocument();
     if (keep)
         return old;
+    // A long text's document takes a while to free (its paragraphs and their layouts): it goes on
+    // a worker.
     if (ours)
-        delete old;
+        discardShownDocument(old);
     return nullptr;
 }
 

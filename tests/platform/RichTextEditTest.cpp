@@ -220,6 +220,54 @@ TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
     EXPECT_EQ(edit.toPlainText(), "small");
 }
 
+// A long text given again as the RTF the area last wrote of it, unchanged since (a note saved and
+// shown again as stored), is not read again: the area keeps its document and its layout, and
+// shows it as a text given, the caret at the start, unmodified, nothing to undo. Any other RTF,
+// or the same after a change, is read.
+TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain) {
+    QByteArray rtf = "{\\rtf1\\ansi\\uc0 ";
+    for (int i = 0; rtf.size() < 2 * platform::kLargeText; ++i)
+        rtf += "line " + QByteArray::number(i) + "\\par ";
+    rtf += "end}";
+    platform::RichTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    int shown = 0;
+    QObject::connect(&edit, &platform::RichTextEdit::textShown, [&shown] { ++shown; });
+    edit.setRtf(rtf);
+    ASSERT_EQ(edit.readingsOnWorker(), 1);
+    QTextDocument* const doc = edit.document();
+
+    edit.setFocus();
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&edit, QStringLiteral("!"));
+    ASSERT_TRUE(edit.document()->isModified());
+    const QByteArray written = edit.toRtfWaiting();
+    ASSERT_TRUE(written.endsWith("end!}"));
+    const quint64 serial = edit.textSerial();
+    edit.setRtf(written);
+    EXPECT_EQ(edit.readingsOnWorker(), 1) << "not read again";
+    EXPECT_EQ(edit.document(), doc);
+    EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end!")));
+    EXPECT_FALSE(edit.document()->isModified());
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+    EXPECT_EQ(edit.textCursor().position(), 0);
+    EXPECT_EQ(edit.textSerial(), serial + 1);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(edit.toRtf(), written);
+    // Typed into since, the same bytes are a text of their own again.
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    edit.setRtf(written);
+    EXPECT_EQ(edit.readingsOnWorker(), 2);
+    EXPECT_NE(edit.document(), doc);
+    EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end!")));
+    EXPECT_FALSE(edit.toPlainText().startsWith(u'x'));
+    // And other RTF is read.
+    edit.setRtf(rtf);
+    EXPECT_EQ(edit.readingsOnWorker(), 3);
+    EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end")));
+}
+
 // Loading a large text returns at once: the event loop goes on while it is read, a later text
 // takes the place of one still being read, and an editor that goes away while it reads drops
 // what is read.

@@ -302,10 +302,10 @@ TEST(RtfWriter, EmptyFamiliesTakeTheDefault) {
     EXPECT_EQ(describe(nul)[0].chars[0].family, "AB");
 }
 
-// The copy the GUI thread takes for a writer on a worker makes a document that the writer writes
-// to the same bytes as the original: every golden and round-trip document, every RTF file of
-// the test data as the reader reads it (other programs' RTF: tables, pictures, lists, code
-// pages), and text with line separators, empty styled paragraphs and other alignments.
+// The copy the GUI thread takes for a writer on a worker is written, and makes a document that
+// the writer writes, to the same bytes as the original: every golden and round-trip document, every RTF file
+// of the test data as the reader reads it (other programs' RTF: tables, pictures, lists, code pages), and
+// text with line separators, empty styled paragraphs and other alignments.
 TEST(DocumentCopy, WritesAsTheOriginalDoes) {
     std::vector<std::pair<std::string, std::unique_ptr<QTextDocument>>> docs;
     for (const GoldenCase& c : goldenCases()) {
@@ -352,9 +352,12 @@ TEST(DocumentCopy, WritesAsTheOriginalDoes) {
     ASSERT_GT(docs.size(), 10u);
     const platform::RtfDefaults defaults{QStringLiteral("Verdana"), 14, QColor(Qt::darkBlue)};
     for (const auto& [name, doc] : docs) {
+        const platform::DocumentCopy copy = platform::copyOfDocument(*doc);
         QTextDocument made;
-        platform::makeDocument(platform::copyOfDocument(*doc), &made);
+        platform::makeDocument(copy, &made);
         EXPECT_EQ(platform::writeRtf(made, defaults), platform::writeRtf(*doc, defaults)) << name;
         EXPECT_EQ(platform::writeRtf(made), platform::writeRtf(*doc)) << name;
+        // The copy itself, without a document made of it.
+        EXPECT_EQ(platform::writeRtf(copy, defaults), platform::writeRtf(*doc, defaults)) << name;
     }
 }
