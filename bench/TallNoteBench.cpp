@@ -7,6 +7,8 @@
 //                           same pages (the text areas' paged layout) doing the same, in turns;
 //                           goal: a ratio of at most 1.25, and at most 1 s where the bare one is
 //   TypedKeyTallNoteTop     the same with the caret at the note's top
+//   OneWordPasteTallNoteMiddle, OneWordPasteTallNoteTop  the same for Paste of one word (the
+//                           bare one pasting the same clipboard); same goals
 //   SaveAfterPasteShortLines1000k  File > Save of a small note into which those lines were just
 //                           pasted, from the command until the program answers again (the RTF of
 //                           the changed text written, stored, read back and shown again), beside
@@ -118,42 +120,59 @@ int main(int argc, char** argv) {
             fail("the note was not shown editable");
     };
 
-    for (const bool middle : {true, false}) {
-        const std::string name = std::string("TypedKeyTallNote") + (middle ? "Middle" : "Top");
-        if (!bench::selected(name, kLines))
-            continue;
-        show(tall);
-        // The bare side: the same text in a bare QTextEdit of the area's size, with the pages the
-        // text areas lay their texts out in.
-        QTextEdit bare;
-        bare.resize(area->size());
-        bare.setFont(area->font());
-        bare.show();
-        auto* bareDocument = new QTextDocument(&bare);
-        bareDocument->setDefaultFont(area->document()->defaultFont());
-        bareDocument->setPlainText(lines);
-        platform::usePages(bareDocument);
-        bare.setDocument(bareDocument);
-        largebody::waitUntilLaidOut([&bare] { return bare.document(); });
-        const bench::GapFigures figures = bench::measureGapsAgainstInTurns(
-            [&] {
-                QTest::keyClick(area, Qt::Key_X);
-                largebody::waitUntilLaidOut(editorDocument);
-            },
-            [&] {
-                QTest::keyClick(&bare, Qt::Key_X);
-                largebody::waitUntilLaidOut([&bare] { return bare.document(); });
-            },
-            6, [&] { placeCaret(area, middle); }, [&] { placeCaret(&bare, middle); });
-        noBoxes();
-        bench::print(name, kLines, figures.work, &figures.bare);
-        const double ratio = figures.bare.medianMs > 0 ? figures.work.medianMs / figures.bare.medianMs : 0;
-        std::printf("%s %d worst %s (goal a ratio of at most 1.25: %s)\n", name.c_str(), kLines,
-                    bench::formatMs(figures.worstMs).c_str(), ratio <= 1.25 ? "met" : "missed");
-        std::fflush(stdout);
-        w->_UtilitiesRevert_Action();
-        largebody::waitUntilLaidOut(editorDocument);
-    }
+    // One word on the clipboard, for the pastes.
+    const auto oneWordOnClipboard = [] {
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("word"));
+        QApplication::clipboard()->setMimeData(data);
+    };
+    for (const bool paste : {false, true})
+        for (const bool middle : {true, false}) {
+            const std::string name = std::string(paste ? "OneWordPasteTallNote" : "TypedKeyTallNote") +
+                                     (middle ? "Middle" : "Top");
+            if (!bench::selected(name, kLines))
+                continue;
+            if (paste)
+                oneWordOnClipboard();
+            show(tall);
+            // The bare side: the same text in a bare QTextEdit of the area's size, with the pages the
+            // text areas lay their texts out in.
+            QTextEdit bare;
+            bare.resize(area->size());
+            bare.setFont(area->font());
+            bare.show();
+            auto* bareDocument = new QTextDocument(&bare);
+            bareDocument->setDefaultFont(area->document()->defaultFont());
+            bareDocument->setPlainText(lines);
+            platform::usePages(bareDocument);
+            bare.setDocument(bareDocument);
+            largebody::waitUntilLaidOut([&bare] { return bare.document(); });
+            const bench::GapFigures figures = bench::measureGapsAgainstInTurns(
+                [&] {
+                    if (paste)
+                        area->paste();
+                    else
+                        QTest::keyClick(area, Qt::Key_X);
+                    largebody::waitUntilLaidOut(editorDocument);
+                },
+                [&] {
+                    if (paste)
+                        bare.paste();
+                    else
+                        QTest::keyClick(&bare, Qt::Key_X);
+                    largebody::waitUntilLaidOut([&bare] { return bare.document(); });
+                },
+                6, [&] { placeCaret(area, middle); }, [&] { placeCaret(&bare, middle); });
+            noBoxes();
+            bench::print(name, kLines, figures.work, &figures.bare);
+            const double ratio =
+                figures.bare.medianMs > 0 ? figures.work.medianMs / figures.bare.medianMs : 0;
+            std::printf("%s %d worst %s (goal a ratio of at most 1.25: %s)\n", name.c_str(), kLines,
+                        bench::formatMs(figures.worstMs).c_str(), ratio <= 1.25 ? "met" : "missed");
+            std::fflush(stdout);
+            w->_UtilitiesRevert_Action();
+            largebody::waitUntilLaidOut(editorDocument);
+        }
 
     const std::string save = "SaveAfterPasteShortLines1000k";
     const std::string saveGap = "SaveAfterPasteGapShortLines1000k";
