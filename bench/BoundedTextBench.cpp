@@ -1,6 +1,8 @@
 // Notes too long for the rich layout, shown in the bounded form in the main window, and Encrypt
 // Item on a long item. On Qt's offscreen platform, K below being OneLine (20 MB of plain text in
-// one paragraph), ShortLines1300k (1,300,000 short lines) or ShortLines2900k (2,900,000):
+// one paragraph), ShortLines1300k (1,300,000 short lines), ShortLines2900k (2,900,000) or
+// Unbroken1MB (one paragraph of 1,048,576 characters with no line break opportunity, a hex dump
+// of no spaces: within the longest paragraph, past the longest run):
 //
 //   BoundedShowEventLoopGapK   the longest time a 5 ms timer waited while a click on the note's
 //                              row in the sidebar showed it (read, decoded and put into the
@@ -32,6 +34,7 @@
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
 #include "QuitKey.h"
+#include "common/UnbrokenText.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
         {"OneLine", oneLine(largebody::targetBytes())},
         {"ShortLines1300k", shortLines(1'300'000)},
         {"ShortLines2900k", shortLines(2'900'000)},
+        {"Unbroken1MB", testsupport::unbrokenRun(platform::RichTextEdit::kBoundedParagraph).toLatin1()},
     };
     std::vector<int32_t> keys;
     for (const Note& note : notes)

@@ -1,12 +1,14 @@
 // A large paste into a small note in the main window, on Qt's offscreen platform, K below being
 // ShortLines1000k (1,000,000 short lines of plain text), Paragraph1MB (one paragraph of 1,000,000
-// characters) or ShortLines2900k (2,900,000 short lines, past the height bound of the rich form):
+// characters), ShortLines2900k (2,900,000 short lines, past the height bound of the rich form) or
+// Unbroken1MB (one paragraph of 1,048,576 characters with no line break opportunity, a hex dump
+// of no spaces: past the longest run of the rich form):
 //
 //   PasteGapK           the longest time a 5 ms timer waited while Paste put the text at the end
 //                       of the note (the note's new text made on a worker and taken), beside the
 //                       same timer in a bare event loop that ran as long; goal: at most 1 s
-//   PasteRefusedGapK    the same for a paste the note cannot take, up to the box that says so;
-//                       goal: at most 1 s
+//   PasteRefusedGapK    the same for a paste the note cannot take (ShortLines2900k,
+//                       Unbroken1MB), up to the box that says so; goal: at most 1 s
 //
 // N is the size of the pasted text in characters.
 //
@@ -16,6 +18,7 @@
 #include "BenchReport.h"
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
+#include "common/UnbrokenText.h"
 
 #include "app/mGeneralSettings.h"
 #include "mainwindow/ui/wMain.h"
@@ -122,9 +125,14 @@ int main(int argc, char** argv) {
         bench::printGapsAgainstOneSecond(name, n, figures);
     }
 
-    const QString tooMany = shortLines(2'900'000);
-    const std::string refused = "PasteRefusedGapShortLines2900k";
-    if (bench::selected(refused, tooMany.size())) {
+    const Paste refusedPastes[] = {
+        {"ShortLines2900k", shortLines(2'900'000)},
+        {"Unbroken1MB", testsupport::unbrokenRun(platform::RichTextEdit::kBoundedParagraph)},
+    };
+    for (const Paste& paste : refusedPastes) {
+        const std::string refused = std::string("PasteRefusedGap") + paste.name;
+        if (!bench::selected(refused, paste.text.size()))
+            continue;
         const bench::GapFigures figures = bench::measureGapsInTurns(
             [&] {
                 benchprogram::gRecorder->clear();
@@ -133,9 +141,9 @@ int main(int argc, char** argv) {
                     fail("the paste was not refused with a box");
                 benchprogram::gRecorder->clear();
             },
-            6, [&] { fresh(tooMany); });
+            6, [&] { fresh(paste.text); });
         noBoxes();
-        bench::printGapsAgainstOneSecond(refused, tooMany.size(), figures);
+        bench::printGapsAgainstOneSecond(refused, paste.text.size(), figures);
     }
     fresh(QString());
     return 0;

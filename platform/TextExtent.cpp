@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,10 @@ qreal pitchOfFormat(const QTextFormat& format, const QFont& font) {
 
 std::atomic<qint64> gParagraphsCounted = 0;
 
+// A run of a few lines at most, even in a narrow area, whose end Qt looks for no more than a few
+// times: as cheap as words are, it weighs nothing.
+constexpr qsizetype kShortRun = 256;
+
 // The height of one line of the lowest letters of `block`, `heightOf` giving that of a character
 // format's letters by its index in the document.
 template <class HeightOf> qreal lowestOf(const QTextBlock& block, HeightOf&& heightOf) {
@@ -31,6 +36,24 @@ template <class HeightOf> qreal lowestOf(const QTextBlock& block, HeightOf&& hei
     }
     // An empty paragraph is as high as its own format's letters.
     return lowest < 0 ? heightOf(block.charFormatIndex()) : lowest;
+}
+
+// Takes one count of `key` out of `counts`.
+template <class Key> void takeOne(std::map<Key, qsizetype>& counts, Key key) {
+    const auto it = counts.find(key);
+    if (it != counts.end() && --it->second == 0)
+        counts.erase(it);
+}
+
+// The largest key of `counts` once those of `inside` are taken out (0 when none is left).
+template <class Key>
+Key largestOutside(const std::map<Key, qsizetype>& counts, const std::map<Key, qsizetype>& inside) {
+    for (auto it = counts.rbegin(); it != counts.rend(); ++it) {
+        const auto in = inside.find(it->first);
+        if (it->second > (in == inside.end() ? 0 : in->second))
+            return it->first;
+    }
+    return 0;
 }
 
 } // namespace
@@ -62,6 +85,24 @@ qreal LowestLetters::heightOf(int index) {
     return height;
 }
 
+qint64 runWeight(QStringView paragraph) {
+    if (paragraph.size() <= kLongestRun)
+        return 0;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph);
+    qint64 weight = 0;
+    qsizetype start = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0; at = breaks.toNextBoundary()) {
+        // The spaces before a break opportunity are not laid out as part of the run.
+        qsizetype end = at;
+        while (end > start && paragraph[end - 1].isSpace())
+            --end;
+        if (end - start > kShortRun)
+            weight += qint64(end - start) * (end - start);
+        start = at;
+    }
+    return weight;
+}
+
 qreal leastHeightOf(qreal height, qreal margin) {
     return 2 * margin + height;
 }
@@ -69,8 +110,10 @@ qreal leastHeightOf(qreal height, qreal margin) {
 TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin) {
     TextExtent extent;
     qsizetype paragraphs = 0;
-    forEachParagraph(text, [&](qsizetype, qsizetype length) {
+    forEachParagraph(text, [&](qsizetype start, qsizetype length) {
         extent.longestParagraph = std::max(extent.longestParagraph, length);
+        extent.heaviestRuns =
+            std::max(extent.heaviestRuns, runWeight(QStringView(text).sliced(start, length)));
         ++paragraphs;
     });
     extent.leastHeight = leastHeightOf(qreal(paragraphs) * lineHeight, margin);
@@ -81,11 +124,11 @@ TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin) {
 // the paragraph goes.
 class ExtentTally::Mark final : public QTextBlockUserData {
 public:
-    Mark(std::shared_ptr<ExtentTally> tally, int pitch, qsizetype length)
-        : m_tally(std::move(tally)), m_pitch(pitch), m_length(length) {
-        m_tally->add(m_pitch, m_length);
+    Mark(std::shared_ptr<ExtentTally> tally, int pitch, qsizetype length, qint64 runs)
+        : m_tally(std::move(tally)), m_pitch(pitch), m_length(length), m_runs(runs) {
+        m_tally->add(m_pitch, m_length, m_runs);
     }
-    ~Mark() override { m_tally->remove(m_pitch, m_length); }
+    ~Mark() override { m_tally->remove(m_pitch, m_length, m_runs); }
     Mark(const Mark&) = delete;
     Mark& operator=(const Mark&) = delete;
 
@@ -93,17 +136,20 @@ public:
     std::shared_ptr<ExtentTally> sharedTally() const { return m_tally; }
     int pitch() const { return m_pitch; }
     qsizetype length() const { return m_length; }
-    void set(int pitch, qsizetype length) {
-        m_tally->remove(m_pitch, m_length);
+    qint64 runs() const { return m_runs; }
+    void set(int pitch, qsizetype length, qint64 runs) {
+        m_tally->remove(m_pitch, m_length, m_runs);
         m_pitch = pitch;
         m_length = length;
-        m_tally->add(m_pitch, m_length);
+        m_runs = runs;
+        m_tally->add(m_pitch, m_length, m_runs);
     }
 
 private:
     std::shared_ptr<ExtentTally> m_tally;
     int m_pitch;
     qsizetype m_length;
+    qint64 m_runs;
 };
 
 std::shared_ptr<ExtentTally> ExtentTally::of(QTextDocument& doc) {
@@ -114,18 +160,20 @@ std::shared_ptr<ExtentTally> ExtentTally::of(QTextDocument& doc) {
     return tally;
 }
 
-void ExtentTally::add(int pitch, qsizetype length) {
+void ExtentTally::add(int pitch, qsizetype length, qint64 runs) {
     m_height += pitch;
     ++m_paragraphs;
     ++m_lengths[length];
+    if (runs > 0)
+        ++m_runWeights[runs];
 }
 
-void ExtentTally::remove(int pitch, qsizetype length) {
+void ExtentTally::remove(int pitch, qsizetype length, qint64 runs) {
     m_height -= pitch;
     --m_paragraphs;
-    const auto it = m_lengths.find(length);
-    if (it != m_lengths.end() && --it->second == 0)
-        m_lengths.erase(it);
+    takeOne(m_lengths, length);
+    if (runs > 0)
+        takeOne(m_runWeights, runs);
 }
 
 int ExtentTally::pitchOf(const QTextDocument& doc, const QTextBlock& block) {
@@ -150,12 +198,13 @@ void ExtentTally::count(const QTextBlock& block) {
     const QTextDocument& doc = *block.document();
     const int pitch = pitchOf(doc, block);
     const qsizetype length = block.length() - 1;
+    const qint64 runs = length > kLongestRun ? runWeight(block.text()) : 0;
     if (auto* mark = dynamic_cast<Mark*>(block.userData()); mark && mark->tally() == this) {
-        if (mark->pitch() != pitch || mark->length() != length)
-            mark->set(pitch, length);
+        if (mark->pitch() != pitch || mark->length() != length || mark->runs() != runs)
+            mark->set(pitch, length, runs);
         return;
     }
-    QTextBlock(block).setUserData(new Mark(shared_from_this(), pitch, length));
+    QTextBlock(block).setUserData(new Mark(shared_from_this(), pitch, length, runs));
 }
 
 void ExtentTally::countAll(QTextDocument& doc) {
@@ -185,6 +234,7 @@ TextExtent ExtentTally::extent(QTextDocument& doc) {
         countAll(doc);
     TextExtent extent;
     extent.longestParagraph = m_lengths.empty() ? 0 : m_lengths.rbegin()->first;
+    extent.heaviestRuns = m_runWeights.empty() ? 0 : m_runWeights.rbegin()->first;
     extent.leastHeight = leastHeightOf(qreal(m_height), doc.documentMargin());
     return extent;
 }
@@ -201,13 +251,7 @@ ExtentTally::Range ExtentTally::range(QTextDocument& doc, const QTextBlock& firs
         if (block == last)
             break;
     }
-    for (auto it = m_lengths.rbegin(); it != m_lengths.rend(); ++it) {
-        const auto in = inside.find(it->first);
-        if (it->second > (in == inside.end() ? 0 : in->second)) {
-            range.longestOutside = it->first;
-            break;
-        }
-    }
+    range.longestOutside = largestOutside(m_lengths, inside);
     range.heightOutside = qreal(m_height) - range.height;
     return range;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 // What the rich layout would make of a text, as far as it can be told without laying it out:
-// its longest paragraph, and the least height its paragraphs take however wide the area. Qt lays
-// a paragraph out in lines, each as high as its letters' ascent, descent and leading, rounded up
-// to a whole pixel, and a paragraph has at least one: a line of the lowest letters it has. Counted
-// the same way for a text read, for one shown, as it changes, and for one to be inserted.
+// its longest paragraph, the weight of its heaviest paragraph's unbroken runs (below), and the
+// least height its paragraphs take however wide the area. Qt lays a paragraph out in lines, each
+// as high as its letters' ascent, descent and leading, rounded up to a whole pixel, and a
+// paragraph has at least one: a line of the lowest letters it has. Counted the same way for a
+// text read, for one shown, as it changes, and for one to be inserted.
 
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QTextFormat>
 #include <QtGlobal>
 #include <map>
@@ -22,8 +24,29 @@ namespace platform {
 
 struct TextExtent {
     qsizetype longestParagraph = 0;
+    qint64 heaviestRuns = 0;
     qreal leastHeight = 0;
 };
+
+// Qt breaks the lines of a paragraph at its line break opportunities (after a space, a hyphen,
+// between ideographs ...). Inside a run without one (a hex dump, a long line of letters and
+// digits alone) it looks for the run's end again at every line it breaks there, so a run costs
+// in the order of the square of its length at each layout of its paragraph: 0.2 s for 16 K
+// characters of hex at 300 px, 0.8 s for 32 K, 4 s for 100 K at 800 px, minutes for a million,
+// where a million characters of words take a few seconds. A paragraph's runs weigh the sum of the
+// squares of their lengths (as Qt finds its break opportunities, QTextBoundaryFinder's; the
+// spaces before a break left out, and runs of a few lines, as cheap as words, left out too).
+//
+// A paste or drop makes no paragraph whose runs weigh more than one run of kLongestRun
+// characters (kHeaviestRuns); a text is shown in the rich form while none of its paragraphs
+// weighs more than twice that (kHeaviestShownRuns, one run of some 23,170 characters), so that
+// keys typed into a run a paste made leave the note editable once saved and shown again.
+inline constexpr qsizetype kLongestRun = qsizetype(16) << 10;
+inline constexpr qint64 kHeaviestRuns = qint64(kLongestRun) * kLongestRun;
+inline constexpr qint64 kHeaviestShownRuns = 2 * kHeaviestRuns;
+// The weight of the runs of `paragraph` (no paragraph end in it); 0 for a paragraph of
+// kLongestRun characters or fewer, which cannot pass the bound (its characters not walked).
+qint64 runWeight(QStringView paragraph);
 
 // The height Qt gives a line of letters of `font`.
 qreal linePitch(const QFont& font);
@@ -83,8 +106,8 @@ private:
     ExtentTally() = default;
     void count(const QTextBlock& block);
     void countAll(QTextDocument& doc);
-    void add(int pitch, qsizetype length);
-    void remove(int pitch, qsizetype length);
+    void add(int pitch, qsizetype length, qint64 runs);
+    void remove(int pitch, qsizetype length, qint64 runs);
     int pitchOf(const QTextDocument& doc, const QTextBlock& block);
 
     QFont m_font;
@@ -94,6 +117,7 @@ private:
     qint64 m_height = 0;
     qsizetype m_paragraphs = 0;
     std::map<qsizetype, qsizetype> m_lengths; // how many paragraphs of each length
+    std::map<qint64, qsizetype> m_runWeights; // how many of each weight of runs, 0 left out
 };
 
 } // namespace platform

@@ -80,6 +80,25 @@ std::unique_ptr<QTextDocument> filledDocument(const std::function<void(QTextDocu
     return doc;
 }
 
+// Whether a text below the size of a long one, made by `fill`, holds a paragraph whose runs
+// weigh more than the rich form is given (TextExtent.h): it is then read as a long text is, on a
+// worker, into the bounded form. Told without a layout, in a document of its own; a text of
+// `size` (characters or RTF bytes) no longer than the longest run cannot hold one.
+bool holdsHeavyRuns(qsizetype size, const std::function<void(QTextDocument*)>& fill, const QFont& font) {
+    if (size <= kLongestRun)
+        return false;
+    QTextDocument doc;
+    doc.setDocumentLayout(new NoLayout(&doc));
+    doc.setDefaultFont(font);
+    doc.setUndoRedoEnabled(false);
+    fill(&doc);
+    return ExtentTally::of(doc)->extent(doc).heaviestRuns > kHeaviestShownRuns;
+}
+
+bool holdsHeavyRuns(const QString& text) {
+    return text.size() > kLongestRun && extentOf(text, 0, 0).heaviestRuns > kHeaviestShownRuns;
+}
+
 Seam<qreal>& moveHeightSeam() {
     static Seam<qreal> seam([] { return RichTextEdit::kBoundedHeight; });
     return seam;
@@ -157,7 +176,8 @@ void RichTextEdit::resizeEvent(QResizeEvent* event) {
 }
 
 bool RichTextEdit::needsBoundedForm(const TextExtent& extent) {
-    return extent.longestParagraph > kBoundedParagraph || extent.leastHeight > kBoundedHeight;
+    return extent.longestParagraph > kBoundedParagraph || extent.heaviestRuns > kHeaviestShownRuns ||
+           extent.leastHeight > kBoundedHeight;
 }
 
 bool RichTextEdit::isLongText() const {
@@ -415,7 +435,7 @@ bool RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDo
             style(doc);
     };
     sGiven(fill);
-    if (text.size() < kLargeText) {
+    if (text.size() < kLargeText && !holdsHeavyRuns(text)) {
         fill(document());
         sShown();
         return true;
@@ -492,7 +512,7 @@ void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
         readRtf(made->text(), doc);
     };
     sGiven(fill);
-    if (size < kLargeText) {
+    if (size < kLargeText && !holdsHeavyRuns(size, fill, document()->defaultFont())) {
         fill(document());
         sShown();
         return;
@@ -504,7 +524,12 @@ void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) 
     dropReading();
     if (size < kLargeText) {
         const QString text = make();
-        sGiven([text](QTextDocument* doc) { doc->setPlainText(text); });
+        auto fill = [text](QTextDocument* doc) { doc->setPlainText(text); };
+        sGiven(fill);
+        if (holdsHeavyRuns(text)) {
+            readOnWorker(std::move(fill));
+            return;
+        }
         setPlainText(text);
         sShown();
         return;
@@ -761,8 +786,11 @@ bool RichTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 
 QString RichTextEdit::tooLongText() {
     return QStringLiteral("A note holds at most some 21 million pixels of lines, each counted at its "
-                          "smallest letters (about 1,130,000 lines of 12-point text), and no paragraph "
-                          "longer than 1,048,576 characters. The note is left as it was.");
+                          "smallest letters (about 1,130,000 lines of 12-point text), no paragraph "
+                          "longer than 1,048,576 characters, and no paragraph with a run of more than "
+                          "16,384 characters without a space or another place to break a line (one "
+                          "with several long runs holds less: four of 8,192 characters). The note is "
+                          "left as it was.");
 }
 
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {

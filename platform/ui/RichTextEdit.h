@@ -28,13 +28,14 @@ class TextInsertion;
 // editor shows is what the next save stores.
 //
 // A text that Qt's rich layout cannot lay out in bounded steps (one taller than kBoundedHeight
-// at the area's width, or with a paragraph longer than kBoundedParagraph characters) is shown
-// in a bounded form instead (BoundedTextView, over the area): read-only, every line reachable,
-// long lines broken for display only, with a line above it saying why. Which texts those are is
-// told on the worker that reads a long text, from its longest paragraph and the least height
-// its paragraphs can take; a text the rich layout holds at first but that grows past the
-// height later (large letters, the area narrowed while its top is shown) moves to the bounded
-// form as its layout passes it. A long text is wrapped at a fixed width (see
+// at the area's width, with a paragraph longer than kBoundedParagraph characters, or with one
+// whose runs without a line break opportunity weigh more than kHeaviestShownRuns, twice one run
+// of kLongestRun characters: TextExtent.h) is shown in a bounded form instead (BoundedTextView, over the
+// area): read-only, every line reachable, long lines broken for display only, with a line above
+// it saying why. Which texts those are is told on the worker that reads a long text, from its
+// longest paragraph, its heaviest runs and the least height its paragraphs can take; a text the rich layout
+// holds at first but that grows past the height later (large letters, the area narrowed while its top is
+// shown) moves to the bounded form as its layout passes it. A long text is wrapped at a fixed width (see
 // kFixedWrapCharacters), so that a width change neither holds the event loop nor makes a text
 // that was changed taller than the rich layout holds. The bounded form is never edited: the
 // area keeps the text it was given beside it.

@@ -195,12 +195,15 @@ constexpr qsizetype kFirstPiece = 16 << 10;
 
 // The paragraphs of a text to be inserted, as the bounds count them: the first joins the
 // paragraph before the caret and the last the one after it (one paragraph: both), each at the
-// lowest letters it has.
+// lowest letters it has; the runs of the first and the last are weighed once joined.
 struct TextInsertion::Insertion {
     bool single = true;
     qsizetype firstLength = 0;
     qsizetype lastLength = 0;
     qsizetype longestBetween = 0;
+    qint64 heaviestBetween = 0;
+    QString firstText;
+    QString lastText;
     qreal firstLowest = 0;
     qreal lastLowest = 0;
     qreal heightBetween = 0;
@@ -214,11 +217,15 @@ struct TextInsertion::Insertion {
         const QTextBlock last = doc.lastBlock();
         in.single = first == last;
         in.firstLength = first.length() - 1;
+        in.firstText = first.text();
         in.firstLowest = letters.of(first);
         in.lastLength = last.length() - 1;
+        in.lastText = last.text();
         in.lastLowest = letters.of(last);
         for (QTextBlock block = first.next(); block.isValid() && block != last; block = block.next()) {
             in.longestBetween = std::max<qsizetype>(in.longestBetween, block.length() - 1);
+            if (block.length() - 1 > kLongestRun)
+                in.heaviestBetween = std::max(in.heaviestBetween, runWeight(block.text()));
             in.heightBetween += letters.of(block);
         }
         in.size = doc.characterCount() - 1;
@@ -230,14 +237,21 @@ struct TextInsertion::Insertion {
     static Insertion of(const QString& text, qreal lineHeight) {
         Insertion in;
         qsizetype paragraphs = 0;
-        forEachParagraph(text, [&](qsizetype, qsizetype length) {
-            if (paragraphs == 0)
+        qsizetype lastStart = 0;
+        forEachParagraph(text, [&](qsizetype start, qsizetype length) {
+            if (paragraphs == 0) {
                 in.firstLength = length;
-            else if (paragraphs > 1)
+                in.firstText = text.sliced(start, length);
+            } else if (paragraphs > 1) {
                 in.longestBetween = std::max(in.longestBetween, in.lastLength);
+                in.heaviestBetween = std::max(in.heaviestBetween,
+                                              runWeight(QStringView(text).sliced(lastStart, in.lastLength)));
+            }
             in.lastLength = length;
+            lastStart = start;
             ++paragraphs;
         });
+        in.lastText = text.sliced(lastStart, in.lastLength);
         in.single = paragraphs == 1;
         in.firstLowest = in.lastLowest = lineHeight;
         in.heightBetween = qreal(std::max<qsizetype>(paragraphs - 2, 0)) * lineHeight;
@@ -275,18 +289,32 @@ bool TextInsertion::fitsInBounds(const Insertion& in) const {
     const qsizetype after = endBlock.position() + endBlock.length() - 1 - cursor.selectionEnd();
     const qreal startLowest = tally.lowest(doc, startBlock);
     const qreal endLowest = tally.lowest(doc, endBlock);
+    // The paragraphs the insertion makes weigh their runs (the note's others, shown in the rich
+    // form, stay as they are); one joined at the selection in its joined text: that of the
+    // paragraphs at the selection's ends, and no more, is walked (only should it be long enough).
+    qint64 heaviest = in.heaviestBetween;
+    const auto weighJoined = [&](qsizetype length, const auto& text) {
+        if (length > kLongestRun)
+            heaviest = std::max(heaviest, runWeight(text()));
+    };
+    const auto textBefore = [&] { return startBlock.text().left(before); };
+    const auto textAfter = [&] { return endBlock.text().right(after); };
     if (in.single) {
         longest = std::max(longest, before + in.firstLength + after);
         height += std::min({startLowest, endLowest, in.firstLowest});
+        weighJoined(before + in.firstLength + after,
+                    [&] { return textBefore() + in.firstText + textAfter(); });
     } else {
         longest = std::max({longest, before + in.firstLength, in.lastLength + after, in.longestBetween});
         height +=
             std::min(startLowest, in.firstLowest) + in.heightBetween + std::min(endLowest, in.lastLowest);
+        weighJoined(before + in.firstLength, [&] { return textBefore() + in.firstText; });
+        weighJoined(in.lastLength + after, [&] { return in.lastText + textAfter(); });
     }
     TextExtent extent;
     extent.longestParagraph = longest;
     extent.leastHeight = leastHeightOf(height, doc.documentMargin());
-    return !RichTextEdit::needsBoundedForm(extent);
+    return !RichTextEdit::needsBoundedForm(extent) && heaviest <= kHeaviestRuns;
 }
 
 void TextInsertion::insert(const QMimeData& source) {

@@ -37,7 +37,8 @@ public:
 private:
     struct Insertion;
     // Whether inserting `in` in place of the selection leaves the note within the bounds of the
-    // rich form (RichTextEdit::kBoundedHeight, kBoundedParagraph).
+    // rich form (RichTextEdit::kBoundedHeight, kBoundedParagraph), and makes no paragraph whose
+    // runs weigh more than kHeaviestRuns (TextExtent.h).
     bool fitsInBounds(const Insertion& in) const;
     // Inserts a long text (the copy `rich` of a reduced rich one, or else the plain `text`) in
     // place of the selection, a piece at a time while input waits.

@@ -3,6 +3,7 @@
 #include "common/BoundedTextSupport.h"
 #include "common/RtfText.h"
 #include "common/TestSupport.h"
+#include "common/UnbrokenText.h"
 #include "platform/DocumentLayout.h"
 #include "platform/TextExtent.h"
 #include "platform/Wait.h"
@@ -469,7 +470,25 @@ struct BoundedCase {
     std::function<QString()> plain;
     // The stored characters.
     std::function<QString()> stored;
+    // RTF told too long for the rich layout once read, not as it is laid out.
+    bool boundedWhenRead;
 };
+
+using testsupport::unbrokenRun;
+
+// A paragraph of `count` unbroken runs of `length` characters with a space after each, between
+// two short lines. (Each begins with a letter: Qt breaks no line between two numbers.)
+QString runsBetweenLines(int count, qsizetype length) {
+    QString text = QStringLiteral("first line\n");
+    for (int i = 0; i < count; ++i)
+        text += u'x' + unbrokenRun(length - 1) + u' ';
+    return text + QStringLiteral("\nthe last line");
+}
+
+// The same as RTF.
+QByteArray runsBetweenLinesRtf(int count, qsizetype length) {
+    return "{\\rtf1\\ansi " + runsBetweenLines(count, length).toLatin1().replace('\n', "\\par ") + '}';
+}
 
 QString shortLines(int count) {
     QString text;
@@ -507,9 +526,34 @@ QByteArray largeLetters() {
 // writer's RTF of the text given, and the next text takes the rich form again.
 TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
     const BoundedCase cases[] = {
-        {"many short lines", {}, [] { return shortLines(420'000); }, [] { return shortLines(420'000); }},
-        {"a long paragraph", {}, longParagraph, longParagraph},
-        {"large letters", largeLetters, {}, [] { return testsupport::plainTextOfRtf(largeLetters()); }},
+        {"many short lines",
+         {},
+         [] { return shortLines(420'000); },
+         [] { return shortLines(420'000); },
+         false},
+        {"a long paragraph", {}, longParagraph, longParagraph, false},
+        {"large letters",
+         largeLetters,
+         {},
+         [] { return testsupport::plainTextOfRtf(largeLetters()); },
+         false},
+        // Qt looks for the end of a run without a break opportunity again at every line it breaks
+        // inside it: minutes for a million characters.
+        {"a paragraph without spaces at the bound",
+         {},
+         [] { return runsBetweenLines(1, platform::RichTextEdit::kBoundedParagraph - 1); },
+         [] { return runsBetweenLines(1, platform::RichTextEdit::kBoundedParagraph - 1); },
+         false},
+        {"a run past the longest shown, as RTF",
+         [] { return runsBetweenLinesRtf(1, 24'000); },
+         {},
+         [] { return runsBetweenLines(1, 24'000); },
+         true},
+        {"nine long runs in a paragraph",
+         {},
+         [] { return runsBetweenLines(9, 8'192); },
+         [] { return runsBetweenLines(9, 8'192); },
+         false},
     };
     for (const BoundedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -526,10 +570,12 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
             expected.setDefaultFont(edit.document()->defaultFont());
             platform::readRtf(rtf, &expected);
             expectedRtf = platform::writeRtf(expected, edit.rtfDefaults());
-            EXPECT_FALSE(edit.isBounded()) << "shown in the rich form first";
-            // Moved to the bounded form as its layout passed the bound.
-            ASSERT_TRUE(
-                QTest::qWaitFor([&edit] { return edit.isBounded() && !edit.isReadingText(); }, 120000));
+            if (!c.boundedWhenRead) {
+                EXPECT_FALSE(edit.isBounded()) << "shown in the rich form first";
+                // Moved to the bounded form as its layout passed the bound.
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&edit] { return edit.isBounded() && !edit.isReadingText(); }, 120000));
+            }
         } else {
             const QString text = c.plain();
             edit.showPlainText(text, {});
@@ -876,13 +922,15 @@ void dropOnto(platform::RichTextEdit& edit, QMimeData* data) {
 } // namespace
 
 // A paste or a drop that would take a note past the bounds of the rich form (its lines at their
-// lowest letters taller than the height bound, or a paragraph longer than the character bound,
-// also once joined to the paragraph at the caret) is not made: a box says why, and the note and
+// lowest letters taller than the height bound, a paragraph longer than the character bound, or
+// one whose runs without a break opportunity weigh more than the longest run, also once joined to
+// the paragraph at the caret) is not made: a box says why, and the note and
 // the clipboard stay as they were.
 TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAsTheyWere) {
     const QString small = QStringLiteral("a small note");
     const QString longParagraphNote =
-        QStringLiteral("before ") + QString(100'000, u'a') + QStringLiteral(" after");
+        QStringLiteral("before ") + QStringLiteral("a ").repeated(50'000) + QStringLiteral(" after");
+    const QString runNote = QStringLiteral("before ") + unbrokenRun(10'000) + QStringLiteral(" after");
     const struct {
         const char* name;
         QString note;
@@ -898,9 +946,27 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         {"1.5 million lines dropped", small, 2,
          [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, true},
         {"a paragraph past the bound", small, 2,
-         [] { return plainData(QString(platform::RichTextEdit::kBoundedParagraph + 1, u'p')); }, false},
+         [] {
+             return plainData(QStringLiteral("p ").repeated(platform::RichTextEdit::kBoundedParagraph / 2) +
+                              u'p');
+         },
+         false},
         {"a paragraph past the bound once joined", longParagraphNote, 50'000,
-         [] { return plainData(QString(1'000'000, u'b')); }, false},
+         [] { return plainData(QStringLiteral("b ").repeated(500'000)); }, false},
+        {"a paragraph without spaces at the bound", small, 2,
+         [] { return plainData(unbrokenRun(platform::RichTextEdit::kBoundedParagraph)); }, false},
+        {"a run past the longest", small, 2, [] { return plainData(unbrokenRun(platform::kLongestRun + 1)); },
+         false},
+        {"a run past the longest dropped", small, 2,
+         [] { return plainData(unbrokenRun(platform::kLongestRun + 1)); }, true},
+        {"a run past the longest once joined", runNote, 5'000, [] { return plainData(unbrokenRun(8'000)); },
+         false},
+        {"a run past the longest once joined after the last line", runNote, 500,
+         [] { return plainData(QStringLiteral("line\n") + unbrokenRun(8'000)); }, false},
+        {"five long runs in a paragraph", small, 2, [] { return plainData(runsBetweenLines(5, 8'192)); },
+         false},
+        {"rich text of a run past the longest", small, 2,
+         [] { return rtfData(runsBetweenLinesRtf(1, platform::kLongestRun + 1)); }, false},
         {"rich text of large letters", small, 2, [] { return rtfData(rtfParagraphs(80'000, 400)); }, false},
     };
     for (const auto& c : cases) {
@@ -936,6 +1002,68 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         EXPECT_EQ(boxes[0].caption, QStringLiteral("This Text Is Too Long to Be Put into a Note Here ..."));
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1,048,576 characters")));
         EXPECT_EQ(boxes[0].text, platform::RichTextEdit::tooLongText());
+    }
+}
+
+// The longest run without a line break opportunity that a paste makes goes in, and a key typed
+// inside it goes in too: the note stays in the rich form when shown again. One character more is
+// refused. A stored text is shown in the rich form up to a longer run, some 23,170 characters
+// (twice the weight), so that a few keys typed into a pasted run do not make the note read-only
+// once saved; past that it is shown in the bounded form.
+TEST(RichTextEdit, TheLongestRunsArePastedAndShownEditableAndOneCharacterMoreIsNot) {
+    const qsizetype shownRun = qsizetype(std::sqrt(double(platform::kHeaviestShownRuns)));
+    ASSERT_EQ(shownRun, 23'170);
+    const struct {
+        const char* name;
+        bool pasted;
+        QString text;
+        bool rich;
+    } cases[] = {
+        {"shown", false, runsBetweenLines(1, shownRun), true},
+        {"shown, one character more", false, runsBetweenLines(1, shownRun + 1), false},
+        {"eight runs of half the pasted length shown", false, runsBetweenLines(8, platform::kLongestRun / 2),
+         true},
+        {"pasted", true, unbrokenRun(platform::kLongestRun), true},
+        {"pasted, one character more", true, unbrokenRun(platform::kLongestRun + 1), false},
+        {"four runs of half its length pasted", true, runsBetweenLines(4, platform::kLongestRun / 2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::presenter().clear();
+        platform::RichTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        QString expected = c.text;
+        int inRun = 11 + 100; // past "first line\n"
+        if (c.pasted) {
+            const QString note = QStringLiteral("before  after");
+            showWithCaretAt(edit, note, 7);
+            paste(edit, plainData(c.text));
+            expected = c.rich ? note.left(7) + c.text + note.mid(7) : note;
+            inRun = c.text.startsWith(QStringLiteral("first line")) ? 7 + 11 + 100 : 7 + 100;
+        } else {
+            edit.showPlainText(c.text, {});
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(edit.isBounded(), !c.rich && !c.pasted);
+        EXPECT_EQ(testsupport::presenter().boxes().size(), !c.rich && c.pasted ? 1u : 0u);
+        EXPECT_TRUE(edit.plainText() == expected);
+        if (!c.rich)
+            continue;
+        QTextCursor caret(edit.document());
+        caret.setPosition(inRun);
+        edit.setTextCursor(caret);
+        QTest::keyClicks(&edit, QStringLiteral("zz"));
+        QApplication::processEvents();
+        EXPECT_FALSE(edit.isBounded());
+        EXPECT_TRUE(edit.document()->isModified());
+        const QString typed = expected.left(inRun) + QStringLiteral("zz") + expected.mid(inRun);
+        EXPECT_TRUE(edit.plainText() == typed);
+        if (c.pasted) {
+            // As after a save, the note shown again as stored.
+            edit.showPlainText(typed, {});
+            EXPECT_FALSE(edit.isBounded());
+        }
     }
 }
 
@@ -1112,6 +1240,8 @@ TEST(ExtentTally, IsTheCountMadeAfreshWhateverTheChange) {
         {"letters made larger", [&] { cursorAt(0, 200).mergeCharFormat(large); }},
         {"a few letters made smaller", [&] { cursorAt(10, 12).mergeCharFormat(small); }},
         {"a paragraph made long", [&] { cursorAt(20, 20).insertText(QString(5000, u'w')); }},
+        {"a run past the longest typed in", [&] { cursorAt(20, 20).insertText(unbrokenRun(20'000)); }},
+        {"the run broken by a space", [&] { cursorAt(10'020, 10'020).insertText(QStringLiteral(" ")); }},
         {"undone", [&] { doc.undo(); }},
         {"undone again", [&] { doc.undo(); }},
         {"redone", [&] { doc.redo(); }},
@@ -1129,6 +1259,10 @@ TEST(ExtentTally, IsTheCountMadeAfreshWhateverTheChange) {
         const platform::TextExtent kept = tally->extent(doc);
         EXPECT_EQ(kept.leastHeight, made.leastHeight);
         EXPECT_EQ(kept.longestParagraph, made.longestParagraph);
+        EXPECT_EQ(kept.heaviestRuns, made.heaviestRuns);
+        if (c.name == std::string_view("a run past the longest typed in")) {
+            EXPECT_GT(kept.heaviestRuns, platform::kHeaviestRuns);
+        }
     }
 }
 
