@@ -15,6 +15,11 @@
 // hundredth a match): the press against the same bodies streamed from the datafile with bare
 // SQLite, each decoded from Base64 and searched without regard to case with Qt for every
 // occurrence, as a replace must find them all (goal: ratio at most 2).
+// FindReplaceQuitDuringSearchLargeNotes and FindReplaceQuitDuringSearchItems: Ctrl+Q one second
+// into a run, while it still searches, until the program's work has ended (the run given up
+// and rolled back, the windows closed and deleted, the event loop left and the workers done),
+// against the menu's Quit in the same windows with no run under way, in turns (goal: at most
+// 2 s).
 //
 // Run: scripts/bench FindReplace (or build/bench/bin/bench_findreplace_window [FILTER]).
 // Everything lives in a temporary folder; message boxes are recorded, and any box ends the
@@ -31,23 +36,32 @@
 #include "app/mCodeBaseGlv.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
+#include "app/ui/mMenu.h"
 #include "app/ui/mWindowLinks.h"
 #include "common/Doubles.h"
+#include "common/WindowSystemInput.h"
 #include "gridview/ui/wGridView.h"
 #include "platform/FileDialogs.h"
 #include "platform/Folders.h"
 #include "platform/MessagePresenter.h"
+#include "platform/SqlStatement.h"
+#include "platform/Wait.h"
+#include "platform/Worker.h"
 #include "settings/ui/wFindReplace.h"
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -162,12 +176,111 @@ void measureAgainstStreamingSearch(const std::string& gapName, const std::string
     QApplication::processEvents();
 }
 
+// Ctrl+Q through the window system, as the user's key comes, one second after Replace was
+// pressed, while the run still searches: from the key until the program's work has ended (the
+// run given up, the windows closed and deleted, the main loop left, the workers done), against
+// the menu's Quit in the same windows with no run under way (the window takes the Quit key only
+// while a run goes on). The run stores nothing. The main window is not open: its closing fade
+// would add a second to both.
+//
+// The program's main loop is QCoreApplication::exec, which the Quit command leaves with
+// QCoreApplication::exit. Each turn runs that loop: a bare QEventLoop run after an exit outside
+// exec returns at once (the thread stays marked as quitting until exec begins again), so what
+// was queued for it would run later, after its windows had gone.
+void measureQuitDuringSearch(const std::string& name, long long n, const Swap& swap) {
+    if (!bench::selected(name, n))
+        return;
+    sqlite3* db = platform::fHandleOf(AppState().pDB);
+    const auto bodies = [db] {
+        QByteArray all;
+        platform::SqlStatement each(db, QStringLiteral("SELECT vau_data FROM bas_vau_main ORDER BY vau_pk"));
+        while (each.next())
+            all += QByteArray::number(qHash(each.bytes(0))) + ' ';
+        return all;
+    };
+    const QByteArray before = bodies();
+    QPointer<wFindReplace> window;
+    const auto open = [&] {
+        wGridView::instance();
+        QApplication::processEvents();
+        mWindowLinks::sOpen(mWindowLinks::Window::FindReplace);
+        window = wFindReplace::instance();
+        window->txtFind->setText(swap.word);
+        window->txtReplace->setText(swap.other);
+        QApplication::processEvents();
+    };
+    // The time from the key until the program's work has ended, with a run under way or none.
+    const auto quitAfter = [&](bool replace) {
+        QElapsedTimer sincePress;
+        QElapsedTimer fromKey;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (fromKey.isValid() || (replace && sincePress.elapsed() < 1000))
+                return;
+            if (replace && !mDataBase::fFindReplaceRunning())
+                bench::fail("the run ended before the key");
+            if (!window)
+                bench::fail("the window has gone before the key");
+            fromKey.start();
+            if (replace)
+                windowsystem::typeKey(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            else // the window has no Quit key of its own: the menu's Quit, from a turn of its own
+                QTimer::singleShot(0, window, [] { mMenu::fDispatch(QStringLiteral("FileQuit")); });
+        });
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            if (!window)
+                bench::fail("the window has gone before the press");
+            sincePress.start();
+            look.start();
+            if (replace)
+                window->btnReplace->click();
+        });
+        QTimer::singleShot(60'000, &context, [] { bench::fail("the program did not quit"); });
+        if (QCoreApplication::exec() != 0)
+            bench::fail("the program ended with a failure");
+        look.stop();
+        // What the program's end waits for: the workers (the windows closed by Quit went when
+        // exec ended, as deleted later).
+        platform::workerPool()->waitForDone();
+        if (!fromKey.isValid())
+            bench::fail("Quit came before its key");
+        const double ms = double(fromKey.nsecsElapsed()) / 1e6;
+        if (window || wGridView::exists() || platform::fQuitRequested() || mDataBase::fFindReplaceRunning())
+            bench::fail("the program's Quit left a window, a request or the run behind");
+        if (bodies() != before)
+            bench::fail("a run given up stored a body");
+        return ms;
+    };
+    std::vector<double> quitting;
+    std::vector<double> idle;
+    for (int i = 0; i < 4; ++i) {
+        open();
+        const double q = quitAfter(true);
+        open();
+        const double b = quitAfter(false);
+        if (i == 0)
+            continue; // the warm-up
+        quitting.push_back(q);
+        idle.push_back(b);
+    }
+    benchprogram::noBoxes();
+    const bench::Figure work = bench::summarise(quitting);
+    const bench::Figure bare = bench::summarise(idle);
+    bench::print(name, n, work, &bare);
+    std::printf("%s %lld worst %s (goal at most 2 s)\n", name.c_str(), n,
+                bench::formatMs(*std::max_element(quitting.begin(), quitting.end())).c_str());
+    std::fflush(stdout);
+}
+
 // Three notes of about 20 MB of RTF (short paragraphs, as a pasted log) and a small one, each
 // holding "alpha" once.
 void largeNotes(const QString& base) {
     const std::string gapName = "FindReplaceGapLargeNotes";
     const std::string ratioName = "FindReplaceLargeNotesAgainstStreamingSearch";
-    if (!bench::selected(gapName, 3) && !bench::selected(ratioName, 3))
+    const std::string quitName = "FindReplaceQuitDuringSearchLargeNotes";
+    if (!bench::selected(gapName, 3) && !bench::selected(ratioName, 3) && !bench::selected(quitName, 3))
         return;
     benchprogram::setUpFirstRun(base);
     if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
@@ -191,6 +304,7 @@ void largeNotes(const QString& base) {
     AppState().pDB.commit();
     const Swap alpha{QStringLiteral("alpha"), QStringLiteral("omega"), 4};
     measureAgainstStreamingSearch(gapName, ratioName, 3, alpha, alpha);
+    measureQuitDuringSearch(quitName, 3, alpha);
     AppState().pDB.close();
 }
 
@@ -200,7 +314,9 @@ void manyItems(const QString& base) {
     constexpr int kMany = 100000;
     const std::string gapName = "FindReplaceGapItems";
     const std::string ratioName = "FindReplaceItemsAgainstStreamingSearch";
-    if (!bench::selected(gapName, kMany) && !bench::selected(ratioName, kMany))
+    const std::string quitName = "FindReplaceQuitDuringSearchItems";
+    if (!bench::selected(gapName, kMany) && !bench::selected(ratioName, kMany) &&
+        !bench::selected(quitName, kMany))
         return;
     benchprogram::setUpFirstRun(base);
     const QString datafile = mDataBase::fLocalPathFromURL(mGeneralSettings::GETpDBPath());
@@ -211,6 +327,7 @@ void manyItems(const QString& base) {
     measureAgainstStreamingSearch(
         gapName, ratioName, kMany, {QStringLiteral("Item"), QStringLiteral("Entry"), kMany},
         {QStringLiteral("zebraword"), QStringLiteral("yakword"), kMany / bench::kMatchEvery});
+    measureQuitDuringSearch(quitName, kMany, {QStringLiteral("Item"), QStringLiteral("Entry"), kMany});
     AppState().pDB.close();
 }
 
