@@ -67,14 +67,21 @@ bool SqlStatement::bind(const QVariantList& values) {
         m_message = QStringLiteral("Wrong Number of Values");
         return false;
     }
+    // The values bound before stay until every new one is bound (a failure part way leaves
+    // some of the old ones bound).
+    const size_t before = m_bound.size();
+    const auto bindText = [this](int index, QByteArray utf8) {
+        m_bound.push_back(std::move(utf8));
+        const QByteArray& held = m_bound.back();
+        return sqlite3_bind_text64(m_stmt, index, held.constData(), static_cast<sqlite3_uint64>(held.size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+    };
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
         const int index = static_cast<int>(i + 1);
         int rc;
         if (v.metaType() == QMetaType::fromType<SqlText>()) {
-            const QByteArray utf8 = v.value<SqlText>().utf8;
-            rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(),
-                                     static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = bindText(index, v.value<SqlText>().utf8);
         } else if (v.isNull()) {
             rc = sqlite3_bind_null(m_stmt, index);
         } else {
@@ -90,18 +97,15 @@ bool SqlStatement::bind(const QVariantList& values) {
                 rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
                 break;
             case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                                         SQLITE_TRANSIENT);
+                m_bound.push_back(v.toByteArray());
+                const QByteArray& held = m_bound.back();
+                rc = sqlite3_bind_blob64(m_stmt, index, held.constData(),
+                                         static_cast<sqlite3_uint64>(held.size()), SQLITE_STATIC);
                 break;
             }
-            default: {
-                const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(),
-                                         static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
+            default:
+                rc = bindText(index, v.toString().toUtf8());
                 break;
-            }
             }
         }
         if (rc != SQLITE_OK) {
@@ -109,6 +113,7 @@ bool SqlStatement::bind(const QVariantList& values) {
             return false;
         }
     }
+    m_bound.erase(m_bound.begin(), m_bound.begin() + static_cast<std::ptrdiff_t>(before));
     return true;
 }
 

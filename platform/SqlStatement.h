@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -94,6 +95,10 @@ private:
     int m_error = 0;
     int m_extendedError = 0;
     QString m_message;
+    // The bytes of the text and blob values bound now: SQLite reads them where they are (a
+    // long body is not copied once more), so they are kept until they are bound again or the
+    // statement ends.
+    std::vector<QByteArray> m_bound;
 };
 
 } // namespace platform
