@@ -1,16 +1,42 @@
 #include "platform/rtf/Base64Lines.h"
 
+#include <algorithm>
+
 namespace platform {
 
 QByteArray toBase64Lines(const QByteArray& data) {
+    // Encoded straight into lines: 57 bytes of the data make one line of 76 characters.
     constexpr qsizetype kLine = 76;
-    const QByteArray flat = data.toBase64();
-    QByteArray out;
-    out.reserve(flat.size() + (flat.size() / kLine) * 2);
-    for (qsizetype pos = 0; pos < flat.size(); pos += kLine) {
-        if (pos > 0)
-            out.append("\r\n", 2);
-        out.append(flat.constData() + pos, qMin(kLine, flat.size() - pos));
+    constexpr qsizetype kLineBytes = kLine / 4 * 3;
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype n = data.size();
+    const qsizetype characters = (n + 2) / 3 * 4;
+    const qsizetype lines = (characters + kLine - 1) / kLine;
+    QByteArray out(characters + std::max<qsizetype>(lines - 1, 0) * 2, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+    char* o = out.data();
+    for (qsizetype pos = 0; pos < n; pos += kLineBytes) {
+        if (pos > 0) {
+            *o++ = '\r';
+            *o++ = '\n';
+        }
+        const qsizetype end = std::min(n, pos + kLineBytes);
+        qsizetype i = pos;
+        for (; end - i >= 3; i += 3) {
+            const quint32 group = quint32(in[i]) << 16 | quint32(in[i + 1]) << 8 | quint32(in[i + 2]);
+            *o++ = kAlphabet[group >> 18];
+            *o++ = kAlphabet[(group >> 12) & 63];
+            *o++ = kAlphabet[(group >> 6) & 63];
+            *o++ = kAlphabet[group & 63];
+        }
+        if (i < end) {
+            const bool two = end - i == 2;
+            const quint32 group = quint32(in[i]) << 16 | (two ? quint32(in[i + 1]) << 8 : 0u);
+            *o++ = kAlphabet[group >> 18];
+            *o++ = kAlphabet[(group >> 12) & 63];
+            *o++ = two ? kAlphabet[(group >> 6) & 63] : '=';
+            *o++ = '=';
+        }
     }
     return out;
 }
