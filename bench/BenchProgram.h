@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "startup/mWindowRegistry.h"
 #include "store/mDataBase.h"
+#include "store/mItemBody.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,16 @@ private:
 inline void noBoxes() {
     if (gRecorder && !gRecorder->boxes().empty())
         bench::fail("a message box was shown: " + gRecorder->boxes().front().text.toStdString());
+}
+
+// An item of the category `category` titled `title` whose stored body is `body` (RTF or plain
+// text); its key.
+inline int32_t addItem(int32_t category, const QString& title, const QByteArray& body) {
+    const int32_t key = mDataBase::fInsertItem(category, 0, 1, QStringLiteral("Single"), title, QString(),
+                                               mItemBody::fEncode(body));
+    if (key <= 0)
+        bench::fail("cannot add " + title.toStdString());
+    return key;
 }
 
 // The program's folders below `base` (prepareFolders) and the first run's vault made from the

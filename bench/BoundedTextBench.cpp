@@ -63,6 +63,7 @@ namespace {
 
 using bench::fail;
 using bench::pressQuit;
+using benchprogram::addItem;
 using benchprogram::noBoxes;
 
 // The bytes the allocator has handed out and not had back, in MB.
@@ -94,14 +95,6 @@ QByteArray shortLines(int count) {
         text.append(line, n);
     }
     return text;
-}
-
-int32_t addItem(int32_t category, const QString& title, const QByteArray& body) {
-    const int32_t key = mDataBase::fInsertItem(category, 0, 1, QStringLiteral("Single"), title, QString(),
-                                               mItemBody::fEncode(body));
-    if (key <= 0)
-        fail("cannot add " + title.toStdString());
-    return key;
 }
 
 // Stores `body` as the item's body again (after a turn stored its encryption).
