@@ -17,6 +17,10 @@
 //                            Ctrl+V until the note answers a key (a key pressed every 5 ms meanwhile,
 //                            which the held input drops), beside the program's RTF reader reading
 //                            the same RTF into a document; goal: at most 2 times it
+//   PasteAnswersRtfAgainstReadAndLayout  the same paste beside the least a text area can do with
+//                            it: the reader's reading, and Qt's layout of that document to its end
+//                            in a bare QTextEdit of the area's size (no goal: it shows how much of
+//                            the paste is Qt's own layout)
 //   QuitDuringPaste          Ctrl+Q pressed 0.4 s after Ctrl+V of 1,000,000 short lines into a small
 //                            note, until the quit handler ran and the main window is gone (its
 //                            closing fade of 1 s included), beside the same Quit with no paste
@@ -400,50 +404,72 @@ int main(int argc, char** argv) {
     // 10 MB of RTF, from Ctrl+V until the note answers a key.
     const QByteArray rtf = rtfParagraphs(300'000);
     const std::string answers = "PasteAnswersRtf";
-    if (bench::selected(answers, rtf.size())) {
-        int rtfBlocks = -1;
-        const bench::FigurePair figures = bench::measureInTurns(
+    const std::string answersFloor = "PasteAnswersRtfAgainstReadAndLayout";
+    int rtfBlocks = -1;
+    const auto rtfPaste = [&] {
+        QWindow* const window = w->windowHandle();
+        windowsystem::typeKey(window, Qt::Key_V, Qt::ControlModifier);
+        QTimer keys;
+        keys.setInterval(5);
+        QObject::connect(&keys, &QTimer::timeout,
+                         [window] { windowsystem::typeKey(window, Qt::Key_X, {}, QStringLiteral("x")); });
+        keys.start();
+        runUntil(
             [&] {
-                QWindow* const window = w->windowHandle();
-                windowsystem::typeKey(window, Qt::Key_V, Qt::ControlModifier);
-                QTimer keys;
-                keys.setInterval(5);
-                QObject::connect(&keys, &QTimer::timeout, [window] {
-                    windowsystem::typeKey(window, Qt::Key_X, {}, QStringLiteral("x"));
-                });
-                keys.start();
-                runUntil(
-                    [&] {
-                        const QTextDocument* doc = area()->document();
-                        return doc->blockCount() > 1 && doc->lastBlock().text().endsWith(u'x');
-                    },
-                    "the note answered a key");
-                keys.stop();
                 const QTextDocument* doc = area()->document();
-                if (!doc->begin().text().startsWith(note + QStringLiteral("00:00:00 job 000000 run ok")) ||
-                    doc->lastBlock().text().count(u'x') != doc->lastBlock().text().size() ||
-                    !doc->findBlockByNumber(doc->blockCount() - 2)
-                         .text()
-                         .endsWith(QStringLiteral(" job 299999 run ok")))
-                    fail("the RTF did not go in whole, the key after it");
-                if (rtfBlocks >= 0 && doc->blockCount() != rtfBlocks)
-                    fail("the RTF went in differently");
-                rtfBlocks = doc->blockCount();
+                return doc->blockCount() > 1 && doc->lastBlock().text().endsWith(u'x');
             },
-            [&] {
-                QTextDocument doc;
-                platform::readRtf(rtf, &doc);
-                if (doc.blockCount() < 300'000)
-                    fail("the reader did not read the RTF");
-            },
-            5, 1,
-            [&] {
-                freshSmall();
-                auto* data = new QMimeData;
-                data->setData(QStringLiteral("text/rtf"), rtf);
-                setClipboard(data);
-            });
+            "the note answered a key");
+        keys.stop();
+        const QTextDocument* doc = area()->document();
+        if (!doc->begin().text().startsWith(note + QStringLiteral("00:00:00 job 000000 run ok")) ||
+            doc->lastBlock().text().count(u'x') != doc->lastBlock().text().size() ||
+            !doc->findBlockByNumber(doc->blockCount() - 2)
+                 .text()
+                 .endsWith(QStringLiteral(" job 299999 run ok")))
+            fail("the RTF did not go in whole, the key after it");
+        if (rtfBlocks >= 0 && doc->blockCount() != rtfBlocks)
+            fail("the RTF went in differently");
+        rtfBlocks = doc->blockCount();
+    };
+    const auto rtfPrepare = [&] {
+        freshSmall();
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), rtf);
+        setClipboard(data);
+    };
+    const auto readRtfDocument = [&] {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDefaultFont(area()->document()->defaultFont());
+        platform::readRtf(rtf, doc.get());
+        if (doc->blockCount() < 300'000)
+            fail("the reader did not read the RTF");
+        return doc;
+    };
+    if (bench::selected(answers, rtf.size())) {
+        const bench::FigurePair figures = bench::measureInTurns(
+            rtfPaste, [&] { readRtfDocument(); }, 5, 1, rtfPrepare);
         printAgainstTimes(answers, rtf.size(), figures, 2);
+    }
+    // The least any text area can do: read the RTF, and lay the document out to its end in a
+    // bare QTextEdit of the area's size (its pages as tall as the area's).
+    if (bench::selected(answersFloor, rtf.size())) {
+        const bench::FigurePair figures = bench::measureInTurns(
+            rtfPaste,
+            [&] {
+                QTextEdit edit;
+                edit.resize(area()->size());
+                edit.show();
+                std::unique_ptr<QTextDocument> doc = readRtfDocument();
+                doc->setParent(&edit);
+                edit.setDocument(doc.release());
+                QTextDocument* shown = edit.document();
+                shown->setPageSize(QSizeF(shown->pageSize().width(), 16'000'000));
+                runUntil([&] { return laidOutToEnd(shown); }, "the bare document laid out");
+            },
+            5, 1, rtfPrepare);
+        noBoxes();
+        bench::print(answersFloor, rtf.size(), figures.a, &figures.b);
     }
 
     // Ctrl+Q during a paste of a million lines, against Ctrl+Q with none under way.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -69,8 +70,14 @@ qreal linePitch(const QFont& font) {
     return std::ceil(metrics.ascent() + metrics.descent() + std::max<qreal>(metrics.leading(), 0));
 }
 
-LowestLetters::LowestLetters(const QTextDocument& doc)
-    : m_font(doc.defaultFont()), m_formats(doc.allFormats()), m_heights(size_t(m_formats.size()), -1) {}
+LowestLetters::LowestLetters(const QTextDocument& doc) : LowestLetters(doc.defaultFont(), doc.allFormats()) {}
+
+LowestLetters::LowestLetters(const QFont& font, QList<QTextFormat> formats)
+    : m_font(font), m_formats(std::move(formats)), m_heights(size_t(m_formats.size()), -1) {}
+
+void LowestLetters::countParagraph() {
+    gParagraphsCounted.fetch_add(1, std::memory_order_relaxed);
+}
 
 qreal LowestLetters::of(const QTextBlock& block) {
     return lowestOf(block, [this](int index) { return heightOf(index); });

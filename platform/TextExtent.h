@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <QTextFormat>
 #include <QtGlobal>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,10 +58,24 @@ qint64 paragraphsCounted();
 class LowestLetters {
 public:
     explicit LowestLetters(const QTextDocument& doc);
+    // Of a copy of a document: its default font and its formats.
+    LowestLetters(const QFont& font, QList<QTextFormat> formats);
 
     qreal of(const QTextBlock& block);
+    // Of a paragraph given by its own character format and the formats of its `runs` runs
+    // (`formatOf(i)`: that of the i-th), as indexes into the formats.
+    template <class FormatOf> qreal ofRuns(int ownFormat, qsizetype runs, FormatOf&& formatOf) {
+        countParagraph();
+        qreal lowest = -1;
+        for (qsizetype i = 0; i < runs; ++i) {
+            const qreal height = heightOf(formatOf(i));
+            lowest = lowest < 0 ? height : std::min(lowest, height);
+        }
+        return lowest < 0 ? heightOf(ownFormat) : lowest;
+    }
 
 private:
+    static void countParagraph();
     qreal heightOf(int index);
 
     QFont m_font;

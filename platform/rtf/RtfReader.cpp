@@ -1,11 +1,13 @@
 #include "platform/rtf/RtfReader.h"
 
 #include "platform/Worker.h"
+#include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfInterpreter.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <map>
 
 namespace platform {
 
@@ -13,11 +15,109 @@ using namespace rtfdetail;
 
 namespace {
 
-// Builds the document from the interpreter's runs: text with equal attributes is gathered
-// and inserted at once, each paragraph gets the alignment in effect at its end.
-class DocumentBuilder {
+// Where the reader's text goes: a document, through a cursor.
+class CursorTarget {
 public:
-    DocumentBuilder(QTextCursor& cursor, const Tables& tables) : cursor_(cursor), tables_(tables) {}
+    explicit CursorTarget(QTextCursor& cursor) : cursor_(cursor) {}
+
+    void insertText(const QString& text, const QTextCharFormat& format, int) {
+        cursor_.insertText(text, format);
+    }
+    void insertBlock(const QTextCharFormat& format, int) { cursor_.insertBlock(QTextBlockFormat(), format); }
+    void mergeAlignment(Qt::Alignment alignment) {
+        QTextBlockFormat f;
+        f.setAlignment(alignment);
+        cursor_.mergeBlockFormat(f);
+    }
+
+private:
+    QTextCursor& cursor_;
+};
+
+// Or a copy of the document the cursor would make (DocumentCopy), made without one: its text,
+// runs and paragraphs as Qt would hold them, each character format once. Object characters are
+// left out.
+class CopyTarget {
+public:
+    explicit CopyTarget(DocumentCopy& copy) : copy_(copy) {
+        // The first paragraph has the formats of an empty document's.
+        copy_.formats.append(QTextBlockFormat());
+        copy_.formats.append(QTextCharFormat());
+        copy_.blocks.push_back({0, 1, 0});
+    }
+
+    void insertText(const QString& text, const QTextCharFormat& format, int id) {
+        const int formatIndex = indexOf(format, id);
+        // As QTextCursor::insertText: a line or paragraph end in the text (a "\r\n" as one) begins
+        // a paragraph of the current one's format, in the run's character format.
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c == QChar::ObjectReplacementCharacter) {
+                append(text, start, i, formatIndex);
+                start = i + 1;
+                continue;
+            }
+            if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != 0xFDD0 && c != 0xFDD1)
+                continue;
+            append(text, start, i, formatIndex);
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            newBlock(copy_.blocks.back().blockFormat, formatIndex);
+            start = i + 1;
+        }
+        append(text, start, text.size(), formatIndex);
+    }
+    void insertBlock(const QTextCharFormat& format, int id) { newBlock(0, indexOf(format, id)); }
+    void mergeAlignment(Qt::Alignment alignment) {
+        QTextBlockFormat f = copy_.formats.value(copy_.blocks.back().blockFormat).toBlockFormat();
+        f.setAlignment(alignment);
+        const auto known = blockFormats_.constFind(int(alignment));
+        if (known != blockFormats_.constEnd() && copy_.formats.value(*known) == f) {
+            copy_.blocks.back().blockFormat = *known;
+            return;
+        }
+        copy_.formats.append(f);
+        copy_.blocks.back().blockFormat = int(copy_.formats.size() - 1);
+        blockFormats_.insert(int(alignment), copy_.blocks.back().blockFormat);
+    }
+
+private:
+    int indexOf(const QTextCharFormat& format, int id) {
+        auto known = charFormats_.find(id);
+        if (known == charFormats_.end()) {
+            copy_.formats.append(format);
+            known = charFormats_.emplace(id, int(copy_.formats.size() - 1)).first;
+        }
+        return known->second;
+    }
+    void append(const QString& text, qsizetype from, qsizetype to, int formatIndex) {
+        if (to <= from)
+            return;
+        const int position = int(copy_.text.size());
+        copy_.text.append(QStringView(text).sliced(from, to - from));
+        DocumentCopy::Run* last = copy_.runs.empty() ? nullptr : &copy_.runs.back();
+        if (last && size_t(copy_.blocks.back().firstRun) < copy_.runs.size() &&
+            last->charFormat == formatIndex && last->position + last->length == position)
+            last->length += int(to - from);
+        else
+            copy_.runs.push_back({position, int(to - from), formatIndex});
+    }
+    void newBlock(int blockFormat, int charFormat) {
+        copy_.text.append(QChar::ParagraphSeparator);
+        copy_.blocks.push_back({blockFormat, charFormat, int(copy_.runs.size())});
+    }
+
+    DocumentCopy& copy_;
+    std::map<int, int> charFormats_; // the builder's format id: its index
+    QHash<int, int> blockFormats_;   // an alignment: its index
+};
+
+// Builds the text from the interpreter's runs: text with equal attributes is gathered and
+// inserted at once, each paragraph gets the alignment in effect at its end.
+template <class Target> class DocumentBuilder {
+public:
+    DocumentBuilder(Target& target, const Tables& tables) : target_(target), tables_(tables) {}
 
     template <class Chunk> void text(Chunk chunk, qsizetype, const State& st) {
         use(st);
@@ -37,12 +137,9 @@ public:
         flush();
         applyAlign();
         // The format of the run in effect when it is the same (one format the fewer to make).
-        if (!hasRun_ || keyOf(st) != runKey_) {
-            runKey_ = keyOf(st);
-            runFormat_ = formatOf(st);
-            hasRun_ = true;
-        }
-        cursor_.insertBlock(QTextBlockFormat(), runFormat_);
+        if (!hasRun_ || keyOf(st) != runKey_)
+            setRun(st);
+        target_.insertBlock(runFormat_, runId_);
         currentAlign_ = Align::Left;
     }
     void alignment(const State& st) { blockAlign_ = st.align; }
@@ -57,6 +154,7 @@ private:
         bool bold, italic, underline;
         int font, size, colour;
         bool operator==(const Key&) const = default;
+        auto operator<=>(const Key&) const = default;
     };
 
     static Key keyOf(const State& st) {
@@ -65,12 +163,16 @@ private:
 
     void use(const State& st) {
         blockAlign_ = st.align;
-        const Key k = keyOf(st);
-        if (hasRun_ && k == runKey_)
+        if (hasRun_ && keyOf(st) == runKey_)
             return;
         flush();
-        runKey_ = k;
+        setRun(st);
+    }
+
+    void setRun(const State& st) {
+        runKey_ = keyOf(st);
         runFormat_ = formatOf(st);
+        runId_ = ids_.try_emplace(runKey_, int(ids_.size())).first->second;
         hasRun_ = true;
     }
 
@@ -103,34 +205,48 @@ private:
                 buffer_[k] = QChar(QChar::ReplacementCharacter);
             }
         }
-        cursor_.insertText(buffer_, runFormat_);
+        target_.insertText(buffer_, runFormat_, runId_);
         buffer_.clear();
     }
 
     void applyAlign() {
         if (blockAlign_ == currentAlign_)
             return;
-        QTextBlockFormat f;
-        f.setAlignment(blockAlign_ == Align::Centre  ? Qt::AlignHCenter
-                       : blockAlign_ == Align::Right ? Qt::AlignRight
-                                                     : Qt::AlignLeft);
-        cursor_.mergeBlockFormat(f);
+        target_.mergeAlignment(blockAlign_ == Align::Centre  ? Qt::AlignHCenter
+                               : blockAlign_ == Align::Right ? Qt::AlignRight
+                                                             : Qt::AlignLeft);
         currentAlign_ = blockAlign_;
     }
 
     struct GivenUp {};
     static constexpr qsizetype kParagraphsBetweenLooks = 1024;
 
-    QTextCursor& cursor_;
+    Target& target_;
     const Tables& tables_;
     qsizetype paragraphs_ = 0;
     QString buffer_;
     bool hasRun_ = false;
     Key runKey_{};
     QTextCharFormat runFormat_;
+    // Each key's number, in the order met.
+    std::map<Key, int> ids_;
+    int runId_ = 0;
     Align blockAlign_ = Align::Left;
     Align currentAlign_ = Align::Left;
 };
+
+// Runs the interpreter over `rtf` into `target`. Out of memory on a monstrous input, or a reading
+// given up, keeps what was read.
+template <class Source, class Target> void build(Source rtf, Target& target) {
+    try {
+        Tables tables;
+        DocumentBuilder<Target> builder(target, tables);
+        Interpreter<DocumentBuilder<Target>, Source> interpreter(rtf, builder, tables);
+        interpreter.run();
+        builder.finish();
+    } catch (...) {
+    }
+}
 
 } // namespace
 
@@ -157,15 +273,8 @@ template <class Source> void read(Source rtf, QTextDocument* doc) {
     doc->clear();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    try {
-        Tables tables;
-        DocumentBuilder builder(cursor, tables);
-        Interpreter<DocumentBuilder, Source> interpreter(rtf, builder, tables);
-        interpreter.run();
-        builder.finish();
-    } catch (...) {
-        // Out of memory on a monstrous input, or a reading given up: keep what was read.
-    }
+    CursorTarget target(cursor);
+    build(rtf, target);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 }
@@ -178,6 +287,14 @@ void readRtf(QStringView rtf, QTextDocument* doc) {
 
 void readRtf(const QByteArray& rtf, QTextDocument* doc) {
     read(QByteArrayView(rtf), doc);
+}
+
+DocumentCopy readRtfAsCopy(const QByteArray& rtf, const QFont& font) {
+    DocumentCopy copy;
+    copy.defaultFont = font;
+    CopyTarget target(copy);
+    build(QByteArrayView(rtf), target);
+    return copy;
 }
 
 } // namespace platform

@@ -4,9 +4,12 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+class QFont;
 class QTextDocument;
 
 namespace platform {
+
+struct DocumentCopy;
 
 // Limits of the RTF reader. Groups nested deeper than kRtfMaxDepth share the state of the
 // deepest tracked group; numeric parameters are clamped to +-kRtfMaxNumber.
@@ -38,6 +41,12 @@ void readRtf(QStringView rtf, QTextDocument* doc);
 // bytes above 127 are UTF-8 when the whole input is valid UTF-8, otherwise bytes of the code
 // page as "\'hh" are.
 void readRtf(const QByteArray& rtf, QTextDocument* doc);
+
+// What readRtf(rtf, doc) puts into an empty document `doc` of the default font `font`, as a
+// copy of that document (copyOfDocument), made without the document, less its object characters
+// (U+FFFC, places of pictures and objects the stored text does not hold): a few times quicker
+// than making the document, for a text that goes into another one.
+DocumentCopy readRtfAsCopy(const QByteArray& rtf, const QFont& font);
 
 // Text for readRtf(QStringView, ...): valid UTF-8 as UTF-8, anything else byte by byte as
 // Windows-1252 (but for a byte order mark at the start, which stays one).

@@ -115,35 +115,56 @@ QString withoutPictures(const QString& html) {
     return kept;
 }
 
+// HTML without its pictures and other objects, as the writer's RTF in the default font `font`:
+// Qt reads HTML with every attribute it knows, and the stored RTF holds only what the writer
+// writes. Nothing when it holds no text, or when the work is given up.
+QByteArray rtfOfHtml(const QString& html, const QFont& font, const RtfDefaults& defaults) {
+    QTextDocument rich;
+    rich.setDefaultFont(font);
+    rich.setUndoRedoEnabled(false);
+    rich.setHtml(withoutPictures(html));
+    if (fWorkGivenUp())
+        return {};
+    removeObjects(&rich);
+    if (rich.isEmpty())
+        return {};
+    return writeRtf(rich, defaults);
+}
+
 // The rich content given as RTF (`rtf`, when not empty) or HTML reduced to what the stored RTF
 // holds, in a document of the default font `font`: pictures and other objects taken out; nothing
 // when it holds no text. RTF is read once by the program's own reader, which takes nothing else;
-// HTML, which Qt reads with every attribute it knows, is reduced through the writer's RTF.
+// HTML is reduced through the writer's RTF.
 std::unique_ptr<QTextDocument> reducedDocument(const QByteArray& rtf, const QString& html, const QFont& font,
                                                const RtfDefaults& defaults) {
     gPicturePasses = 0;
+    const QByteArray read = rtf.isEmpty() ? rtfOfHtml(html, font, defaults) : rtf;
+    if (read.isEmpty())
+        return nullptr;
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(font);
     doc->setDocumentLayout(new NoLayout(doc.get()));
     doc->setUndoRedoEnabled(false);
-    if (!rtf.isEmpty()) {
-        readRtf(rtf, doc.get());
+    readRtf(read, doc.get());
+    if (!rtf.isEmpty())
         removeObjects(doc.get());
-    } else {
-        QTextDocument rich;
-        rich.setDefaultFont(font);
-        rich.setUndoRedoEnabled(false);
-        rich.setHtml(withoutPictures(html));
-        if (fWorkGivenUp())
-            return nullptr;
-        removeObjects(&rich);
-        if (rich.isEmpty())
-            return nullptr;
-        readRtf(writeRtf(rich, defaults), doc.get());
-    }
     if (doc->isEmpty())
         return nullptr;
     return doc;
+}
+
+// The same as a copy of that document, made without the document (none is needed for a text
+// that goes into another one).
+std::optional<DocumentCopy> reducedCopy(const QByteArray& rtf, const QString& html, const QFont& font,
+                                        const RtfDefaults& defaults) {
+    gPicturePasses = 0;
+    const QByteArray read = rtf.isEmpty() ? rtfOfHtml(html, font, defaults) : rtf;
+    if (read.isEmpty())
+        return std::nullopt;
+    std::optional<DocumentCopy> copy = readRtfAsCopy(read, font);
+    if (copy->runs.empty() && copy->blocks.size() <= 1)
+        return std::nullopt;
+    return copy;
 }
 
 // Inserts at `at` the paragraphs of `text` from `from` on, about `size` characters of them, whole
@@ -229,6 +250,47 @@ struct TextInsertion::Insertion {
             in.heightBetween += letters.of(block);
         }
         in.size = doc.characterCount() - 1;
+        return in;
+    }
+
+    // The same of a copy of a document.
+    static Insertion of(const DocumentCopy& copy) {
+        LowestLetters letters(copy.defaultFont, copy.formats);
+        Insertion in;
+        const size_t blocks = copy.blocks.size();
+        in.single = blocks == 1;
+        for (size_t b = 0; b < blocks; ++b) {
+            const size_t first = size_t(copy.blocks[b].firstRun);
+            const size_t end = b + 1 < blocks ? size_t(copy.blocks[b + 1].firstRun) : copy.runs.size();
+            qsizetype length = 0;
+            for (size_t r = first; r < end; ++r)
+                length += copy.runs[r].length;
+            // A paragraph's runs stand one after another in the text.
+            const auto text = [&] {
+                return first < end ? QStringView(copy.text).sliced(copy.runs[first].position, length)
+                                   : QStringView();
+            };
+            const qreal lowest =
+                letters.ofRuns(copy.blocks[b].charFormat, qsizetype(end - first),
+                               [&](qsizetype i) { return copy.runs[first + size_t(i)].charFormat; });
+            in.size += length + (b > 0 ? 1 : 0);
+            if (b == 0) {
+                in.firstLength = length;
+                in.firstText = text().toString();
+                in.firstLowest = lowest;
+            }
+            if (b + 1 == blocks) {
+                in.lastLength = length;
+                in.lastText = text().toString();
+                in.lastLowest = lowest;
+            }
+            if (b > 0 && b + 1 < blocks) {
+                in.longestBetween = std::max(in.longestBetween, length);
+                if (length > kLongestRun)
+                    in.heaviestBetween = std::max(in.heaviestBetween, runWeight(text()));
+                in.heightBetween += lowest;
+            }
+        }
         return in;
     }
 
@@ -339,13 +401,11 @@ void TextInsertion::insert(const QMimeData& source) {
             // of RTF look at the give-up as they go, and each step here between them.
             auto reduced = waitForReadingOnWorker([rtf, html, font, defaults] {
                 std::optional<std::pair<DocumentCopy, Insertion>> made;
-                const std::unique_ptr<QTextDocument> doc = reducedDocument(rtf, html, font, defaults);
-                if (!doc || fWorkGivenUp())
+                std::optional<DocumentCopy> copy = reducedCopy(rtf, html, font, defaults);
+                if (!copy || fWorkGivenUp())
                     return made;
-                DocumentCopy copy = copyOfDocument(*doc);
-                if (fWorkGivenUp())
-                    return made;
-                made.emplace(std::move(copy), Insertion::of(*doc));
+                const Insertion in = Insertion::of(*copy);
+                made.emplace(std::move(*copy), in);
                 return made;
             });
             // The wait ran timers: the area may have been given another text meanwhile.

@@ -4,6 +4,7 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <QDirIterator>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -359,5 +360,77 @@ TEST(DocumentCopy, WritesAsTheOriginalDoes) {
         EXPECT_EQ(platform::writeRtf(made), platform::writeRtf(*doc)) << name;
         // The copy itself, without a document made of it.
         EXPECT_EQ(platform::writeRtf(copy, defaults), platform::writeRtf(*doc, defaults)) << name;
+    }
+}
+
+namespace {
+
+// A document's paragraphs as plain data: the paragraph's own formats and its text in runs of one
+// character format (neighbouring fragments of one format joined, as the places Qt splits them
+// are its own).
+struct CopiedParagraph {
+    QTextFormat blockFormat;
+    QTextFormat charFormat;
+    std::vector<std::pair<QString, QTextFormat>> runs;
+    bool operator==(const CopiedParagraph&) const = default;
+};
+
+std::vector<CopiedParagraph> paragraphsOf(const QTextDocument& doc) {
+    std::vector<CopiedParagraph> paragraphs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        CopiedParagraph p{block.blockFormat(), block.charFormat(), {}};
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!p.runs.empty() && p.runs.back().second == fragment.charFormat())
+                p.runs.back().first += fragment.text();
+            else
+                p.runs.emplace_back(fragment.text(), fragment.charFormat());
+        }
+        paragraphs.push_back(std::move(p));
+    }
+    return paragraphs;
+}
+
+} // namespace
+
+// Read as a copy, RTF makes the document the reader makes, less its object characters, for every
+// RTF file of the test data and for line ends, object characters, alignments and NULs inside
+// runs.
+TEST(RtfReader, ReadAsACopyMakesTheDocumentTheReaderMakes) {
+    std::vector<std::pair<std::string, QByteArray>> sources;
+    QDirIterator files(kDataDir, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        sources.emplace_back(file.toStdString(), readFile(file));
+    }
+    ASSERT_GE(sources.size(), 10u);
+    const std::pair<const char*, const char*> inline_[] = {
+        {"empty", "{\\rtf1}"},
+        {"line ends in runs",
+         "{\\rtf1 one\\u13 \\u10 two\\u10 three\\u13 four\\u8233 five\\b\\u10 six\\par}"},
+        {"object characters", "{\\rtf1 a\\u65532 b\\b\\u65532\\b0 c\\par\\u65532\\par\\u65532}"},
+        {"alignments", "{\\rtf1\\qc centre\\par\\qr right\\ql\\par\\qc a\\u10 b\\par\\pard plain\\par}"},
+        {"formats", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                    "\\f0\\fs24 a\\f1 b\\f0 c\\cf1 d\\cf0\\i e\\i0\\ul f\\ulnone\\fs30 g\\par\\b\\par h}"},
+        {"nuls and surrogates", "{\\rtf1 a\\u0 b\\u-10179 c\\u-9216\\u-10179\\u-8704 d}"},
+    };
+    for (const auto& [name, rtf] : inline_)
+        sources.emplace_back(name, QByteArray(rtf));
+    const QFont font(QStringLiteral("Verdana"), 14);
+    for (const auto& [name, rtf] : sources) {
+        QTextDocument read;
+        read.setDefaultFont(font);
+        platform::readRtf(rtf, &read);
+        QTextCursor object(&read);
+        while (!(object = read.find(QString(QChar::ObjectReplacementCharacter), object)).isNull())
+            object.removeSelectedText();
+        const platform::DocumentCopy copy = platform::readRtfAsCopy(rtf, font);
+        EXPECT_EQ(copy.defaultFont, font) << name;
+        QTextDocument made;
+        platform::makeDocument(copy, &made);
+        EXPECT_EQ(paragraphsOf(made), paragraphsOf(read)) << name;
+        EXPECT_EQ(made.toRawText(), read.toRawText()) << name;
+        const platform::RtfDefaults defaults{QStringLiteral("Verdana"), 14, QColor(Qt::darkBlue)};
+        EXPECT_EQ(platform::writeRtf(copy, defaults), platform::writeRtf(read, defaults)) << name;
     }
 }
