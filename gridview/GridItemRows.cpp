@@ -9,8 +9,10 @@
 #include "store/mItemBody.h"
 
 #include <QByteArrayView>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -89,29 +91,85 @@ char* GridTextBlocks::allocate(size_t size) {
 }
 
 QByteArrayView GridBody::contents() const {
-    if (!m_slot)
+    if (m_slot && m_slot->state == NotRead)
+        sRead({m_slot}, nullptr);
+    return contentsIfRead();
+}
+
+QByteArrayView GridBody::contentsIfRead() const {
+    if (!m_slot || m_slot->state == NotRead)
         return {};
-    Header header;
-    std::memcpy(&header, m_slot, sizeof header);
-    char* bytes = m_slot + sizeof(Header);
-    if (!header.decoded) {
+    Header& header = *m_slot;
+    if (header.state == Stored) {
         // Decoded in place: the contents are never longer than the stored value.
         const QByteArray contents =
-            GridItemRows::fContentsOf(QByteArrayView(bytes, static_cast<qsizetype>(header.size)));
+            GridItemRows::fContentsOf(QByteArrayView(header.bytes, static_cast<qsizetype>(header.size)));
         const auto size = static_cast<uint32_t>(std::min<qsizetype>(contents.size(), header.size));
-        std::memcpy(bytes, contents.constData(), size);
-        header = {size, 1};
-        std::memcpy(m_slot, &header, sizeof header);
+        if (size > 0)
+            std::memcpy(header.bytes, contents.constData(), size);
+        header.size = size;
+        header.state = Decoded;
     }
-    return {bytes, static_cast<qsizetype>(header.size)};
+    return {header.bytes, static_cast<qsizetype>(header.size)};
 }
 
 bool GridBody::isDecoded() const {
-    if (!m_slot)
+    return !m_slot || m_slot->state == Decoded;
+}
+
+bool GridBody::isRead() const {
+    return !m_slot || m_slot->state != NotRead;
+}
+
+bool GridBody::sRead(const std::vector<Header*>& headers, QSqlError* error,
+                     const std::function<void()>& yield) {
+    if (headers.empty())
         return true;
-    Header header;
-    std::memcpy(&header, m_slot, sizeof header);
-    return header.decoded != 0;
+    QHash<int32_t, Header*> byItem;
+    std::vector<int32_t> keys;
+    byItem.reserve(static_cast<qsizetype>(headers.size()));
+    keys.reserve(headers.size());
+    for (Header* header : headers) {
+        byItem.insert(header->itemPk, header);
+        keys.push_back(header->itemPk);
+    }
+    const bool read = mDataBase::fReadItemBodies(
+        keys,
+        [&byItem, &yield](int64_t itemPk, QByteArrayView stored) {
+            Header* header = byItem.value(static_cast<int32_t>(itemPk));
+            if (yield)
+                yield(); // a budgeted yield: it lets the event loop run only every few ms
+            if (!header || header->state != NotRead)
+                return;
+            const auto size = static_cast<size_t>(stored.size());
+            header->bytes = size > 0 ? header->blocks->allocate(size) : nullptr;
+            if (size > 0)
+                std::memcpy(header->bytes, stored.data(), size);
+            header->size = static_cast<uint32_t>(size);
+            header->state = Stored;
+        },
+        error);
+    if (!read)
+        return false;
+    // An item gone from the vault since its row was read has an empty body.
+    for (Header* header : headers) {
+        if (header->state == NotRead)
+            *header = Header{nullptr, header->blocks, 0, Decoded, header->itemPk};
+    }
+    return true;
+}
+
+bool GridItemRows::fReadBodies(QSqlError* error, const std::function<void()>& yield) const {
+    std::vector<GridBody::Header*> unread;
+    QSet<const GridBody::Header*> seen;
+    for (int i = 0; i < count(); ++i) {
+        GridBody::Header* header = at(i).body.m_slot;
+        if (header && header->state == GridBody::NotRead && !seen.contains(header)) {
+            seen.insert(header);
+            unread.push_back(header);
+        }
+    }
+    return GridBody::sRead(unread, error, yield);
 }
 
 GridText GridItemRows::fNewText(QByteArrayView utf8) {
@@ -128,11 +186,19 @@ GridText GridItemRows::fNewText(QByteArrayView utf8) {
 GridBody GridItemRows::fNewBody(QByteArrayView bytes, bool decoded) {
     GridBody body;
     const auto size = static_cast<size_t>(bytes.size());
-    body.m_slot = m_texts->allocate(sizeof(GridBody::Header) + size);
-    const GridBody::Header header{static_cast<uint32_t>(size), decoded ? 1u : 0u};
-    std::memcpy(body.m_slot, &header, sizeof header);
+    char* slot = m_texts->allocate(sizeof(GridBody::Header) + size);
+    char* at = slot + sizeof(GridBody::Header);
+    body.m_slot = new (slot) GridBody::Header{at, m_texts.get(), static_cast<uint32_t>(size),
+                                              decoded ? GridBody::Decoded : GridBody::Stored, 0};
     if (size > 0)
-        std::memcpy(body.m_slot + sizeof header, bytes.data(), size);
+        std::memcpy(at, bytes.data(), size);
+    return body;
+}
+
+GridBody GridItemRows::fBodyToRead(int32_t itemPk) {
+    GridBody body;
+    body.m_slot = new (m_texts->allocate(sizeof(GridBody::Header)))
+        GridBody::Header{nullptr, m_texts.get(), 0, GridBody::NotRead, itemPk};
     return body;
 }
 
@@ -266,8 +332,8 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield, const std:
         if (replacing)
             replacing();
     };
-    // Each body is kept as stored and decoded when its contents are first asked for (shown,
-    // searched); the texts go into the store's blocks.
+    // Each body is read from the vault when its contents are first asked for (a cell read, a
+    // search), then kept as stored and decoded in place; the texts go into the store's blocks.
     const bool ok = mDataBase::fReadItemsView1(
         [&](const mDataBase::ItemView1Record& record) {
             if (!replaced) {
@@ -282,7 +348,7 @@ bool GridItemRows::fFillFromStore(const std::function<void()>& yield, const std:
             row.category = sharedCategory(record.category);
             row.dateUpdated.setUtf8(record.dateUpdated);
             row.title = fNewText(record.title);
-            row.body = fNewBody(record.data, false);
+            row.body = fBodyToRead(row.itemPk);
             m_rows.push_back(std::move(row));
             if (yield)
                 yield(); // a budgeted yield: it lets the event loop run only every few ms

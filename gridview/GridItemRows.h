@@ -72,22 +72,36 @@ private:
 // The body of a row in the blocks: the value stored in the vault until its contents are first
 // asked for, then, in the same place, the "Contents" cell: the stored value itself when it is
 // the encrypted form, otherwise its Base64 decoding (never longer than the stored value).
-// Every row that refers to the body, in any store, sees it decoded once.
+// Every row that refers to the body, in any store, sees it decoded once. A body of a row read
+// from the store's join is read from the vault only when it is first asked for
+// (GridItemRows::fReadBodies reads many at once).
 class GridBody {
 public:
-    // The contents as UTF-8 (decoded now if not yet).
+    // The contents as UTF-8 (read from the vault and decoded now if not yet; empty when the
+    // read fails).
     QByteArrayView contents() const;
+    // The contents when the body has been read, else nothing (never reads).
+    QByteArrayView contentsIfRead() const;
     bool isDecoded() const;
+    bool isRead() const;
     // Where the body lies (for asking the processor to fetch it ahead).
     const void* address() const { return m_slot; }
 
 private:
     friend class GridItemRows;
+    enum State : uint32_t { Stored, Decoded, NotRead };
     struct Header {
-        uint32_t size;
-        uint32_t decoded;
+        char* bytes = nullptr;            // the stored value or the contents; null until read
+        GridTextBlocks* blocks = nullptr; // where the header lies, and the body once read
+        uint32_t size = 0;
+        State state = Stored;
+        int32_t itemPk = 0; // the item whose body it is, to read it by
     };
-    char* m_slot = nullptr; // a Header, then the bytes
+    // Reads the bodies of `headers` (none read yet, each once) from the vault and keeps each in
+    // its blocks; a body whose item has gone is empty. False when the read failed.
+    static bool sRead(const std::vector<Header*>& headers, QSqlError* error,
+                      const std::function<void()>& yield = {});
+    Header* m_slot = nullptr;
 };
 
 // One row of the grid view's item lists, kept in its natural form: keys as numbers, the
@@ -150,6 +164,10 @@ public:
     // Asks the processor for the texts of a row that will be read soon (the texts lie apart
     // in memory, so a pass over many rows otherwise waits for each in turn).
     void prefetch(int row) const;
+    // Reads from the vault every body of the rows not read yet, in one pass when there are
+    // many; `yield` runs after every row read (a budgeted yield). False when the read failed,
+    // its error in `error` (when given): those bodies stay unread.
+    bool fReadBodies(QSqlError* error = nullptr, const std::function<void()>& yield = {}) const;
     // Adds the current row of a record set of the store's item/category join (its item and
     // its category read by column name), the category name in capitals or as stored.
     void fAppendJoinRow(const RecordSet& join, bool categoryInCapitals);
@@ -188,6 +206,8 @@ private:
     void sShareTextsOf(const GridItemRows& other);
     GridText fNewText(QByteArrayView utf8);
     GridBody fNewBody(QByteArrayView bytes, bool decoded);
+    // A body read from the vault when it is first asked for.
+    GridBody fBodyToRead(int32_t itemPk);
     // Lets go of the source.
     void sLeaveSource();
 

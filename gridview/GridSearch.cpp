@@ -109,12 +109,14 @@ int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results,
                const std::function<void()>& yield) {
     int added = 0;
     int sinceYield = 0;
+    // The bodies not read yet are read in one pass; should that fail, they count as empty.
+    table.fReadBodies(nullptr, yield);
     listed.reserve(listed.size() + table.count());
     for (int i = 0; i < table.count(); ++i) {
         table.prefetch(i + 24);
         const GridItemRow& row = table.at(i);
         // A body is decoded when it is first searched, and stays decoded for later searches.
-        if ((key.fFoundIn(row.title.view()) || key.fFoundIn(row.body.contents())) &&
+        if ((key.fFoundIn(row.title.view()) || key.fFoundIn(row.body.contentsIfRead())) &&
             !listed.contains(row.itemPk)) {
             listed.insert(row.itemPk);
             results.appendBorrowed(table, i);

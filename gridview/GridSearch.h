@@ -32,8 +32,9 @@ private:
 
 // The table pass: appends to `results`, in the table's order, every row of `table` whose
 // title or contents hold the key and whose item is not in `listed` yet; each added item key
-// goes into `listed`. `yield` (a budgeted yield) is offered every few dozen rows. Returns
-// the rows added.
+// goes into `listed`. The bodies of `table` not read yet are read from the vault first (the
+// caller says a failure: fReadBodies before the pass), and count as empty when they cannot be. `yield` (a
+// budgeted yield) is offered every few dozen rows. Returns the rows added.
 int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results, QSet<int32_t>& listed,
                const std::function<void()>& yield = {});
 

@@ -680,7 +680,11 @@ bool fCategoryExists(int32_t categoryPk) {
 
 bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each, QSqlError* error) {
     mDataBase::sWaitForFindReplace();
-    platform::SqlStatement statement(AppState().pDB, joinHead() + QStringLiteral("vau_cat_pk = cat_pk"));
+    // The join of fFetchItemsView1 but its body column, in the same order.
+    platform::SqlStatement statement(
+        AppState().pDB,
+        QStringLiteral("SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, "
+                       "vau_title FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk"));
     const auto failed = [&] {
         if (error)
             *error = fStatementError(statement, fDatafilePath());
@@ -697,10 +701,42 @@ bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each, QS
         record.category = statement.view(3);
         record.dateUpdated = statement.view(4);
         record.title = statement.view(5);
-        record.data = statement.view(6);
         each(record);
     }
     return !statement.failed() || failed();
+}
+
+bool fReadItemBodies(const std::vector<int32_t>& itemPks,
+                     const std::function<void(int64_t itemPk, QByteArrayView stored)>& each,
+                     QSqlError* error) {
+    if (itemPks.empty())
+        return true;
+    mDataBase::sWaitForFindReplace();
+    // Reads the rows of one statement; false with its error when it failed.
+    const auto read = [&](const QString& sql, const QVariantList& values) {
+        platform::SqlStatement statement(AppState().pDB, sql);
+        if (statement.ok() && statement.bind(values)) {
+            while (statement.next())
+                each(statement.integer(0), statement.view(1));
+        }
+        if (!statement.ok()) {
+            if (error)
+                *error = fStatementError(statement, fDatafilePath());
+            return false;
+        }
+        return true;
+    };
+    // A few keys are looked up one by one; more are read in one pass over the table, which
+    // costs less than as many lookups.
+    constexpr size_t kMostLookups = 64;
+    if (itemPks.size() > kMostLookups)
+        return read(QStringLiteral("SELECT vau_pk, vau_data FROM bas_vau_main"), {});
+    for (const int32_t itemPk : itemPks) {
+        if (!read(QStringLiteral("SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk = ?"),
+                  {key(itemPk)}))
+            return false;
+    }
+    return true;
 }
 
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk) {

@@ -138,8 +138,8 @@ std::optional<RecordSet> fFetchItemsByCRMPk(int32_t crmPk);
 // vau_title and vau_data. Items without a category are not in it.
 std::optional<RecordSet> fFetchItemsView1();
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk);
-// One record of the join as it is read: keys as numbers, texts as the database's UTF-8 bytes
-// (valid only during the call that receives them).
+// One record of the join as it is read, without the body: keys as numbers, texts as the
+// database's UTF-8 bytes (valid only during the call that receives them).
 struct ItemView1Record {
     int64_t itemPk = 0;
     int64_t categoryPk = 0;
@@ -147,13 +147,21 @@ struct ItemView1Record {
     QByteArrayView category;
     QByteArrayView dateUpdated;
     QByteArrayView title;
-    QByteArrayView data;
 };
-// The rows of fFetchItemsView1 handed to `each` one at a time, without keeping the whole
-// join in memory (for readers that keep their own form of every row). False when the
-// statement could not run, its error in `error` (when given); `each` may have seen some
-// records when it failed part way.
+// The rows of fFetchItemsView1 but their bodies, handed to `each` one at a time, without
+// keeping the whole join in memory (for readers that keep their own form of every row and
+// read a body only when they need it, fReadItemBodies). False when the statement could not
+// run, its error in `error` (when given); `each` may have seen some records when it failed
+// part way.
 bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each, QSqlError* error = nullptr);
+// The stored bodies (vau_data) of the items `itemPks`, each handed to `each` with its item key
+// as it is read (the bytes valid only during the call); a key no item has is passed over. Many
+// keys are read in one pass over every item, whose other keys are handed too: `each` looks
+// only at those it wants. False when a statement could not run, its error in `error` (when
+// given).
+bool fReadItemBodies(const std::vector<int32_t>& itemPks,
+                     const std::function<void(int64_t itemPk, QByteArrayView stored)>& each,
+                     QSqlError* error = nullptr);
 // The join restricted to the items whose title or stored body matches the LIKE pattern
 // "%" + searchText + "%" ("%" and "_" in the text are wildcards; ASCII case ignored).
 std::optional<RecordSet> fFetchItemsView3(const QString& searchText);
@@ -224,7 +232,7 @@ bool fFindReplaceRunning();
 void sAfterFindReplace(QObject* context, std::function<void()> then);
 // Waits until the running find and replace has ended; at once when none runs. On the thread
 // that started it the event loop runs meanwhile, without user input; another thread blocks.
-// The vault connection's statements (fSelect, fExecute, fReadItemsView1) call it first, so a
+// The vault connection's statements (fSelect, fExecute, fReadItemsView1, fReadItemBodies) call it first, so a
 // read of a timer or a queued call waits for the commit instead of SQLite's lock. Before its
 // worker begins, a run waits for the readings under way on connections of their own, turning
 // the event loop: a statement made from that loop goes on at once (the run begins after it).

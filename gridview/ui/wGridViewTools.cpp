@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QSqlError>
 
 namespace {
 
@@ -152,8 +153,17 @@ void wGridView::sPerformSearch() {
             m_editor->sSayEditKept();
         return;
     }
-    const mGridSearch::Key key(edtSearch->text().toUpper());
+    // The window stays open until the search is done.
     const QScopedValueRollback<bool> inLoop(m_inLoop, true);
+    // The item table's bodies are read from the vault when they are first searched: when they
+    // cannot be, the search says so and the lists stay as they were.
+    if (QSqlError error; !m_itemRows->fReadBodies(&error, [] { platform::yieldWithoutUserInput(); })) {
+        mCodeBaseExt::sDisplayWarningMessage(
+            QStringLiteral("The Item Bodies Could Not Be Read from the Vault ...") + QLatin1Char('\r') +
+            mDataBase::fErrorText(error));
+        return;
+    }
+    const mGridSearch::Key key(edtSearch->text().toUpper());
 
     m_selectedRows->clear();
     m_listedKeys.clear();

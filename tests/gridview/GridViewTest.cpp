@@ -11,6 +11,7 @@
 #include "crypto/mEncryptionINT.h"
 #include "gridview/GridSearch.h"
 #include "mainwindow/ui/cFormatBar.h"
+#include "platform/SqlStatement.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/ui/BoundedTextView.h"
@@ -20,8 +21,10 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
+#include <sqlite3.h>
 
 TEST_F(GridViewTest, FirstOpenWithoutCacheRowPlacesHeadsAndFocusesTheSearch) {
     openGrid();
@@ -1473,6 +1476,117 @@ TEST_F(GridViewTest, BodiesAreDecodedWhenFirstAskedForAndOnceForEveryList) {
     EXPECT_EQ(borrowed.cell(0, 6).toUtf8(), first);
     for (int i = 0; i < results.count(); ++i)
         EXPECT_EQ(results.cell(i, 6).toUtf8(), contentsOf.at(results.at(i).itemPk)) << i;
+}
+
+namespace {
+
+// The keys of the items whose stored body the vault connection hands out (every row of a
+// statement with a vau_data result column), in the order read, while it is alive.
+class BodyReads {
+public:
+    BodyReads() : m_db(platform::fHandleOf(AppState().pDB)) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &BodyReads::row, this);
+    }
+    ~BodyReads() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    BodyReads(const BodyReads&) = delete;
+    BodyReads& operator=(const BodyReads&) = delete;
+
+    QList<int64_t> keys;
+
+private:
+    static int row(unsigned, void* self, void* statement, void*) {
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        int body = -1;
+        int key = -1;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const QByteArray name = sqlite3_column_name(stmt, c);
+            body = name == "vau_data" ? c : body;
+            key = name == "vau_pk" ? c : key;
+        }
+        if (body >= 0)
+            static_cast<BodyReads*>(self)->keys << (key >= 0 ? sqlite3_column_int64(stmt, key) : 0);
+        return 0;
+    }
+    sqlite3* m_db;
+};
+
+} // namespace
+
+// The item table reads its rows without their bodies (the grid shows none of them): a body is
+// read from the vault once, when a cell or a search first asks for it; the results search
+// still meets every body, and a refresh reads again only what is asked for afterwards.
+TEST_F(GridViewTest, TheItemTableReadsEachBodyOnlyWhenACellOrASearchAsksForIt) {
+    const int32_t one = addItem(inbox, QStringLiteral("one"), storedBody(rtfOf(QStringLiteral("apple pie"))));
+    const int32_t two =
+        addItem(inbox, QStringLiteral("two"), storedBody(rtfOf(QStringLiteral("banana split"))));
+    const int32_t three =
+        addItem(work, QStringLiteral("three"), storedBody(rtfOf(QStringLiteral("cherry tart"))));
+    BodyReads reads;
+    openGrid();
+    ASSERT_EQ(g->lstView->ListCount(), 3);
+    g->lstView->repaint();
+    EXPECT_EQ(reads.keys, QList<int64_t>()) << "the table is filled and drawn without a body";
+
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("two")), 6).toUtf8(),
+              rtfOf(QStringLiteral("banana split")));
+    EXPECT_EQ(reads.keys, QList<int64_t>({two}));
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("two")), 6).toUtf8(),
+              rtfOf(QStringLiteral("banana split")));
+    EXPECT_EQ(reads.keys, QList<int64_t>({two})) << "read once";
+
+    // The results search meets the bodies not read yet, each read once.
+    for (const char* word : {"cherry", "APPLE"}) {
+        g->edtSearch->setText(QString::fromLatin1(word));
+        g->pilSearch_ButtonAction();
+        ASSERT_EQ(g->lstSelected->ListCount(), 1) << word;
+        EXPECT_EQ(g->lstSelected->Cell(0, 5), word[0] == 'c' ? "three" : "one");
+    }
+    QList<int64_t> sorted = reads.keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, QList<int64_t>({one, two, three}));
+
+    // A refresh reads the rows again, and their bodies when asked for them again.
+    reads.keys.clear();
+    g->sRefresh();
+    EXPECT_EQ(reads.keys, QList<int64_t>());
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("one")), 6).toUtf8(), rtfOf(QStringLiteral("apple pie")));
+    EXPECT_EQ(reads.keys, QList<int64_t>({one}));
+}
+
+// The results search reads the bodies it has not read yet: while another program holds the
+// vault it says why and leaves its lists as they were; once the lock is gone it searches them.
+TEST_F(GridViewTest, AResultsSearchThatCannotReadTheBodiesSaysWhyAndKeepsItsLists) {
+    addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    openGrid();
+    const auto results = [this] {
+        QStringList titles;
+        for (int r = 0; r < g->lstSelected->ListCount(); ++r)
+            titles << g->lstSelected->Cell(r, 5);
+        return titles;
+    };
+    const auto search = [&](const QString& text) {
+        g->edtSearch->setText(text);
+        g->pilSearch_ButtonAction();
+        return results();
+    };
+    EXPECT_EQ(search(QStringLiteral("alpha")), QStringList{QStringLiteral("alpha")});
+    g->sRefresh(); // the rows read again, their bodies not yet
+    const QStringList listed = results();
+    testsupport::presenter().clear();
+    {
+        const storetest::VaultHeldElsewhere other;
+        ASSERT_TRUE(other.holds());
+        const storetest::VaultBusyWaits waits; // a few short turns instead of the program's seconds
+        EXPECT_EQ(search(QStringLiteral("two")), listed);
+    }
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The Item Bodies Could Not Be Read from the Vault "
+                                                     "...\rThe Vault Is in Use by Another Program (Busy or "
+                                                     "Locked) ...\n") +
+                                      AppState().pDB.databaseName() +
+                                      QStringLiteral("\nError Message: Database Is Locked")});
+    EXPECT_EQ(search(QStringLiteral("two")), QStringList{QStringLiteral("beta")});
+    EXPECT_EQ(boxTexts().size(), 1);
 }
 
 // Encrypt Item on a long item in the grid view: the cipher text, one line longer than the rich
