@@ -31,6 +31,12 @@ QSqlError& lastReadError();
 // fSelect, then the fetch's debug box (label, "Records Returned: " and the count) while the
 // debug flag is set.
 std::optional<RecordSet> fFetch(const QString& label, const QString& sql, const QVariantList& values);
+// The steps of every logon once the datafile is open (the title and disk-name indexes, the page
+// cache).
+void sPrepareConnection();
+// A connection SQLite opened read-only is opened afresh once its datafile can be written again,
+// between statements only (never inside a transaction or while a statement is open on it).
+void sReopenWhenWritableAgain();
 // Runs a statement that returns no rows; the error when it failed, nothing on success. A
 // connection opened read-only whose datafile can be written again is opened afresh first.
 std::optional<QSqlError> fExecute(const QString& sql, const QVariantList& values, int* rowsAffected);
