@@ -312,7 +312,11 @@ QString fDocumentsNotReadText(const QStringList& titles) {
                        : QStringLiteral("The Documents of this Item Could Not Be Read from the Vault ...");
     for (const QString& title : titles)
         text += QLatin1Char('\r') + title;
-    return text + QLatin1Char('\r') + fErrorText(lastReadError());
+    return fNotReadText(text);
+}
+
+QString fNotReadText(const QString& what) {
+    return what + QLatin1Char('\r') + fErrorText(lastReadError());
 }
 
 QString fErrorText(const QSqlError& error) {

@@ -258,6 +258,10 @@ QSqlError fLastReadError();
 // of the items when given ("... of these Items ..." for more than one), then why (fErrorText
 // of fLastReadError), each on its own line.
 QString fDocumentsNotReadText(const QStringList& titles = {});
+// The warning of anything a window could not read from the vault (a fetch gave nothing): `what`
+// (the words that name it, "The ... Could Not Be Read from the Vault ..."), then why (fErrorText
+// of fLastReadError), on a line of its own.
+QString fNotReadText(const QString& what);
 
 // While one lives (on the GUI thread), a statement of the vault connection that finds the
 // datafile locked by another program fails at once (busy) instead of waiting out SQLite's busy

@@ -328,8 +328,13 @@ void sRunOnOwnConnection(const QString& datafile, const FileIdentity& identity, 
         try {
             if (db.open()) {
                 sqlite3_busy_handler(platform::fHandleOf(db), sBusyTurn, &busy);
-                // The page cache of the vault connection, so the run keeps the pages it writes.
-                platform::SqlStatement(db, QStringLiteral("PRAGMA cache_size = 20000")).run();
+                // The pages the run writes stay in memory up to the vault connection's page
+                // cache (no spill into the datafile before the commit), while the pages it
+                // only reads, each once, take turns in a few buffers: a fresh connection's page
+                // cache is new memory, and every page of it the system must hand out anew
+                // costs a small vault more than reading the page does.
+                platform::SqlStatement(db, QStringLiteral("PRAGMA cache_spill = 20000")).run();
+                platform::SqlStatement(db, QStringLiteral("PRAGMA cache_size = 64")).run();
                 sRun(platform::fHandleOf(db), datafile, identity, findText, replacement, outcome);
             } else {
                 outcome.error = db.lastError();

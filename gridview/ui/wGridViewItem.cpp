@@ -282,7 +282,13 @@ bool wGridView::sSave() {
 
 void wGridView::popupCAT_Open() {
     auto categories = mDataBase::fFetchCategories(QStringLiteral("ALL"));
-    if (!categories || categories->recordCount() == 0)
+    if (!categories) {
+        // Not "no categories": the empty popup is said.
+        mCodeBaseExt::sDisplayWarningMessage(
+            mDataBase::fNotReadText(QStringLiteral("The Categories Could Not Be Read from the Vault ...")));
+        return;
+    }
+    if (categories->recordCount() == 0)
         return;
     popupCAT->addItem(QString(), QVariant(0));
     const CategoryRow::Reader read(*categories);

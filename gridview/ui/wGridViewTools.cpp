@@ -209,15 +209,21 @@ void wGridView::sPerformSearch() {
 }
 
 void wGridView::sPerformSearchNew() {
+    // The typed text is a bound value: quotes match themselves, "%" and "_" are wildcards.
+    std::optional<RecordSet> found = mDataBase::fFetchItemsView3(edtSearchNew->text());
+    if (!found) {
+        // Not "no match": the list keeps the rows it showed, and the search says why.
+        mCodeBaseExt::sDisplayWarningMessage(
+            mDataBase::fNotReadText(QStringLiteral("The Items Could Not Be Read from the Vault ...")));
+        edtSearchNew->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_newViewRows->clear();
     lstNewView->RowsReset();
     // A target chosen among the earlier rows is forgotten with them.
     pNewItemPk4Doc = 0;
-    // The typed text is a bound value: quotes match themselves, "%" and "_" are wildcards.
-    if (auto found = mDataBase::fFetchItemsView3(edtSearchNew->text()); found && found->recordCount() > 0) {
-        for (found->moveFirst(); !found->atEnd(); found->moveNext())
-            m_newViewRows->fAppendJoinRow(*found, true);
-    }
+    for (found->moveFirst(); !found->atEnd(); found->moveNext())
+        m_newViewRows->fAppendJoinRow(*found, true);
     lstNewView->RowsReset();
     lstNewView->setSortedColumn(3);
     lstNewView->Sort();

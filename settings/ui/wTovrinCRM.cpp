@@ -505,7 +505,13 @@ void wTovrinCRM::sBuildTasks4Contact() {
     if (pConPk == 0)
         return;
     const std::optional<RecordSet> rs = mDataBase::fFetchItemsByCRMPk(pConPk);
-    if (!rs || rs->recordCount() == 0)
+    if (!rs) {
+        // Not "no items": the list says nothing it could not read.
+        mCodeBaseExt::sDisplayWarningMessage(mDataBase::fNotReadText(
+            QStringLiteral("The Items of this Contact Could Not Be Read from the Vault ...")));
+        return;
+    }
+    if (rs->recordCount() == 0)
         return;
     RecordSet records = *rs;
     const ItemRow::Reader read(records);

@@ -260,10 +260,16 @@ void wSystemSetup::sBuildCategories() {
     pCatPK = 0;
     CategoryList* list = lstCats();
     list->clearSelection();
-    list->setRowCount(0);
 
     std::optional<RecordSet> rs = mDataBase::fFetchCategories(QStringLiteral("ALL"));
-    if (!rs || rs->recordCount() == 0)
+    if (!rs) {
+        // Not "no categories": the list keeps the rows it showed, and the window says why.
+        mCodebaseStd::sDisplayWarningMessage(
+            mDataBase::fNotReadText(QStringLiteral("The Categories Could Not Be Read from the Vault ...")));
+        return;
+    }
+    list->setRowCount(0);
+    if (rs->recordCount() == 0)
         return;
     rs->moveFirst();
     int row = 0;
@@ -318,8 +324,11 @@ void wSystemSetup::sWriteCat() {
     if (pWrite == 0) {
         const std::optional<RecordSet> same = mDataBase::fFetchCategoryByCategory(name.toUpper());
         if (!same) {
-            // The duplicate check could not look: nothing is written.
-            sttInfo()->setText(QStringLiteral("Record Insert Aborted with Error ..."));
+            // The duplicate check could not look: nothing is written, and the status line says why
+            // on its one line.
+            sttInfo()->setText(mDataBase::fNotReadText(QStringLiteral("Record Insert Aborted with Error ..."))
+                                   .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                   .replace(QLatin1Char('\n'), QLatin1Char(' ')));
             return;
         }
         if (same->recordCount() >= 1) {

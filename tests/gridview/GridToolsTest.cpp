@@ -228,6 +228,43 @@ TEST_F(GridToolsTest, TheTargetSearchBindsWhatIsTyped) {
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
 }
 
+// A target search over a damaged item table says why, in the database's words, and the list
+// keeps the rows and the count it showed (never "Matching Rows: 0" against rows that match).
+TEST_F(GridToolsTest, ATargetSearchThatCannotReadTheVaultSaysWhyAndKeepsItsRows) {
+    storetest::addItemsInTurns({work, ideas}, 300,
+                               storedBody(rtfOf(QStringLiteral("a note of some length to fill the pages"))));
+    openGrid();
+    searchTargets(QStringLiteral("Note"));
+    ASSERT_EQ(g->lstNewView->ListCount(), 300);
+    g->lstNewView->setListIndex(0);
+    const int32_t target = g->GETpNewItemPk4Doc();
+    ASSERT_GT(target, 0);
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_vau_main")));
+    testsupport::presenter().clear();
+    searchTargets(QStringLiteral("Note 2"));
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The Items Could Not Be Read from the Vault ...\rError "
+                                                     "Code: 11\nError Message: Database Disk Image Is "
+                                                     "Malformed")});
+    EXPECT_EQ(g->lstNewView->ListCount(), 300);
+    EXPECT_EQ(g->lblNewViewCount->text(), QStringLiteral("Matching Rows: 300"));
+    EXPECT_EQ(g->GETpNewItemPk4Doc(), target) << "the target chosen among the rows shown stays";
+}
+
+// A category popup filled from a damaged category table says why once, in the database's
+// words, instead of offering no category without a word.
+TEST_F(GridToolsTest, ACategoryPopupThatCannotReadTheVaultSaysWhy) {
+    storetest::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                   "300) INSERT INTO bas_cat_main (cat_updguid, cat_category, cat_sortorder) "
+                                   "SELECT 'Virgin', printf('Category number %03d', i), 0 FROM n"));
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_cat_main")));
+    testsupport::presenter().clear();
+    openGrid();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The Categories Could Not Be Read from the Vault "
+                                                     "...\rError Code: 11\nError Message: Database Disk "
+                                                     "Image Is Malformed")});
+    EXPECT_EQ(g->popupCAT->count(), 0);
+}
+
 TEST_F(GridToolsTest, TheCategoryMoveSavesFirstAndKeepsListAndVaultInStep) {
     const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
     addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));

@@ -389,6 +389,29 @@ TEST_F(TovrinCRMWindow, AContactWithoutAValidKeyListsNoItems) {
     EXPECT_TRUE(crmtest::boxTexts().isEmpty());
 }
 
+// A contact's items that cannot be read (the item table damaged) are said with the database's
+// message, not listed as none; a contact without items shows none without a word.
+TEST_F(TovrinCRMWindow, AContactsItemsThatCannotBeReadAreSaidNotShownAsNone) {
+    storetest::exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "300) INSERT INTO bas_vau_main (vau_cat_pk, vau_crm_pk, vau_title, vau_data) "
+                       "SELECT ?, 42, printf('Note %03d', i), ? FROM n"),
+        {personal, storedBody("a note of some length to fill the pages")});
+    openCRM();
+    chooseContact(QStringLiteral("Smith"));
+    ASSERT_EQ(crm->lstItems()->ListCount(), 300);
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_vau_main")));
+    testsupport::presenter().clear();
+    chooseContact(QStringLiteral("Brown"));
+    EXPECT_TRUE(crmtest::boxTexts().isEmpty());
+    chooseContact(QStringLiteral("Smith"));
+    EXPECT_EQ(
+        crmtest::boxTexts(),
+        QStringList{QStringLiteral("The Items of this Contact Could Not Be Read from the Vault ...\rError "
+                                   "Code: 11\nError Message: Database Disk Image Is Malformed")});
+    EXPECT_EQ(crm->lstItems()->ListCount(), 0);
+}
+
 TEST_F(TovrinCRMWindow, AssociateNeedsAnItemAndAContact) {
     const int32_t alpha = addItem(personal, QStringLiteral("Alpha"), storedBody("alpha text"));
     openWindow();

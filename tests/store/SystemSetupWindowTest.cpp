@@ -202,11 +202,53 @@ TEST_F(SystemSetup, FailedInsertShowsTheStatusAndWritesNothing) {
 TEST_F(SystemSetup, DuplicateCheckThatCannotLookWritesNothing) {
     AppState().pDB.close();
     typeAndSave(QStringLiteral("Travel"));
-    EXPECT_EQ(window->sttInfo()->text(), QStringLiteral("Record Insert Aborted with Error ..."));
+    EXPECT_EQ(
+        window->sttInfo()->text(),
+        QStringLiteral("Record Insert Aborted with Error ... Error Code: 21 Error Message: No Connection"));
     EXPECT_EQ(window->edtCat()->text(), QStringLiteral("Travel"));
     EXPECT_FALSE(dirty());
     ASSERT_TRUE(AppState().pDB.open());
     EXPECT_FALSE(stored().contains(QStringLiteral("Travel")));
+}
+
+// Over a damaged category table the list says why it cannot show the categories, once, and
+// keeps the rows it showed; a save whose duplicate check cannot look says why on its status
+// line, and nothing is written.
+TEST_F(SystemSetup, ACategoryTableThatCannotBeReadIsSaidNotShownEmpty) {
+    exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                       "INSERT INTO bas_cat_main (cat_updguid, cat_category, cat_sortorder) SELECT 'Virgin', "
+                       "printf('Category number %03d', i), 0 FROM n"));
+    pressRemove(); // nothing picked: the list is built again
+    const QStringList shown = listed();
+    ASSERT_EQ(shown.size(), 306);
+    const QVariant lastKey = scalar(QStringLiteral("SELECT max(cat_pk) FROM bas_cat_main"));
+    ASSERT_TRUE(damageInTheMiddle(QStringLiteral("bas_cat_main")));
+    const QString why = QStringLiteral("Error Code: 11\nError Message: Database Disk Image Is Malformed");
+    const QStringList notRead{
+        QStringLiteral("WARNING:|The Categories Could Not Be Read from the Vault ...\r") + why};
+    testsupport::presenter().clear();
+    pressRemove();
+    EXPECT_EQ(boxTexts(), notRead);
+    EXPECT_EQ(listed(), shown);
+
+    // Opened on it, the window says so and lists nothing.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::presenter().clear();
+    window = wSystemSetup::instance();
+    EXPECT_EQ(boxTexts(), notRead);
+    EXPECT_EQ(list()->rowCount(), 0);
+
+    testsupport::presenter().clear();
+    App()->SETpDirtyWindow(false);
+    typeAndSave(QStringLiteral("Travel"));
+    EXPECT_EQ(window->sttInfo()->text(), QStringLiteral("Record Insert Aborted with Error ... ") +
+                                             QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    EXPECT_TRUE(boxTexts().isEmpty()) << "said once, on the status line";
+    EXPECT_EQ(window->edtCat()->text(), QStringLiteral("Travel"));
+    EXPECT_FALSE(dirty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT max(cat_pk) FROM bas_cat_main")), lastKey) << "nothing inserted";
 }
 
 TEST_F(SystemSetup, PickingARowAndSavingRenamesIt) {
