@@ -114,19 +114,25 @@ QString fFixStringLength(const QString& text, int length, const QString& filler)
     return result;
 }
 
-QString fFirstTimeInstallText() {
+QString fFirstTimeInstallText(const QString& existingVault) {
     const QString cr2 = QStringLiteral("\r\r");
+    const QString configured =
+        existingVault.isEmpty()
+            ? QStringLiteral("Your Software has been Configured to use the Starter Datafile that has been "
+                             "setup in the Kestova Folder within your Documents Folder.")
+            : QStringLiteral("Your Software has been Configured to use the Vault that Was Already in the "
+                             "Kestova Folder within your Documents Folder (No Starter Datafile Was "
+                             "Copied):\r") +
+                  existingVault;
     return QStringLiteral("FIRST TIME SETUP ...") + cr2 + QStringLiteral("Thank-you for choosing ") +
-           mProgramInfo::GETpProgramName() + cr2 +
-           QStringLiteral("Your Software has been Configured to use the Starter Datafile that has been "
-                          "setup in the Kestova Folder within your Documents Folder.") +
-           cr2 + QStringLiteral("Please Note the Following:") + cr2 +
+           mProgramInfo::GETpProgramName() + cr2 + configured + cr2 +
+           QStringLiteral("Please Note the Following:") + cr2 +
            QStringLiteral("Always Implement a Backup Strategy.") + cr2 + QStringLiteral("Support Forum:  ") +
            mProgramInfo::GETpSupportForumAddress();
 }
 
-void sFirstTimeInstallMessage() {
-    mCodeBaseExt::sDisplayInformationMessage(fFirstTimeInstallText());
+void sFirstTimeInstallMessage(const QString& existingVault) {
+    mCodeBaseExt::sDisplayInformationMessage(fFirstTimeInstallText(existingVault));
 }
 
 QString fEncryptZoneBytes(const QByteArray& plain, const QByteArray& key) {

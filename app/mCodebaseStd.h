@@ -47,9 +47,11 @@ QString fGetLongDateDisplay();
 // The text cut or filled with `filler` to `length` characters.
 QString fFixStringLength(const QString& text, int length, const QString& filler);
 
-// The message shown once the first run has set up the vault.
-void sFirstTimeInstallMessage();
-QString fFirstTimeInstallText();
+// The message shown once the first run has set up the vault. With `existingVault`, the vault
+// that already stood in the Kestova folder (no starter was copied): its third paragraph says
+// that this vault is now used, and names it.
+void sFirstTimeInstallMessage(const QString& existingVault = {});
+QString fFirstTimeInstallText(const QString& existingVault = {});
 
 // Blowfish OFB-64 of the text's UTF-8 bytes, as Base64 without line breaks; the key is the
 // secret's UTF-8 bytes. On failure: a warning and the input back unchanged.

@@ -73,7 +73,17 @@ EntryKind kindOf(mode_t mode) {
 
 // The kind of a path the system could not look at, from its error.
 EntryKind kindOfFailure(int error) {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP ? EntryKind::Missing : EntryKind::Unreadable;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return EntryKind::Missing;
+    case ELOOP:
+        return EntryKind::Loop;
+    case ENAMETOOLONG:
+        return EntryKind::TooLong;
+    default:
+        return EntryKind::Unreadable;
+    }
 }
 
 // Opens `path` to read it as a source, never waiting (a named pipe nobody writes, a device)
@@ -352,7 +362,7 @@ std::function<void(Step)> SETpStepWatch(std::function<void(Step)> watch) {
 int32_t fPlace(const QString& source, const QString& destination, bool copy, QString* cause) {
     setCause(cause, QString());
     const Entry entry = fEntryAt(source);
-    if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable)
+    if (fIsUnreached(entry.kind))
         return kFileNotFound;
     const QString folder = QFileInfo(destination).absolutePath();
     if (!isFolder(folder))
@@ -363,8 +373,10 @@ int32_t fPlace(const QString& source, const QString& destination, bool copy, QSt
     // A link is placed as the file it points to, copied: a further name of the link would
     // point elsewhere (or nowhere) from its new folder, and one of the file would share it.
     const bool link = entry.isLink();
-    if (link && (entry.leadsTo == EntryKind::Missing || entry.leadsTo == EntryKind::Unreadable)) {
-        setCause(cause, qt_error_string(ENOENT));
+    if (link && fIsUnreached(entry.leadsTo)) {
+        setCause(cause, qt_error_string(entry.leadsTo == EntryKind::Loop      ? ELOOP
+                                        : entry.leadsTo == EntryKind::TooLong ? ENAMETOOLONG
+                                                                              : ENOENT));
         return kFileNotFound;
     }
     // Only a regular file is placed: a pipe or a device would be read for ever (or hold the
@@ -551,6 +563,10 @@ QString fKindText(EntryKind kind) {
         return QStringLiteral("Nothing");
     case EntryKind::Unreadable:
         return QStringLiteral("Something that Cannot Be Looked At");
+    case EntryKind::Loop:
+        return QStringLiteral("a Loop of Links");
+    case EntryKind::TooLong:
+        return QStringLiteral("a Path Too Long for the System");
     case EntryKind::File:
         return QStringLiteral("a File");
     case EntryKind::Folder:
@@ -572,8 +588,21 @@ QString fKindText(EntryKind kind) {
 QString fEntryText(const Entry& entry) {
     if (!entry.isLink())
         return fKindText(entry.kind);
-    return entry.leadsTo == EntryKind::Missing ? QStringLiteral("a Link that Points Nowhere")
-                                               : QStringLiteral("a Link to ") + fKindText(entry.leadsTo);
+    switch (entry.leadsTo) {
+    case EntryKind::Missing:
+        return QStringLiteral("a Link that Points Nowhere");
+    case EntryKind::Loop:
+        return QStringLiteral("a Loop of Links");
+    case EntryKind::TooLong:
+        return QStringLiteral("a Link to a Path Too Long for the System");
+    default:
+        return QStringLiteral("a Link to ") + fKindText(entry.leadsTo);
+    }
+}
+
+bool fIsUnreached(EntryKind kind) {
+    return kind == EntryKind::Missing || kind == EntryKind::Unreadable || kind == EntryKind::Loop ||
+           kind == EntryKind::TooLong;
 }
 
 QString fNotAFileCause(const Entry& entry) {
@@ -582,8 +611,7 @@ QString fNotAFileCause(const Entry& entry) {
 }
 
 bool fIsPresent(const QString& path) {
-    const EntryKind kind = fEntryAt(path).kind;
-    return kind != EntryKind::Missing && kind != EntryKind::Unreadable;
+    return !fIsUnreached(fEntryAt(path).kind);
 }
 
 bool fIsRegularFile(const QString& path) {

@@ -52,6 +52,8 @@ std::function<int(const QString&)> SETpFolderFault(std::function<int(const QStri
 enum class EntryKind {
     Missing,    // nothing has the path
     Unreadable, // something may, but the system does not say (a folder on the way cannot be entered)
+    Loop,       // the system gave up following links on the way: they lead round in a loop
+    TooLong,    // the path, or a name on it, is longer than the system takes: nothing can have it
     File,       // a regular file
     Folder,
     Link, // a symbolic link (what it leads to is `leadsTo`)
@@ -63,7 +65,7 @@ enum class EntryKind {
 struct Entry {
     EntryKind kind = EntryKind::Missing; // the entry itself: a link is not followed
     // What the entry leads to: for a link, what stands at its end (Missing when it points
-    // nowhere, also for a loop of links); for anything else its own kind.
+    // nowhere, Loop for a loop of links); for anything else its own kind.
     EntryKind leadsTo = EntryKind::Missing;
     // The device and inode of the entry itself (a link's own), where it is present.
     dev_t device = 0;
@@ -72,11 +74,14 @@ struct Entry {
     // True when it is a regular file or a link to one.
     bool leadsToFile() const { return leadsTo == EntryKind::File; }
 };
+// True for the kinds of a path at which nothing can be reached (Missing, Unreadable, Loop,
+// TooLong): the system looked and found no entry, or could not look.
+bool fIsUnreached(EntryKind kind);
 Entry fEntryAt(const QString& path);
 // What a kind is called in a message ("a Named Pipe (FIFO)", "a Folder" ...).
 QString fKindText(EntryKind kind);
 // What an entry is called in a message: its kind, and for a link what it leads to ("a Link to
-// a Named Pipe (FIFO)", "a Link that Points Nowhere").
+// a Named Pipe (FIFO)", "a Link that Points Nowhere", "a Loop of Links").
 QString fEntryText(const Entry& entry);
 // The cause given with kNotAFile for the entry `entry`: what it is, and that only files can be
 // attached.

@@ -99,7 +99,8 @@ QString readFile(const QString& path, QByteArray& bytes) {
         const mDocumentTransfer::Entry entry = mDocumentTransfer::fEntryAt(path);
         // A socket cannot be opened at all, and a link may point nowhere: said as what they are.
         if (entry.leadsTo != mDocumentTransfer::EntryKind::File &&
-            entry.leadsTo != mDocumentTransfer::EntryKind::Unreadable)
+            entry.leadsTo != mDocumentTransfer::EntryKind::Unreadable &&
+            entry.leadsTo != mDocumentTransfer::EntryKind::TooLong)
             return notAFile + mDocumentTransfer::fEntryText(entry);
         return qt_error_string(error);
     }
@@ -190,9 +191,13 @@ void sSavePrefs(const Preferences& prefs) {
     QSaveFile file(path);
     if (fileName().isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 ||
         !file.commit()) {
-        throw std::runtime_error("The preferences file could not be written: " + path.toStdString());
+        throw SaveError(path, file.errorString());
     }
 }
+
+SaveError::SaveError(const QString& file, const QString& cause)
+    : std::runtime_error("The preferences file could not be written: " + file.toStdString()), file(file),
+      cause(cause) {}
 
 QString GETpUpdateAtStartup() {
     return settings().updateAtStartup;

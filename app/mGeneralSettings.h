@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 // The program's eight settings and the preferences file that keeps them: one line per
 // setting, each the opening tag, the value and the closing tag, read back by position.
@@ -25,6 +26,14 @@ QString fUnreadablePrefsText(const QString& file, const QString& cause);
 // the refusal a file without read permission gives, which a privileged user never meets.
 std::function<int(const QString&)> SETpOpenFault(std::function<int(const QString&)> fault);
 
+// What sSavePrefs throws when the file cannot be written: the file and the system's words.
+class SaveError : public std::runtime_error {
+public:
+    SaveError(const QString& file, const QString& cause);
+    QString file;
+    QString cause;
+};
+
 // The settings as one record, in the file's order.
 struct Preferences {
     QString updateAtStartup; // "TRUE" or "FALSE": check for a new version when the main window opens
@@ -45,7 +54,7 @@ Preferences fPrefs();
 
 // Stores the record in memory, then rewrites the file in the support-files folder from it
 // (atomically). Line breaks never reach the file: CR and LF are removed from every value,
-// in memory too. Throws std::runtime_error when the folder cannot be obtained or the file
+// in memory too. Throws std::runtime_error when the folder cannot be obtained, SaveError when the file
 // cannot be written; memory then already holds the new values.
 void sSavePrefs(const Preferences& prefs);
 

@@ -70,15 +70,21 @@ bool Kestova::sStartup() {
         SETpLoggedOn2DB(mDataBase::fLogonToDatabase(dbPath));
     }
     if (dbPath.isEmpty() || !GETpLoggedOn2DB()) {
-        // A file the logon found there but could not read, or that is no vault, may be the
-        // user's vault held for a while by another program, or their vault replaced: it is
-        // named, and nothing is set up in its stead. Only a path at which nothing stands (a
-        // disk that is away) leads to the set-up, which stores the default paths.
+        // A file the logon found there but could not read, that is damaged or that is no vault,
+        // may be the user's vault held for a while by another program, or their vault replaced:
+        // it is named, and nothing is set up in its stead. A vault named away from the Kestova
+        // folder at which no file stands may be on a disk, share or sync folder that is not
+        // mounted yet: it is named, and the set-up runs only when the user asks for it (quitting,
+        // the default, changes nothing). Only the Kestova folder's own datafile, or a path that
+        // names no place, leads to the set-up at once.
         if (!dbPath.isEmpty()) {
             if (const std::optional<mDataBase::LogonRefusal> refused = mDataBase::fLogonRefusal()) {
                 mCodeBaseExt::sDisplayWarningMessage(mDataBase::fRefusedDatafileText(*refused));
                 return false;
             }
+            if (mDataBase::fIsAwayFromKestovaFolder(dbPath) &&
+                !mDataBase::fAskSetUpForVaultAway(mDataBase::fLocalPathFromURL(dbPath)))
+                return false;
         }
         if (pDebug)
             mCodeBaseExt::sDisplayDebugMessage(QStringLiteral("New Database Procedure ..."));

@@ -46,11 +46,27 @@ std::optional<QFileInfo> fExistingFileFromURL(const QString& url);
 
 // First run: creates Documents/Kestova/{,Documents/,Database/}, copies the starter datafile
 // (never over an existing one), stores and saves the paths and shows the first-time
-// message when a vault stands there. A file there that is no vault, or that cannot be read
-// (another program holds it, no permission), is left as it is and named in a warning instead.
-// False when the set-up stopped on an error or no datafile stands in place; its warning then
-// names what stands at the datafile's place where something other than a file does.
+// message when a vault stands there: the Part's words where the starter was copied, and where
+// a vault already stood there, words that name it as the vault now used. A file there that is
+// no vault, that is damaged or that cannot be read (another program holds it, no permission)
+// is left as it is and named in a warning instead. False when the set-up stopped on an error
+// or no datafile stands in place; its warning then adds what it stopped on: what stands at the
+// datafile's place where something other than a file does, the folder on its way that cannot
+// be entered, or the preferences that could not be saved (a starter copied before is removed).
 bool fSetupNewDatabase();
+// The datafile's place the set-up makes in the Kestova folder, as a local path (empty when the
+// Documents folder cannot be had).
+QString fStandardDatafile();
+// True when the file URL (or path) `path` names a datafile away from the set-up's place: it
+// resolves to a local path that is not that place.
+bool fIsAwayFromKestovaFolder(const QString& path);
+// The question for a start whose preferences name a datafile away from the Kestova folder at
+// which no file stands (a disk, share or sync folder not mounted yet): it names the vault and
+// what stands there instead, and asks whether to set up a vault in the Kestova folder or to
+// quit. The question's words, and true when the answer is to set up (quitting is the default
+// and changes nothing).
+QString fVaultAwayText(const QString& datafile);
+bool fAskSetUpForVaultAway(const QString& datafile);
 // Opens the datafile at the file URL `path` as the vault connection. Never creates a file;
 // a file that is not an SQLite database is a failed logon.
 bool fLogonToDatabase(const QString& path);
@@ -59,25 +75,29 @@ bool fLogonToDatabase(const QString& path);
 enum class DatafileState {
     Vault,      // an SQLite database with the vault's three tables
     NotAVault,  // read: not an SQLite database, or one without the vault's tables
+    Damaged,    // an SQLite database whose pages SQLite finds malformed (damaged, cut short)
     Unreadable, // not read: another program holds it, no permission, a failing disk
 };
 // A file the last logon found at its path and could not open as the vault.
 struct LogonRefusal {
     QString file; // the path the logon was given, made absolute
     DatafileState state = DatafileState::Unreadable;
+    QString message; // the database's own words, for a damaged file
 };
 // What the last logon refused: a file it could not read (another program holds it, no
-// permission to it or to a folder on its way, damaged) or one that is no vault. None after a
-// logon that opened the vault, or that found nothing to read at its path: no entry there, a
-// link that points nowhere, or something that is no file (a folder, a named pipe).
+// permission to it or to a folder on its way), a damaged one, or one that is no vault. None
+// after a logon that opened the vault, or that found nothing to read at its path: no entry
+// there, a link that points nowhere or round in a loop, a path too long for the system, or
+// something that is no file (a folder, a named pipe).
 std::optional<LogonRefusal> fLogonRefusal();
 // The warning for a file the logon refused: it names the file and says it was left as it is,
 // with the preferences that name it. The words of the set-up's warnings where the file stands
 // at the set-up's own place in the Kestova folder.
 QString fRefusedDatafileText(const LogonRefusal& refusal);
 // What the file `path` is, read without changing it (never created, opened read-only). The
-// last logon's finding is given again for the file it refused, without reading it anew.
-DatafileState fDatafileState(const QString& path);
+// last logon's finding is given again for the file it refused, without reading it anew. For a
+// damaged file, `message` (when given) receives the database's words.
+DatafileState fDatafileState(const QString& path, QString* message = nullptr);
 // How long the vault's connections wait for a datafile another program holds before a
 // statement fails as busy; `milliseconds` <= 0 puts back the program's own wait. Returns the
 // one it replaced.
@@ -87,9 +107,15 @@ int GETpBusyTimeout();
 // could not be read: each names the file and says it was left as it is.
 QString fNotAVaultText(const QString& datafile);
 QString fUnreadableDatafileText(const QString& datafile);
-// The same for a file the preferences name anywhere else.
-QString fNamedNotAVaultText(const QString& datafile);
+// The same for a file the preferences name anywhere else. The advice for one that is no vault
+// says what the next start offers once it is moved: to set up a vault in the Kestova folder, or
+// to use the vault already there when `vaultInKestovaFolder`.
+QString fNamedNotAVaultText(const QString& datafile, bool vaultInKestovaFolder = false);
 QString fNamedUnreadableDatafileText(const QString& datafile);
+// The warnings for a damaged file, in the Kestova folder and named anywhere else: each names
+// the file as damaged, with the database's `message`, and says it was left as it is.
+QString fDamagedDatafileText(const QString& datafile, const QString& message);
+QString fNamedDamagedDatafileText(const QString& datafile, const QString& message);
 // The key of the row last inserted on the connection, or -1 (with a warning).
 int32_t fReturnLastRowID();
 // The row count of "bas_cat_main", "bas_vau_main" or "bas_doc_main"; 0 for any other name

@@ -86,17 +86,27 @@ LogonRefusal& lastRefusal() {
 }
 
 // Reads on `db` whether its file is a vault: an SQLite database with the vault's three
-// tables. A file SQLite does not know as a database is no vault; a read that fails for any
-// other reason (another program holds the file, the disk fails) tells nothing. The statement
-// ends here: SQLite refuses to close a connection while a statement of it lives.
-DatafileState readState(sqlite3* db) {
+// tables. A file SQLite does not know as a database is no vault, and one whose pages it finds
+// malformed is damaged (its words for it in `message`); a read that fails for any other reason
+// (another program holds the file, the disk fails) tells nothing. The statement ends here:
+// SQLite refuses to close a connection while a statement of it lives.
+DatafileState readState(sqlite3* db, QString* message) {
     platform::SqlStatement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
                                                     "'table' AND name IN (?, ?, ?)"));
     if (probe.bind({QStringLiteral("bas_cat_main"), QStringLiteral("bas_vau_main"),
                     QStringLiteral("bas_doc_main")}) &&
         probe.next())
         return probe.integer(0) == 3 ? DatafileState::Vault : DatafileState::NotAVault;
-    return probe.errorCode() == SQLITE_NOTADB ? DatafileState::NotAVault : DatafileState::Unreadable;
+    switch (probe.errorCode() & 0xff) {
+    case SQLITE_NOTADB:
+        return DatafileState::NotAVault;
+    case SQLITE_CORRUPT:
+        if (message)
+            *message = probe.errorMessage();
+        return DatafileState::Damaged;
+    default:
+        return DatafileState::Unreadable;
+    }
 }
 
 } // namespace
@@ -115,11 +125,14 @@ std::optional<LogonRefusal> fLogonRefusal() {
     return lastRefusal();
 }
 
-DatafileState fDatafileState(const QString& path) {
+DatafileState fDatafileState(const QString& path, QString* message) {
     const LogonRefusal& refusal = lastRefusal();
     if (!refusal.file.isEmpty() && refusal.file == QFileInfo(path).absoluteFilePath() &&
-        mDocumentTransfer::fIsSameFile(refusal.file, path))
+        mDocumentTransfer::fIsSameFile(refusal.file, path)) {
+        if (message)
+            *message = refusal.message;
         return refusal.state;
+    }
     // Only a regular file is opened: a named pipe would hold the program.
     if (mDocumentTransfer::fEntryAt(path).leadsTo != mDocumentTransfer::EntryKind::File)
         return DatafileState::Unreadable;
@@ -128,7 +141,7 @@ DatafileState fDatafileState(const QString& path) {
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_busy_timeout(db, GETpBusyTimeout());
-        state = readState(db);
+        state = readState(db, message);
     }
     sqlite3_close(db);
     return state;
@@ -151,7 +164,7 @@ bool fLogonToDatabase(const QString& path) {
     if (const QString local = fLocalPathFromURL(path);
         !local.isEmpty() &&
         mDocumentTransfer::fEntryAt(local).leadsTo == mDocumentTransfer::EntryKind::Unreadable) {
-        lastRefusal() = {QFileInfo(local).absoluteFilePath(), DatafileState::Unreadable};
+        lastRefusal() = {QFileInfo(local).absoluteFilePath(), DatafileState::Unreadable, QString()};
         return false;
     }
     const std::optional<QFileInfo> existing = fExistingFileFromURL(path);
@@ -171,7 +184,7 @@ bool fLogonToDatabase(const QString& path) {
     QSqlDatabase& db = AppState().pDB;
     db.setDatabaseName(file.absoluteFilePath());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(GETpBusyTimeout()));
-    lastRefusal() = {file.absoluteFilePath(), DatafileState::Unreadable};
+    lastRefusal() = {file.absoluteFilePath(), DatafileState::Unreadable, QString()};
     if (!db.open())
         return false;
     // Rows are read and written on the driver's own SQLite handle: only sound when the driver
@@ -193,7 +206,7 @@ bool fLogonToDatabase(const QString& path) {
     // forget the handle with the file open. A file another program holds (a sync or backup
     // tool) cannot be read now: it is not opened either, and the set-up that follows tells it
     // apart from a file that is no vault.
-    lastRefusal().state = readState(fHandle());
+    lastRefusal().state = readState(fHandle(), &lastRefusal().message);
     if (lastRefusal().state != DatafileState::Vault) {
         db.close();
         return false;

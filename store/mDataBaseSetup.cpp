@@ -9,13 +9,17 @@
 #include "app/mGeneralSettings.h"
 #include "app/mProgramInfo.h"
 #include "platform/Folders.h"
+#include "platform/MessagePresenter.h"
+#include "store/mDataBaseInternal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <initializer_list>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace mDataBase {
 
@@ -55,9 +59,44 @@ QString lines(std::initializer_list<QString> texts) {
 const QString kMayBeInUse = QStringLiteral(
     "Another Program May Be Using It (a Sync or Backup Tool), or You May Not Have Permission to Read It.");
 
-// The datafile's place the set-up makes in the Kestova folder (empty when the Documents folder
-// cannot be had).
-QString standardDatafile() {
+// The database's words for a damaged datafile, on a line of their own.
+QString errorMessageLine(const QString& message) {
+    return QStringLiteral("Error Message: ") + internal::fTitleCase(message);
+}
+
+// True when `file` is the set-up's own datafile place.
+bool isStandardDatafile(const QString& file) {
+    const QString standard = fStandardDatafile();
+    return !standard.isEmpty() && (QDir::cleanPath(file) == QDir::cleanPath(standard) ||
+                                   mDocumentTransfer::fIsSameEntry(file, standard));
+}
+
+// True when a vault stands at the set-up's datafile place.
+bool vaultInKestovaFolder() {
+    const QString standard = fStandardDatafile();
+    return !standard.isEmpty() && fDatafileState(standard) == DatafileState::Vault;
+}
+
+// For a path whose entry the system would not let the program look at: the first folder on its
+// way that cannot be entered, and the system's words for why.
+QString unenterableFolderText(const QString& path) {
+    const QStringList names = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'));
+    QString folder = QStringLiteral("/");
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        const QString next = QDir(folder).filePath(names[i]);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(next).constData(), &info) != 0 && errno != ENOENT && errno != ENOTDIR)
+            return QStringLiteral("A Folder on its Way Cannot Be Entered: ") + folder + QLatin1Char('\r') +
+                   qt_error_string(errno);
+        folder = next;
+    }
+    return QStringLiteral("Found Under its Name: ") +
+           mDocumentTransfer::fKindText(mDocumentTransfer::EntryKind::Unreadable);
+}
+
+} // namespace
+
+QString fStandardDatafile() {
     try {
         return fLocalPathFromURL(fDocumentsFolderURL() + QStringLiteral("Kestova/Database/") +
                                  fDatafileName());
@@ -65,8 +104,6 @@ QString standardDatafile() {
         return {};
     }
 }
-
-} // namespace
 
 QString fNotAVaultText(const QString& datafile) {
     return lines(
@@ -81,12 +118,17 @@ QString fUnreadableDatafileText(const QString& datafile) {
                   kMayBeInUse, QStringLiteral("It Has Been Left as It Is: Please Try Again Later ...")});
 }
 
-QString fNamedNotAVaultText(const QString& datafile) {
+QString fNamedNotAVaultText(const QString& datafile, bool vaultInKestovaFolder) {
     return lines(
         {QStringLiteral("The Datafile Named in the Preferences Is Not a Kestova Vault ..."), datafile,
          QStringLiteral("It Has Been Left as It Is, and so Have the Preferences: Nothing Was Changed."),
-         QStringLiteral("Put Your Vault Back in its Place, or Move or Rename this File and the Next "
-                        "Start Will Set Up a Vault in the Kestova Folder ...")});
+         vaultInKestovaFolder
+             ? QStringLiteral("Put Your Vault Back in its Place, or Move or Rename this File "
+                              "and the Next Start Will Offer to Use the Vault Already in "
+                              "the Kestova Folder ...")
+             : QStringLiteral("Put Your Vault Back in its Place, or Move or Rename this File "
+                              "and the Next Start Will Offer to Set Up a Vault in the "
+                              "Kestova Folder ...")});
 }
 
 QString fNamedUnreadableDatafileText(const QString& datafile) {
@@ -96,19 +138,90 @@ QString fNamedUnreadableDatafileText(const QString& datafile) {
                                  "Later ...")});
 }
 
+QString fDamagedDatafileText(const QString& datafile, const QString& message) {
+    return lines(
+        {QStringLiteral("The Datafile in the Kestova Folder Is Damaged ..."), datafile,
+         errorMessageLine(message), QStringLiteral("It Has Been Left as It Is: Nothing in It Was Changed."),
+         QStringLiteral("Please Put Your Vault Back from a Backup, or Move or Rename this File and the "
+                        "Next Start Will Set Up a New Vault in its Place ...")});
+}
+
+QString fNamedDamagedDatafileText(const QString& datafile, const QString& message) {
+    return lines(
+        {QStringLiteral("The Datafile Named in the Preferences Is Damaged ..."), datafile,
+         errorMessageLine(message),
+         QStringLiteral("It Has Been Left as It Is, and so Have the Preferences: Nothing Was Changed."),
+         QStringLiteral("Please Put Your Vault Back from a Backup ...")});
+}
+
 QString fRefusedDatafileText(const LogonRefusal& refusal) {
-    const QString standard = standardDatafile();
-    const bool inKestovaFolder =
-        !standard.isEmpty() && (QDir::cleanPath(refusal.file) == QDir::cleanPath(standard) ||
-                                mDocumentTransfer::fIsSameEntry(refusal.file, standard));
-    if (refusal.state == DatafileState::NotAVault)
-        return inKestovaFolder ? fNotAVaultText(refusal.file) : fNamedNotAVaultText(refusal.file);
+    const bool inKestovaFolder = isStandardDatafile(refusal.file);
+    switch (refusal.state) {
+    case DatafileState::NotAVault:
+        return inKestovaFolder ? fNotAVaultText(refusal.file)
+                               : fNamedNotAVaultText(refusal.file, vaultInKestovaFolder());
+    case DatafileState::Damaged:
+        return inKestovaFolder ? fDamagedDatafileText(refusal.file, refusal.message)
+                               : fNamedDamagedDatafileText(refusal.file, refusal.message);
+    case DatafileState::Vault:
+    case DatafileState::Unreadable:
+        break;
+    }
     return inKestovaFolder ? fUnreadableDatafileText(refusal.file)
                            : fNamedUnreadableDatafileText(refusal.file);
 }
 
+bool fIsAwayFromKestovaFolder(const QString& path) {
+    const QString local = fLocalPathFromURL(path);
+    return !local.isEmpty() && !isStandardDatafile(local);
+}
+
+QString fVaultAwayText(const QString& datafile) {
+    const mDocumentTransfer::Entry entry = mDocumentTransfer::fEntryAt(datafile);
+    QString standing;
+    if (entry.kind == mDocumentTransfer::EntryKind::Missing)
+        standing =
+            QStringLiteral("Nothing Stands at its Place: Is the Disk, Network Share or Sync Folder that "
+                           "Holds It Mounted and Available ?");
+    else if (entry.kind == mDocumentTransfer::EntryKind::TooLong)
+        standing = QStringLiteral("Its Path Is Too Long for the System.");
+    else
+        standing =
+            QStringLiteral("Found Under its Name Instead of a File: ") + mDocumentTransfer::fEntryText(entry);
+    const QString standard = fStandardDatafile();
+    return lines(
+        {QStringLiteral("The Vault Named in the Preferences Was Not Found ..."), datafile, standing,
+         QStringLiteral("Quit Leaves Everything as It Is, and the Next Start Looks for It Again."),
+         (vaultInKestovaFolder()
+              ? QStringLiteral("Set Up Uses the Vault Already in the Kestova Folder Instead, and Names "
+                               "It in the Preferences:")
+              : QStringLiteral("Set Up Makes a New Vault in the Kestova Folder Instead, and Names It "
+                               "in the Preferences:")),
+         standard});
+}
+
+bool fAskSetUpForVaultAway(const QString& datafile) {
+    const QString quit = QStringLiteral("Quit");
+    const QString setUp = QStringLiteral("Set Up");
+    platform::MessageBoxSpec question;
+    question.caption = QStringLiteral("WARNING:");
+    question.text = fVaultAwayText(datafile);
+    question.icon = platform::MessageIcon::Caution;
+    question.buttons = {quit, setUp};
+    question.defaultButton = 0;
+    question.cancelButton = 0;
+    // As every warning: a beep first, and the caution badge while the box is up.
+    platform::beep();
+    mCodeBaseExt::sDrawCautionIconDock();
+    const bool answer = platform::showMessage(question) == int(question.buttons.indexOf(setUp));
+    mCodeBaseExt::sResetDockIcon();
+    return answer;
+}
+
 bool fSetupNewDatabase() {
     QString datafile; // the datafile's place, once known
+    bool copied = false;
+    QString stoppedOn; // what the set-up stopped on, where its step can say
     try {
         const QString starter = QDir(mCodeBaseExt::fRequireSupportFilesFolder()).filePath(fDatafileName());
         sLog(QStringLiteral("New SQLite Setup"));
@@ -131,7 +244,6 @@ bool fSetupNewDatabase() {
         // The starter is copied only where nothing stands: an existing vault is kept, and so is
         // any other file there (it may be the user's), and a link, even one that points nowhere.
         datafile = fLocalPathFromURL(datafileURL);
-        bool copied = false;
         if (!mDocumentTransfer::fIsPresent(datafile) && QFile::copy(starter, datafile)) {
             copied = true;
             QFile::setPermissions(datafile,
@@ -142,16 +254,27 @@ bool fSetupNewDatabase() {
 
         mGeneralSettings::SETpDBPath(datafileURL);
         mGeneralSettings::SETpDocumentsPath(documentsFolderURL);
-        mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
+        try {
+            mGeneralSettings::sSavePrefs(mGeneralSettings::fPrefs());
+        } catch (const mGeneralSettings::SaveError& error) {
+            stoppedOn = QStringLiteral("The Preferences Could Not Be Saved: ") + error.file +
+                        QLatin1Char('\r') + error.cause;
+            throw;
+        }
 
-        // The first-time message tells of a vault the next start opens; a file there that is
-        // none, or that could not be read, is named instead.
-        switch (copied ? DatafileState::Vault : fDatafileState(datafile)) {
+        // The first-time message tells of a vault the next start opens (the starter, or the vault
+        // that already stood there); a file there that is none, that is damaged or that could not
+        // be read, is named instead.
+        QString message;
+        switch (copied ? DatafileState::Vault : fDatafileState(datafile, &message)) {
         case DatafileState::Vault:
-            mCodebaseStd::sFirstTimeInstallMessage();
+            mCodebaseStd::sFirstTimeInstallMessage(copied ? QString() : datafile);
             break;
         case DatafileState::NotAVault:
             mCodeBaseExt::sDisplayWarningMessage(fNotAVaultText(datafile));
+            break;
+        case DatafileState::Damaged:
+            mCodeBaseExt::sDisplayWarningMessage(fDamagedDatafileText(datafile, message));
             break;
         case DatafileState::Unreadable:
             mCodeBaseExt::sDisplayWarningMessage(fUnreadableDatafileText(datafile));
@@ -159,13 +282,21 @@ bool fSetupNewDatabase() {
         }
         return true;
     } catch (...) {
+        // A starter copied for paths that could not be stored goes with them: nothing names it.
+        if (copied)
+            QFile::remove(datafile);
         QString text = QStringLiteral("An Error Occurred Configuring Kestova ...") + QLatin1Char('\r') +
                        QStringLiteral("Please Check Permissions on your Documents Folder ...");
-        // Something other than a file at the datafile's place (a folder, a named pipe, a link
-        // that points nowhere) is named, with what it is.
+        // What the set-up stopped on follows: the preferences it could not save, a folder on the
+        // way that cannot be entered, or something other than a file at the datafile's place (a
+        // folder, a named pipe, a link that points nowhere), named with what it is.
         if (const mDocumentTransfer::Entry entry =
                 datafile.isEmpty() ? mDocumentTransfer::Entry{} : mDocumentTransfer::fEntryAt(datafile);
-            entry.kind != mDocumentTransfer::EntryKind::Missing && !entry.leadsToFile()) {
+            !stoppedOn.isEmpty()) {
+            text += QLatin1Char('\r') + stoppedOn;
+        } else if (entry.kind == mDocumentTransfer::EntryKind::Unreadable) {
+            text += QLatin1Char('\r') + datafile + QLatin1Char('\r') + unenterableFolderText(datafile);
+        } else if (entry.kind != mDocumentTransfer::EntryKind::Missing && !entry.leadsToFile()) {
             text += QLatin1Char('\r') + datafile + QLatin1Char('\r') +
                     QStringLiteral("Found Under its Name Instead of a File: ") +
                     mDocumentTransfer::fEntryText(entry);

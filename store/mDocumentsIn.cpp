@@ -120,7 +120,7 @@ std::vector<EntryId> wayFrom(const QString& path) {
 
 bool fIsProgramsOwnFile(const QString& path) {
     const Entry entry = fEntryAt(path);
-    if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable)
+    if (fIsUnreached(entry.kind))
         return false;
     // The entry itself, by its own device and inode, is one of the entries on the way from one
     // of the program's paths to its file: the path itself (a link standing at the datafile's
@@ -164,13 +164,24 @@ Result fBringIn(const QString& source, const QString& itemKey, bool copy) {
     // folder. Nothing of them is renamed, opened or read.
     const Entry entry = fEntryAt(source);
     const bool link = entry.isLink();
-    if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Unreadable) {
+    if (fIsUnreached(entry.kind)) {
         result.code = kFileNotFound;
         return result;
     }
-    if (link && (entry.leadsTo == EntryKind::Missing || entry.leadsTo == EntryKind::Unreadable)) {
+    if (link && fIsUnreached(entry.leadsTo)) {
         result.code = kFileNotFound;
-        result.cause = QStringLiteral("A Link to a File That Is Not There: ") + sourceInfo.symLinkTarget();
+        switch (entry.leadsTo) {
+        case EntryKind::Loop:
+            result.cause = QStringLiteral("A Link in a Loop of Links, that Leads to No File: ");
+            break;
+        case EntryKind::TooLong:
+            result.cause = QStringLiteral("A Link to a Path Too Long for the System: ");
+            break;
+        default:
+            result.cause = QStringLiteral("A Link to a File That Is Not There: ");
+            break;
+        }
+        result.cause += sourceInfo.symLinkTarget();
         return result;
     }
     if (!entry.leadsToFile()) {

@@ -3,6 +3,7 @@
 #include "app/KestovaState.h"
 #include "app/mCodeBaseExt.h"
 #include "platform/SqlStatement.h"
+#include "store/mDataBase.h"
 #include "store/mDataBaseInternal.h"
 
 #include <QSqlDatabase>
@@ -28,7 +29,8 @@ StoredBody fFailed(const QString& error) {
 // Opens `db` read-only on `datafile`; the database's words when it cannot.
 std::optional<QString> fOpenReadOnly(QSqlDatabase& db, const QString& datafile) {
     db.setDatabaseName(datafile);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(mDataBase::GETpBusyTimeout()));
     if (db.open())
         return std::nullopt;
     return db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();

@@ -11,9 +11,6 @@
 // belongs to the GUI thread and is never touched from here.
 namespace mItemReadOnly {
 
-// How long a read waits for a writer that holds the datafile, in ms.
-inline constexpr int kBusyTimeoutMs = 5000;
-
 // What reading an item's stored body gave: the body, no such item (deleted), or a failure
 // (the datafile could not be opened or read), told apart.
 struct StoredBody {
@@ -35,10 +32,10 @@ struct StoredRow {
 QString fVaultDatafile();
 
 // Reads `vau_data` of the item `itemPk` from the datafile at `datafile` on a read-only
-// connection of its own, under a name no other connection has, waiting up to kBusyTimeoutMs
-// for a writer; the connection is closed and removed before it returns. Any thread may call
-// it; nothing is ever written or created. While a find and replace runs, the reading waits
-// for its end (mDataBase::fFindReplaceRunning), and a find and replace waits for the readings
+// connection of its own, under a name no other connection has, waiting for a writer as the
+// vault's connection does (mDataBase::GETpBusyTimeout); the connection is closed and removed before it
+// returns. Any thread may call it; nothing is ever written or created. While a find and replace runs, the
+// reading waits for its end (mDataBase::fFindReplaceRunning), and a find and replace waits for the readings
 // under way.
 StoredBody fReadStoredBody(const QString& datafile, int32_t itemPk);
 

@@ -354,6 +354,9 @@ TEST(DocumentTransfer, WhatStandsAtAPath) {
     ASSERT_EQ(::symlink("file", QFile::encodeName(dir + QStringLiteral("/file link")).constData()), 0);
     ASSERT_EQ(::symlink("none", QFile::encodeName(dir + QStringLiteral("/dangling")).constData()), 0);
     ASSERT_EQ(::symlink("loop", QFile::encodeName(dir + QStringLiteral("/loop")).constData()), 0);
+    const std::string tooLong(300, 'n');
+    ASSERT_EQ(::symlink(tooLong.c_str(), QFile::encodeName(dir + QStringLiteral("/long link")).constData()),
+              0);
     struct Case {
         const char* name;
         EntryKind kind;
@@ -365,13 +368,20 @@ TEST(DocumentTransfer, WhatStandsAtAPath) {
         {"pipe", EntryKind::Pipe, EntryKind::Pipe, "a Named Pipe (FIFO)"},
         {"file link", EntryKind::Link, EntryKind::File, "a Link to a File"},
         {"dangling", EntryKind::Link, EntryKind::Missing, "a Link that Points Nowhere"},
-        {"loop", EntryKind::Link, EntryKind::Missing, "a Link that Points Nowhere"},
+        {"loop", EntryKind::Link, EntryKind::Loop, "a Loop of Links"},
+        {"loop/below", EntryKind::Loop, EntryKind::Loop, "a Loop of Links"},
+        {"long link", EntryKind::Link, EntryKind::TooLong, "a Link to a Path Too Long for the System"},
+        {tooLong.c_str(), EntryKind::TooLong, EntryKind::TooLong, "a Path Too Long for the System"},
         {"none", EntryKind::Missing, EntryKind::Missing, "Nothing"},
         {"file/below", EntryKind::Missing, EntryKind::Missing, "Nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Entry entry = fEntryAt(dir + QLatin1Char('/') + QLatin1String(c.name));
+        const QString path = dir + QLatin1Char('/') + QLatin1String(c.name);
+        const Entry entry = fEntryAt(path);
+        // Nothing can be reached at a path that leads round in a loop or is too long.
+        EXPECT_EQ(fIsPresent(path),
+                  c.kind != EntryKind::Missing && c.kind != EntryKind::Loop && c.kind != EntryKind::TooLong);
         EXPECT_EQ(int(entry.kind), int(c.kind));
         EXPECT_EQ(int(entry.leadsTo), int(c.leadsTo));
         EXPECT_EQ(fEntryText(entry), QLatin1String(c.text));

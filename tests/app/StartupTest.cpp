@@ -163,7 +163,9 @@ TEST(Startup, WithTheBoxesOnTheTerminalTheFirstStartPrintsItsMessageAndEnds) {
     EXPECT_TRUE(inst.prefsText().contains(QUrl::fromLocalFile(inst.datafile()).toString(QUrl::FullyEncoded)));
 }
 
-TEST(Startup, APreferencesFileNamingAMissingDatafileLeadsToTheSetUpAgain) {
+// Preferences that name a datafile away from the Kestova folder at which nothing stands: the
+// start asks whether to set up a vault in the Kestova folder, and answered so, it does.
+TEST(Startup, APreferencesFileNamingAMissingDatafileElsewhereLeadsToTheSetUpWhenAsked) {
     Installation inst;
     QStringList log;
     ASSERT_EQ(inst.start({}, &log), 0);
@@ -179,7 +181,10 @@ TEST(Startup, APreferencesFileNamingAMissingDatafileLeadsToTheSetUpAgain) {
         f.write(prefs.toUtf8());
     }
 
-    EXPECT_EQ(inst.start({QStringLiteral("close-main-window")}, &log), 0);
+    EXPECT_EQ(inst.start({QStringLiteral("Set Up"), QStringLiteral("close-main-window")}, &log), 0);
+    EXPECT_TRUE(
+        hasBox(log, QStringLiteral("The Vault Named in the Preferences Was Not Found ...\\r") + missing))
+        << log.join(QLatin1Char('\n')).toStdString();
     // The folders exist: the set-up says so, then shows the first-time message, and quits.
     EXPECT_TRUE(hasBox(log, QStringLiteral("The Kestova Folder already Exists ...")))
         << log.join(QLatin1Char('\n')).toStdString();
@@ -349,6 +354,20 @@ protected:
         mGeneralSettings::sSavePrefs(prefs);
     }
     QString prefsFile() const { return bin + QStringLiteral("/SupportFiles/Kestova_Preferences.v23"); }
+    // A start that must end before the main window, showing one warning: that box (nothing when
+    // it showed another number of boxes).
+    static std::optional<platform::MessageBoxSpec> startEndingAtOneWarning() {
+        testsupport::presenter().clear();
+        EXPECT_FALSE(App()->Event_Open());
+        EXPECT_FALSE(App()->GETpLoggedOn2DB());
+        EXPECT_FALSE(wMain::exists());
+        const auto boxes = testsupport::presenter().boxes();
+        EXPECT_EQ(boxes.size(), 1u) << boxTexts().join(QLatin1Char('\n')).toStdString();
+        if (boxes.size() != 1u)
+            return std::nullopt;
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+        return boxes[0];
+    }
     static QStringList boxTexts() {
         QStringList texts;
         for (const auto& box : testsupport::presenter().boxes())
@@ -570,7 +589,7 @@ TEST_F(StartupInProcess, AVaultNamedElsewhereThatCannotBeOpenedIsNamedAndTheNext
     ASSERT_TRUE(QFile::copy(vault, aside));
     ASSERT_TRUE(QFile::copy(older, testsupport::tempDir() + QStringLiteral("/older aside")));
 
-    enum class At { HeldByAnotherProgram, CutToNothing, AStandIn };
+    enum class At { HeldByAnotherProgram, CutToNothing, AStandIn, DamagedAtItsFirstPage, CutShort };
     struct Case {
         const char* name;
         At at;
@@ -581,6 +600,8 @@ TEST_F(StartupInProcess, AVaultNamedElsewhereThatCannotBeOpenedIsNamedAndTheNext
         {"held by another program, no Kestova folder", At::HeldByAnotherProgram, false},
         {"cut to nothing, an older vault in the Kestova folder", At::CutToNothing, true},
         {"a sync tool's stand-in, no Kestova folder", At::AStandIn, false},
+        {"damaged at its first page, an older vault in the Kestova folder", At::DamagedAtItsFirstPage, true},
+        {"cut short, no Kestova folder", At::CutShort, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -612,25 +633,44 @@ TEST_F(StartupInProcess, AVaultNamedElsewhereThatCannotBeOpenedIsNamedAndTheNext
             case At::CutToNothing:
             case At::AStandIn:
                 writeBytes(vault, c.at == At::CutToNothing ? QByteArray() : QByteArray("online only\n"));
+                // Once the file is moved, the next start offers the vault already in the Kestova
+                // folder where one stands there, and to set one up where none does.
                 expected =
                     QStringLiteral("The Datafile Named in the Preferences Is Not a Kestova Vault ...\r") +
                     vault +
                     QStringLiteral("\rIt Has Been Left as It Is, and so Have the Preferences: Nothing Was "
                                    "Changed.\rPut Your Vault Back in its Place, or Move or Rename this File "
-                                   "and the Next Start Will Set Up a Vault in the Kestova Folder ...");
-                EXPECT_EQ(expected, mDataBase::fNamedNotAVaultText(vault));
+                                   "and the Next Start Will Offer to ") +
+                    (c.olderVaultInKestovaFolder
+                         ? QStringLiteral("Use the Vault Already in the Kestova Folder ...")
+                         : QStringLiteral("Set Up a Vault in the Kestova Folder ..."));
+                EXPECT_EQ(expected, mDataBase::fNamedNotAVaultText(vault, c.olderVaultInKestovaFolder));
                 break;
+            case At::DamagedAtItsFirstPage:
+            case At::CutShort: {
+                // Trying again later never helps a damaged vault: it is named as damaged, with the
+                // database's own words.
+                QByteArray bytes = vaultBytes;
+                if (c.at == At::CutShort)
+                    bytes.truncate(bytes.size() / 2);
+                else
+                    bytes.replace(100, 4000, QByteArray(4000, '\xff'));
+                writeBytes(vault, bytes);
+                expected =
+                    QStringLiteral("The Datafile Named in the Preferences Is Damaged ...\r") + vault +
+                    QStringLiteral("\rError Message: Database Disk Image Is Malformed\rIt Has Been Left "
+                                   "as It Is, and so Have the Preferences: Nothing Was Changed.\rPlease "
+                                   "Put Your Vault Back from a Backup ...");
+                EXPECT_EQ(expected, mDataBase::fNamedDamagedDatafileText(
+                                        vault, QStringLiteral("database disk image is malformed")));
+                break;
+            }
             }
             const QByteArray standing = bytesOf(vault);
             for (int start = 0; start < 2; ++start) {
-                testsupport::presenter().clear();
-                EXPECT_FALSE(App()->Event_Open());
-                EXPECT_FALSE(App()->GETpLoggedOn2DB());
-                EXPECT_FALSE(wMain::exists());
-                const auto boxes = testsupport::presenter().boxes();
-                ASSERT_EQ(boxes.size(), 1u) << boxTexts().join(QLatin1Char('\n')).toStdString();
-                EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
-                EXPECT_EQ(boxes[0].text, expected);
+                const std::optional<platform::MessageBoxSpec> box = startEndingAtOneWarning();
+                ASSERT_TRUE(box.has_value());
+                EXPECT_EQ(box->text, expected);
                 EXPECT_EQ(bytesOf(prefsFile()), prefs);
                 EXPECT_EQ(bytesOf(vault), standing);
                 if (c.olderVaultInKestovaFolder)
@@ -658,12 +698,181 @@ TEST_F(StartupInProcess, AVaultNamedElsewhereThatCannotBeOpenedIsNamedAndTheNext
     }
 }
 
+// A vault named away from the Kestova folder at which no file stands at a start (a disk, share or
+// sync folder not mounted yet, a link into one, or something other than a file there) is not
+// swapped for another: one question names it and what stands there instead, and asks whether to
+// set up a vault in the Kestova folder. Quitting, the default, changes nothing: no folder made,
+// no starter copied, the preferences byte for byte; with the vault back, the next start opens
+// it. Answered "Set Up", the set-up runs and names the Kestova folder's vault in the preferences:
+// a starter copied where none stood, and where an older vault stood, that one, named as the
+// vault now used.
+TEST_F(StartupInProcess, AVaultNamedElsewhereThatIsAwayIsNamedAndByDefaultNothingIsSetUp) {
+    EXPECT_FALSE(App()->Event_Open()); // a first start sets up a vault in the Kestova folder
+    const QString kestova = platform::documentsFolder() + QStringLiteral("/Kestova");
+    const QString older = mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath());
+    const QString olderAside = testsupport::tempDir() + QStringLiteral("/older aside");
+    ASSERT_TRUE(QFile::copy(older, olderAside));
+    const QByteArray olderBytes = bytesOf(older);
+    const QString share = testsupport::tempDir() + QStringLiteral("/Share");
+    const QString aside = testsupport::tempDir() + QStringLiteral("/vault aside");
+    ASSERT_TRUE(QFile::copy(older, aside));
+    addCategory(aside, "Notes on the Share");
+    const QByteArray vaultBytes = bytesOf(aside);
+    const QString standard = share + QStringLiteral("/Kestova_DB");
+    const QString tooLong =
+        share + QLatin1Char('/') + QString(300, QLatin1Char('n')) + QStringLiteral("/Kestova_DB");
+    const auto encoded = [](const QString& path) { return QFile::encodeName(path); };
+
+    const QString notAFile = QStringLiteral("Found Under its Name Instead of a File: ");
+    struct Case {
+        const char* name;
+        QString vault;
+        std::function<bool()> make; // what stands at the vault's place (the share's folder is there)
+        QString standing;
+        bool olderVaultInKestovaFolder;
+    };
+    const Case cases[] = {
+        {"the share not mounted, an older vault in the Kestova folder", standard,
+         [&] { return QDir(share).removeRecursively(); },
+         QStringLiteral(
+             "Nothing Stands at its Place: Is the Disk, Network Share or Sync Folder that Holds It "
+             "Mounted and Available ?"),
+         true},
+        {"the share not mounted, no Kestova folder", standard,
+         [&] { return QDir(share).removeRecursively(); },
+         QStringLiteral(
+             "Nothing Stands at its Place: Is the Disk, Network Share or Sync Folder that Holds It "
+             "Mounted and Available ?"),
+         false},
+        {"a link into a share not mounted", standard,
+         [&] { return QFile::link(testsupport::tempDir() + QStringLiteral("/Mount/Kestova_DB"), standard); },
+         notAFile + QStringLiteral("a Link that Points Nowhere"), true},
+        {"a folder", standard, [&] { return QDir().mkpath(standard); }, notAFile + QStringLiteral("a Folder"),
+         false},
+        {"a named pipe", standard, [&] { return ::mkfifo(encoded(standard).constData(), 0600) == 0; },
+         notAFile + QStringLiteral("a Named Pipe (FIFO)"), true},
+        {"a socket", standard,
+         [&] { return ::mknod(encoded(standard).constData(), S_IFSOCK | 0600, 0) == 0; },
+         notAFile + QStringLiteral("a Socket"), false},
+        {"a loop of links", standard,
+         [&] {
+             const QString other = share + QStringLiteral("/Other");
+             return QFile::link(other, standard) && QFile::link(standard, other);
+         },
+         notAFile + QStringLiteral("a Loop of Links"), true},
+        {"a path too long for the system", tooLong, [] { return true; },
+         QStringLiteral("Its Path Is Too Long for the System."), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(kestova).removeRecursively();
+        if (c.olderVaultInKestovaFolder) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(older).path()));
+            ASSERT_TRUE(QDir().mkpath(kestova + QStringLiteral("/Documents")));
+            ASSERT_TRUE(QFile::copy(olderAside, older));
+        }
+        QDir(share).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(share));
+        ASSERT_TRUE(c.make());
+        writePrefsWithDatafile(QUrl::fromLocalFile(c.vault).toString(QUrl::FullyEncoded));
+        const QByteArray prefs = bytesOf(prefsFile());
+        const mDocumentTransfer::Entry before = mDocumentTransfer::fEntryAt(c.vault);
+        const QString expected =
+            QStringLiteral("The Vault Named in the Preferences Was Not Found ...\r") + c.vault +
+            QLatin1Char('\r') + c.standing +
+            QStringLiteral("\rQuit Leaves Everything as It Is, and the Next Start Looks for It Again.\r") +
+            (c.olderVaultInKestovaFolder
+                 ? QStringLiteral(
+                       "Set Up Uses the Vault Already in the Kestova Folder Instead, and Names It in the "
+                       "Preferences:\r")
+                 : QStringLiteral(
+                       "Set Up Makes a New Vault in the Kestova Folder Instead, and Names It in the "
+                       "Preferences:\r")) +
+            older;
+        for (int start = 0; start < 2; ++start) {
+            const std::optional<platform::MessageBoxSpec> box = startEndingAtOneWarning();
+            ASSERT_TRUE(box.has_value());
+            EXPECT_EQ(box->text, expected);
+            EXPECT_EQ(box->text, mDataBase::fVaultAwayText(c.vault));
+            EXPECT_EQ(box->buttons, (QStringList{QStringLiteral("Quit"), QStringLiteral("Set Up")}));
+            EXPECT_EQ(box->defaultButton, 0);
+            EXPECT_EQ(bytesOf(prefsFile()), prefs);
+            const mDocumentTransfer::Entry after = mDocumentTransfer::fEntryAt(c.vault);
+            EXPECT_EQ(int(after.kind), int(before.kind));
+            EXPECT_EQ(after.inode, before.inode);
+            if (c.olderVaultInKestovaFolder)
+                EXPECT_EQ(bytesOf(older), olderBytes);
+            else
+                EXPECT_FALSE(QFileInfo::exists(kestova));
+        }
+        if (c.vault == tooLong)
+            continue; // no file can ever stand there
+        // The share mounted again, the vault in its place: the next start opens it.
+        QDir(share).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(share));
+        ASSERT_TRUE(QFile::copy(aside, c.vault));
+        testsupport::presenter().clear();
+        EXPECT_TRUE(App()->Event_Open());
+        EXPECT_TRUE(testsupport::presenter().entries().empty());
+        ASSERT_TRUE(wMain::exists());
+        EXPECT_EQ(QFileInfo(AppState().pDB.databaseName()).absoluteFilePath(),
+                  QFileInfo(c.vault).absoluteFilePath());
+        EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_cat_main")), 7);
+        delete wMain::instance();
+        AppState().pDB.close();
+        EXPECT_EQ(bytesOf(prefsFile()), prefs);
+    }
+
+    // Answered "Set Up", the set-up runs: the first-time message tells which vault is now used.
+    for (const bool olderVaultInKestovaFolder : {false, true}) {
+        SCOPED_TRACE(olderVaultInKestovaFolder ? "an older vault in the Kestova folder"
+                                               : "no Kestova folder");
+        QDir(kestova).removeRecursively();
+        if (olderVaultInKestovaFolder) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(older).path()));
+            ASSERT_TRUE(QDir().mkpath(kestova + QStringLiteral("/Documents")));
+            ASSERT_TRUE(QFile::copy(olderAside, older));
+        }
+        QDir(share).removeRecursively();
+        writePrefsWithDatafile(QUrl::fromLocalFile(standard).toString(QUrl::FullyEncoded));
+        const QString question = mDataBase::fVaultAwayText(standard);
+        testsupport::presenter().clear();
+        testsupport::presenter().answerNext("Set Up");
+        EXPECT_FALSE(App()->Event_Open());
+        const auto boxes = testsupport::presenter().boxes();
+        ASSERT_EQ(boxes.size(), olderVaultInKestovaFolder ? 5u : 2u)
+            << boxTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes.front().text, question);
+        EXPECT_EQ(boxes.back().caption, QStringLiteral("INFORMATION:"));
+        EXPECT_EQ(boxes.back().text,
+                  mCodebaseStd::fFirstTimeInstallText(olderVaultInKestovaFolder ? older : QString()));
+        EXPECT_EQ(boxes.back().text.contains(QStringLiteral("Configured to use the Starter Datafile")),
+                  !olderVaultInKestovaFolder);
+        EXPECT_EQ(boxes.back().text.contains(older), olderVaultInKestovaFolder);
+        EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath()), older);
+        EXPECT_FALSE(QFileInfo::exists(share));
+        if (olderVaultInKestovaFolder) {
+            EXPECT_EQ(bytesOf(older), olderBytes);
+        }
+        testsupport::presenter().clear();
+        EXPECT_TRUE(App()->Event_Open());
+        ASSERT_TRUE(wMain::exists());
+        EXPECT_EQ(QFileInfo(AppState().pDB.databaseName()).absoluteFilePath(),
+                  QFileInfo(older).absoluteFilePath());
+        delete wMain::instance();
+        AppState().pDB.close();
+    }
+}
+
 // A vault named elsewhere that the user may not read, or that stands in a folder the user may not
 // enter, could not be read: it is not missing. It is named as a vault to try again later, and
 // nothing is set up in its stead; with the rights given back, the next start opens it.
 TEST_F(StartupInProcess, AVaultNamedElsewhereThatMayNotBeReadIsNamedAndNotTakenForMissing) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, which reads any file and enters any folder";
+    // Root reads any file and enters any folder: the test runs in a child that may not.
+    if (testsupport::fPassesOverFileModes()) {
+        testsupport::sRunAgainWithoutPrivilege();
+        return;
+    }
     EXPECT_FALSE(App()->Event_Open()); // a first start sets up a vault in the Kestova folder
     const QString synced = testsupport::tempDir() + QStringLiteral("/Synced");
     const QString vault = synced + QStringLiteral("/Kestova_DB");

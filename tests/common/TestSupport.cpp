@@ -7,10 +7,15 @@
 #include "platform/Seam.h"
 #include "platform/SystemLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace testsupport {
 
@@ -53,6 +58,48 @@ class ResetListener : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override { gTestDir.reset(); }
 };
 } // namespace
+
+bool fPassesOverFileModes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("CapEff:")) {
+            // CAP_DAC_OVERRIDE (bit 1) and CAP_DAC_READ_SEARCH (bit 2).
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & 0x6) != 0;
+        }
+    }
+    return false;
+}
+
+void sRunAgainWithoutPrivilege() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    ASSERT_NE(test, nullptr);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child's results are its own: no report file of this run is written over.
+    for (const char* name : {"GTEST_OUTPUT", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_FILTER"})
+        env.remove(QString::fromLatin1(name));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // Emptied, the bounding set lets no capability come back when the child's program starts.
+    child.setChildProcessModifier([] {
+        for (int capability = 0; capability < 64; ++capability)
+            ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+    });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const bool ended = child.waitForFinished(600000);
+    const QString output = QString::fromUtf8(child.readAll());
+    std::printf("%s", output.toUtf8().constData());
+    ASSERT_TRUE(ended) << "the child did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << "the child did not run the test";
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]")));
+}
 
 RecordingPresenter& presenter() {
     return *gPresenter;

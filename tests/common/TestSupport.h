@@ -24,6 +24,15 @@ QString homeDir();
 // special folders at them.
 void freshUserFolders();
 
+// True when this process passes over the modes of files and folders (root, with the
+// capabilities that let it read any file and enter any folder).
+bool fPassesOverFileModes();
+// Runs the current test again in a child process of this test program that has given up every
+// capability first (root without them meets the modes of files and folders as their owner
+// does), and fails the test unless the child ran it and it passed. The child's output is
+// printed here.
+void sRunAgainWithoutPrivilege();
+
 // For the test mains: points HOME, the special folders and Qt's offscreen platform (with a
 // large screen) at a temporary home for the whole run. Call before the application object.
 void prepareRun();

@@ -191,18 +191,40 @@ TEST_F(DocumentsIn, ALinkIsBroughtInAsTheFileItPointsTo) {
     }
 }
 
+// A link that leads to no file (it points nowhere, round in a loop of links, or at a path too
+// long for the system) is refused for what it is, and stays as it is.
 TEST_F(DocumentsIn, ALinkThatPointsNowhereIsRefusedAndKeepsItsName) {
-    const QString link = downloads + QStringLiteral("/gone link.txt");
-    ASSERT_TRUE(makeLink(QStringLiteral("nowhere/gone.txt"), link));
-    for (const bool copy : {false, true}) {
-        const mDocumentsIn::Result result = bringIn(link, copy);
-        EXPECT_EQ(result.code, kFileNotFound);
-        EXPECT_EQ(result.cause, QStringLiteral("A Link to a File That Is Not There: ") + downloads +
-                                    QStringLiteral("/nowhere/gone.txt"));
-        EXPECT_TRUE(isLink(link));
-        EXPECT_TRUE(recorded().isEmpty());
-        EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList());
+    const QString tooLong(300, QLatin1Char('n'));
+    struct Case {
+        const char* name;
+        QString link;
+        QString target;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"a link that points nowhere", downloads + QStringLiteral("/gone link.txt"),
+         QStringLiteral("nowhere/gone.txt"),
+         QStringLiteral("A Link to a File That Is Not There: ") + downloads +
+             QStringLiteral("/nowhere/gone.txt")},
+        {"a loop of links", downloads + QStringLiteral("/loop link.txt"), QStringLiteral("loop link.txt"),
+         QStringLiteral("A Link in a Loop of Links, that Leads to No File: ") + downloads +
+             QStringLiteral("/loop link.txt")},
+        {"a link to a path too long", downloads + QStringLiteral("/long link.txt"), tooLong,
+         QStringLiteral("A Link to a Path Too Long for the System: ") + downloads + QLatin1Char('/') +
+             tooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeLink(c.target, c.link));
+        for (const bool copy : {false, true}) {
+            const mDocumentsIn::Result result = bringIn(c.link, copy);
+            EXPECT_EQ(result.code, kFileNotFound);
+            EXPECT_EQ(result.cause, c.cause);
+            EXPECT_TRUE(isLink(c.link));
+            EXPECT_TRUE(recorded().isEmpty());
+            EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList());
+        }
     }
 }
 

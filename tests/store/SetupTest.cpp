@@ -2,6 +2,7 @@
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/mCodebaseStd.h"
 #include "app/mDocumentTransfer.h"
 #include "app/mGeneralSettings.h"
 #include "platform/Folders.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace storetest;
@@ -84,6 +87,8 @@ TEST_F(FirstRun, CreatesTheFoldersCopiesTheStarterAndStoresThePaths) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, QStringLiteral("INFORMATION:"));
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("FIRST TIME SETUP ...")));
+    // The starter was copied: the Part's message, which says so.
+    EXPECT_EQ(boxes[0].text, mCodebaseStd::fFirstTimeInstallText());
 
     // The next start opens the new vault, whose inbox is there.
     ASSERT_TRUE(mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()));
@@ -123,13 +128,68 @@ TEST_F(FirstRun, KeepsExistingFoldersAndDatafile) {
     EXPECT_EQ(mGeneralSettings::fPathFromFileURL(mGeneralSettings::GETpDBPath()), datafile());
 
     // A vault an earlier set-up left there is the one the next start opens: the first-time
-    // message tells of it.
+    // message tells of it, by its place, and does not claim a starter was set up.
     ASSERT_TRUE(QFile::remove(datafile()));
     ASSERT_TRUE(QFile::copy(starter(), datafile()));
     testsupport::presenter().clear();
     ASSERT_TRUE(mDataBase::fSetupNewDatabase());
     ASSERT_EQ(boxTexts().size(), 4);
     EXPECT_TRUE(boxTexts()[3].startsWith(QStringLiteral("INFORMATION:|FIRST TIME SETUP ...")));
+    EXPECT_TRUE(boxTexts()[3].startsWith(
+        QStringLiteral(
+            "INFORMATION:|FIRST TIME SETUP ...\r\rThank-you for choosing Kestova\r\rYour Software has "
+            "been Configured to use the Vault that Was Already in the Kestova Folder within your "
+            "Documents Folder (No Starter Datafile Was Copied):\r") +
+        datafile() + QStringLiteral("\r\rPlease Note the Following:")));
+    EXPECT_EQ(testsupport::presenter().boxes()[3].text, mCodebaseStd::fFirstTimeInstallText(datafile()));
+    EXPECT_FALSE(testsupport::presenter().boxes()[3].text.contains(QStringLiteral("Starter Datafile that")));
+}
+
+// A vault damaged at its first page, or cut short, at the datafile's place is named as damaged
+// with the database's own words, and left as it is: trying again later would not help it.
+TEST_F(FirstRun, ADamagedVaultAtTheDatafilesPlaceIsNamedAsDamagedAndLeftAsItIs) {
+    QDir().mkpath(kestova(QStringLiteral("Documents")));
+    QDir().mkpath(kestova(QStringLiteral("Database")));
+    ASSERT_TRUE(QFile::copy(starter(), datafile()));
+    QFile::setPermissions(datafile(), QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray whole;
+    {
+        QFile f(datafile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    ASSERT_GT(whole.size(), 8192);
+    for (const bool cutShort : {false, true}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "damaged at its first page");
+        QByteArray bytes = whole;
+        if (cutShort)
+            bytes.truncate(bytes.size() / 2);
+        else
+            bytes.replace(100, 4000, QByteArray(4000, '\xff'));
+        {
+            QFile f(datafile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        testsupport::presenter().clear();
+        ASSERT_TRUE(mDataBase::fSetupNewDatabase());
+        const QStringList boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), 4);
+        EXPECT_EQ(boxes[3],
+                  QStringLiteral("WARNING:|The Datafile in the Kestova Folder Is Damaged ...\r") +
+                      datafile() +
+                      QStringLiteral("\rError Message: Database Disk Image Is Malformed\rIt Has Been Left as "
+                                     "It Is: Nothing in It Was Changed.\rPlease Put Your Vault Back from a "
+                                     "Backup, or Move or Rename this File and the Next Start Will Set Up a "
+                                     "New Vault in its Place ..."));
+        EXPECT_EQ(digest(datafile()), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+        // Nor does the logon take it: it names it the same way.
+        EXPECT_FALSE(mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()));
+        const std::optional<mDataBase::LogonRefusal> refused = mDataBase::fLogonRefusal();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(int(refused->state), int(mDataBase::DatafileState::Damaged));
+        EXPECT_EQ(QStringLiteral("WARNING:|") + mDataBase::fRefusedDatafileText(*refused), boxes[3]);
+    }
 }
 
 TEST_F(FirstRun, DocumentsFolderWithCharactersThatMeanSomethingInURLs) {
@@ -178,7 +238,7 @@ TEST_F(FirstRun, WhatStandsAtTheDatafilesPlaceInsteadOfAFileIsNamed) {
              const QString other = kestova(QStringLiteral("Database/Other"));
              return QFile::link(other, datafile()) && QFile::link(datafile(), other);
          },
-         "a Link that Points Nowhere"},
+         "a Loop of Links"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +263,58 @@ TEST_F(FirstRun, WhatStandsAtTheDatafilesPlaceInsteadOfAFileIsNamed) {
         EXPECT_EQ(mGeneralSettings::GETpDBPath(), QString());
         EXPECT_EQ(prefsFile(), prefs);
     }
+}
+
+// A Database folder that cannot be entered: the set-up's error box names the folder and why,
+// not "Something that Cannot Be Looked At", and the vault inside is left as it is.
+TEST_F(FirstRun, ADatabaseFolderThatCannotBeEnteredIsNamed) {
+    if (testsupport::fPassesOverFileModes()) {
+        testsupport::sRunAgainWithoutPrivilege();
+        return;
+    }
+    QDir().mkpath(kestova(QStringLiteral("Documents")));
+    QDir().mkpath(kestova(QStringLiteral("Database")));
+    ASSERT_TRUE(QFile::copy(starter(), datafile()));
+    const QByteArray vault = digest(datafile());
+    const QByteArray prefs = prefsFile();
+    const QString folder = kestova(QStringLiteral("Database"));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner));
+    const bool done = mDataBase::fSetupNewDatabase();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_FALSE(done);
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_EQ(boxes[3], kSetupError + QLatin1Char('\r') + datafile() +
+                            QStringLiteral("\rA Folder on its Way Cannot Be Entered: ") +
+                            QDir::cleanPath(folder) + QLatin1Char('\r') + qt_error_string(EACCES));
+    EXPECT_EQ(digest(datafile()), vault);
+    EXPECT_EQ(prefsFile(), prefs);
+}
+
+// SupportFiles that cannot be written: the set-up's error box names the preferences it could not
+// save, and the starter it copied for them is not left behind.
+TEST_F(FirstRun, PreferencesThatCannotBeSavedAreNamedAndNoStarterIsLeft) {
+    if (testsupport::fPassesOverFileModes()) {
+        testsupport::sRunAgainWithoutPrivilege();
+        return;
+    }
+    const QString support = m_app + QStringLiteral("/SupportFiles");
+    const QByteArray prefs = prefsFile();
+    ASSERT_FALSE(prefs.isEmpty());
+    mGeneralSettings::SETpDBPath(QStringLiteral("file:///elsewhere/Kestova_DB"));
+    ASSERT_TRUE(QFile::setPermissions(support, QFile::ReadOwner | QFile::ExeOwner));
+    const bool done = mDataBase::fSetupNewDatabase();
+    ASSERT_TRUE(QFile::setPermissions(support, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_FALSE(done);
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 1);
+    const QString saving = kSetupError + QStringLiteral("\rThe Preferences Could Not Be Saved: ") + support +
+                           QStringLiteral("/Kestova_Preferences.v23\r");
+    EXPECT_TRUE(boxes[0].startsWith(saving)) << boxes[0].toStdString();
+    EXPECT_GT(boxes[0].size(), saving.size()) << "the system's words for why";
+    EXPECT_FALSE(QFileInfo::exists(datafile()));
+    EXPECT_TRUE(QFileInfo(kestova(QStringLiteral("Database"))).isDir());
+    EXPECT_EQ(prefsFile(), prefs);
 }
 
 TEST_F(FirstRun, NoSupportFolderIsAnError) {

@@ -847,13 +847,14 @@ TEST_F(TabView, BodiesAreFetchedOnTheWorkerAndAFailedReadIsSaidAndTriedAgain) {
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
 
     // A writer that holds it longer than a read waits: the failure is said, the tab is not
-    // disabled as a deleted item's, and the next showing of the tab reads the body.
+    // disabled as a deleted item's, and the next showing of the tab reads the body. The read
+    // waits as long as the vault's connection does, well under the program's own wait here.
     writer.reset();
+    mDataBase::SETpBusyTimeout(300);
     writer = std::make_unique<VaultWriter>();
     view->tp1()->setCurrentIndex(2);
     txtTab* third = view->txt1(2);
-    ASSERT_TRUE(
-        QTest::qWaitFor([third] { return !third->isReadingText(); }, 3 * mItemReadOnly::kBusyTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([third] { return !third->isReadingText(); }, 4300));
     ASSERT_EQ(testsupport::presenter().boxes().size(), 1u);
     EXPECT_EQ(
         testsupport::presenter().boxes()[0].text,
