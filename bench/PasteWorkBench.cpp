@@ -16,11 +16,15 @@
 //   PasteAnswersRtf          a paste of 10 MB of RTF (300,000 paragraphs) into a small note, from
 //                            Ctrl+V until the note answers a key (a key pressed every 5 ms meanwhile,
 //                            which the held input drops), beside the program's RTF reader reading
-//                            the same RTF into a document; goal: at most 2 times it
+//                            the same RTF into a document (no goal: the paste lays the text out too,
+//                            which the reading does not)
 //   PasteAnswersRtfAgainstReadAndLayout  the same paste beside the least a text area can do with
 //                            it: the reader's reading, and Qt's layout of that document to its end
-//                            in a bare QTextEdit of the area's size (no goal: it shows how much of
-//                            the paste is Qt's own layout)
+//                            in a bare QTextEdit of the area's size; goal: at most 1.5 times it
+//   PasteAnswersRtfAgainstInsertFragment  the same paste beside the same RTF read into a document
+//                            and inserted with one QTextCursor::insertFragment at the end of the
+//                            same small note in a bare QTextEdit of the area's size, laid out to
+//                            its end; goal: at most 1.25 times it
 //   QuitDuringPaste          Ctrl+Q pressed 0.4 s after Ctrl+V of 1,000,000 short lines into a small
 //                            note, until the quit handler ran and the main window is gone (its
 //                            closing fade of 1 s included), beside the same Quit with no paste
@@ -57,6 +61,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -237,10 +242,10 @@ void printGoal(const std::string& name, long long n, const char* goal, bool met)
 }
 
 // Prints the figure beside its baseline, then the goal of at most `times` the baseline.
-void printAgainstTimes(const std::string& name, long long n, const bench::FigurePair& figures, int times) {
+void printAgainstTimes(const std::string& name, long long n, const bench::FigurePair& figures, double times) {
     noBoxes();
     bench::print(name, n, figures.a, &figures.b);
-    const std::string goal = "at most " + std::to_string(times) + " times the baseline";
+    const std::string goal = "at most " + QString::number(times).toStdString() + " times the baseline";
     printGoal(name, n, goal.c_str(), figures.a.medianMs <= times * figures.b.medianMs);
 }
 
@@ -449,10 +454,17 @@ int main(int argc, char** argv) {
     if (bench::selected(answers, rtf.size())) {
         const bench::FigurePair figures = bench::measureInTurns(
             rtfPaste, [&] { readRtfDocument(); }, 5, 1, rtfPrepare);
-        printAgainstTimes(answers, rtf.size(), figures, 2);
+        noBoxes();
+        bench::print(answers, rtf.size(), figures.a, &figures.b);
     }
+    // A bare QTextEdit's document laid out to its end, its pages as tall as the area's.
+    const auto layOutToEnd = [&](QTextEdit& edit) {
+        QTextDocument* shown = edit.document();
+        shown->setPageSize(QSizeF(shown->pageSize().width(), 16'000'000));
+        runUntil([&] { return laidOutToEnd(shown); }, "the bare document laid out");
+    };
     // The least any text area can do: read the RTF, and lay the document out to its end in a
-    // bare QTextEdit of the area's size (its pages as tall as the area's).
+    // bare QTextEdit of the area's size.
     if (bench::selected(answersFloor, rtf.size())) {
         const bench::FigurePair figures = bench::measureInTurns(
             rtfPaste,
@@ -463,13 +475,31 @@ int main(int argc, char** argv) {
                 std::unique_ptr<QTextDocument> doc = readRtfDocument();
                 doc->setParent(&edit);
                 edit.setDocument(doc.release());
-                QTextDocument* shown = edit.document();
-                shown->setPageSize(QSizeF(shown->pageSize().width(), 16'000'000));
-                runUntil([&] { return laidOutToEnd(shown); }, "the bare document laid out");
+                layOutToEnd(edit);
             },
             5, 1, rtfPrepare);
-        noBoxes();
-        bench::print(answersFloor, rtf.size(), figures.a, &figures.b);
+        printAgainstTimes(answersFloor, rtf.size(), figures, 1.5);
+    }
+    // The same insertion through the bare library: the reader's document inserted at the end of
+    // the same note with one insertFragment, and laid out to its end.
+    const std::string answersFragment = "PasteAnswersRtfAgainstInsertFragment";
+    if (bench::selected(answersFragment, rtf.size())) {
+        const bench::FigurePair figures = bench::measureInTurns(
+            rtfPaste,
+            [&] {
+                QTextEdit edit;
+                edit.resize(area()->size());
+                edit.document()->setDefaultFont(area()->document()->defaultFont());
+                edit.setPlainText(note);
+                edit.show();
+                const std::unique_ptr<QTextDocument> doc = readRtfDocument();
+                QTextCursor end(edit.document());
+                end.movePosition(QTextCursor::End);
+                end.insertFragment(QTextDocumentFragment(doc.get()));
+                layOutToEnd(edit);
+            },
+            5, 1, rtfPrepare);
+        printAgainstTimes(answersFragment, rtf.size(), figures, 1.25);
     }
 
     // Ctrl+Q during a paste of a million lines, against Ctrl+Q with none under way.

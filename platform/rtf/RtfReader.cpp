@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <map>
+#include <optional>
+#include <tuple>
 
 namespace platform {
 
@@ -157,6 +159,18 @@ private:
         auto operator<=>(const Key&) const = default;
     };
 
+    // A run's attributes as its format holds them: the font's family and the colour themselves.
+    struct Resolved {
+        bool bold, italic, underline;
+        std::optional<QString> family;
+        int size;
+        std::optional<quint64> colour; // QRgba64
+        bool operator<(const Resolved& o) const {
+            return std::tie(bold, italic, underline, family, size, colour) <
+                   std::tie(o.bold, o.italic, o.underline, o.family, o.size, o.colour);
+        }
+    };
+
     static Key keyOf(const State& st) {
         return {st.bold, st.italic, st.underline, st.font, st.size, st.colour};
     }
@@ -172,8 +186,23 @@ private:
     void setRun(const State& st) {
         runKey_ = keyOf(st);
         runFormat_ = formatOf(st);
-        runId_ = ids_.try_emplace(runKey_, int(ids_.size())).first->second;
+        // Numbered by what the run's font and colour stand for when it is met: a font or colour
+        // table may come after text that names its entries (a font number then stands for none).
+        const auto font = tables_.fonts.constFind(st.font);
+        const QColor colour = colourOf(st);
+        Resolved resolved{runKey_.bold, runKey_.italic, runKey_.underline, {}, runKey_.size, {}};
+        if (font != tables_.fonts.constEnd())
+            resolved.family = font.value();
+        if (colour.isValid())
+            resolved.colour = quint64(colour.rgba64());
+        runId_ = ids_.try_emplace(resolved, int(ids_.size())).first->second;
         hasRun_ = true;
+    }
+
+    QColor colourOf(const State& st) const {
+        if (st.colour >= 0 && size_t(st.colour) < tables_.colours.size())
+            return tables_.colours[st.colour];
+        return {};
     }
 
     QTextCharFormat formatOf(const State& st) const {
@@ -186,9 +215,8 @@ private:
             f.setFontFamilies({font.value()});
         if (st.size > 0)
             f.setFontPointSize(st.size / 2.0);
-        if (st.colour >= 0 && size_t(st.colour) < tables_.colours.size() &&
-            tables_.colours[st.colour].isValid())
-            f.setForeground(tables_.colours[st.colour]);
+        if (const QColor colour = colourOf(st); colour.isValid())
+            f.setForeground(colour);
         return f;
     }
 
@@ -228,8 +256,8 @@ private:
     bool hasRun_ = false;
     Key runKey_{};
     QTextCharFormat runFormat_;
-    // Each key's number, in the order met.
-    std::map<Key, int> ids_;
+    // Each run's number, in the order met.
+    std::map<Resolved, int> ids_;
     int runId_ = 0;
     Align blockAlign_ = Align::Left;
     Align currentAlign_ = Align::Left;

@@ -15,6 +15,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -796,9 +797,13 @@ QString RichTextEdit::tooLongText() {
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || isReadOnly() || m_isBounded)
         return;
-    if (m_dropping)
-        m_insertion->insertAfterDrop(*source);
-    else
+    if (m_dropping && m_dropOnItself)
+        return;
+    if (m_dropping) {
+        const TextInsertion::Dropped dropped = m_insertion->insertAfterDrop(*source, m_movedByDrop);
+        if (dropped != TextInsertion::Dropped::Later)
+            m_dropMadeAtOnce = dropped == TextInsertion::Dropped::AtOnce;
+    } else
         m_insertion->insert(*source);
 }
 
@@ -841,8 +846,49 @@ void RichTextEdit::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    const QScopedValueRollback<bool> dropping(m_dropping, true);
-    QTextEdit::dropEvent(event);
+    // A move inside the note: Qt takes the dragged text out before it inserts it, so that an
+    // insertion refused, or given up for Quit, would lose it. It is inserted as a copy instead, and
+    // the dragged text taken out once the copy is in (TextInsertion::insertAfterDrop). Dropped on
+    // itself, it stays where it is.
+    const bool moveHere = event->dropAction() == Qt::MoveAction && isDragFromHere(*event);
+    QTextCursor dragged;
+    bool onItself = false;
+    if (moveHere) {
+        dragged = textCursor();
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        onItself = at >= dragged.selectionStart() && at <= dragged.selectionEnd();
+        event->setDropAction(Qt::CopyAction);
+    }
+    m_dropMadeAtOnce.reset();
+    {
+        const QScopedValueRollback<bool> dropping(m_dropping, true);
+        const QScopedValueRollback<QTextCursor> moved(m_movedByDrop, dragged);
+        const QScopedValueRollback<bool> itself(m_dropOnItself, onItself);
+        QTextEdit::dropEvent(event);
+    }
+    // A move refused leaves the dragged text selected, as before the drag.
+    if (moveHere && m_dropMadeAtOnce == false)
+        setTextCursor(dragged);
+    if (moveHere || !event->isAccepted() || event->dropAction() != Qt::MoveAction)
+        return;
+    // From another window or program, whose source takes its text out on a Move: only an
+    // insertion made at once is one. One refused is no drop; one made later is a copy, as it may
+    // yet be refused or given up.
+    if (m_dropMadeAtOnce == false) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    } else if (!m_dropMadeAtOnce) {
+        event->setDropAction(Qt::CopyAction);
+    }
+}
+
+bool RichTextEdit::isDragFromHere(const QDropEvent& event) const {
+    if (event.source() == viewport())
+        return true;
+    // The drag's own object, which Qt makes a child of the area it starts from.
+    const QList<QDrag*> drags = viewport()->findChildren<QDrag*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(drags.begin(), drags.end(),
+                       [&](const QDrag* drag) { return drag->mimeData() == event.mimeData(); });
 }
 
 void RichTextEdit::contextMenuEvent(QContextMenuEvent* event) {

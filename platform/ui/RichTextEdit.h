@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QDropEvent;
 class QMimeData;
 class QTimer;
 
@@ -271,8 +272,14 @@ private:
     // The extent of the text in the area's own document, kept as it changes.
     std::shared_ptr<ExtentTally> m_tally;
     bool m_wrapCheck = false;
-    // True while a drop is delivered (Qt makes it one edit of its own).
+    // True while a drop is delivered (Qt makes it one edit of its own); for a move inside the
+    // note, the dragged text, and how the insertion went.
     bool m_dropping = false;
+    QTextCursor m_movedByDrop;
+    bool m_dropOnItself = false;
+    std::optional<bool> m_dropMadeAtOnce;
+    // Whether a drop carries the data of a drag started in this area.
+    bool isDragFromHere(const QDropEvent& event) const;
     // Whether the text is wrapped at a fixed width, and the area's own wrapping and horizontal
     // scroll bar, which a text wrapped at a fixed width replaces while it is shown.
     bool m_fixedWrap = false;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -76,44 +77,189 @@ void removeObjects(QTextDocument* doc) {
     doc->setUndoRedoEnabled(undo);
 }
 
-// HTML without its pictures (img elements), which the stored text does not hold: Qt makes each
-// one an object in its document, and places its cursor past it through the layout of the whole
-// paragraph, so that a paragraph of thousands of pictures took minutes to read.
-QString withoutPictures(const QString& html) {
-    QString kept;
-    qsizetype from = 0;
-    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
-        if (at + 4 >= html.size() ||
-            html.mid(at + 1, 3).compare(QLatin1String("img"), Qt::CaseInsensitive) != 0)
-            continue;
-        const QChar after = html.at(at + 4);
-        if (!after.isSpace() && after != u'/' && after != u'>')
-            continue;
-        // The element ends at the first '>' outside a quoted attribute value.
-        QChar quote;
-        qsizetype end = at + 4;
-        for (; end < html.size(); ++end) {
-            const QChar c = html.at(end);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'>') {
-                break;
+// Reads the tags of HTML as Qt's reader (QTextHtmlParser) reads them, to find where each element
+// begins and ends: a comment goes to its "-->", another declaration ("<!...") and a closing tag to
+// their first '>'; an element's attributes are words, a value quoted only when a quote is its
+// first character after the '=' and blanks, and the element ends at the first '>' after its
+// last attribute.
+class HtmlTags {
+public:
+    explicit HtmlTags(QStringView html) : m_html(html) {}
+
+    // Reads the tag whose '<' stands at `at`; returns where the text after it begins, and gives
+    // the element's name in `name` (lower case; empty for a comment or another declaration), and
+    // in `closing` whether the tag closes it.
+    qsizetype read(qsizetype at, QString& name, bool& closing) {
+        name.clear();
+        closing = false;
+        m_pos = at + 1;
+        eatSpace();
+        if (hasPrefix(u'!')) {
+            ++m_pos;
+            if (hasPrefix(u'-') && m_pos + 1 < m_html.size() && m_html.at(m_pos + 1) == u'-') {
+                const qsizetype end = m_html.indexOf(u"-->", m_pos + 2);
+                return end >= 0 ? end + 3 : m_html.size();
+            }
+            return toAfter(u'>');
+        }
+        if (hasPrefix(u'/')) {
+            ++m_pos;
+            closing = true;
+            word(&name);
+            name = std::move(name).toLower();
+            return toAfter(u'>');
+        }
+        word(&name);
+        name = std::move(name).toLower();
+        // Attributes only after a blank that follows the name.
+        if (m_pos < m_html.size() && m_html.at(m_pos).isSpace()) {
+            while (m_pos < m_html.size()) {
+                eatSpace();
+                if (hasPrefix(u'>') || hasPrefix(u'/'))
+                    break;
+                if (!word(nullptr))
+                    break; // no key
+                eatSpace();
+                if (hasPrefix(u'=')) {
+                    ++m_pos;
+                    eatSpace();
+                    word(nullptr);
+                }
             }
         }
-        if (kept.isEmpty())
-            kept.reserve(html.size());
-        kept += QStringView(html).mid(from, at - from);
-        from = std::min(end + 1, html.size());
-        at = from - 1;
+        return std::min(toAfter(u'>'), m_html.size());
+    }
+
+private:
+    bool hasPrefix(QChar c) const { return m_pos < m_html.size() && m_html.at(m_pos) == c; }
+    void eatSpace() {
+        while (m_pos < m_html.size() && m_html.at(m_pos).isSpace() &&
+               m_html.at(m_pos) != QChar::ParagraphSeparator)
+            ++m_pos;
+    }
+    // Past the next `c` (or to the end).
+    qsizetype toAfter(QChar c) {
+        const qsizetype end = m_html.indexOf(c, m_pos);
+        m_pos = end >= 0 ? end + 1 : m_html.size();
+        return m_pos;
+    }
+    // Reads a word, quoted or not, into `into` when given (numeric character references read);
+    // false when it is empty.
+    bool word(QString* into) {
+        const qsizetype n = m_html.size();
+        if (hasPrefix(u'"')) {
+            const qsizetype end = m_html.indexOf(u'"', m_pos + 1);
+            const qsizetype from = m_pos + 1;
+            m_pos = end >= 0 ? end + 1 : n;
+            return append(into, from, end >= 0 ? end : n);
+        }
+        if (hasPrefix(u'\'')) {
+            // A quote after a backslash does not end it.
+            qsizetype end = m_pos + 1;
+            while (end < n && !(m_html.at(end) == u'\'' && m_html.at(end - 1) != u'\\'))
+                ++end;
+            const qsizetype from = m_pos + 1;
+            m_pos = std::min(end + 1, n);
+            return append(into, from, end);
+        }
+        const qsizetype start = m_pos;
+        while (m_pos < n) {
+            const QChar c = m_html.at(m_pos);
+            if (c == u'>' || (c == u'/' && m_pos + 1 < n && m_html.at(m_pos + 1) == u'>') || c == u'<' ||
+                c == u'=' || c.isSpace())
+                break;
+            ++m_pos;
+        }
+        return append(into, start, m_pos);
+    }
+    bool append(QString* into, qsizetype from, qsizetype to) const {
+        if (!into)
+            return to > from;
+        const QStringView text = m_html.sliced(from, to - from);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            // "&#103;" or "&#x67;": a letter of the name.
+            if (text.at(i) == u'&' && i + 2 < text.size() && text.at(i + 1) == u'#') {
+                const qsizetype end = text.indexOf(u';', i + 2);
+                if (end > i + 2 && end - i <= 9) {
+                    QStringView number = text.sliced(i + 2, end - i - 2);
+                    int base = 10;
+                    if (number.front().toLower() == u'x') {
+                        number = number.sliced(1);
+                        base = 16;
+                    }
+                    bool ok = false;
+                    const uint code = number.toUInt(&ok, base);
+                    if (ok && code < 0x80) {
+                        into->append(QChar(char16_t(code)));
+                        i = end;
+                        continue;
+                    }
+                }
+            }
+            into->append(text.at(i));
+        }
+        return to > from;
+    }
+
+    QStringView m_html;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
+// HTML without its pictures (img elements), which the stored text does not hold: Qt makes each
+// one an object in its document, and places its cursor past it through the layout of the whole
+// paragraph, so that a paragraph of thousands of pictures took minutes to read. The elements are
+// found as Qt's reader finds them, and each becomes an object character of the text (taken out
+// with the other objects), which Qt reads as it reads a picture: its blanks around it are kept.
+// A picture right after the end of a paragraph (or another block) is left out whole: Qt puts it
+// at the end of that paragraph, where a character of the text would begin a paragraph.
+QString withoutPictures(const QString& html) {
+    static const QSet<QString> blocks = {
+        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("body"),
+        QStringLiteral("caption"), QStringLiteral("center"),     QStringLiteral("dd"),
+        QStringLiteral("div"),     QStringLiteral("dl"),         QStringLiteral("dt"),
+        QStringLiteral("h1"),      QStringLiteral("h2"),         QStringLiteral("h3"),
+        QStringLiteral("h4"),      QStringLiteral("h5"),         QStringLiteral("h6"),
+        QStringLiteral("hr"),      QStringLiteral("html"),       QStringLiteral("li"),
+        QStringLiteral("ol"),      QStringLiteral("p"),          QStringLiteral("pre"),
+        QStringLiteral("td"),      QStringLiteral("th"),         QStringLiteral("tr"),
+        QStringLiteral("ul")};
+    QString kept;
+    qsizetype from = 0;
+    HtmlTags tags(html);
+    QString name;
+    bool closing = false;
+    // Whether a block's end comes last before the tag read, blanks aside; and whether the last
+    // tag opened a division that holds nothing yet (Qt makes no paragraph of one).
+    bool afterBlock = false;
+    bool emptyDivision = false;
+    qsizetype textFrom = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0;) {
+        for (qsizetype i = textFrom; i < at && afterBlock; ++i)
+            afterBlock = html.at(i).isSpace();
+        const qsizetype after = tags.read(at, name, closing);
+        textFrom = after;
+        if (name == QLatin1String("img") && !closing) {
+            if (kept.isEmpty())
+                kept.reserve(html.size());
+            kept += QStringView(html).mid(from, at - from);
+            if (!afterBlock)
+                kept += QChar(QChar::ObjectReplacementCharacter);
+            from = after;
+        } else if (!name.isEmpty()) {
+            afterBlock = closing && blocks.contains(name) && !(name == QLatin1String("div") && emptyDivision);
+            emptyDivision = !closing && name == QLatin1String("div");
+        }
+        at = after < html.size() ? html.indexOf(u'<', after) : -1;
     }
     if (from == 0)
         return html;
     kept += QStringView(html).mid(from);
     return kept;
 }
+
+namespace {
 
 // HTML without its pictures and other objects, as the writer's RTF in the default font `font`:
 // Qt reads HTML with every attribute it knows, and the stored RTF holds only what the writer
@@ -185,6 +331,9 @@ qsizetype insertLines(QTextCursor& at, const QString& text, qsizetype from, qsiz
 
 // Inserts at `at` the paragraphs of `copy` from `from` on, in their formats, about `size`
 // characters of them (each after the first from a paragraph end); returns where the rest begins.
+// What goes in is what QTextCursor::insertFragment puts in of the document the copy stands for:
+// the first paragraph takes the formats of the paragraph it goes into, but for one that is not
+// empty inserted at the very start of the note, which gives that paragraph its own.
 size_t insertParagraphs(QTextCursor& at, const DocumentCopy& copy, size_t from, qsizetype size) {
     qsizetype inserted = 0;
     size_t b = from;
@@ -194,6 +343,11 @@ size_t insertParagraphs(QTextCursor& at, const DocumentCopy& copy, size_t from, 
             at.insertBlock(copy.formats.value(block.blockFormat).toBlockFormat(),
                            copy.formats.value(block.charFormat).toCharFormat());
             ++inserted;
+        } else if (at.position() == 0 &&
+                   size_t(block.firstRun) <
+                       (copy.blocks.size() > 1 ? size_t(copy.blocks[1].firstRun) : copy.runs.size())) {
+            at.setBlockFormat(copy.formats.value(block.blockFormat).toBlockFormat());
+            at.setBlockCharFormat(copy.formats.value(block.charFormat).toCharFormat());
         }
         const size_t end =
             b + 1 < copy.blocks.size() ? size_t(copy.blocks[b + 1].firstRun) : copy.runs.size();
@@ -379,7 +533,7 @@ bool TextInsertion::fitsInBounds(const Insertion& in) const {
     return !RichTextEdit::needsBoundedForm(extent) && heaviest <= kHeaviestRuns;
 }
 
-void TextInsertion::insert(const QMimeData& source) {
+bool TextInsertion::insert(const QMimeData& source) {
     // Rich content is reduced to what the stored RTF holds: a large one is read, and its
     // paragraphs counted, on a worker while input waits, and handed over as a copy (a document
     // is read only on the thread that owns it). Content of nothing but pictures gives its plain
@@ -410,7 +564,7 @@ void TextInsertion::insert(const QMimeData& source) {
             });
             // The wait ran timers: the area may have been given another text meanwhile.
             if (!reduced || m_area.isReadOnly() || m_area.m_isBounded)
-                return;
+                return false;
             if (*reduced) {
                 richCopy = std::move((*reduced)->first);
                 in = (*reduced)->second;
@@ -420,12 +574,12 @@ void TextInsertion::insert(const QMimeData& source) {
     QString text;
     if (!rich && !richCopy) {
         if (!source.hasText())
-            return;
+            return false;
         // Plain text takes the style at the caret. Object characters have no text to give.
         text = source.text();
         text.remove(QChar::ObjectReplacementCharacter);
         if (text.isEmpty())
-            return;
+            return false;
         const QFont caretFont =
             m_area.textCursor().charFormat().font().resolve(m_area.document()->defaultFont());
         in = Insertion::of(text, linePitch(caretFont));
@@ -436,14 +590,12 @@ void TextInsertion::insert(const QMimeData& source) {
         box.text = RichTextEdit::tooLongText();
         box.icon = MessageIcon::Caution;
         showMessage(box);
-        return;
+        return false;
     }
     // What is inserted decides, not the size of what it was read from: a few words read from
     // long RTF (a picture's) go in as any short text does.
-    if (in.size >= kLargeText) {
-        insertInPieces(richCopy ? &*richCopy : nullptr, text);
-        return;
-    }
+    if (in.size >= kLargeText)
+        return insertInPieces(richCopy ? &*richCopy : nullptr, text);
     if (richCopy) {
         rich = std::make_unique<QTextDocument>();
         rich->setDocumentLayout(new NoLayout(rich.get()));
@@ -454,18 +606,33 @@ void TextInsertion::insert(const QMimeData& source) {
     else
         m_area.textCursor().insertText(text);
     m_area.ensureCursorVisible();
+    return true;
 }
 
-void TextInsertion::insertAfterDrop(const QMimeData& source) {
+TextInsertion::Dropped TextInsertion::insertAfterDrop(const QMimeData& source, const QTextCursor& moved) {
+    // A move inside the note takes the dragged text out only once its copy is in, in the same
+    // step of Qt's undo: a move refused, or given up for Quit, leaves the note as it was.
+    const auto takeOutMoved = [](QTextCursor dragged, bool join) {
+        if (!dragged.hasSelection())
+            return;
+        if (join)
+            dragged.joinPreviousEditBlock();
+        dragged.removeSelectedText();
+        if (join)
+            dragged.endEditBlock();
+    };
     const QByteArray rtf = rtfOf(source);
     const qsizetype size = !rtf.isEmpty()     ? rtf.size()
                            : source.hasHtml() ? source.html().size()
                                               : source.text().size();
     if (size < kLargeText) {
-        insert(source);
-        return;
+        // Within the drop's own edit.
+        if (!insert(source))
+            return Dropped::NotMade;
+        takeOutMoved(moved, false);
+        return Dropped::AtOnce;
     }
-    // The place dropped on, kept as the drop's own edit goes on (a move takes its text away).
+    // The place dropped on, kept as the drop's own edit goes on.
     auto copy = std::make_shared<QMimeData>();
     for (const QString& format : source.formats())
         copy->setData(format, source.data(format));
@@ -473,16 +640,18 @@ void TextInsertion::insertAfterDrop(const QMimeData& source) {
     const QTextCursor place = m_area.textCursor();
     QMetaObject::invokeMethod(
         &m_area,
-        [this, copy, doc, place] {
+        [this, copy, doc, place, moved, takeOutMoved] {
             if (doc != m_area.document() || m_area.isReadOnly() || m_area.m_isBounded)
                 return;
             m_area.setTextCursor(place);
-            insert(*copy);
+            if (insert(*copy) && moved.document() == doc)
+                takeOutMoved(moved, true);
         },
         Qt::QueuedConnection);
+    return Dropped::Later;
 }
 
-void TextInsertion::insertInPieces(const DocumentCopy* rich, const QString& text) {
+bool TextInsertion::insertInPieces(const DocumentCopy* rich, const QString& text) {
     // Qt lays out what an edit inserted in one go, once the edit ends (seconds for some hundred
     // thousand lines). A piece at a time, each one an edit of its own joined to the first for Qt's
     // undo, each piece is laid out as it goes in, with turns of the event loop between (input
@@ -527,15 +696,16 @@ void TextInsertion::insertInPieces(const DocumentCopy* rich, const QString& text
     piece();
     waitWithoutUserInputUntil([&] { return stopped || finished() || fQuitRequested(); }, [&] { piece(); });
     if (stopped)
-        return;
+        return false;
     if (!finished()) {
         // Quit was asked: the note is put back as it was before the paste.
         doc->undo();
         doc->clearUndoRedoStacks(QTextDocument::RedoStack);
-        return;
+        return false;
     }
     // The caret after the insertion, as after any paste; its paragraph is laid out already.
     m_area.setTextCursor(at);
+    return true;
 }
 
 } // namespace platform

@@ -10,11 +10,15 @@
 
 class QMimeData;
 class QString;
+class QTextCursor;
 
 namespace platform {
 
 class RichTextEdit;
 struct DocumentCopy;
+
+// HTML without its pictures (img elements, found as Qt's reader finds them), the rest as given.
+QString withoutPictures(const QString& html);
 
 class TextInsertion {
 public:
@@ -24,11 +28,16 @@ public:
 
     // Whether `source` holds something to insert: rich text, or plain text that is not empty.
     static bool holdsText(const QMimeData& source);
-    // Inserts the content of `source` in place of the area's selection, or says why it cannot.
-    void insert(const QMimeData& source);
+    // Inserts the content of `source` in place of the area's selection, or says why it cannot;
+    // true when it went in whole.
+    bool insert(const QMimeData& source);
+    // How a drop went: made at once, to be made once the drop has ended, or not made.
+    enum class Dropped { AtOnce, Later, NotMade };
     // Inserts it once the drop under way has ended (Qt makes a drop one edit of its own, which
-    // lays out what it inserted in one go), at the place dropped on; a short one at once.
-    void insertAfterDrop(const QMimeData& source);
+    // lays out what it inserted in one go), at the place dropped on; a short one at once. For a
+    // move inside the note, `moved` selects the dragged text: it is taken out once the insertion
+    // is made, in the same step of Qt's undo, and stays when the insertion is refused or given up.
+    Dropped insertAfterDrop(const QMimeData& source, const QTextCursor& moved);
 
     // How many passes over its text the last reduction of rich content made to take out its
     // pictures (a test seam).
@@ -42,7 +51,8 @@ private:
     bool fitsInBounds(const Insertion& in) const;
     // Inserts a long text (the copy `rich` of a reduced rich one, or else the plain `text`) in
     // place of the selection, a piece at a time while input waits.
-    void insertInPieces(const DocumentCopy* rich, const QString& text);
+    // True when it went in whole.
+    bool insertInPieces(const DocumentCopy* rich, const QString& text);
 
     RichTextEdit& m_area;
 };

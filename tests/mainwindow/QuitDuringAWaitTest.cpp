@@ -16,10 +16,15 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTimer>
 #include <atomic>
@@ -238,13 +243,16 @@ struct Held {
 } // namespace
 
 // Quit (Ctrl+Q, or the main window's close box where no window-modal sheet keeps it from the
-// main window) while a text is given to a note's text area, or a large paste is read for it, in
-// either editor, gives that text up and ends the program: the stored rows are byte for byte as they were, and
-// the editor holds the item as it showed it, its text, its lock and its changed state as they were, nothing
-// marked as encrypted or decrypted in place.
+// main window) while a text is given to a note's text area, or a large paste or a text moved
+// inside the note is read for it, in either editor, gives that text up and ends the program: the
+// stored rows are byte for byte as they were, and the editor holds the item as it showed it, its
+// text (a moved one where it was), its lock and its changed state as they were, nothing marked as
+// encrypted or decrypted in place.
 TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
     const QString secret = QStringLiteral("quit secret");
     const QByteArray words = wordsRtf(150, 40);
+    const QByteArray longParagraph =
+        "{\\rtf1\\ansi start\\par " + QByteArray("word ").repeated(14'000) + "\\par end}";
     const QString cipher = mEncryptionINT::fEncryptString(secret, QString::fromUtf8(longbodies::rtf()));
     const struct UnderWay {
         const char* name;
@@ -305,6 +313,37 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
              QApplication::clipboard()->setMimeData(data);
          },
          [](ItemRun& run) { run.area->paste(); }},
+        // Its insertion read on a worker (64 K or more), after the drop's own edit.
+        {"a move of a long paragraph inside the note", storedBody(longParagraph),
+         testsupport::plainTextOfRtf(longParagraph), false,
+         [](ItemRun& run) {
+             run.show(run.title);
+             const QTextBlock paragraph = run.area->document()->findBlockByNumber(1);
+             QTextCursor selection(run.area->document());
+             selection.setPosition(paragraph.position() + paragraph.length() - 1);
+             selection.setPosition(paragraph.position(), QTextCursor::KeepAnchor);
+             run.area->setTextCursor(selection);
+             run.area->verticalScrollBar()->setValue(0);
+             const QTextDocumentFragment fragment(selection);
+             auto* data = new QMimeData;
+             data->setHtml(fragment.toHtml());
+             data->setText(fragment.toPlainText());
+             // The drag Qt's text area starts, a child of its viewport.
+             auto* drag = new QDrag(run.area->viewport());
+             drag->setMimeData(data);
+         },
+         [](ItemRun& run) {
+             const QDrag* drag = run.area->viewport()->findChild<QDrag*>();
+             QTextCursor start(run.area->document());
+             start.setPosition(2);
+             const QPoint point = run.area->cursorRect(start).center();
+             QDragEnterEvent enter(point, Qt::MoveAction | Qt::CopyAction, drag->mimeData(), Qt::LeftButton,
+                                   Qt::ShiftModifier);
+             QApplication::sendEvent(run.area->viewport(), &enter);
+             QDropEvent drop(point, Qt::MoveAction | Qt::CopyAction, drag->mimeData(), Qt::LeftButton,
+                             Qt::ShiftModifier);
+             QApplication::sendEvent(run.area->viewport(), &drop);
+         }},
     };
     int made = 0;
     for (const UnderWay& kind : kinds)

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QImage>
@@ -919,13 +922,43 @@ void dropOnto(platform::RichTextEdit& edit, QMimeData* data) {
     QApplication::sendEvent(edit.viewport(), &drop);
 }
 
+// A drag of the selection [from, to) inside `edit`, dropped as a Move on the place of character
+// `at`: the data Qt's text area makes of the selection, carried by a drag started in the area's
+// viewport; whether the drop was taken as a move.
+bool moveInside(platform::RichTextEdit& edit, int from, int to, int at) {
+    QTextCursor selection(edit.document());
+    selection.setPosition(to);
+    selection.setPosition(from, QTextCursor::KeepAnchor);
+    edit.setTextCursor(selection);
+    edit.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    const QTextDocumentFragment fragment(selection);
+    auto* data = new QMimeData;
+    data->setHtml(fragment.toHtml());
+    data->setText(fragment.toPlainText());
+    const std::unique_ptr<QDrag> drag = std::make_unique<QDrag>(edit.viewport());
+    drag->setMimeData(data);
+    QTextCursor place(edit.document());
+    place.setPosition(at);
+    const QPoint point = edit.cursorRect(place).center();
+    EXPECT_TRUE(edit.viewport()->rect().contains(point));
+    QDragEnterEvent enter(point, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    // (Shift proposes a Move.)
+    QDropEvent drop(point, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(edit.viewport(), &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::MoveAction;
+}
+
 } // namespace
 
 // A paste or a drop that would take a note past the bounds of the rich form (its lines at their
 // lowest letters taller than the height bound, a paragraph longer than the character bound, or
 // one whose runs without a break opportunity weigh more than the longest run, also once joined to
 // the paragraph at the caret) is not made: a box says why, and the note and
-// the clipboard stay as they were.
+// the clipboard stay as they were. A move inside the note so refused leaves the dragged text where
+// it was.
 TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAsTheyWere) {
     const QString small = QStringLiteral("a small note");
     const QString longParagraphNote =
@@ -937,6 +970,8 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         int caret;
         std::function<QMimeData*()> data;
         bool drop;
+        // A move of the note's characters [first, second) to the caret.
+        std::pair<int, int> moved = {0, 0};
     } cases[] = {
         {"1.5 million lines", small, 2,
          [] { return plainData(QStringLiteral("line\n").repeated(1'500'000)); }, false},
@@ -968,6 +1003,12 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         {"rich text of a run past the longest", small, 2,
          [] { return rtfData(runsBetweenLinesRtf(1, platform::kLongestRun + 1)); }, false},
         {"rich text of large letters", small, 2, [] { return rtfData(rtfParagraphs(80'000, 400)); }, false},
+        {"a run moved inside the note past the longest once joined",
+         runNote + u'\n' + unbrokenRun(8'000),
+         200,
+         nullptr,
+         true,
+         {int(runNote.size()) + 1, int(runNote.size()) + 8'001}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -981,9 +1022,14 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         QTextCursor caret(edit.document());
         caret.setPosition(c.caret);
         edit.setTextCursor(caret);
-        QMimeData* const data = c.data();
-        const QString clipboardText = data->text();
-        if (c.drop) {
+        QMimeData* const data = c.data ? c.data() : nullptr;
+        const QString clipboardText = data ? data->text() : QString();
+        if (c.moved.second > 0) {
+            EXPECT_TRUE(moveInside(edit, c.moved.first, c.moved.second, c.caret));
+            const QTextCursor kept = edit.textCursor();
+            EXPECT_EQ(kept.selectionStart(), c.moved.first) << "the dragged text still selected";
+            EXPECT_EQ(kept.selectionEnd(), c.moved.second);
+        } else if (c.drop) {
             dropOnto(edit, data);
         } else {
             QApplication::clipboard()->setMimeData(data);
@@ -1002,6 +1048,51 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         EXPECT_EQ(boxes[0].caption, QStringLiteral("This Text Is Too Long to Be Put into a Note Here ..."));
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1,048,576 characters")));
         EXPECT_EQ(boxes[0].text, platform::RichTextEdit::tooLongText());
+    }
+}
+
+// A move inside the note goes in whole, short or long (read on a worker and put in a piece at a
+// time), the dragged text taken out once it is in: one Undo gives the note back. Dropped on the
+// dragged text itself, it stays where it is.
+TEST(RichTextEdit, AMoveInsideTheNoteGoesInWholeAndOneUndoGivesTheNoteBack) {
+    const QString paragraph = QStringLiteral("word ").repeated(14'000);
+    const QString longNote = QStringLiteral("start\n") + paragraph + QStringLiteral("\nend");
+    const struct {
+        const char* name;
+        QString note;
+        std::pair<int, int> moved;
+        int at;
+        QString made;
+    } cases[] = {
+        {"a word", QStringLiteral("one two three"), {4, 8}, 1, QStringLiteral("otwo ne three")},
+        {"a long paragraph",
+         longNote,
+         {6, 6 + int(paragraph.size())},
+         2,
+         QStringLiteral("st") + paragraph + QStringLiteral("art\n\nend")},
+        {"a word dropped on itself",
+         QStringLiteral("one two three"),
+         {4, 8},
+         6,
+         QStringLiteral("one two three")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::presenter().clear();
+        platform::RichTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        edit.showPlainText(c.note, {});
+        QApplication::processEvents();
+        EXPECT_TRUE(moveInside(edit, c.moved.first, c.moved.second, c.at));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit.toPlainText() == c.made; }, 30'000));
+        EXPECT_TRUE(testsupport::presenter().boxes().empty());
+        if (c.made == c.note)
+            continue;
+        edit.undo();
+        QApplication::processEvents();
+        EXPECT_TRUE(edit.toPlainText() == c.note);
+        EXPECT_FALSE(edit.document()->isUndoAvailable()) << "one step";
     }
 }
 
@@ -1288,6 +1379,213 @@ TEST(RichTextEdit, ManyPicturesAreTakenOutInOnePass) {
             EXPECT_TRUE(text.startsWith(QStringLiteral("w0 w1 w2 ")));
         }
         EXPECT_EQ(platform::TextInsertion::picturePasses(), 1);
+    }
+}
+
+namespace {
+
+void removeObjects(QTextDocument& doc) {
+    QTextCursor object(&doc);
+    while (!(object = doc.find(QString(QChar::ObjectReplacementCharacter), object)).isNull())
+        object.removeSelectedText();
+}
+
+// `rtf` with `inserted` put in before the brace that ends it.
+QByteArray beforeTheEnd(const QByteArray& rtf, const QByteArray& inserted) {
+    const qsizetype end = rtf.lastIndexOf('}');
+    return end < 0 ? rtf + inserted : rtf.left(end) + inserted + rtf.mid(end);
+}
+
+} // namespace
+
+// Whatever its size, a paste puts into the note what one QTextCursor::insertFragment of the
+// reader's document puts in (for HTML, of the document read from the RTF the writer writes of
+// Qt's reading, less its objects): the same text, paragraphs and formats, paragraph by paragraph
+// and format by format, at the start, in the middle and at the end of a note. Each document of
+// the test data and a few shapes go in by the three paths: short; long rich text of a short
+// text (read on a worker); and a long text (read there, and put in a piece at a time).
+TEST(RichTextEdit, APasteOfAnySizeMakesWhatOneInsertionOfTheReadDocumentMakes) {
+    struct Source {
+        std::string name;
+        QByteArray rtf;
+        QString html;
+    };
+    std::vector<Source> sources;
+    const QString dataDir = QStringLiteral(KESTOVA_RTF_DATA);
+    QDirIterator files(dataDir, {QStringLiteral("*.rtf"), QStringLiteral("*.html")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (file.endsWith(QLatin1String(".rtf")))
+            sources.push_back({file.mid(dataDir.size()).toStdString(), readFile(file), {}});
+        else
+            sources.push_back(
+                {file.mid(dataDir.size()).toStdString(), {}, QString::fromUtf8(readFile(file))});
+    }
+    ASSERT_GE(sources.size(), 12u);
+    sources.push_back({"a centred title",
+                       "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\qc\\f0\\fs36\\b A Title\\b0\\par"
+                       "\\pard\\fs24 the body\\par end}",
+                       {}});
+    sources.push_back(
+        {"a right-aligned first line", "{\\rtf1\\ansi\\qr\\i right\\i0\\par\\ql left\\par}", {}});
+    sources.push_back({"an empty first paragraph", "{\\rtf1\\ansi\\qc\\par centred\\par}", {}});
+    sources.push_back(
+        {"a colour table after text",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\cf2 early \\b x\\b0 \\cf0 y\\par "
+         "{\\colortbl;\\red1\\green2\\blue3;\\red0\\green128\\blue0;}\\cf2 late \\b z\\b0 \\cf0 w\\par end}",
+         {}});
+    sources.push_back(
+        {"a font table after text",
+         "{\\rtf1\\ansi\\f3 early \\b x\\b0 \\f0 y\\par {\\fonttbl{\\f3\\fnil Courier New;}}\\f3 late "
+         "\\b z\\b0 \\f0 w\\par end}",
+         {}});
+    sources.push_back(
+        {"HTML of a centred title and a picture",
+         {},
+         QStringLiteral("<p align=center><b>Title</b></p><p>before <img src=photo.png alt=Bob's> after"
+                        "</p><p>more <i>words</i></p>")});
+    sources.push_back({"HTML of quotes in unquoted values",
+                       {},
+                       QStringLiteral("<p>x<img src=a'b.png title=\"q'\">y</p><p>z</p>")});
+    sources.push_back({"HTML of a picture in a comment",
+                       {},
+                       QStringLiteral("<p>a<!-- <img --> b</p><p align=right>c</p>")});
+
+    const QByteArray note =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Times New Roman;}}\\qr\\f0\\fs28 first {\\b line}"
+        "\\par\\pard\\qc middle {\\i paragraph} here\\par\\pard last words}";
+    QString filler;
+    QByteArray fillerRtf;
+    // Some 66 K characters of text.
+    for (qsizetype i = 0, text = 0; text < platform::kLargeText + 2'000; ++i) {
+        text += QStringLiteral("filler %1").arg(i).size() + 1;
+        filler += QStringLiteral("<p>filler %1</p>").arg(i);
+        fillerRtf += "\\par filler " + QByteArray::number(i);
+    }
+    const QByteArray pictureRtf = "{\\*\\kestovatest " + QByteArray(platform::kLargeText, 'a') + "}";
+    const QString comment =
+        QStringLiteral("<!--") + QString(platform::kLargeText, u'a') + QStringLiteral("-->");
+    enum class Path { Short, LongShortText, LongText };
+    const std::pair<Path, const char*> paths[] = {{Path::Short, "short"},
+                                                  {Path::LongShortText, "long rich text of a short text"},
+                                                  {Path::LongText, "long text"}};
+    for (const Source& source : sources) {
+        for (const auto& [path, pathName] : paths) {
+            QByteArray rtf = source.rtf;
+            QString html = source.html;
+            if (path == Path::LongShortText) {
+                rtf = rtf.isEmpty() ? rtf : beforeTheEnd(rtf, pictureRtf);
+                html = html.isEmpty() ? html : html + comment;
+            } else if (path == Path::LongText) {
+                rtf = rtf.isEmpty() ? rtf : beforeTheEnd(rtf, fillerRtf);
+                html = html.isEmpty() ? html : html + filler;
+            }
+            const qsizetype size = rtf.isEmpty() ? html.size() : rtf.size();
+            ASSERT_EQ(size >= platform::kLargeText, path != Path::Short) << source.name;
+            for (const char* place : {"start", "middle", "end"}) {
+                SCOPED_TRACE(source.name + ", " + pathName + ", at the " + place);
+                platform::RichTextEdit edit;
+                edit.resize(400, 300);
+                edit.setRtf(note);
+                platform::RichTextEdit expected;
+                expected.resize(400, 300);
+                expected.setRtf(note);
+                ASSERT_EQ(edit.toPlainText(),
+                          QStringLiteral("first line\nmiddle paragraph here\nlast words"));
+                const int at = place == std::string_view("start")    ? 0
+                               : place == std::string_view("middle") ? 18
+                                                                     : edit.document()->characterCount() - 1;
+
+                // The reader's document, inserted at once.
+                QTextDocument read;
+                read.setDefaultFont(expected.document()->defaultFont());
+                if (!rtf.isEmpty()) {
+                    platform::readRtf(rtf, &read);
+                } else {
+                    QTextDocument qt;
+                    qt.setDefaultFont(expected.document()->defaultFont());
+                    qt.setHtml(html);
+                    removeObjects(qt);
+                    platform::readRtf(platform::writeRtf(qt, expected.rtfDefaults()), &read);
+                }
+                removeObjects(read);
+                if (read.isEmpty())
+                    continue; // nothing to insert
+                QTextCursor into(expected.document());
+                into.setPosition(at);
+                into.insertFragment(QTextDocumentFragment(&read));
+
+                QTextCursor caret(edit.document());
+                caret.setPosition(at);
+                edit.setTextCursor(caret);
+                auto* data = new QMimeData;
+                if (!rtf.isEmpty())
+                    data->setData(QStringLiteral("text/rtf"), rtf);
+                else
+                    data->setHtml(html);
+                paste(edit, data);
+                QApplication::processEvents();
+                EXPECT_TRUE(testsupport::presenter().boxes().empty());
+                EXPECT_TRUE(edit.document()->toRawText() == expected.document()->toRawText());
+                const std::vector<CopiedParagraph> made = paragraphsOf(*edit.document());
+                const std::vector<CopiedParagraph> wanted = paragraphsOf(*expected.document());
+                ASSERT_EQ(made.size(), wanted.size());
+                for (size_t i = 0; i < made.size(); ++i) {
+                    if (!(made[i] == wanted[i])) {
+                        ADD_FAILURE() << "paragraph " << i << "\n made:   " << testing::PrintToString(made[i])
+                                      << "\n wanted: " << testing::PrintToString(wanted[i]);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// HTML's pictures are found as Qt's reader finds them: a value is quoted only when a quote is
+// its first character, a comment is passed over whole, and a tag ends at the first '>' after its
+// last attribute. Qt reads the HTML without its pictures into the text it reads of the HTML as
+// given, less its objects (the blanks around a picture and the paragraphs as they were), and no
+// picture is left.
+TEST(RichTextEdit, PicturesAreFoundInHtmlAsQtsReaderFindsThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"an apostrophe in an unquoted value",
+         "<p>before <img src=photo.png alt=Bob's> after</p><p>more words</p><p>and more</p>"},
+        {"quotes inside unquoted values", "<p>x<img src=a'b.png title=\"q'\">y</p><p>z</p>"},
+        {"a picture's tag inside a comment", "<p>a<!-- <img --> b<img src=y.png>c</p><p>d</p>"},
+        {"'>' inside quoted values", "<p>x<img src=\"a>b.png\" alt='c>d'>y</p><p>z</p>"},
+        {"upper case over several lines", "<P>x<IMG\n  SRC=\"a.png\"\n  ALT='q'\n>y</P><P>z</P>"},
+        {"an escaped quote in a single-quoted value", "<p>x<img alt='it\\'s' src=a.png>y</p><p>z</p>"},
+        {"a picture's tag inside another tag's quoted value",
+         "<p title=\"<img src=x.png>\">x<img src=y.png>y</p><p>z</p>"},
+        {"a declaration, closing tags and a closed picture",
+         "<!DOCTYPE html><html><body><p>x<img src=a.png/>y</p></body></html>"},
+        {"a blank after '<'", "<p>x< img src=a.png>y</p><p>z</p>"},
+        {"a name that only begins as a picture's", "<p>x<imgs src=a.png>y<img>z</p>"},
+        {"a comment left open", "<p>x<!-- <img src=a.png> y</p>"},
+        {"a picture left open at the end", "<p>x</p><p>y<img src=a.png"},
+        // Qt puts a picture that follows a paragraph's end at the end of that paragraph.
+        {"a picture between paragraphs", "<p>a</p><img src=b.png><p>b</p>"},
+        {"a picture between paragraphs on a line of its own", "<h1>a</h1>\n<img src=b.png>\n<p>b</p>"},
+        {"a picture alone in a division", "<div><img src=b.png></div><p>b</p>"},
+        {"a picture after a table", "<table><tr><td>a</td></tr></table><img src=b.png><p>b</p>"},
+        {"a picture after an inline element's end", "<p><b>a</b> <img src=b.png> c</p>"},
+    };
+    for (const auto& [name, html] : cases) {
+        SCOPED_TRACE(name);
+        QTextDocument asGiven;
+        asGiven.setHtml(QString::fromUtf8(html));
+        const QString without = platform::withoutPictures(QString::fromUtf8(html));
+        QTextDocument read;
+        read.setHtml(without);
+        EXPECT_TRUE(read.toRawText().remove(QChar::ObjectReplacementCharacter) ==
+                    asGiven.toRawText().remove(QChar::ObjectReplacementCharacter))
+            << read.toRawText().toStdString() << " | " << asGiven.toRawText().toStdString();
+        // Qt makes no picture of what is left.
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
     }
 }
 

@@ -363,36 +363,6 @@ TEST(DocumentCopy, WritesAsTheOriginalDoes) {
     }
 }
 
-namespace {
-
-// A document's paragraphs as plain data: the paragraph's own formats and its text in runs of one
-// character format (neighbouring fragments of one format joined, as the places Qt splits them
-// are its own).
-struct CopiedParagraph {
-    QTextFormat blockFormat;
-    QTextFormat charFormat;
-    std::vector<std::pair<QString, QTextFormat>> runs;
-    bool operator==(const CopiedParagraph&) const = default;
-};
-
-std::vector<CopiedParagraph> paragraphsOf(const QTextDocument& doc) {
-    std::vector<CopiedParagraph> paragraphs;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        CopiedParagraph p{block.blockFormat(), block.charFormat(), {}};
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!p.runs.empty() && p.runs.back().second == fragment.charFormat())
-                p.runs.back().first += fragment.text();
-            else
-                p.runs.emplace_back(fragment.text(), fragment.charFormat());
-        }
-        paragraphs.push_back(std::move(p));
-    }
-    return paragraphs;
-}
-
-} // namespace
-
 // Read as a copy, RTF makes the document the reader makes, less its object characters, for every
 // RTF file of the test data and for line ends, object characters, alignments and NULs inside
 // runs.
@@ -413,6 +383,13 @@ TEST(RtfReader, ReadAsACopyMakesTheDocumentTheReaderMakes) {
         {"formats", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}{\\colortbl;\\red200\\green0\\blue0;}"
                     "\\f0\\fs24 a\\f1 b\\f0 c\\cf1 d\\cf0\\i e\\i0\\ul f\\ulnone\\fs30 g\\par\\b\\par h}"},
         {"nuls and surrogates", "{\\rtf1 a\\u0 b\\u-10179 c\\u-9216\\u-10179\\u-8704 d}"},
+        // Tables after the text that names their entries.
+        {"a colour table after text",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\cf2 early \\b x\\b0 \\cf0 y\\par "
+         "{\\colortbl;\\red1\\green2\\blue3;\\red0\\green128\\blue0;}\\cf2 late \\b z\\b0 \\cf0 w\\par end}"},
+        {"a font table after text",
+         "{\\rtf1\\ansi\\f3 early \\b x\\b0 \\f0 y\\par {\\fonttbl{\\f3\\fnil Courier "
+         "New;}}\\f3 late \\b z\\b0 \\f0 w\\par end}"},
     };
     for (const auto& [name, rtf] : inline_)
         sources.emplace_back(name, QByteArray(rtf));

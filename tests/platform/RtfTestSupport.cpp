@@ -1,8 +1,10 @@
 #include "RtfTestSupport.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QVariant>
 
 namespace rtftest {
 
@@ -80,6 +82,44 @@ QByteArray readFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+std::vector<CopiedParagraph> paragraphsOf(const QTextDocument& doc) {
+    std::vector<CopiedParagraph> paragraphs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        CopiedParagraph p{block.blockFormat(), block.charFormat(), {}};
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!p.runs.empty() && p.runs.back().second == fragment.charFormat())
+                p.runs.back().first += fragment.text();
+            else
+                p.runs.emplace_back(fragment.text(), fragment.charFormat());
+        }
+        paragraphs.push_back(std::move(p));
+    }
+    return paragraphs;
+}
+
+namespace {
+
+void printFormat(const QTextFormat& format, std::ostream* os) {
+    *os << "{";
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        *os << " " << std::hex << it.key() << std::dec << "=" << it.value().toString().toStdString();
+    *os << " }";
+}
+
+} // namespace
+
+void PrintTo(const CopiedParagraph& p, std::ostream* os) {
+    *os << "paragraph ";
+    printFormat(p.blockFormat, os);
+    printFormat(p.charFormat, os);
+    for (const auto& [text, format] : p.runs) {
+        *os << " \"" << text.left(40).toStdString() << (text.size() > 40 ? "..." : "") << "\" ";
+        printFormat(format, os);
+    }
 }
 
 } // namespace rtftest

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Helpers for the RTF tests: documents built run by run, and a flat description of a
@@ -59,6 +61,20 @@ std::vector<ParagraphView> describe(const QTextDocument& doc);
 void PrintTo(const ParagraphView& p, std::ostream* os);
 
 QByteArray readFile(const QString& path);
+
+// A document's paragraphs as plain data: the paragraph's own formats and its text in runs of one
+// character format (neighbouring fragments of one format joined, as the places Qt splits them
+// are its own).
+struct CopiedParagraph {
+    QTextFormat blockFormat;
+    QTextFormat charFormat;
+    std::vector<std::pair<QString, QTextFormat>> runs;
+    bool operator==(const CopiedParagraph&) const = default;
+};
+
+std::vector<CopiedParagraph> paragraphsOf(const QTextDocument& doc);
+
+void PrintTo(const CopiedParagraph& p, std::ostream* os);
 
 } // namespace rtftest
 
