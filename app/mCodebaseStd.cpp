@@ -7,11 +7,16 @@
 #include "platform/Clock.h"
 #include "platform/DockBadge.h"
 #include "platform/MessagePresenter.h"
+#include "platform/Worker.h"
+
+#include <algorithm>
 
 namespace mCodebaseStd {
 
 namespace {
 const QString kFail = QStringLiteral("Fail");
+// Bytes deciphered between two looks at whether the reading was given up (some 10 ms).
+constexpr qsizetype kDecipherStepBytes = 1024 * 1024;
 } // namespace
 
 void sShowAlertBox(const QString& caption, platform::MessageIcon icon, const QString& text, bool beepFirst) {
@@ -148,9 +153,21 @@ QString fEncryptZoneText(const QString& plainText, const QString& key) {
 std::optional<QByteArray> fDecryptZoneBytes(const QString& zoneText, const QByteArray& key) {
     const auto decoded =
         QByteArray::fromBase64Encoding(zoneText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || zoneText.size() % 4 != 0)
+    if (!decoded || zoneText.size() % 4 != 0 || platform::fWorkGivenUp())
         return std::nullopt;
-    return platform::blowfishOfb64(key, decoded.decoded);
+    // The cipher in steps: a reading given up on its worker (Quit during Decrypt Item of tens of
+    // MB) ends after the step under way. The stream gives the bytes one call over the whole would.
+    const QByteArray& cipher = decoded.decoded;
+    platform::BlowfishOfb64Stream stream(key);
+    QByteArray plain;
+    plain.reserve(cipher.size());
+    for (qsizetype at = 0; at < cipher.size(); at += kDecipherStepBytes) {
+        if (platform::fWorkGivenUp())
+            return std::nullopt;
+        const qsizetype length = std::min(kDecipherStepBytes, cipher.size() - at);
+        plain += stream.process(QByteArray::fromRawData(cipher.constData() + at, length));
+    }
+    return plain;
 }
 
 QString fDecryptZoneText(const QString& zoneText, const QString& key) {

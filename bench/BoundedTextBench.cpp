@@ -24,6 +24,13 @@
 //   EncryptLeaveGap            a click on another item after the save (the bounded form let go)
 //   EncryptShowAgainGap        a click on the encrypted item again (its 36 MB stored body read
 //                              into the bounded form)
+//   QuitDuringDecryptItem      Ctrl+Q as Decrypt Item deciphers that item stored encrypted (its
+//                              cipher text shown in the bounded form), until the main window is
+//                              gone (its closing fade of 1 s included) and the worker pool is
+//                              idle, beside the same Quit with the item shown and nothing under
+//                              way; goal: at most 2 s
+//   QuitDuringEncryptItem      the same as Encrypt Item's reading of that item's cipher text
+//                              begins (its RTF written); goal: at most 2 s
 //
 // N is the size of the note's stored text in bytes.
 //
@@ -35,12 +42,16 @@
 #include "LargeBodyFixture.h"
 #include "QuitKey.h"
 #include "common/UnbrokenText.h"
+#include "common/WindowSystemInput.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
 #include "app/ui/mWindowLinks.h"
+#include "crypto/mEncryptionINT.h"
+#include "crypto/ui/wDecryptItem.h"
 #include "crypto/ui/wEncryptItem.h"
 #include "mainwindow/ui/wMain.h"
+#include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/RichTextEdit.h"
@@ -48,21 +59,26 @@
 #include "store/mDataBase.h"
 #include "store/mItemBody.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using bench::fail;
 using bench::pressQuit;
+using bench::runInLoopUntil;
 using benchprogram::addItem;
 using benchprogram::noBoxes;
 
@@ -325,6 +341,111 @@ int main(int argc, char** argv) {
             });
         noBoxes();
         bench::printGapsAgainstOneSecond(showGap, secretN, figures);
+    }
+
+    // Quit while Decrypt Item and Encrypt Item work on that item, against Quit with the item
+    // shown and nothing under way.
+    const std::string quitDecrypt = "QuitDuringDecryptItem";
+    const std::string quitEncrypt = "QuitDuringEncryptItem";
+    const QString key = QStringLiteral("a secret");
+    const QByteArray cipherBody = mEncryptionINT::fEncryptString(key, QString::fromUtf8(secretRtf)).toUtf8();
+    for (const bool decrypting : {true, false}) {
+        const std::string name = decrypting ? quitDecrypt : quitEncrypt;
+        if (!bench::selected(name, secretN))
+            continue;
+        const QByteArray stored = decrypting ? cipherBody : secretRtf;
+        bool quitted = false;
+        wMain::setQuitHandler([&quitted](int) { quitted = true; });
+        const auto shown = [&] {
+            if (!w) {
+                w = wMain::instance();
+                w->show();
+                QApplication::processEvents();
+            }
+            quitted = false;
+            show(w, small);
+            restoreBody(secret, secretTitle, category, stored);
+            show(w, secret);
+        };
+        QElapsedTimer pressed;
+        const auto endOfProgram = [&] {
+            runInLoopUntil([&] { return quitted; }, "the quit handler ran", 120);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete w;
+            w = nullptr;
+            platform::workerPool()->waitForDone();
+            if (!pressed.isValid())
+                fail("the work was not under way at Ctrl+Q");
+            const double ms = double(pressed.nsecsElapsed()) / 1e6;
+            pressed.invalidate();
+            const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(secret);
+            if (!row || mItemBody::fDecode(row->text(QStringLiteral("vau_data"))) != stored)
+                fail("the item was not left as stored");
+            noBoxes();
+            return ms;
+        };
+        std::vector<double> during, none;
+        for (int round = 0; round < 6; ++round) {
+            shown();
+            QWidget* sheet = nullptr;
+            QAbstractButton* button = nullptr;
+            if (decrypting) {
+                if (!mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem))
+                    fail("no Decrypt Item");
+                for (wDecryptItem* s : w->findChildren<wDecryptItem*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (!s->fIsClosed()) {
+                        s->edtSecret->setText(key);
+                        sheet = s;
+                        button = s->pbDecrypt;
+                    }
+            } else {
+                wEncryptItem* s = encrypt();
+                sheet = s;
+                button = s->pbEncrypt;
+            }
+            if (!sheet)
+                fail("no sheet");
+            QApplication::processEvents();
+            // Ctrl+Q once the work is under way: the decipherment on its worker (the cipher text
+            // not yet given to the area), or the reading of the cipher text into the area.
+            bool clicked = false;
+            QTimer look;
+            look.setInterval(1);
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                const bool underWay = decrypting ? platform::fWaiting() && !w->txtData->isReadingText()
+                                                 : w->txtData->isReadingText();
+                if (!clicked || pressed.isValid() || !underWay)
+                    return;
+                windowsystem::typeKey(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                pressed.start();
+                look.stop();
+            });
+            look.start();
+            QTimer::singleShot(0, [&] {
+                clicked = true;
+                button->click();
+            });
+            const double d = endOfProgram();
+
+            shown();
+            pressed.start();
+            windowsystem::typeKey(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            const double n = endOfProgram();
+            if (round == 0)
+                continue;
+            during.push_back(d);
+            none.push_back(n);
+        }
+        const bench::Figure df = bench::summarise(during);
+        const bench::Figure nf = bench::summarise(none);
+        bench::print(name, secretN, df, &nf);
+        std::printf("%s %lld goal: at most 2 s (%s)\n", name.c_str(), secretN,
+                    df.medianMs <= 2000 ? "met" : "missed");
+        std::fflush(stdout);
+        wMain::setQuitHandler([](int) {});
+        w = wMain::instance();
+        w->show();
+        QApplication::processEvents();
     }
 
     delete w;

@@ -39,6 +39,7 @@
 #include "BenchReport.h"
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
+#include "QuitKey.h"
 #include "common/WindowSystemInput.h"
 
 #include "app/KestovaState.h"
@@ -74,6 +75,7 @@
 namespace {
 
 using bench::fail;
+using bench::runInLoopUntil;
 using benchprogram::addItem;
 using benchprogram::noBoxes;
 
@@ -172,29 +174,6 @@ void runUntil(const std::function<bool()>& done, const char* what, int seconds =
             fail(std::string("not within ") + std::to_string(seconds) + " s: " + what);
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-}
-
-// The same inside the application's event loop, as the program runs: the application object acts
-// on Quit asked during a wait only from a running event loop, once no handler runs. The program's
-// Quit leaves that loop (QCoreApplication::exit, which a new loop of its own would also leave at
-// once): it is run again until `done`.
-void runInLoopUntil(const std::function<bool()>& done, const char* what, int seconds = 60) {
-    QElapsedTimer since;
-    since.start();
-    const auto over = [&] { return done() || since.elapsed() > seconds * 1000LL; };
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        // Not from inside a handler that turns the event loop (a wait): every loop under way
-        // would be left, and none begun until this one ends would run (a fade's pause).
-        if (platform::EventDelivery::fDepth() <= 1 && over())
-            QCoreApplication::exit(0);
-    });
-    poll.start();
-    while (!over())
-        QCoreApplication::exec();
-    if (!done())
-        fail(std::string("not within ") + std::to_string(seconds) + " s: " + what);
 }
 
 // Whether the layout of `doc` has reached its end.

@@ -2,12 +2,43 @@
 
 // Ctrl+Q as the user presses it, for the benchmarks that time the program's end.
 
+#include "BenchReport.h"
+
+#include "platform/Wait.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <string>
 
 namespace bench {
+
+// Runs the application's event loop, as the program runs, until `done`: the application object
+// acts on Quit asked during a wait only from a running event loop, once no handler runs. The
+// program's Quit leaves that loop (QCoreApplication::exit, which a new loop of its own would also
+// leave at once): it is run again until `done`.
+inline void runInLoopUntil(const std::function<bool()>& done, const char* what, int seconds = 60) {
+    QElapsedTimer since;
+    since.start();
+    const auto over = [&] { return done() || since.elapsed() > seconds * 1000LL; };
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Not from inside a handler that turns the event loop (a wait): every loop under way
+        // would be left, and none begun until this one ends would run (a fade's pause).
+        if (platform::EventDelivery::fDepth() <= 1 && over())
+            QCoreApplication::exit(0);
+    });
+    poll.start();
+    while (!over())
+        QCoreApplication::exec();
+    if (!done())
+        fail(std::string("not within ") + std::to_string(seconds) + " s: " + what);
+}
 
 // Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
 // until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's

@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/SafeFileName.h"
 #include "platform/Wait.h"
+#include "platform/Worker.h"
 #include "platform/WriteAll.h"
 #include "store/mItemBody.h"
 
@@ -146,13 +147,19 @@ ItemDecryption fDecryptItemText(const QString& secret, const QString& text) {
     using O = ItemDecryption::Outcome;
     // The texts the editors lock are exactly the texts decrypted here: one reading decides both.
     const std::optional<QString> base64 = mItemBody::fEncryptedPayload(text);
+    if (platform::fWorkGivenUp())
+        return {O::GivenUp, {}};
     if (!base64)
         return {O::NotBase64, {}};
     const auto plain = mCodebaseStd::fDecryptZoneBytes(*base64, secret.toUtf8());
+    if (platform::fWorkGivenUp())
+        return {O::GivenUp, {}};
     if (!plain)
         return {O::NotBase64, {}};
     if (!mItemBody::fIsRtfText(*plain) && !isValidUtf8(*plain))
         return {O::WrongSecret, {}};
+    if (platform::fWorkGivenUp())
+        return {O::GivenUp, {}};
     return {O::Decrypted, QString::fromUtf8(*plain)};
 }
 

@@ -43,9 +43,11 @@ QString fDecryptString(const QString& secret, const QString& text);
 // Decrypting an item editor's text, with the result checked. Only the encrypted form is
 // decrypted, the one the editors lock (mItemBody::fEncryptedPayload: the marker, a line end,
 // Base64 in any line breaks); any other text is refused as not Base64. A plain text that
-// neither is RTF (mItemBody::fIsRtfText) nor is valid UTF-8 comes from a wrong secret.
+// neither is RTF (mItemBody::fIsRtfText) nor is valid UTF-8 comes from a wrong secret. Run as a
+// reading on a worker (platform::waitForReadingOnWorker), it looks between its steps at whether
+// the reading was given up (Quit), and then ends at once, making nothing (GivenUp).
 struct ItemDecryption {
-    enum class Outcome { Decrypted, NotBase64, WrongSecret };
+    enum class Outcome { Decrypted, NotBase64, WrongSecret, GivenUp };
     Outcome outcome = Outcome::NotBase64;
     QString text; // the plain text, when decrypted
 };

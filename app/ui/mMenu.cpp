@@ -239,6 +239,11 @@ void mMenu::sBuildMenu(QMenuBar* bar, int index, const std::vector<MenuSpec>& me
         action->setObjectName(it.name);
         action->setMenuRole(qtRole(it.role));
         action->setShortcut(fShortcut(it.shortcut));
+        // Quit's key quits from every window of the program, as an application's menu bar
+        // does, not only from the window that holds the bar. It is the one Quit key: a second
+        // shortcut of the same key anywhere would make Qt fire neither.
+        if (it.role == Role::Quit)
+            action->setShortcutContext(Qt::ApplicationShortcut);
         action->setEnabled(true);
         const QString name = it.name;
         connect(action, &QAction::triggered, bar, [name, dispatch] { dispatch(name); });

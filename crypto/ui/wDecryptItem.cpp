@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 wDecryptItem* wDecryptItem::sOpenFor(std::unique_ptr<ItemSheetOwner> owner) {
     return fOpenItemSheet<wDecryptItem>(std::move(owner));
@@ -48,10 +49,17 @@ void wDecryptItem::pbDecrypt_Action() {
         return;
     const QString secret = edtSecret->text();
     const auto decrypt = [secret, text] { return mEncryptionINT::fDecryptItemText(secret, text); };
-    // A long one is deciphered on a worker while the window waits (user input held).
-    const mEncryptionINT::ItemDecryption result =
-        text.size() < platform::kLargeText ? decrypt() : platform::waitForWorker(decrypt);
+    // A long one is deciphered on a worker while the window waits (user input held). Quit asked
+    // meanwhile gives the decipherment up: the area holds the cipher text as it was.
+    const std::optional<mEncryptionINT::ItemDecryption> deciphered =
+        text.size() < platform::kLargeText ? std::make_optional(decrypt())
+                                           : platform::waitForReadingOnWorker(decrypt);
+    if (!deciphered)
+        return;
+    const mEncryptionINT::ItemDecryption& result = *deciphered;
     switch (result.outcome) {
+    case Outcome::GivenUp:
+        return;
     case Outcome::NotBase64:
         mCodebaseStd::sDisplayWarningMessage(QStringLiteral("String Encryption Failed ..."));
         break;

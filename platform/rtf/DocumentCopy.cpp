@@ -45,6 +45,45 @@ DocumentCopy copyOfDocument(const QTextDocument& doc) {
     return copying.take();
 }
 
+DocumentCopy copyOfPlainText(const QString& text, const QFont& defaultFont) {
+    // The formats, and which of them a paragraph and its text take, are those of a document of
+    // one letter given the same way.
+    QTextDocument sample;
+    sample.setDefaultFont(defaultFont);
+    sample.setUndoRedoEnabled(false);
+    sample.setPlainText(QStringLiteral("x"));
+    DocumentCopy copy = copyOfDocument(sample);
+    const DocumentCopy::Block formats = copy.blocks.front();
+    const int runFormat = copy.runs.front().charFormat;
+    copy.blocks.clear();
+    copy.runs.clear();
+    // Each paragraph's text, then its end (a paragraph separator stands in the text as it does in
+    // the document's, so that a run's position is its position in the document).
+    copy.text.clear();
+    copy.text.reserve(text.size() + 1);
+    qsizetype begins = 0;
+    const auto paragraph = [&](qsizetype ends) {
+        copy.blocks.push_back({formats.blockFormat, formats.charFormat, int(copy.runs.size())});
+        if (ends > begins)
+            copy.runs.push_back({int(copy.text.size()), int(ends - begins), runFormat});
+        copy.text.append(QStringView(text).sliced(begins, ends - begins));
+        copy.text.append(QChar::ParagraphSeparator);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype ends = i;
+        QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            c = text[++i];
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) ||
+            c == QChar(0xfdd1)) {
+            paragraph(ends);
+            begins = i + 1;
+        }
+    }
+    paragraph(text.size());
+    return copy;
+}
+
 void makeDocument(const DocumentCopy& copy, QTextDocument* doc) {
     doc->setDefaultFont(copy.defaultFont);
     doc->setUndoRedoEnabled(false);

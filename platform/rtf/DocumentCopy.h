@@ -60,6 +60,12 @@ private:
     DocumentCopy m_copy;
     QTextBlock m_block;
 };
+// The copy of a new document of the default font `defaultFont` that setPlainText gave `text`,
+// taken without making the document (on any thread): its paragraphs end where Qt's cursor ends
+// them (a line feed, CR LF, a carriage return, the paragraph separator, a frame's marks), each in
+// the formats such a document gives it. A long plain text (a cipher text of tens of MB) is
+// written so without a document of a million characters to a paragraph.
+DocumentCopy copyOfPlainText(const QString& text, const QFont& defaultFont);
 // Puts the copied text into the empty document `doc` (on any thread: it is the caller's own).
 void makeDocument(const DocumentCopy& copy, QTextDocument* doc);
 

@@ -441,7 +441,8 @@ bool RichTextEdit::showPlainText(const QString& text, std::function<void(QTextDo
         sShown();
         return true;
     }
-    readOnWorker(std::move(fill), false, text, style);
+    readOnWorker(
+        std::move(fill), false, [text] { return text; }, style);
     return waitForReading();
 }
 
@@ -535,11 +536,17 @@ void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) 
         sShown();
         return;
     }
-    auto fill = [made = std::make_shared<MadeOnce<QString>>(std::move(make))](QTextDocument* doc) {
-        doc->setPlainText(made->text());
+    auto made = std::make_shared<MadeOnce<QString>>(std::move(make));
+    auto fill = [made](QTextDocument* doc) {
+        const QString text = made->text();
+        // Given up while it was made (a cipher text of tens of MB), it goes no further.
+        if (!fWorkGivenUp())
+            doc->setPlainText(text);
     };
     sGiven(fill);
-    readOnWorker(std::move(fill));
+    // Encrypt and Decrypt Item give their texts so, and ask for the RTF at once.
+    readOnWorker(
+        std::move(fill), false, [made] { return made->text(); }, {}, true);
 }
 
 void RichTextEdit::loadOnWorker(std::function<void(QTextDocument*)> fill) {
@@ -548,8 +555,9 @@ void RichTextEdit::loadOnWorker(std::function<void(QTextDocument*)> fill) {
     readOnWorker(std::move(fill));
 }
 
-void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool bounded, const QString& plain,
-                                std::function<void(QTextDocument*)> plainStyle) {
+void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool bounded,
+                                std::function<QString()> plain,
+                                std::function<void(QTextDocument*)> plainStyle, bool plainWritten) {
     // Reading into the editor's own document would lay out every paragraph as it comes and
     // hold the event loop for the whole reading: the worker reads into a document of its own
     // and, when asked, writes its RTF (what the caller asks for next to see whether the text
@@ -562,7 +570,7 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
     m_reading = reading;
     const QFont font = document()->defaultFont();
     QThread* const gui = thread();
-    workerPool()->start([this, reading, fill = std::move(fill), font, gui, plain, plainStyle] {
+    workerPool()->start([this, reading, fill = std::move(fill), font, gui, plain, plainStyle, plainWritten] {
         const ReadingOnWorker marked(&reading->dropped);
         if (fWorkGivenUp())
             return;
@@ -571,19 +579,27 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
         QByteArray written;
         TextExtent extent;
         bool toBounded = false;
-        if (!plain.isNull()) {
+        if (plain) {
             // Plain text too long for the rich layout goes straight into the bounded form, in
-            // the format the style gives it; its RTF is written only when asked for.
+            // the format the style gives it; its RTF is written from the text, or when asked for.
+            const QString text = plain();
+            if (fWorkGivenUp())
+                return;
             QTextDocument sample;
             sample.setDefaultFont(font);
             sample.setPlainText(QStringLiteral("x"));
             if (plainStyle)
                 plainStyle(&sample);
             const QTextCharFormat format = sample.begin().begin().fragment().charFormat();
-            extent = extentOf(plain, linePitch(format.font().resolve(font)), doc->documentMargin());
+            extent = extentOf(text, linePitch(format.font().resolve(font)), doc->documentMargin());
             toBounded = needsBoundedForm(extent);
-            if (toBounded)
-                doc = BoundedTextView::makeBounded(plain, format, font, doc->documentMargin());
+            if (toBounded) {
+                doc = BoundedTextView::makeBounded(text, format, font, doc->documentMargin());
+                if (fWorkGivenUp())
+                    return;
+                if (plainWritten && reading->writes)
+                    written = writeRtf(copyOfPlainText(text, font), reading->defaults);
+            }
         }
         if (!toBounded) {
             fill(doc.get());

@@ -179,10 +179,13 @@ private:
     void watchDocument();
     // Reads a large text on a worker thread: `fill` puts it into a new document there, to be
     // shown in the bounded form when it needs it (or, with `bounded`, in any case).
-    // `plain`, when not null, is the plain text `fill` puts there with `plainStyle`: one too long
-    // for the rich layout is put into the bounded form without a rich document on the way.
+    // `plain`, when given, makes on the worker the plain text `fill` puts there with `plainStyle`:
+    // one too long for the rich layout is put into the bounded form without a rich document on
+    // the way, its RTF written from the text itself with `plainWritten` (a text without a style
+    // whose RTF is asked for next), else only when asked for.
     void readOnWorker(std::function<void(QTextDocument*)> fill, bool bounded = false,
-                      const QString& plain = {}, std::function<void(QTextDocument*)> plainStyle = {});
+                      std::function<QString()> plain = {},
+                      std::function<void(QTextDocument*)> plainStyle = {}, bool plainWritten = false);
     // A new text is given, made by `fill`.
     void sGiven(std::function<void(QTextDocument*)> fill);
     // Shows `doc`, made for the bounded form on the worker, in the bounded form. The area's own

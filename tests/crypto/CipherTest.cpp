@@ -8,10 +8,12 @@
 // "*" to 100 characters.
 #include "CryptoTestSupport.h"
 #include "app/KestovaState.h"
+#include "app/mCodebaseStd.h"
 #include "common/TestSupport.h"
 #include "crypto/mEncryptionINT.h"
 #include "platform/Blowfish.h"
 #include "platform/Folders.h"
+#include "platform/Worker.h"
 #include "store/mItemBody.h"
 
 #include <QDir>
@@ -20,9 +22,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -193,6 +197,34 @@ TEST_F(CipherTest, DecryptItemTakesExactlyTheFormTheEditorsLock) {
         EXPECT_EQ(result.outcome,
                   c.decrypted ? ItemDecryption::Outcome::Decrypted : ItemDecryption::Outcome::NotBase64);
         EXPECT_EQ(result.text, c.decrypted ? text : QString());
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// Decrypt Item's decipherment of a long text, run as a reading on a worker, looks at whether the
+// reading was given up (Quit) between its steps: given up, it makes nothing and says nothing; not
+// given up, it deciphers the whole text, step after step, as one pass over it would.
+TEST_F(CipherTest, ADecipheringGivenUpMakesNothing) {
+    const QString secret = QStringLiteral("key of a long note");
+    QString text;
+    for (int i = 0; text.size() < 3 * 1024 * 1024 + 5; ++i)
+        text += QStringLiteral("line %1 of a long note, Grüße\n").arg(i);
+    const QString encrypted = fEncryptString(secret, text);
+    const QString base64 = *mItemBody::fEncryptedPayload(encrypted);
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "not given up");
+        const std::atomic<bool> flag = givenUp;
+        const platform::ReadingOnWorker reading(&flag);
+        const ItemDecryption result = fDecryptItemText(secret, encrypted);
+        EXPECT_EQ(result.outcome,
+                  givenUp ? ItemDecryption::Outcome::GivenUp : ItemDecryption::Outcome::Decrypted);
+        EXPECT_EQ(result.text, givenUp ? QString() : text);
+        const std::optional<QByteArray> plain = mCodebaseStd::fDecryptZoneBytes(base64, secret.toUtf8());
+        EXPECT_EQ(plain.has_value(), !givenUp);
+        if (plain) {
+            EXPECT_EQ(*plain,
+                      platform::blowfishOfb64(secret.toUtf8(), QByteArray::fromBase64(base64.toLatin1())));
+        }
     }
     EXPECT_TRUE(boxTexts().isEmpty());
 }

@@ -35,16 +35,17 @@
 namespace {
 
 // Holds one piece of work on the workers: the `at`-th reading (or, `reading` false, the
-// `at`-th other piece of work) waits there, once reached, until `until` says true on the
-// worker (or a generous bound passes), and keeps whether it did.
+// `at`-th other piece of work; with `anyWork`, the `at`-th piece of either kind) waits there,
+// once reached, until `until` says true on the worker (or a generous bound passes), and keeps
+// whether it did.
 struct WorkHold {
     std::atomic<int> seen = 0;
     std::atomic<bool> reached = false;
     std::atomic<bool> released = false;
 
-    void install(bool reading, int at, std::function<bool()> until) {
-        platform::setWorkHold([this, reading, at, until = std::move(until)](bool isReading) {
-            if (isReading != reading || ++seen != at)
+    void install(bool reading, int at, std::function<bool()> until, bool anyWork = false) {
+        platform::setWorkHold([this, reading, at, anyWork, until = std::move(until)](bool isReading) {
+            if ((!anyWork && isReading != reading) || ++seen != at)
                 return;
             reached = true;
             const QDeadlineTimer bound(20'000);
@@ -243,11 +244,11 @@ struct Held {
 } // namespace
 
 // Quit (Ctrl+Q, or the main window's close box where no window-modal sheet keeps it from the
-// main window) while a text is given to a note's text area, or a large paste or a text moved
-// inside the note is read for it, in either editor, gives that text up and ends the program: the
-// stored rows are byte for byte as they were, and the editor holds the item as it showed it, its
-// text (a moved one where it was), its lock and its changed state as they were, nothing marked as
-// encrypted or decrypted in place.
+// main window) while a text is given to a note's text area, Decrypt Item deciphers it, or a large
+// paste or a text moved inside the note is read for it, in either editor, gives that work up and
+// ends the program: the stored rows are byte for byte as they were, and the editor holds the item
+// as it showed it, its text (a moved one where it was), its lock and its changed state as they
+// were, nothing marked as encrypted or decrypted in place.
 TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
     const QString secret = QStringLiteral("quit secret");
     const QByteArray words = wordsRtf(150, 40);
@@ -261,6 +262,9 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
         bool sheet;
         std::function<void(ItemRun&)> prepare;
         std::function<void(ItemRun&)> start;
+        // Held at the first piece of work on a worker, whatever it is, rather than at the first
+        // reading: Decrypt Item's decipherment.
+        bool firstWork = false;
     } kinds[] = {
         {"the move to the bounded form after a width change", storedBody(words),
          testsupport::plainTextOfRtf(words), false,
@@ -303,7 +307,7 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
              QTest::keyClicks(sheet->edtSecret, secret);
              run.sheet = sheet;
          },
-         [](ItemRun& run) { static_cast<wDecryptItem*>(run.sheet)->pbDecrypt->click(); }},
+         [](ItemRun& run) { static_cast<wDecryptItem*>(run.sheet)->pbDecrypt->click(); }, true},
         {"a large paste", storedBody(words), testsupport::plainTextOfRtf(words), false,
          [](ItemRun& run) {
              run.show(run.title);
@@ -383,7 +387,8 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
                 QPointer<wGridView> gridView = grid ? g : nullptr;
                 Held held;
                 WorkHold hold;
-                hold.install(true, 1, [] { return platform::fWorkGivenUp(); });
+                hold.install(
+                    true, 1, [] { return platform::fWorkGivenUp(); }, kind.firstWork);
                 runUntilQuit([&kind, &run] { kind.start(run); }, hold,
                              [this, &run, closeBox] {
                                  if (closeBox)

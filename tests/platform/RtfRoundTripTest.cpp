@@ -3,7 +3,9 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QColor>
 #include <QDirIterator>
+#include <QFont>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -360,6 +362,51 @@ TEST(DocumentCopy, WritesAsTheOriginalDoes) {
         EXPECT_EQ(platform::writeRtf(made), platform::writeRtf(*doc)) << name;
         // The copy itself, without a document made of it.
         EXPECT_EQ(platform::writeRtf(copy, defaults), platform::writeRtf(*doc, defaults)) << name;
+    }
+}
+
+// The copy of a plain text, taken without a document, is written to the same bytes as the
+// document setPlainText makes of the text: paragraph ends of every kind Qt's cursor takes (and the
+// line separator, which is none), empty paragraphs, a text of one long line, and the text of every
+// RTF file of the test data, each in two default fonts and with and without the writer's defaults.
+TEST(DocumentCopy, APlainTextIsWrittenAsItsDocumentIs) {
+    std::vector<std::pair<std::string, QString>> texts = {
+        {"empty", QString()},
+        {"one letter", QStringLiteral("x")},
+        {"line feeds", QStringLiteral("one\ntwo\n\nfour\n")},
+        {"CR LF", QStringLiteral("one\r\ntwo\r\n\r\n")},
+        {"carriage returns", QStringLiteral("\rone\rtwo\r\r")},
+        {"CR then LF apart", QStringLiteral("one\r\r\ntwo\n\r")},
+        {"paragraph and line separators", QStringLiteral("one") + QChar(QChar::ParagraphSeparator) +
+                                              QStringLiteral("two") + QChar(QChar::LineSeparator) +
+                                              QStringLiteral("three")},
+        {"a frame's marks", QStringLiteral("a") + QChar(0xfdd0) + QStringLiteral("b") + QChar(0xfdd1)},
+        {"tabs, braces, backslashes and NUL", QStringLiteral("\t{a}\\b") + QChar(0) + QStringLiteral("c")},
+        {"other scripts", QStringLiteral("\u00e9t\u00e9 \u6771\u4eac \U0001F600\n\u05e9\u05dc\u05d5\u05dd")},
+        {"the encrypted form", QStringLiteral("***ENCRYPTED***\r") + QString(200'000, QLatin1Char('Q'))},
+    };
+    QDirIterator files(kDataDir, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QTextDocument read;
+        platform::readRtf(readFile(path), &read);
+        texts.emplace_back(path.toStdString(), read.toPlainText());
+    }
+    ASSERT_GT(texts.size(), 20u);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSizeF(9);
+    const platform::RtfDefaults defaults{QStringLiteral("Verdana"), 14, QColor(Qt::darkBlue)};
+    for (const auto& [name, text] : texts) {
+        for (const QFont& font : {QFont(), courier}) {
+            QTextDocument doc;
+            doc.setDefaultFont(font);
+            doc.setPlainText(text);
+            const platform::DocumentCopy copy = platform::copyOfPlainText(text, font);
+            EXPECT_EQ(platform::writeRtf(copy, defaults), platform::writeRtf(doc, defaults)) << name;
+            EXPECT_EQ(platform::writeRtf(copy, platform::RtfDefaults::fromDocument(doc)),
+                      platform::writeRtf(doc))
+                << name;
+        }
     }
 }
 

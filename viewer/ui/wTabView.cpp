@@ -169,9 +169,6 @@ wTabView::wTabView() : KestovaWindow(fPatternOf(mWindowLinks::Window::TabView)) 
     // What another window changed of an item.
     mWindowLinks::SETpItemNotice(
         this, [this](int32_t itemPk, mWindowLinks::ItemChange change) { sItemChanged(itemPk, change); });
-    // The menu bar is the main window's; its Quit command (and key) works from here too.
-    if (QAction* quit = mMenu::fItemOf(mMenu::instance(), QStringLiteral("FileQuit")))
-        addAction(quit);
 }
 
 wTabView::~wTabView() {
