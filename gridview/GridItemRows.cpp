@@ -62,7 +62,8 @@ QString GridShortText::toString() const {
 QByteArray GridItemRows::fContentsOf(QByteArrayView stored) {
     if (mItemBody::fBeginsWithEncryptedMarker(stored))
         return stored.toByteArray();
-    return platform::fromBase64Lines(stored.toByteArray());
+    // Decoded where the stored value lies, without a copy of it first.
+    return platform::fromBase64Lines(QByteArray::fromRawData(stored.data(), stored.size()));
 }
 
 void GridItemRows::sReturnFreedMemory() {
