@@ -130,33 +130,47 @@ inline std::string text(sqlite3_stmt* s, int col) {
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
-// The grid view's item/category join read with the bare libraries into plain structs, as well
-// as they can do it: the rows reserved from a count, the texts as bytes, each body kept as
-// stored (the grid view decodes a body only when its cell is read or searched).
+// What the grid view reads as it opens, read with the bare libraries into plain structs, as
+// well as they can do it: the item/category join without the bodies (the grid view reads a
+// body only when a cell or a search first asks for it), the rows reserved from a count, the
+// texts as bytes; and the documents' keys, items and names.
 struct RawJoin {
     int64_t pk, catPk, vauCatPk;
     std::string category, updated, title;
-    std::string body; // as stored: Base64 lines
+};
+struct RawDocument {
+    int64_t pk, itemPk;
+    std::string viewName;
+};
+struct RawOpen {
+    std::vector<RawJoin> rows;
+    std::vector<RawDocument> documents;
 };
 
-inline std::vector<RawJoin> rawJoin(sqlite3* db) {
-    std::vector<RawJoin> rows;
+inline RawOpen rawJoin(sqlite3* db) {
+    RawOpen open;
     sqlite3_stmt* s = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT count(*) FROM bas_vau_main", -1, &s, nullptr), db, "prepare count");
     if (sqlite3_step(s) == SQLITE_ROW)
-        rows.reserve(static_cast<size_t>(sqlite3_column_int64(s, 0)));
+        open.rows.reserve(static_cast<size_t>(sqlite3_column_int64(s, 0)));
     sqlite3_finalize(s);
-    check(sqlite3_prepare_v2(
-              db,
-              "SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title, vau_data "
-              "FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk",
-              -1, &s, nullptr),
+    check(sqlite3_prepare_v2(db,
+                             "SELECT vau_pk, cat_pk, vau_cat_pk, cat_category, vau_dateupdated, vau_title "
+                             "FROM bas_vau_main, bas_cat_main WHERE vau_cat_pk = cat_pk",
+                             -1, &s, nullptr),
           db, "prepare join");
     while (sqlite3_step(s) == SQLITE_ROW)
-        rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
-                        text(s, 3), text(s, 4), text(s, 5), text(s, 6)});
+        open.rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
+                             sqlite3_column_int64(s, 2), text(s, 3), text(s, 4), text(s, 5)});
     sqlite3_finalize(s);
-    return rows;
+    check(sqlite3_prepare_v2(
+              db, "SELECT doc_pk, doc_vau_pk, doc_viewname FROM bas_doc_main ORDER BY doc_viewname", -1, &s,
+              nullptr),
+          db, "prepare documents");
+    while (sqlite3_step(s) == SQLITE_ROW)
+        open.documents.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), text(s, 2)});
+    sqlite3_finalize(s);
+    return open;
 }
 
 // The sizes every vault figure is measured at.

@@ -30,6 +30,7 @@
 #include "BenchVault.h"
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
+#include "QuitKey.h"
 
 #include "app/KestovaState.h"
 #include "app/mCodeBaseCsh.h"
@@ -253,25 +254,12 @@ void measureQuitDuringSearch(const std::string& name, long long n, const Swap& s
             bench::fail("a run given up stored a body");
         return ms;
     };
-    std::vector<double> quitting;
-    std::vector<double> idle;
-    for (int i = 0; i < 4; ++i) {
+    bench::measureQuitInTurns(name, n, [&](bool replace) {
         open();
-        const double q = quitAfter(true);
-        open();
-        const double b = quitAfter(false);
-        if (i == 0)
-            continue; // the warm-up
-        quitting.push_back(q);
-        idle.push_back(b);
-    }
-    benchprogram::noBoxes();
-    const bench::Figure work = bench::summarise(quitting);
-    const bench::Figure bare = bench::summarise(idle);
-    bench::print(name, n, work, &bare);
-    std::printf("%s %lld worst %s (goal at most 2 s)\n", name.c_str(), n,
-                bench::formatMs(*std::max_element(quitting.begin(), quitting.end())).c_str());
-    std::fflush(stdout);
+        const double ms = quitAfter(replace);
+        benchprogram::noBoxes();
+        return ms;
+    });
 }
 
 // Three notes of about 20 MB of RTF (short paragraphs, as a pasted log) and a small one, each

@@ -2,9 +2,9 @@
 // stored), on Qt's offscreen platform with a real grid view window:
 //   GridViewOpen      the first open as the user meets it, each run in a fresh process that
 //                     has logged on and shown a window: from the accessor call until the item table and the
-//                     list of all documents are filled, against a fresh process reading the same join with
-//                     the sqlite3 C API into reserved plain structs, each body kept as stored as the grid
-//                     view keeps it (bench::rawJoin), the two kinds of process run in turns;
+//                     list of all documents are filled, against a fresh process reading what the window
+//                     reads (the join without the bodies, and the documents) with the sqlite3 C API into
+//                     reserved plain structs (bench::rawJoin), the two kinds of process run in turns;
 //   GridViewMemoryKeptAfterClose  in the same grid processes, resident memory after the
 //                     window closed less resident memory before it opened (baseline: the
 //                     resident memory before it opened);
@@ -137,10 +137,10 @@ int openChild(const QString& kind, const QString& vaultPath, int& argc, char** a
                      "open vault");
         QElapsedTimer clock;
         clock.start();
-        const std::vector<bench::RawJoin> rows = bench::rawJoin(db);
+        const bench::RawOpen read = bench::rawJoin(db);
         std::printf("%.3f\n", clock.nsecsElapsed() / 1e6);
         sqlite3_close(db);
-        return rows.empty() ? 1 : 0;
+        return read.rows.empty() ? 1 : 0;
     }
     ProgramProcess program(vaultPath, argc, argv);
     {
@@ -172,10 +172,10 @@ int memoryChild(const QString& kind, const QString& vaultPath, int& argc, char**
         bench::check(sqlite3_open_v2(vaultPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
                      "open vault");
         const long start = bench::residentKb();
-        const std::vector<bench::RawJoin> rows = bench::rawJoin(db);
+        const bench::RawOpen read = bench::rawJoin(db);
         std::printf("%ld %ld\n", bench::peakResidentKb(), start);
         sqlite3_close(db);
-        return rows.empty() ? 1 : 0;
+        return read.rows.empty() ? 1 : 0;
     }
     ProgramProcess program(vaultPath, argc, argv);
     const long start = bench::residentKb();

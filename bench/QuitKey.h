@@ -1,6 +1,9 @@
 #pragma once
 
-// Ctrl+Q as the user presses it, for the benchmarks that time the program's end.
+// Ctrl+Q as the user presses it, for the benchmarks that time the program's end, and the
+// figure of a Quit during work.
+
+#include "BenchReport.h"
 
 #include "BenchReport.h"
 
@@ -14,6 +17,12 @@
 #include <QWindow>
 #include <functional>
 #include <string>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -51,6 +60,30 @@ inline void pressQuit(QWidget* window, const bool& quitted) {
     while (!quitted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Quit during work against Quit with none under way, in turns: `quitAfter(true)` and
+// `quitAfter(false)` each give the ms from the key until the program's work has ended; four
+// turns, the first the warm-up. Printed beside each other, then the worst against the goal of
+// at most 2 s.
+inline void measureQuitInTurns(const std::string& name, long long n,
+                               const std::function<double(bool)>& quitAfter) {
+    std::vector<double> quitting;
+    std::vector<double> idle;
+    for (int i = 0; i < 4; ++i) {
+        const double q = quitAfter(true);
+        const double b = quitAfter(false);
+        if (i == 0)
+            continue; // the warm-up
+        quitting.push_back(q);
+        idle.push_back(b);
+    }
+    const Figure work = summarise(quitting);
+    const Figure bare = summarise(idle);
+    print(name, n, work, &bare);
+    std::printf("%s %lld worst %s (goal at most 2 s)\n", name.c_str(), n,
+                formatMs(*std::max_element(quitting.begin(), quitting.end())).c_str());
+    std::fflush(stdout);
 }
 
 } // namespace bench

@@ -62,7 +62,8 @@ QString GridShortText::toString() const {
 QByteArray GridItemRows::fContentsOf(QByteArrayView stored) {
     if (mItemBody::fBeginsWithEncryptedMarker(stored))
         return stored.toByteArray();
-    return platform::fromBase64Lines(stored.toByteArray());
+    // Decoded where the stored value lies, without a copy of it first.
+    return platform::fromBase64Lines(QByteArray::fromRawData(stored.data(), stored.size()));
 }
 
 void GridItemRows::sReturnFreedMemory() {
@@ -92,7 +93,7 @@ char* GridTextBlocks::allocate(size_t size) {
 
 QByteArrayView GridBody::contents() const {
     if (m_slot && m_slot->state == NotRead)
-        sRead({m_slot}, nullptr);
+        sRead({m_slot});
     return contentsIfRead();
 }
 
@@ -121,10 +122,10 @@ bool GridBody::isRead() const {
     return !m_slot || m_slot->state != NotRead;
 }
 
-bool GridBody::sRead(const std::vector<Header*>& headers, QSqlError* error,
-                     const std::function<void()>& yield) {
+GridBodiesRead GridBody::sRead(const std::vector<Header*>& headers, const std::function<bool()>& yield) {
+    GridBodiesRead outcome;
     if (headers.empty())
-        return true;
+        return outcome;
     QHash<int32_t, Header*> byItem;
     std::vector<int32_t> keys;
     byItem.reserve(static_cast<qsizetype>(headers.size()));
@@ -133,33 +134,39 @@ bool GridBody::sRead(const std::vector<Header*>& headers, QSqlError* error,
         byItem.insert(header->itemPk, header);
         keys.push_back(header->itemPk);
     }
-    const bool read = mDataBase::fReadItemBodies(
+    // A body handed leaves `byItem`: one to be read again meanwhile (stored elsewhere while the
+    // read yielded) is not taken for gone.
+    outcome.read = mDataBase::fReadItemBodies(
         keys,
-        [&byItem, &yield](int64_t itemPk, QByteArrayView stored) {
-            Header* header = byItem.value(static_cast<int32_t>(itemPk));
-            if (yield)
-                yield(); // a budgeted yield: it lets the event loop run only every few ms
-            if (!header || header->state != NotRead)
-                return;
-            const auto size = static_cast<size_t>(stored.size());
-            header->bytes = size > 0 ? header->blocks->allocate(size) : nullptr;
-            if (size > 0)
-                std::memcpy(header->bytes, stored.data(), size);
-            header->size = static_cast<uint32_t>(size);
-            header->state = Stored;
+        [&](int64_t itemPk, QByteArrayView stored) {
+            Header* header = byItem.take(static_cast<int32_t>(itemPk));
+            if (header && header->state == NotRead) {
+                const auto size = static_cast<size_t>(stored.size());
+                header->bytes = size > 0 ? header->blocks->allocate(size) : nullptr;
+                if (size > 0)
+                    std::memcpy(header->bytes, stored.data(), size);
+                header->size = static_cast<uint32_t>(size);
+                header->state = Stored;
+            }
+            // A budgeted yield: it lets the event loop run only every few ms.
+            outcome.givenUp = yield && yield();
+            return !outcome.givenUp;
         },
-        error);
-    if (!read)
-        return false;
-    // An item gone from the vault since its row was read has an empty body.
+        &outcome.error, &outcome.unreadable);
+    if (!outcome.read || outcome.givenUp)
+        return outcome;
+    // An item gone from the vault since its row was read has an empty body; one that could not
+    // be read stays to be read again.
+    const QSet<int32_t> unreadable(outcome.unreadable.begin(), outcome.unreadable.end());
     for (Header* header : headers) {
-        if (header->state == NotRead)
+        if (header->state == NotRead && byItem.contains(header->itemPk) &&
+            !unreadable.contains(header->itemPk))
             *header = Header{nullptr, header->blocks, 0, Decoded, header->itemPk};
     }
-    return true;
+    return outcome;
 }
 
-bool GridItemRows::fReadBodies(QSqlError* error, const std::function<void()>& yield) const {
+GridBodiesRead GridItemRows::fReadBodies(const std::function<bool()>& yield) const {
     std::vector<GridBody::Header*> unread;
     QSet<const GridBody::Header*> seen;
     for (int i = 0; i < count(); ++i) {
@@ -169,7 +176,24 @@ bool GridItemRows::fReadBodies(QSqlError* error, const std::function<void()>& yi
             unread.push_back(header);
         }
     }
-    return GridBody::sRead(unread, error, yield);
+    return GridBody::sRead(unread, yield);
+}
+
+void GridItemRows::sReadBodyAgain(int32_t itemPk) {
+    if (!m_rowsOfItemKnown) {
+        m_rowsOfItem.clear();
+        m_rowsOfItem.reserve(count());
+        for (int i = 0; i < count(); ++i)
+            m_rowsOfItem.insert(at(i).itemPk, i);
+        m_rowsOfItemKnown = true;
+    }
+    for (auto it = m_rowsOfItem.constFind(itemPk); it != m_rowsOfItem.constEnd() && it.key() == itemPk;
+         ++it) {
+        // The body's bytes stay where they are in the blocks, read by no row any more.
+        GridBody::Header* header = at(it.value()).body.m_slot;
+        if (header && header->state != GridBody::NotRead)
+            *header = GridBody::Header{nullptr, header->blocks, 0, GridBody::NotRead, itemPk};
+    }
 }
 
 GridText GridItemRows::fNewText(QByteArrayView utf8) {
@@ -183,13 +207,13 @@ GridText GridItemRows::fNewText(QByteArrayView utf8) {
     return text;
 }
 
-GridBody GridItemRows::fNewBody(QByteArrayView bytes, bool decoded) {
+GridBody GridItemRows::fNewBody(QByteArrayView bytes, bool decoded, int32_t itemPk) {
     GridBody body;
     const auto size = static_cast<size_t>(bytes.size());
     char* slot = m_texts->allocate(sizeof(GridBody::Header) + size);
     char* at = slot + sizeof(GridBody::Header);
     body.m_slot = new (slot) GridBody::Header{at, m_texts.get(), static_cast<uint32_t>(size),
-                                              decoded ? GridBody::Decoded : GridBody::Stored, 0};
+                                              decoded ? GridBody::Decoded : GridBody::Stored, itemPk};
     if (size > 0)
         std::memcpy(at, bytes.data(), size);
     return body;
@@ -230,6 +254,8 @@ GridItemRows::~GridItemRows() {
 }
 
 void GridItemRows::sBeforeChange() {
+    m_rowsOfItemKnown = false;
+    m_rowsOfItem.clear();
     // Each borrower copies its rows and leaves the list.
     while (!m_borrowers.empty())
         m_borrowers.back()->sOwnAllRows();
@@ -273,7 +299,7 @@ void GridItemRows::append(const GridItemValues& values) {
     row.category = values.category;
     row.dateUpdated = values.dateUpdated;
     row.title = fNewText(values.title.toUtf8());
-    row.body = fNewBody(values.contents, true);
+    row.body = fNewBody(values.contents, true, values.itemPk);
     sAppendRow(std::move(row));
 }
 
@@ -374,7 +400,7 @@ void GridItemRows::fAppendJoinRow(const RecordSet& join, bool categoryInCapitals
     row.category = categoryInCapitals ? category.category.toUpper() : category.category;
     row.dateUpdated = item.dateUpdated;
     row.title = fNewText(item.title.toUtf8());
-    row.body = fNewBody(item.data.toUtf8(), false);
+    row.body = fNewBody(item.data.toUtf8(), false, row.itemPk);
     sAppendRow(std::move(row));
 }
 
@@ -431,7 +457,7 @@ void GridItemRows::setCell(int row, int column, const QString& text) {
         r.title = fNewText(text.toUtf8());
         break;
     case 6:
-        r.body = fNewBody(text.toUtf8(), true);
+        r.body = fNewBody(text.toUtf8(), true, r.itemPk);
         break;
     default:
         break;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QMultiHash>
+#include <QSqlError>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -12,8 +14,20 @@
 #include <memory>
 #include <vector>
 
-class QSqlError;
 class RecordSet;
+
+// What a read of bodies from the vault came to.
+struct GridBodiesRead {
+    // False when none could be read (the vault held by another program, or its statement
+    // could not run), `error` saying why: those bodies stay unread.
+    bool read = true;
+    // The yield gave the read up: the bodies not reached yet stay unread.
+    bool givenUp = false;
+    // The items whose bodies could not be read (a damaged page), the first one's failure in
+    // `error`: they stay unread, the others are read.
+    std::vector<int32_t> unreadable;
+    QSqlError error;
+};
 
 // A short text (a Date text) kept inside its row, so that copying or dropping a row does not
 // reach for a text elsewhere in memory; a longer text, or one beyond ASCII, is kept as a QString.
@@ -98,9 +112,9 @@ private:
         int32_t itemPk = 0; // the item whose body it is, to read it by
     };
     // Reads the bodies of `headers` (none read yet, each once) from the vault and keeps each in
-    // its blocks; a body whose item has gone is empty. False when the read failed.
-    static bool sRead(const std::vector<Header*>& headers, QSqlError* error,
-                      const std::function<void()>& yield = {});
+    // its blocks; a body whose item has gone is empty. `yield` (a budgeted yield) runs after
+    // every body read and gives the read up when it returns true.
+    static GridBodiesRead sRead(const std::vector<Header*>& headers, const std::function<bool()>& yield = {});
     Header* m_slot = nullptr;
 };
 
@@ -165,9 +179,12 @@ public:
     // in memory, so a pass over many rows otherwise waits for each in turn).
     void prefetch(int row) const;
     // Reads from the vault every body of the rows not read yet, in one pass when there are
-    // many; `yield` runs after every row read (a budgeted yield). False when the read failed,
-    // its error in `error` (when given): those bodies stay unread.
-    bool fReadBodies(QSqlError* error = nullptr, const std::function<void()>& yield = {}) const;
+    // many, as much of them as can be read; `yield` (a budgeted yield) runs after every body
+    // read and gives the read up when it returns true.
+    GridBodiesRead fReadBodies(const std::function<bool()>& yield = {}) const;
+    // Item `itemPk`'s body was stored since it was read: every row of the item here (and every
+    // row of any store sharing the body) reads it from the vault again when it is next asked for.
+    void sReadBodyAgain(int32_t itemPk);
     // Adds the current row of a record set of the store's item/category join (its item and
     // its category read by column name), the category name in capitals or as stored.
     void fAppendJoinRow(const RecordSet& join, bool categoryInCapitals);
@@ -205,7 +222,7 @@ private:
     // This store may refer to the texts of `other`'s rows from now on.
     void sShareTextsOf(const GridItemRows& other);
     GridText fNewText(QByteArrayView utf8);
-    GridBody fNewBody(QByteArrayView bytes, bool decoded);
+    GridBody fNewBody(QByteArrayView bytes, bool decoded, int32_t itemPk);
     // A body read from the vault when it is first asked for.
     GridBody fBodyToRead(int32_t itemPk);
     // Lets go of the source.
@@ -219,6 +236,10 @@ private:
     const GridItemRows* m_source = nullptr;
     mutable std::vector<GridItemRows*> m_borrowers;
     QHash<QByteArray, QString> m_categories;
+    // The rows of each item, made when a body is first to be read again and kept until the
+    // rows change.
+    QMultiHash<int32_t, int> m_rowsOfItem;
+    bool m_rowsOfItemKnown = false;
     // The blocks this store writes texts into, and every block its rows refer to (its own
     // first).
     std::shared_ptr<GridTextBlocks> m_texts = std::make_shared<GridTextBlocks>();

@@ -1,7 +1,12 @@
 #include "gridview/GridSearch.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mGridSearch {
 
@@ -10,6 +15,9 @@ namespace {
 // A row of the pass takes tens of nanoseconds: the yield (a budgeted one, which reads the
 // clock) is offered every so many rows.
 constexpr int kRowsPerYieldCheck = 64;
+// A body is looked through in slices of this many bytes, the yield offered between them: a
+// slice takes well under a millisecond.
+constexpr qsizetype kSliceBytes = qsizetype(1) << 20;
 
 // ASCII capitals of every byte; other bytes stay as they are.
 constexpr std::array<unsigned char, 256> makeUpperTable() {
@@ -20,9 +28,29 @@ constexpr std::array<unsigned char, 256> makeUpperTable() {
 }
 constexpr std::array<unsigned char, 256> kUpper = makeUpperTable();
 
-// True when `hay` holds `needle` (given in ASCII capitals), ASCII letter case ignored. The
-// first byte is looked for with memchr in both its forms, so long runs without it are
-// skipped at memory speed.
+// A byte of the key (in capitals) as a test of one byte of the text: the byte with `mask`
+// set equals `value`. A letter's mask is the bit that tells the two cases apart, so one
+// comparison finds it in both.
+struct ByteTest {
+    unsigned char mask;
+    unsigned char value;
+    explicit ByteTest(unsigned char upper)
+        : mask(upper >= 'A' && upper <= 'Z' ? 0x20 : 0), value(static_cast<unsigned char>(upper | mask)) {}
+    bool holds(unsigned char b) const { return (b | mask) == value; }
+};
+
+bool matchesAt(const unsigned char* at, const unsigned char* key, qsizetype m) {
+    for (qsizetype i = 0; i < m; ++i)
+        if (kUpper[at[i]] != key[i])
+            return false;
+    return true;
+}
+
+// True when `hay` holds `needle` (given in ASCII capitals), ASCII letter case ignored. One pass
+// over the text: each place is tested on the key's first and last byte in both cases at once
+// (sixteen places a step where the processor has the instructions), and only a place that
+// holds both is compared whole, so the time grows with the text's length, never with how
+// often the first letter comes.
 bool asciiContains(QByteArrayView hay, const QByteArray& needle) {
     const qsizetype m = needle.size();
     if (m == 0)
@@ -32,28 +60,29 @@ bool asciiContains(QByteArrayView hay, const QByteArray& needle) {
         return false;
     const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
     const auto* k = reinterpret_cast<const unsigned char*>(needle.constData());
-    const unsigned char upper = k[0];
-    const unsigned char lower = upper >= 'A' && upper <= 'Z' ? static_cast<unsigned char>(upper + 32) : upper;
-    const unsigned char* const last = h + (n - m); // the last place a match can start
-    const unsigned char* p = h;
-    while (p <= last) {
-        const size_t span = static_cast<size_t>(last - p) + 1;
-        const auto* a = static_cast<const unsigned char*>(std::memchr(p, upper, span));
-        const unsigned char* at = a;
-        if (lower != upper) {
-            const auto* b =
-                static_cast<const unsigned char*>(std::memchr(p, lower, a ? size_t(a - p) : span));
-            if (b)
-                at = b;
+    const ByteTest first(k[0]);
+    const ByteTest last(k[m - 1]);
+    const qsizetype starts = n - m + 1; // the places a match can start
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i firstMask = _mm_set1_epi8(static_cast<char>(first.mask));
+    const __m128i firstValue = _mm_set1_epi8(static_cast<char>(first.value));
+    const __m128i lastMask = _mm_set1_epi8(static_cast<char>(last.mask));
+    const __m128i lastValue = _mm_set1_epi8(static_cast<char>(last.value));
+    for (; i + 16 <= starts; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+        const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstMask), firstValue),
+                                           _mm_cmpeq_epi8(_mm_or_si128(b, lastMask), lastValue));
+        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(both)); bits != 0; bits &= bits - 1) {
+            if (matchesAt(h + i + std::countr_zero(bits), k, m))
+                return true;
         }
-        if (!at)
-            return false;
-        qsizetype i = 1;
-        while (i < m && kUpper[at[i]] == k[i])
-            ++i;
-        if (i == m)
+    }
+#endif
+    for (; i < starts; ++i) {
+        if (first.holds(h[i]) && last.holds(h[i + m - 1]) && matchesAt(h + i, k, m))
             return true;
-        p = at + 1;
     }
     return false;
 }
@@ -83,6 +112,21 @@ bool isAscii(const QString& text) {
     return true;
 }
 
+// Looks through `length` units of a text in slices that overlap by `overlap` units (a match
+// never falls between two), `found` testing a slice; `yield` is offered between slices.
+template <class Found>
+std::optional<bool> inSlices(qsizetype length, qsizetype overlap, const Yield& yield, const Found& found) {
+    for (qsizetype from = 0;; from += kSliceBytes) {
+        const qsizetype to = std::min(length, from + kSliceBytes + overlap);
+        if (found(from, to - from))
+            return true;
+        if (to >= length)
+            return false;
+        if (yield && yield())
+            return std::nullopt;
+    }
+}
+
 } // namespace
 
 Key::Key(const QString& key) : m_key(key), m_ascii(isAscii(key)) {
@@ -100,31 +144,54 @@ bool Key::fFoundIn(const QString& text) const {
 }
 
 bool Key::fFoundIn(QByteArrayView utf8) const {
-    if (m_ascii)
-        return asciiContains(utf8, m_asciiUpper);
-    return QString::fromUtf8(utf8).contains(m_key, Qt::CaseInsensitive);
+    return *fFoundIn(utf8, {});
+}
+
+std::optional<bool> Key::fFoundIn(QByteArrayView utf8, const Yield& yield) const {
+    if (m_ascii) {
+        return inSlices(utf8.size(), std::max<qsizetype>(m_asciiUpper.size() - 1, 0), yield,
+                        [&](qsizetype from, qsizetype size) {
+                            return asciiContains(utf8.sliced(from, size), m_asciiUpper);
+                        });
+    }
+    // Beyond ASCII the letters are compared as Qt folds their case, on the text decoded once.
+    const QString text = QString::fromUtf8(utf8);
+    return inSlices(text.size(), std::max<qsizetype>(m_key.size() - 1, 0), yield,
+                    [&](qsizetype from, qsizetype size) {
+                        return QStringView(text).sliced(from, size).contains(m_key, Qt::CaseInsensitive);
+                    });
 }
 
 int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results, QSet<int32_t>& listed,
-               const std::function<void()>& yield) {
+               const Yield& yield) {
     int added = 0;
     int sinceYield = 0;
-    // The bodies not read yet are read in one pass; should that fail, they count as empty.
-    table.fReadBodies(nullptr, yield);
+    // The bodies not read yet are read in one pass; those that cannot be read count as empty.
+    if (table.fReadBodies(yield).givenUp)
+        return -1;
     listed.reserve(listed.size() + table.count());
     for (int i = 0; i < table.count(); ++i) {
         table.prefetch(i + 24);
         const GridItemRow& row = table.at(i);
+        if (listed.contains(row.itemPk))
+            continue;
         // A body is decoded when it is first searched, and stays decoded for later searches.
-        if ((key.fFoundIn(row.title.view()) || key.fFoundIn(row.body.contentsIfRead())) &&
-            !listed.contains(row.itemPk)) {
+        bool found = key.fFoundIn(row.title.view());
+        if (!found) {
+            const std::optional<bool> inBody = key.fFoundIn(row.body.contentsIfRead(), yield);
+            if (!inBody)
+                return -1;
+            found = *inBody;
+        }
+        if (found) {
             listed.insert(row.itemPk);
             results.appendBorrowed(table, i);
             ++added;
         }
         if (yield && ++sinceYield == kRowsPerYieldCheck) {
             sinceYield = 0;
-            yield();
+            if (yield())
+                return -1;
         }
     }
     return added;

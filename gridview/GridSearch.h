@@ -8,13 +8,19 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // The grid view's results search, as far as it needs no window: the key test and the pass
 // over the item table.
 namespace mGridSearch {
 
+// Offered between bodies, and between slices of a long one (a budgeted yield); true when the
+// search is to be given up (Quit asked meanwhile).
+using Yield = std::function<bool()>;
+
 // A search key and the test "the text holds the key, letter case ignored". An empty key is
-// held by every text (so an empty search lists every item).
+// held by every text (so an empty search lists every item). The test takes time in proportion
+// to the text's length, whatever the text holds.
 class Key {
 public:
     explicit Key(const QString& key);
@@ -23,6 +29,9 @@ public:
     bool fFoundIn(const QString& text) const;
     // `utf8`: a text as UTF-8 bytes (an item's contents cell).
     bool fFoundIn(QByteArrayView utf8) const;
+    // The same over a text that may be long: looked through in slices, `yield` offered
+    // between them. Nothing when the yield gave the search up.
+    std::optional<bool> fFoundIn(QByteArrayView utf8, const Yield& yield) const;
 
 private:
     QString m_key;
@@ -33,9 +42,11 @@ private:
 // The table pass: appends to `results`, in the table's order, every row of `table` whose
 // title or contents hold the key and whose item is not in `listed` yet; each added item key
 // goes into `listed`. The bodies of `table` not read yet are read from the vault first (the
-// caller says a failure: fReadBodies before the pass), and count as empty when they cannot be. `yield` (a
-// budgeted yield) is offered every few dozen rows. Returns the rows added.
+// caller reads them before the pass and says what could not be read: fReadBodies), and count
+// as empty when they cannot be. `yield` is offered every few dozen rows and inside a long
+// body. Returns the rows added, or -1 when the yield gave the search up (the rows added until
+// then stay).
 int fTablePass(const GridItemRows& table, const Key& key, GridItemRows& results, QSet<int32_t>& listed,
-               const std::function<void()>& yield = {});
+               const Yield& yield = {});
 
 } // namespace mGridSearch

@@ -40,9 +40,29 @@ bool YieldBudget::yield() {
     return true;
 }
 
-bool yieldWithoutUserInput() {
+namespace {
+
+// The budget every per-row yield shares, counted from the last time one of them yielded.
+YieldBudget& sharedBudget() {
     static YieldBudget shared(true);
-    return shared.yield();
+    return shared;
+}
+
+} // namespace
+
+bool yieldWithoutUserInput() {
+    return sharedBudget().yield();
+}
+
+bool fYieldUnlessQuit() {
+    YieldBudget& budget = sharedBudget();
+    if (budget.fSpent()) {
+        // Counted from the start as well, as a plain yield counts.
+        budget = YieldBudget();
+        waitWithoutUserInputUntil([] { return true; });
+        budget = YieldBudget();
+    }
+    return fQuitRequested();
 }
 
 namespace {

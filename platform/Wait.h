@@ -50,6 +50,11 @@ void waitWithoutUserInput(double seconds);
 // The per-row yield of every loop on the GUI thread: one budget shared by all of them,
 // counted from the last time one of them yielded. True when it ran the event loop.
 bool yieldWithoutUserInput();
+// The per-row yield of work on the GUI thread that Quit gives up (a search the user waits
+// for): on the same budget, but its turn is a wait's (see waitWithoutUserInputUntil): the
+// user's input is taken and dropped, and Quit is kept as the request. True when Quit has been
+// asked: the work gives itself up, and the program acts on the request once it has returned.
+bool fYieldUnlessQuit();
 // Runs what is pending once, at once, whatever the budget (for a poll that already waits
 // between its turns).
 void yieldNowWithoutUserInput();

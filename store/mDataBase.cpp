@@ -509,36 +509,76 @@ bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each, QS
 }
 
 bool fReadItemBodies(const std::vector<int32_t>& itemPks,
-                     const std::function<void(int64_t itemPk, QByteArrayView stored)>& each,
-                     QSqlError* error) {
+                     const std::function<bool(int64_t itemPk, QByteArrayView stored)>& each, QSqlError* error,
+                     std::vector<int32_t>* unreadable) {
     if (itemPks.empty())
         return true;
     mDataBase::sWaitForFindReplace();
-    // Reads the rows of one statement; false with its error when it failed.
-    const auto read = [&](const QString& sql, const QVariantList& values) {
+    bool stopped = false;
+    std::vector<int64_t> handed;
+    // Reads the rows of one statement; false with its error in `failed` when it failed.
+    const auto read = [&](const QString& sql, const QVariantList& values, QSqlError& failed) {
         platform::SqlStatement statement(AppState().pDB, sql);
         if (statement.ok() && statement.bind(values)) {
-            while (statement.next())
-                each(statement.integer(0), statement.view(1));
+            while (!stopped && statement.next()) {
+                const int64_t itemPk = statement.integer(0);
+                if (unreadable)
+                    handed.push_back(itemPk);
+                stopped = !each(itemPk, statement.view(1));
+            }
         }
         if (!statement.ok()) {
-            if (error)
-                *error = fStatementError(statement, fDatafilePath());
+            failed = fStatementError(statement, fDatafilePath());
             return false;
+        }
+        return true;
+    };
+    const auto fail = [error](const QSqlError& failed) {
+        if (error)
+            *error = failed;
+        return false;
+    };
+    // A vault held by another program cannot be read at all; any other failure is the body's.
+    const auto heldElsewhere = [](const QSqlError& failed) {
+        const int code = fErrorCode(failed) & 0xff;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    };
+    bool noted = false;
+    const auto lookUp = [&](const std::vector<int32_t>& keys) {
+        for (const int32_t itemPk : keys) {
+            if (stopped)
+                break;
+            QSqlError failed;
+            if (read(QStringLiteral("SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk = ?"),
+                     {key(itemPk)}, failed))
+                continue;
+            if (!unreadable || heldElsewhere(failed))
+                return fail(failed);
+            if (!noted)
+                fail(failed);
+            noted = true;
+            unreadable->push_back(itemPk);
         }
         return true;
     };
     // A few keys are looked up one by one; more are read in one pass over the table, which
     // costs less than as many lookups.
     constexpr size_t kMostLookups = 64;
-    if (itemPks.size() > kMostLookups)
-        return read(QStringLiteral("SELECT vau_pk, vau_data FROM bas_vau_main"), {});
-    for (const int32_t itemPk : itemPks) {
-        if (!read(QStringLiteral("SELECT vau_pk, vau_data FROM bas_vau_main WHERE vau_pk = ?"),
-                  {key(itemPk)}))
-            return false;
-    }
-    return true;
+    if (itemPks.size() <= kMostLookups)
+        return lookUp(itemPks);
+    QSqlError failed;
+    if (read(QStringLiteral("SELECT vau_pk, vau_data FROM bas_vau_main"), {}, failed))
+        return true;
+    if (!unreadable || heldElsewhere(failed))
+        return fail(failed);
+    // The pass ended at a page that cannot be read: the keys it did not reach are looked up one
+    // by one, each body that can be read is read.
+    std::sort(handed.begin(), handed.end());
+    std::vector<int32_t> left;
+    for (const int32_t itemPk : itemPks)
+        if (!std::binary_search(handed.begin(), handed.end(), int64_t(itemPk)))
+            left.push_back(itemPk);
+    return lookUp(left);
 }
 
 std::optional<RecordSet> fFetchItemView1ByPk(int32_t itemPk) {

@@ -181,13 +181,16 @@ struct ItemView1Record {
 // part way.
 bool fReadItemsView1(const std::function<void(const ItemView1Record&)>& each, QSqlError* error = nullptr);
 // The stored bodies (vau_data) of the items `itemPks`, each handed to `each` with its item key
-// as it is read (the bytes valid only during the call); a key no item has is passed over. Many
-// keys are read in one pass over every item, whose other keys are handed too: `each` looks
-// only at those it wants. False when a statement could not run, its error in `error` (when
-// given).
+// as it is read (the bytes valid only during the call); a key no item has is passed over, and a
+// false from `each` ends the read there. Many keys are read in one pass over every item, whose
+// other keys are handed too: `each` looks only at those it wants. False when a statement could
+// not run, its error in `error` (when given). With `unreadable` given, a body that cannot be
+// read (a damaged page) does not keep the others from being read: its item's key goes into
+// `unreadable`, the first such failure into `error`, and false means only that none could be
+// read (the vault held by another program).
 bool fReadItemBodies(const std::vector<int32_t>& itemPks,
-                     const std::function<void(int64_t itemPk, QByteArrayView stored)>& each,
-                     QSqlError* error = nullptr);
+                     const std::function<bool(int64_t itemPk, QByteArrayView stored)>& each,
+                     QSqlError* error = nullptr, std::vector<int32_t>* unreadable = nullptr);
 // The join restricted to the items whose title or stored body matches the LIKE pattern
 // "%" + searchText + "%" ("%" and "_" in the text are wildcards; ASCII case ignored).
 std::optional<RecordSet> fFetchItemsView3(const QString& searchText);

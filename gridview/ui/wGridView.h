@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class GridItemRows;
+struct GridBodiesRead;
 class RecordSet;
 class PillButton;
 class RoundedFrame;
@@ -69,6 +70,9 @@ public:
     // True when the candidate's item is already in the results list: kind 1 the item of row
     // `row` of lstView, kind 2 the item of the record's current row; false for other kinds.
     bool fAlreadyInResultsList(int32_t kind, int32_t row, const RecordSet* record) const;
+    // Item `key`'s body was stored since the lists read it: each list reads it again from the
+    // vault when it next asks for it.
+    void sReadBodyAgain(int32_t key);
     // The target search: the items whose title or stored body match the text of edtSearchNew
     // (a LIKE pattern) into lstNewView, with their count in lblNewViewCount.
     void sPerformSearchNew();
@@ -173,6 +177,8 @@ private:
     // the vault could not be read: that is said, and the lists keep what they showed (the item
     // table is empty only after a read that failed part way).
     bool sFillItemTableAndAllDocuments();
+    // Says which items' bodies a search could not read, and why.
+    void sSayBodiesNotRead(const GridBodiesRead& bodies);
     // Says that the lists could not be read from the vault, and `why`.
     void sSayNotRefreshed(const QString& why);
     bool lstView_CellBackgroundPaint(platform::PixelGraphics& g, int row, int column);

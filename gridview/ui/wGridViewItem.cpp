@@ -266,8 +266,10 @@ bool wGridView::sSave() {
         return false;
     case Kind::Saved:
         // The stored version is shown; it rests until another row is chosen. The other
-        // editors holding the item take the new token only with what it stands for.
+        // editors holding the item take the new token only with what it stands for; the lists
+        // read the stored body again when they next ask for it.
         sSetFieldsEnabled(false);
+        sReadBodyAgain(outcome.result);
         mWindowLinks::sItemChanged(outcome.result, mWindowLinks::ItemChange::Row, this);
         return true;
     case Kind::Failed:
@@ -345,14 +347,9 @@ void wGridView::AddMenuHandlers() {
 }
 
 bool wGridView::_FileSave_Action() {
-    const int32_t key = m_editor->row().key();
-    const bool saved = sSave();
-    // The body cell of the shown item's row (found by its key) takes the editor's text.
-    platform::ListBase* list = fChosenList();
-    if (saved && list && key > 0) {
-        if (const int row = fRowOfItemIn(list, key); row >= 0)
-            list->setCell(row, 6, txtData->plainText());
-    }
+    // Every list reads the body saved from the vault when it next asks for it, in the form of
+    // every other row's.
+    sSave();
     return true;
 }
 

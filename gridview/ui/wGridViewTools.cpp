@@ -24,6 +24,8 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlError>
+#include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -57,6 +59,8 @@ int wGridView::fRowOfItemIn(platform::ListBase* list, int32_t key) const {
 }
 
 void wGridView::sItemRowChanged(int32_t key, bool mayBeDeleted) {
+    // Whatever was stored, the next search or cell reads the item's body as stored now.
+    sReadBodyAgain(key);
     const ItemEditor::Renewal renewal = m_editor->fTakeRenewedRow(key);
     if (renewal == ItemEditor::Renewal::Deleted) {
         sDropDeletedItem(key, true);
@@ -145,6 +149,32 @@ bool wGridView::fAlreadyInResultsList(int32_t kind, int32_t row, const RecordSet
     return false;
 }
 
+void wGridView::sReadBodyAgain(int32_t key) {
+    for (GridItemRows* rows : {m_itemRows.get(), m_selectedRows.get(), m_newViewRows.get()})
+        rows->sReadBodyAgain(key);
+}
+
+void wGridView::sSayBodiesNotRead(const GridBodiesRead& bodies) {
+    // The titles of the items, at most a few of them.
+    constexpr int kMostTitles = 10;
+    const QSet<int32_t> keys(bodies.unreadable.begin(), bodies.unreadable.end());
+    QStringList titles;
+    for (int row = 0; row < m_itemRows->count() && titles.size() < kMostTitles; ++row)
+        if (keys.contains(m_itemRows->at(row).itemPk))
+            titles << m_itemRows->at(row).title.toString();
+    const auto more = static_cast<qsizetype>(keys.size()) - titles.size();
+    QString text = keys.size() > 1
+                       ? QStringLiteral("The Bodies of these Items Could Not Be Read from the Vault ... "
+                                        "Only their Titles and Documents Were Searched ...")
+                       : QStringLiteral("The Body of this Item Could Not Be Read from the Vault ... "
+                                        "Only its Title and Documents Were Searched ...");
+    for (const QString& title : titles)
+        text += QLatin1Char('\r') + title;
+    if (more > 0)
+        text += QLatin1Char('\r') + QStringLiteral("... and %1 More").arg(more);
+    mCodeBaseExt::sDisplayWarningMessage(text + QLatin1Char('\r') + mDataBase::fErrorText(bodies.error));
+}
+
 void wGridView::sPerformSearch() {
     // The shown item's edit is saved first, as a row change saves it; one that cannot be
     // saved stays on screen and no search runs.
@@ -153,14 +183,29 @@ void wGridView::sPerformSearch() {
             m_editor->sSayEditKept();
         return;
     }
-    // The window stays open until the search is done.
+    // The window stays open until the search is done; Quit gives it up (the program then ends).
     const QScopedValueRollback<bool> inLoop(m_inLoop, true);
-    // The item table's bodies are read from the vault when they are first searched: when they
-    // cannot be, the search says so and the lists stay as they were.
-    if (QSqlError error; !m_itemRows->fReadBodies(&error, [] { platform::yieldWithoutUserInput(); })) {
+    const mGridSearch::Yield yield = [] { return platform::fYieldUnlessQuit(); };
+    // The item table's bodies are read from the vault when they are first searched (and again
+    // once stored since), as many as can be read. A vault another program holds is said at
+    // once instead of waited for (SQLite's busy time) on the event loop, and the lists stay as
+    // they were; the statements of the event loop's turns wait as ever.
+    GridBodiesRead bodies;
+    {
+        std::optional<mDataBase::WithoutBusyWait> withoutBusyWait(std::in_place);
+        bodies = m_itemRows->fReadBodies([&withoutBusyWait, &yield] {
+            withoutBusyWait.reset();
+            const bool givenUp = yield();
+            withoutBusyWait.emplace();
+            return givenUp;
+        });
+    }
+    if (bodies.givenUp)
+        return;
+    if (!bodies.read) {
         mCodeBaseExt::sDisplayWarningMessage(
             QStringLiteral("The Item Bodies Could Not Be Read from the Vault ...") + QLatin1Char('\r') +
-            mDataBase::fErrorText(error));
+            mDataBase::fErrorText(bodies.error));
         return;
     }
     const mGridSearch::Key key(edtSearch->text().toUpper());
@@ -179,8 +224,10 @@ void wGridView::sPerformSearch() {
     m_lastRowView = -1;
 
     // Table pass: the item table in its current order.
-    mGridSearch::fTablePass(*m_itemRows, key, *m_selectedRows, m_listedKeys,
-                            [] { platform::yieldWithoutUserInput(); });
+    if (mGridSearch::fTablePass(*m_itemRows, key, *m_selectedRows, m_listedKeys, yield) < 0) {
+        lstSelected->RowsReset();
+        return;
+    }
 
     // Document pass: items found through a document's name, read from the vault now.
     for (int i = 0; i < lstAllDocuments->ListCount(); ++i) {
@@ -199,13 +246,18 @@ void wGridView::sPerformSearch() {
                 }
             }
         }
-        platform::yieldWithoutUserInput();
+        if (yield()) {
+            lstSelected->RowsReset();
+            return;
+        }
     }
     lstSelected->RowsReset();
 
     setWindowTitle(QStringLiteral("Total Records: ") + QString::number(lstView->ListCount()) +
                    QStringLiteral("  Selected: ") + QString::number(lstSelected->ListCount()));
     edtSearch->setFocus(Qt::OtherFocusReason);
+    if (!bodies.unreadable.empty())
+        sSayBodiesNotRead(bodies);
 }
 
 void wGridView::sPerformSearchNew() {

@@ -3,8 +3,10 @@
 #include "GridViewFixture.h"
 
 #include "app/mDocumentTransfer.h"
+#include "common/WindowSystemInput.h"
 #include "mainwindow/ui/cDocumentsPane.h"
 #include "platform/Folders.h"
+#include "platform/Wait.h"
 #include "platform/ui/QtPresenters.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSet>
+#include <QTextCursor>
 #include <QTimer>
 
 using filefixtures::readFile;
@@ -910,4 +913,110 @@ TEST_F(GridToolsTest, ARevertAfterADeleteElsewhereLeavesNothingToTypeIntoAndInse
     choose(QStringLiteral("beta"));
     EXPECT_EQ(g->txtTitle->text(), QStringLiteral("beta"));
     EXPECT_EQ(mDataBase::fCountRecords(QStringLiteral("bas_vau_main")), items);
+}
+
+// A body stored after the first search (which read every body) is searched as stored now,
+// wherever it was saved: in the grid view from either list, by the search's own save of the
+// pending edit, or in the main window (an encryption there too); every list's body cell holds
+// the stored body's contents, as every other row's does.
+TEST_F(GridToolsTest, AWordSavedAfterTheFirstSearchIsFoundWhereverItWasSaved) {
+    const int32_t a = addItem(work, QStringLiteral("alpha"), storedBody(rtfOf(QStringLiteral("one"))));
+    const int32_t b = addItem(work, QStringLiteral("beta"), storedBody(rtfOf(QStringLiteral("two"))));
+    const int32_t c = addItem(work, QStringLiteral("gamma"), storedBody(rtfOf(QStringLiteral("three"))));
+    const int32_t d =
+        addItem(inbox, QStringLiteral("delta"), storedBody(rtfOf(QStringLiteral("four plums"))));
+    openWindow();
+    openGrid();
+    search(QStringLiteral("one")); // reads every body
+    ASSERT_EQ(keysOf(g->lstSelected), QList<int32_t>{a});
+    const auto bodyCell = [](platform::ListBase* list, int32_t key) {
+        for (int row = 0; row < list->ListCount(); ++row)
+            if (list->Cell(row, 0).toInt() == key)
+                return list->Cell(row, 6);
+        return QString();
+    };
+
+    // Picked from the results list and saved with the grid view's Save.
+    search(QStringLiteral("alpha"));
+    clickRow(g->lstSelected, 0);
+    typeIntoBody(QStringLiteral(" grapefruit"));
+    ASSERT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
+    for (platform::ListBase* list : {g->lstSelected, g->lstView})
+        EXPECT_EQ(bodyCell(list, a).toUtf8(), rtfOf(QStringLiteral("one grapefruit")))
+            << list->objectName().toStdString();
+    search(QStringLiteral("grapefruit"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{a});
+    EXPECT_EQ(bodyCell(g->lstSelected, a).toUtf8(), rtfOf(QStringLiteral("one grapefruit")));
+
+    // Picked in the item table and saved with the grid view's Save.
+    choose(QStringLiteral("beta"));
+    typeIntoBody(QStringLiteral(" kiwi"));
+    ASSERT_TRUE(g->fHandleMenuCommand(QStringLiteral("FileSave")));
+    search(QStringLiteral("kiwi"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{b});
+
+    // Saved by the search itself before it runs.
+    choose(QStringLiteral("gamma"));
+    typeIntoBody(QStringLiteral(" mango"));
+    search(QStringLiteral("mango"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{c});
+
+    // Saved in the main window, then encrypted there: no longer found by its former words.
+    clickNode(QStringLiteral("delta"));
+    QTextCursor cursor(w->txtData->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" papaya"));
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    search(QStringLiteral("papaya"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{d});
+    encryptShown(false, QStringLiteral("plum secret"));
+    ASSERT_TRUE(w->fHandleMenuCommand(QStringLiteral("FileSave")));
+    ASSERT_TRUE(storedText(d).contains(QStringLiteral("***ENCRYPTED***")));
+    search(QStringLiteral("plums"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>());
+    search(QStringLiteral("encrypted"));
+    EXPECT_EQ(keysOf(g->lstSelected), QList<int32_t>{d});
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Ctrl+Q while the first search works through long notes gives the search up (nothing more is
+// listed, though every note holds the key) and ends the program once the search's handler has
+// returned.
+TEST_F(GridToolsTest, QuitDuringTheFirstSearchGivesItUpAndEndsTheProgram) {
+    QByteArray note;
+    while (note.size() < (8 << 20))
+        note += "a line of a long note about nothing much\n";
+    for (int i = 0; i < 3; ++i)
+        addItem(work, QStringLiteral("Long %1").arg(i), storedBody(note + "needle"));
+    openWindow();
+    openGrid();
+    g->edtSearch->setText(QStringLiteral("needle"));
+    QList<int> statuses;
+    bool returned = false;
+    bool returnedAtQuit = false;
+    int listed = -1;
+    wMain::setQuitHandler([&](int status) {
+        statuses << status;
+        returnedAtQuit = returned;
+    });
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        // The key comes through the window system once the search has begun (at its first turn).
+        QTimer::singleShot(0, &context,
+                           [&] { windowsystem::typeKey(g->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+        g->pilSearch_ButtonAction();
+        listed = g->lstSelected->ListCount();
+        returned = true;
+    });
+    QTimer::singleShot(60'000, &context, [] {
+        ADD_FAILURE() << "the program did not quit";
+        QCoreApplication::exit(7);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    wMain::setQuitHandler([this](int status) { m_quitStatus << status; });
+    EXPECT_EQ(statuses, QList<int>{0});
+    EXPECT_TRUE(returnedAtQuit) << "the quit ran inside the search";
+    EXPECT_EQ(listed, 0) << "the search was not given up";
+    EXPECT_FALSE(platform::fQuitRequested());
+    delete wMain::instance();
 }

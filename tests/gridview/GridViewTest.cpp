@@ -702,7 +702,9 @@ TEST_F(GridViewTest, TheMenuTableReachesItsHandlers) {
     typeIntoBody(QStringLiteral(" saved"));
     trigger("FileSave");
     EXPECT_TRUE(storedText(a).contains("one saved"));
-    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 6), "one saved");
+    // The row's body cell reads the stored body again, decoded as every other row's.
+    EXPECT_EQ(g->lstView->Cell(rowOf(QStringLiteral("alpha")), 6).toUtf8(),
+              rtfOf(QStringLiteral("one saved")));
     EXPECT_FALSE(g->txtData->isEnabled()) << "a save disables both fields";
     // The marker in small letters counts: Decrypt opens its sheet, Encrypt declines.
     opened.clear();
@@ -1579,6 +1581,7 @@ TEST_F(GridViewTest, AResultsSearchThatCannotReadTheBodiesSaysWhyAndKeepsItsList
         ASSERT_TRUE(other.holds());
         const storetest::VaultBusyWaits waits; // a few short turns instead of the program's seconds
         EXPECT_EQ(search(QStringLiteral("two")), listed);
+        EXPECT_EQ(waits.count(), 0) << "said at once, never waited for on the event loop";
     }
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The Item Bodies Could Not Be Read from the Vault "
                                                      "...\rThe Vault Is in Use by Another Program (Busy or "
@@ -1587,6 +1590,47 @@ TEST_F(GridViewTest, AResultsSearchThatCannotReadTheBodiesSaysWhyAndKeepsItsList
                                       QStringLiteral("\nError Message: Database Is Locked")});
     EXPECT_EQ(search(QStringLiteral("two")), QStringList{QStringLiteral("beta")});
     EXPECT_EQ(boxTexts().size(), 1);
+}
+
+// A body on a damaged page keeps no other from being searched: the search reads every body it
+// can, lists the items whose bodies hold the key, and names those whose bodies it could not
+// read, with the database's message; while the damage stays, each search says so again.
+TEST_F(GridViewTest, AResultsSearchReadsEveryBodyItCanAndNamesTheItemsItCouldNot) {
+    storetest::addItemsInTurns(
+        {work}, 300, storedBody(rtfOf(QStringLiteral("a note of some length to fill the pages: plums"))));
+    openGrid();
+    ASSERT_EQ(g->lstView->ListCount(), 300);
+    ASSERT_TRUE(storetest::damageInTheMiddle(QStringLiteral("bas_vau_main")));
+    for (int search = 0; search < 2; ++search) {
+        SCOPED_TRACE(search);
+        testsupport::presenter().clear();
+        g->edtSearch->setText(QStringLiteral("plums"));
+        g->pilSearch_ButtonAction();
+        QSet<QString> found;
+        for (int r = 0; r < g->lstSelected->ListCount(); ++r)
+            found << g->lstSelected->Cell(r, 5);
+        EXPECT_GE(found.size(), 250) << "the bodies on sound pages are searched";
+        ASSERT_EQ(boxTexts().size(), 1);
+        const QStringList lines = boxTexts().first().split(QLatin1Char('\r'));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines.first(), found.size() == 299
+                                     ? QStringLiteral("The Body of this Item Could Not Be Read from the "
+                                                      "Vault ... Only its Title and Documents Were "
+                                                      "Searched ...")
+                                     : QStringLiteral("The Bodies of these Items Could Not Be Read "
+                                                      "from the Vault ... Only their Titles and "
+                                                      "Documents Were Searched ..."));
+        EXPECT_EQ(lines.last(),
+                  QStringLiteral("Error Code: 11\nError Message: Database Disk Image Is Malformed"));
+        // The items named are exactly those not listed.
+        QSet<QString> named(lines.begin() + 1, lines.end() - 1);
+        QSet<QString> missing;
+        for (int r = 0; r < g->lstView->ListCount(); ++r)
+            if (!found.contains(g->lstView->Cell(r, 5)))
+                missing << g->lstView->Cell(r, 5);
+        EXPECT_FALSE(missing.isEmpty());
+        EXPECT_EQ(named, missing);
+    }
 }
 
 // Encrypt Item on a long item in the grid view: the cipher text, one line longer than the rich

@@ -205,6 +205,32 @@ TEST(Wait, TakesTheUserInputMeanwhileKeepingOnlyQuitAsARequest) {
     }
 }
 
+// The yield of work that Quit gives up runs once its budget is spent, and its turn is a wait's:
+// the input sent meanwhile is dropped, and Quit, kept as the request, tells the work to give
+// itself up until the program acts on it.
+TEST(BudgetedYield, TheYieldThatQuitGivesUpTakesTheInputAsAWaitDoes) {
+    InputCounter window;
+    window.showActive();
+    LoopTurns loop;
+    spendBudget();
+    ASSERT_FALSE(platform::fYieldUnlessQuit());
+    const int turns = loop.turns;
+    EXPECT_GE(turns, 1);
+    windowsystem::typeKey(window.windowHandle(), Qt::Key_A, {}, QStringLiteral("a"));
+    spendBudget();
+    EXPECT_FALSE(platform::fYieldUnlessQuit());
+    EXPECT_GT(loop.turns, turns);
+    windowsystem::typeKey(window.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    spendBudget();
+    EXPECT_TRUE(platform::fYieldUnlessQuit());
+    EXPECT_TRUE(platform::fQuitRequested());
+    EXPECT_TRUE(platform::fYieldUnlessQuit());
+    EXPECT_FALSE(platform::fWaiting());
+    deliverQueuedInput();
+    EXPECT_EQ(window.handled, 0) << "the input was dropped, not held";
+    platform::sForgetQuitRequest();
+}
+
 // A loop that something run by the wait starts of its own (a message box's) takes its input as
 // ever: only the wait's own turns take it.
 TEST(Wait, AnEventLoopStartedMeanwhileTakesItsInputAsEver) {
