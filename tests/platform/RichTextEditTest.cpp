@@ -223,7 +223,7 @@ TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
 
 // A long text given again as the RTF the area last wrote of it, unchanged since (a note saved and
 // shown again as stored), is not read again: the area keeps its document and its layout, and
-// shows it as a text given, the caret at the start, unmodified, nothing to undo. Any other RTF,
+// shows it as a text given, unmodified, nothing to undo, the caret where it was. Any other RTF,
 // or the same after a change, is read.
 TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain) {
     QByteArray rtf = "{\\rtf1\\ansi\\uc0 ";
@@ -252,7 +252,7 @@ TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain
     EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end!")));
     EXPECT_FALSE(edit.document()->isModified());
     EXPECT_FALSE(edit.document()->isUndoAvailable());
-    EXPECT_EQ(edit.textCursor().position(), 0);
+    EXPECT_EQ(edit.textCursor().position(), edit.document()->characterCount() - 1);
     EXPECT_EQ(edit.textSerial(), serial + 1);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(edit.toRtf(), written);
