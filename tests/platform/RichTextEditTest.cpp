@@ -1331,7 +1331,9 @@ TEST(RichTextEdit, ANoteGrownLongIsWrappedAtAFixedWidthFromThen) {
     EXPECT_EQ(edit.lineWrapColumnOrWidth(), edit.viewport()->width());
 }
 
-// Quit asked while a large paste goes in gives the paste up: the note is as it was before it.
+// Quit asked while a large paste goes in gives the paste up: the note's RTF is the one it had
+// before it (what Quit's save stores), and the Quit refused, the note is as it was before it (the
+// pieces that went in, left in while the Quit goes on, then taken out).
 TEST(RichTextEdit, QuitAskedDuringALargePasteLeavesTheNoteAsItWas) {
     const QString lines = linesOf(200'000);
     const struct {
@@ -1346,6 +1348,7 @@ TEST(RichTextEdit, QuitAskedDuringALargePasteLeavesTheNoteAsItWas) {
         platform::RichTextEdit edit;
         edit.resize(400, 300);
         showWithCaretAt(edit, QStringLiteral("before after"), 7);
+        const QByteArray before = edit.toRtf();
         QApplication::clipboard()->setMimeData(c.data());
         QTimer quit;
         quit.setSingleShot(true);
@@ -1354,6 +1357,9 @@ TEST(RichTextEdit, QuitAskedDuringALargePasteLeavesTheNoteAsItWas) {
         edit.paste();
         EXPECT_TRUE(platform::fQuitRequested());
         platform::sForgetQuitRequest();
+        EXPECT_EQ(edit.toRtfWaiting(), before);
+        EXPECT_EQ(edit.toRtf(), before);
+        platform::sQuitRefused();
         EXPECT_EQ(edit.toPlainText(), QStringLiteral("before after"));
         EXPECT_FALSE(edit.document()->isModified());
     }
