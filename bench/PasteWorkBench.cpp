@@ -29,6 +29,13 @@
 //                            note, until the quit handler ran and the main window is gone (its
 //                            closing fade of 1 s included), beside the same Quit with no paste
 //                            under way; goal: at most 2 s
+//   QuitLateInPaste          the same Quit pressed once 80% of the paste is in, until the main
+//                            window is gone and the worker pool is idle, beside the same with no
+//                            paste under way; goal: at most 2 s
+//   RedoOfPaste              Redo (Ctrl+Shift+Z) of a paste of 600,000 short lines into a small note,
+//                            after its Undo, until the caret is in view, beside a bare QTextEdit's
+//                            redo of its own paste of the same text (its pages set as for the area);
+//                            goal: at most 1.25 times it
 //
 // Ctrl+V, the typed keys and Ctrl+Q go through Qt's queue of window-system events, as the
 // platform delivers them. N is the size of what is pasted, in characters (bytes for the RTF).
@@ -47,6 +54,7 @@
 #include "app/ui/mMenu.h"
 #include "mainwindow/ui/wMain.h"
 #include "platform/Wait.h"
+#include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/ui/RichTextEdit.h"
 #include "store/RecordSet.h"
@@ -552,6 +560,154 @@ int main(int argc, char** argv) {
         w = wMain::instance();
         w->show();
         QApplication::processEvents();
+    }
+
+    // Ctrl+Q late in a paste of a million lines (80% of it in), until the main window is gone and
+    // the workers are idle, against the same with none under way.
+    const std::string lateName = "QuitLateInPaste";
+    if (bench::selected(lateName, million.size())) {
+        bool quitted = false;
+        wMain::setQuitHandler([&quitted](int) { quitted = true; });
+        const auto mainWindow = [&] {
+            if (!w) {
+                w = wMain::instance();
+                w->show();
+                QApplication::processEvents();
+            }
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(w);
+            QApplication::processEvents();
+            quitted = false;
+            freshSmall();
+            setClipboard(plainData(million));
+        };
+        // From the key until the window is gone and no worker works.
+        const auto untilTheEnd = [&](const QElapsedTimer& pressed) {
+            runInLoopUntil([&] { return quitted; }, "the quit handler ran");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete w;
+            w = nullptr;
+            platform::workerPool()->waitForDone();
+            return double(pressed.nsecsElapsed()) / 1e6;
+        };
+        const auto storedUnchanged = [&] {
+            const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(small);
+            if (!row || mItemBody::fDecode(row->text(QStringLiteral("vau_data"))) != note.toUtf8())
+                fail("the small note was not left as stored");
+        };
+        std::vector<double> during, none;
+        double least = 1, most = 0;
+        for (int round = 0; round < 6; ++round) {
+            mainWindow();
+            QWindow* window = w->windowHandle();
+            const int before = area()->document()->characterCount();
+            QElapsedTimer pressed;
+            double inAtPress = 0;
+            QTimer look;
+            look.setInterval(2);
+            QObject::connect(&look, &QTimer::timeout, [&, window] {
+                if (pressed.isValid() || !platform::fWaiting())
+                    return;
+                const double in =
+                    double(area()->document()->characterCount() - before) / double(million.size());
+                if (in < 0.8)
+                    return;
+                inAtPress = in;
+                windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
+                pressed.start();
+            });
+            look.start();
+            windowsystem::typeKey(window, Qt::Key_V, Qt::ControlModifier);
+            const double d = untilTheEnd(pressed);
+            if (inAtPress < 0.8 || inAtPress >= 1)
+                fail("the paste was not under way at Ctrl+Q");
+            storedUnchanged();
+            noBoxes();
+
+            mainWindow();
+            window = w->windowHandle();
+            pressed.start();
+            windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
+            const double n = untilTheEnd(pressed);
+            if (round == 0)
+                continue;
+            least = std::min(least, inAtPress);
+            most = std::max(most, inAtPress);
+            during.push_back(d);
+            none.push_back(n);
+        }
+        const bench::Figure df = bench::summarise(during);
+        const bench::Figure nf = bench::summarise(none);
+        bench::print(lateName, million.size(), df, &nf);
+        printGoal(lateName, million.size(), "at most 2 s", df.medianMs <= 2000);
+        std::printf("%s Ctrl+Q with %.0f-%.0f%% of the paste in\n", lateName.c_str(), least * 100,
+                    most * 100);
+        std::fflush(stdout);
+        wMain::setQuitHandler([](int) {});
+        w = wMain::instance();
+        w->show();
+        QApplication::processEvents();
+        w->activateWindow();
+    }
+
+    // Redo of a paste of 600,000 lines, beside a bare QTextEdit's redo of its own paste.
+    const QString sixHundred = shortLines(600'000);
+    const std::string redoName = "RedoOfPaste";
+    if (bench::selected(redoName, sixHundred.size())) {
+        const int pastedCharacters = int(note.size() + sixHundred.size()) + 1;
+        const auto redone = [&](const QTextEdit& edit) {
+            return edit.document()->characterCount() == pastedCharacters && caretInView(edit);
+        };
+        const auto undone = [&](const QTextEdit& edit) {
+            if (edit.toPlainText() != note)
+                fail("the undo did not give the note back");
+        };
+        const auto programSide = [&] {
+            w->activateWindow();
+            freshSmall();
+            setClipboard(plainData(sixHundred));
+            menu("EditPaste");
+            if (area()->document()->characterCount() != pastedCharacters)
+                fail("the paste did not go in whole");
+            menu("EditUndo");
+            runUntil([&] { return caretInView(*area()); }, "the undo settled");
+            undone(*area());
+        };
+        std::unique_ptr<QTextEdit> bare;
+        const auto bareSide = [&] {
+            bare = std::make_unique<QTextEdit>();
+            bare->resize(area()->size());
+            bare->show();
+            auto* doc = new QTextDocument(bare.get());
+            doc->setDefaultFont(area()->document()->defaultFont());
+            doc->setPlainText(note);
+            bare->setDocument(doc);
+            doc->setPageSize(QSizeF(doc->pageSize().width(), 16'000'000));
+            bare->moveCursor(QTextCursor::End);
+            QApplication::processEvents();
+            bare->paste();
+            runUntil([&] { return caretInView(*bare); }, "the bare paste settled", 300);
+            if (doc->characterCount() != pastedCharacters)
+                fail("the bare paste did not go in whole");
+            bare->undo();
+            runUntil([&] { return caretInView(*bare); }, "the bare undo settled", 300);
+            undone(*bare);
+        };
+        const bench::FigurePair figures = bench::measureInTurns(
+            [&] {
+                windowsystem::typeKey(w->windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                runUntil([&] { return redone(*area()); }, "the redo settled", 300);
+            },
+            [&] {
+                bare->redo();
+                runUntil([&] { return redone(*bare); }, "the bare redo settled", 300);
+            },
+            3, 1, programSide, bareSide);
+        bare.reset();
+        noBoxes();
+        bench::print(redoName, sixHundred.size(), figures.a, &figures.b);
+        const bool met = figures.a.medianMs <= 1.25 * figures.b.medianMs;
+        printGoal(redoName, sixHundred.size(), "at most 1.25 times the baseline", met);
     }
 
     delete w;

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <atomic>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -238,6 +240,29 @@ void sForgetQuitRequest() {
 
 bool fWaiting() {
     return gWaits > 0;
+}
+
+namespace {
+
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& undoneIfQuitRefused() {
+    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> undo;
+    return undo;
+}
+
+} // namespace
+
+void sUndoIfQuitRefused(QObject* context, std::function<void()> undo) {
+    // What a test left is forgotten before the next, as the seams are put back.
+    static const bool forgotten = (detail::registerSeamReset([] { undoneIfQuitRefused().clear(); }), true);
+    Q_UNUSED(forgotten);
+    undoneIfQuitRefused().emplace_back(context, std::move(undo));
+}
+
+void sQuitRefused() {
+    const auto undo = std::exchange(undoneIfQuitRefused(), {});
+    for (const auto& [context, step] : undo)
+        if (context)
+            step();
 }
 
 EventDelivery::EventDelivery() {

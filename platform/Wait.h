@@ -84,6 +84,11 @@ void sRequestQuit();
 void sForgetQuitRequest();
 // True while a wait is under way (also while what its turn delivers runs).
 bool fWaiting();
+// Work given up for Quit that was left as it stood, for the Quit to go on without undoing it:
+// `undo` runs should the Quit be refused (a window stays open), while `context` is there.
+void sUndoIfQuitRefused(QObject* context, std::function<void()> undo);
+// The Quit asked was refused: what was left for it is undone, and forgotten.
+void sQuitRefused();
 
 // Kept by the application object around the delivery of every event (its notify), so that a
 // wait tells what the window system sends it (a key, the close box) from what a handler that

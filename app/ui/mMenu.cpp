@@ -1,5 +1,6 @@
 #include "app/ui/mMenu.h"
 
+#include "platform/Wait.h"
 #include "platform/ui/PopupMenu.h"
 #include "store/mDataBase.h"
 
@@ -287,8 +288,12 @@ bool mMenu::fDispatch(const QString& itemName) {
         mDataBase::sGiveUpFindReplace();
         QApplication::closeAllWindows();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->isWindow() && !qobject_cast<QMenuBar*>(w) && !qobject_cast<QMenu*>(w))
-                return true; // a window refused to close: the quit stops here
+            if (w->isVisible() && w->isWindow() && !qobject_cast<QMenuBar*>(w) && !qobject_cast<QMenu*>(w)) {
+                // A window refused to close: the quit stops here, and what was given up for it
+                // and left as it stood is undone.
+                platform::sQuitRefused();
+                return true;
+            }
         QCoreApplication::exit(0);
         return true;
     }

@@ -1,23 +1,34 @@
 #include "platform/rtf/DocumentCopy.h"
 
 #include <QElapsedTimer>
+#include <QStringView>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <limits>
 
 namespace platform {
 
-DocumentCopying::DocumentCopying(const QTextDocument& doc) : m_block(doc.begin()) {
-    // The whole text at once; runs are found in it by their positions in the document.
-    m_copy.text = doc.toRawText();
-    m_copy.formats = doc.allFormats();
+namespace {
+
+QVector<QTextFormat> formatsOf(const QTextDocument& doc) {
+    QVector<QTextFormat> formats = doc.allFormats();
     // A format naming an object of the document (a list's paragraphs name their list) would
     // name an object the made document does not have: the writer reads none of them (of a
     // paragraph, only its alignment), so the copy names none.
-    for (QTextFormat& format : m_copy.formats) {
+    for (QTextFormat& format : formats) {
         if (format.hasProperty(QTextFormat::ObjectIndex))
             format.clearProperty(QTextFormat::ObjectIndex);
     }
+    return formats;
+}
+
+} // namespace
+
+DocumentCopying::DocumentCopying(const QTextDocument& doc) : m_block(doc.begin()) {
+    // The whole text at once; runs are found in it by their positions in the document.
+    m_copy.text = doc.toRawText();
+    m_copy.formats = formatsOf(doc);
     m_copy.defaultFont = doc.defaultFont();
     m_copy.blocks.reserve(size_t(doc.blockCount()));
 }
@@ -111,6 +122,77 @@ void makeDocument(const DocumentCopy& copy, QTextDocument* doc) {
         }
     }
     cursor.endEditBlock();
+}
+
+namespace {
+
+// Appends the characters [from, to) of `doc`, whose whole text is `text`, to `copy`, which holds
+// the document's formats: the paragraph at `from` one of its own, or with `joins` the rest of the
+// last one held (in that one's formats).
+void appendRange(DocumentCopy& copy, const QTextDocument& doc, const QString& text, int from, int to,
+                 bool joins) {
+    const int base = int(copy.text.size()) - from;
+    copy.text += QStringView(text).mid(from, to - from);
+    const QTextBlock last = doc.findBlock(to);
+    for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next()) {
+        if (!joins || copy.blocks.empty())
+            copy.blocks.push_back({block.blockFormatIndex(), block.charFormatIndex(), int(copy.runs.size())});
+        joins = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const int start = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            if (start < end)
+                copy.runs.push_back({start + base, end - start, fragment.charFormatIndex()});
+        }
+        if (block == last)
+            break;
+    }
+}
+
+} // namespace
+
+DocumentCopy copyOfRange(const QTextDocument& doc, int from, int to) {
+    DocumentCopy copy;
+    copy.formats = formatsOf(doc);
+    copy.defaultFont = doc.defaultFont();
+    appendRange(copy, doc, doc.toRawText(), from, to, false);
+    return copy;
+}
+
+DocumentCopy copyReplacing(const QTextDocument& doc, int from, int to, const DocumentCopy& middle) {
+    DocumentCopy copy;
+    copy.formats = formatsOf(doc);
+    copy.defaultFont = doc.defaultFont();
+    const QString text = doc.toRawText();
+    const int end = doc.characterCount() - 1;
+    appendRange(copy, doc, text, 0, from, false);
+    // The middle's formats after the document's, its text after the first part's.
+    const int formats = int(copy.formats.size());
+    const int base = int(copy.text.size());
+    copy.formats += middle.formats;
+    copy.text += middle.text;
+    for (size_t b = 0; b < middle.blocks.size(); ++b) {
+        const DocumentCopy::Block& block = middle.blocks[b];
+        if (b > 0) {
+            copy.blocks.push_back(
+                {block.blockFormat + formats, block.charFormat + formats, int(copy.runs.size())});
+        } else {
+            // The paragraph at `from` was the middle's first.
+            copy.blocks.back().blockFormat = block.blockFormat + formats;
+            copy.blocks.back().charFormat = block.charFormat + formats;
+        }
+        const size_t stop =
+            b + 1 < middle.blocks.size() ? size_t(middle.blocks[b + 1].firstRun) : middle.runs.size();
+        for (size_t r = size_t(block.firstRun); r < stop; ++r) {
+            const DocumentCopy::Run& run = middle.runs[r];
+            copy.runs.push_back({run.position + base, run.length, run.charFormat + formats});
+        }
+    }
+    appendRange(copy, doc, text, to, end, true);
+    return copy;
 }
 
 } // namespace platform

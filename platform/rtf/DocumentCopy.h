@@ -69,4 +69,14 @@ DocumentCopy copyOfPlainText(const QString& text, const QFont& defaultFont);
 // Puts the copied text into the empty document `doc` (on any thread: it is the caller's own).
 void makeDocument(const DocumentCopy& copy, QTextDocument* doc);
 
+// What the writer reads of the characters [from, to) of `doc`: the paragraphs they touch, with
+// their formats, and the runs within them (one empty paragraph, of the formats of the one at
+// `from`, when the range is empty).
+DocumentCopy copyOfRange(const QTextDocument& doc, int from, int to);
+// A copy of `doc` with its characters [from, to) replaced by `middle` (a copyOfRange, of this
+// document or another): the paragraph at `from` takes the text of the middle's first paragraph,
+// the one at `to` goes on its last, each in the middle's formats, as when the middle's range was
+// there. The paragraphs in [from, to) are not gone through.
+DocumentCopy copyReplacing(const QTextDocument& doc, int from, int to, const DocumentCopy& middle);
+
 } // namespace platform

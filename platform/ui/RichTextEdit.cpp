@@ -353,6 +353,8 @@ QByteArray RichTextEdit::toRtf() const {
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
+    if (holdsGivenUpInsertion())
+        return writeRtf(*withoutGivenUpInsertion(), defaults);
     m_rtf = writeRtf(*document(), defaults);
     m_rtfDefaults = defaults;
     m_rtfOf = document();
@@ -372,6 +374,14 @@ QByteArray RichTextEdit::toRtfWaiting() const {
     const RtfDefaults defaults = rtfDefaults();
     if (m_rtfOf == document() && defaults == m_rtfDefaults)
         return m_rtf;
+    if (holdsGivenUpInsertion()) {
+        // Kept for the text as it stands: a save shows what it stored without reading it again.
+        m_rtf =
+            waitForWorker([copy = withoutGivenUpInsertion(), defaults] { return writeRtf(*copy, defaults); });
+        m_rtfDefaults = defaults;
+        m_rtfOf = document();
+        return m_rtf;
+    }
     if (document()->characterCount() < kLargeText)
         return toRtf();
     // The worker must not read the document the GUI thread paints: it writes a copy, taken here
@@ -411,16 +421,50 @@ bool RichTextEdit::setRtf(const QByteArray& rtf) {
     // Given the RTF it last wrote of the text it holds, unchanged since (a note saved and shown
     // again as stored), the area keeps its document: read again, the text would be the same and
     // its RTF the same bytes, at the cost of a reading and a layout (seconds for a long note). It
-    // is shown as a text given is, the caret at the start and nothing to undo.
+    // is shown as a text given is, unmodified and nothing to undo, but the user keeps their place:
+    // the caret, the selection and the view stay where they were.
     if (!m_isBounded && !m_reading && !rtf.isEmpty() && m_rtfOf == document() && m_rtf == rtf &&
         m_rtfDefaults == rtfDefaults()) {
+        const Place place{textCursor(), verticalScrollBar()->value(), horizontalScrollBar()->value()};
         sGiven([rtf](QTextDocument* doc) { readRtf(rtf, doc); });
-        document()->clearUndoRedoStacks();
-        sShown();
+        // An insertion given up for Quit, left in, is not stored: should the Quit be refused, its
+        // undo takes it out.
+        if (holdsGivenUpInsertion())
+            m_givenUp->shownAsStored = true;
+        else
+            document()->clearUndoRedoStacks();
+        sShown(false, &place);
         return true;
     }
     loadRtf(rtf);
     return waitForReading();
+}
+
+void RichTextEdit::keepGivenUpInsertion(int from, int to, std::shared_ptr<const DocumentCopy> replaced) {
+    m_givenUp = GivenUpInsertion{document(), m_textChanges, from, to, std::move(replaced)};
+    sUndoIfQuitRefused(this, [this] { takeOutGivenUpInsertion(); });
+}
+
+bool RichTextEdit::holdsGivenUpInsertion() const {
+    return m_givenUp && m_givenUp->doc == document() && m_givenUp->changes == m_textChanges;
+}
+
+std::shared_ptr<const DocumentCopy> RichTextEdit::withoutGivenUpInsertion() const {
+    return std::make_shared<const DocumentCopy>(
+        copyReplacing(*document(), m_givenUp->from, m_givenUp->to, *m_givenUp->replaced));
+}
+
+void RichTextEdit::takeOutGivenUpInsertion() {
+    const bool holds = holdsGivenUpInsertion();
+    const bool stored = holds && m_givenUp->shownAsStored;
+    m_givenUp.reset();
+    if (!holds)
+        return;
+    // The insertion was one step of Qt's undo, the last: the note as it was before it.
+    document()->undo();
+    document()->clearUndoRedoStacks(stored ? QTextDocument::UndoAndRedoStacks : QTextDocument::RedoStack);
+    if (stored)
+        document()->setModified(false);
 }
 
 bool RichTextEdit::showPlainText(qsizetype size, std::function<QString()> make) {
@@ -740,8 +784,19 @@ void RichTextEdit::leaveBounded() {
         setFocus(Qt::OtherFocusReason);
 }
 
-void RichTextEdit::sShown(bool tookDocument) {
-    if (tookDocument) {
+void RichTextEdit::sShown(bool tookDocument, const Place* place) {
+    if (place) {
+        // The wrap is chosen again as for any text given; the view stays where it was unless
+        // that wraps the text otherwise, when it goes to the caret.
+        const LineWrapMode mode = lineWrapMode();
+        const int width = lineWrapColumnOrWidth();
+        chooseWrap();
+        setTextCursor(place->caret);
+        if (mode == lineWrapMode() && width == lineWrapColumnOrWidth()) {
+            verticalScrollBar()->setValue(place->top);
+            horizontalScrollBar()->setValue(place->left);
+        }
+    } else if (tookDocument) {
         // The editor put its caret at the start of the document it took. Setting it again
         // would have Qt go through the whole first paragraph once more (about 0.1 s for a
         // million characters): only the view goes back to the top.

@@ -17,6 +17,7 @@ class QTimer;
 namespace platform {
 
 class BoundedTextView;
+struct DocumentCopy;
 struct RtfReading;
 class ExtentTally;
 struct TextExtent;
@@ -84,7 +85,9 @@ public:
     // kLargeText bytes or more is read as loadRtf reads it; meanwhile timers and paints go on
     // (no user input reaches a handler). Quit asked meanwhile gives the reading up: the area then
     // holds the text it held before, as it was (its document, changed or not, and the text
-    // serial), and false is returned; true once the new text is in place.
+    // serial), and false is returned; true once the new text is in place. Given the RTF it last
+    // wrote of the text it holds (a note saved and shown again as stored), the area keeps its
+    // document, and the caret, the selection and the view where they were.
     bool setRtf(const QByteArray& rtf);
     // Replaces the styled text with plain text of about `size` characters that takes time to
     // make, and returns once it is shown: from kLargeText characters on, `make` runs on the worker
@@ -244,8 +247,36 @@ private:
     // Puts the document of a finished reading in place.
     void takeReading();
     // The caret at the start and the text unmodified, as after setHtml; `tookDocument`: the
-    // editor has just taken a new document (its caret is at the start already).
-    void sShown(bool tookDocument = false);
+    // editor has just taken a new document (its caret is at the start already). With `place`,
+    // the text is the one shown already (its document kept): the caret, the selection and the
+    // view stay where they are.
+    struct Place {
+        QTextCursor caret;
+        int top = 0;
+        int left = 0;
+    };
+    void sShown(bool tookDocument = false, const Place* place = nullptr);
+
+    // A long insertion given up for Quit, its pieces left in the text while the Quit goes on: what
+    // the text is without them is what it gives as RTF (the Quit's save stores the note as it was
+    // before the insertion), until they are taken out, should the Quit be refused, or the text
+    // changes.
+    struct GivenUpInsertion {
+        const QTextDocument* doc = nullptr;
+        quint64 changes = 0;
+        int from = 0;
+        int to = 0;
+        // What the insertion replaced (DocumentCopy.h copyOfRange).
+        std::shared_ptr<const DocumentCopy> replaced;
+        // Shown since as the note stored without it: taken out, nothing is left to undo.
+        bool shownAsStored = false;
+    };
+    void keepGivenUpInsertion(int from, int to, std::shared_ptr<const DocumentCopy> replaced);
+    bool holdsGivenUpInsertion() const;
+    // What the text is without the insertion given up, while it holds it.
+    std::shared_ptr<const DocumentCopy> withoutGivenUpInsertion() const;
+    void takeOutGivenUpInsertion();
+    std::optional<GivenUpInsertion> m_givenUp;
 
     // The last RTF written of the text, with the defaults it was written with; dropped on any
     // change of the text.

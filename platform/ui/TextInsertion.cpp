@@ -664,6 +664,9 @@ bool TextInsertion::insertInPieces(const DocumentCopy* rich, const QString& text
     qsizetype pieceSize = kFirstPiece;
     bool begun = false;
     bool stopped = false;
+    // Where the insertion begins, and what it replaces (the selection, if any).
+    int from = at.selectionStart();
+    std::shared_ptr<const DocumentCopy> replaced;
     quint64 changes = m_area.m_textChanges;
     const auto finished = [&] {
         return rich ? nextParagraph >= rich->blocks.size() : nextCharacter >= text.size();
@@ -681,6 +684,8 @@ bool TextInsertion::insertInPieces(const DocumentCopy* rich, const QString& text
             at.joinPreviousEditBlock();
         } else {
             at.beginEditBlock();
+            from = at.selectionStart();
+            replaced = std::make_shared<const DocumentCopy>(copyOfRange(*doc, from, at.selectionEnd()));
             at.removeSelectedText();
             begun = true;
         }
@@ -698,9 +703,10 @@ bool TextInsertion::insertInPieces(const DocumentCopy* rich, const QString& text
     if (stopped)
         return false;
     if (!finished()) {
-        // Quit was asked: the note is put back as it was before the paste.
-        doc->undo();
-        doc->clearUndoRedoStacks(QTextDocument::RedoStack);
+        // Quit was asked. Taking the pieces out is one undo of Qt's that costs with what went in:
+        // they stay while the Quit goes on, which stores the note as it was before the paste, and
+        // are taken out only if the Quit is refused.
+        m_area.keepGivenUpInsertion(from, at.position(), std::move(replaced));
         return false;
     }
     // The caret after the insertion, as after any paste; its paragraph is laid out already.

@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -1668,4 +1669,66 @@ TEST_F(GridViewTest, ALongItemEncryptedIsStoredShownAndDecryptedOnItsExactCipher
     EXPECT_TRUE(g->txtData->plainText() == text);
     EXPECT_FALSE(g->txtData->isReadOnly());
     EXPECT_TRUE(itemRow(key).value(10) == stored);
+}
+
+// Save in either editor, of a short note and of a long one read on a worker, shows the stored
+// text again and leaves the user where they were: the caret, its selection and the view (scrolled
+// away from the caret) as they were before the Save, the note stored with the edit.
+TEST_F(GridViewTest, SaveKeepsTheCaretTheSelectionAndTheView) {
+    const auto noteOf = [](int paragraphs) {
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 ";
+        for (int p = 0; p < paragraphs; ++p)
+            rtf += "paragraph " + QByteArray::number(p) + " of a note {\\b kept} in place\\par ";
+        return rtf + "end}";
+    };
+    const struct {
+        const char* name;
+        int paragraphs;
+    } notes[] = {{"a short note", 300}, {"a long note", 3'000}};
+    int made = 0;
+    for (const auto& note : notes)
+        for (const bool grid : {false, true}) {
+            SCOPED_TRACE(std::string(note.name) + (grid ? ", grid view" : ", main window"));
+            const QString title = QStringLiteral("Placed ") + QString::number(++made);
+            const int32_t key = addItem(inbox, title, storedBody(noteOf(note.paragraphs)));
+            openWindow();
+            if (grid)
+                openGrid();
+            platform::RichTextEdit* const area = grid ? g->txtData : w->txtData;
+            if (grid)
+                choose(title);
+            else
+                clickNode(title);
+            ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 30'000));
+            ASSERT_EQ(area->readingsOnWorker() > 0, note.paragraphs > 1'000) << "read where it is read";
+
+            // An edit near the end; the caret and a selection two thirds down, the view above it.
+            QTextCursor edit(area->document());
+            edit.movePosition(QTextCursor::End);
+            edit.insertText(QStringLiteral(" and an edit"));
+            const int position = area->document()->characterCount() * 2 / 3;
+            QTextCursor caret(area->document());
+            caret.setPosition(position - 7);
+            caret.setPosition(position, QTextCursor::KeepAnchor);
+            area->setTextCursor(caret);
+            area->ensureCursorVisible();
+            QApplication::processEvents();
+            const int top = area->verticalScrollBar()->value() - area->viewport()->height() / 2;
+            ASSERT_GT(top, 0);
+            area->verticalScrollBar()->setValue(top);
+
+            ASSERT_TRUE(grid ? g->_FileSave_Action() : w->fHandleMenuCommand(QStringLiteral("FileSave")));
+            QApplication::processEvents();
+            EXPECT_TRUE(storedText(key).contains(QStringLiteral("end and an edit")));
+            EXPECT_FALSE(grid ? g->itemEditor().fHasUnsavedChange() : w->itemEditor().fHasUnsavedChange());
+            EXPECT_FALSE(area->document()->isUndoAvailable()) << "shown as stored";
+            EXPECT_EQ(area->textCursor().anchor(), position - 7);
+            EXPECT_EQ(area->textCursor().position(), position);
+            EXPECT_EQ(area->verticalScrollBar()->value(), top);
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+
+            if (wGridView::exists())
+                delete wGridView::instance();
+            delete wMain::instance();
+        }
 }

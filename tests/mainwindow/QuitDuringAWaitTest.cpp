@@ -434,3 +434,116 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
                 testsupport::presenter().clear();
             }
 }
+
+// Quit late in a long paste, its pieces mostly in, in either editor (the paste replacing a
+// selection across two paragraphs, after an edit): a Quit that goes on leaves the pieces where
+// they are and stores the note as it was before the paste, with the edit; a Quit refused (the
+// note cannot be saved, its title emptied, and the question's Cancel keeps the window) takes the
+// pieces out, the note as it was before the paste, with nothing to redo.
+TEST_F(QuitDuringAWaitTest, QuitLateInALongPasteStoresTheNoteWithoutThePasteAndTakesItOutOnlyIfRefused) {
+    const QByteArray words = wordsRtf(150, 40);
+    const QString pasted = QStringLiteral("a pasted line\n").repeated(120'000);
+    int made = 0;
+    for (const bool grid : {false, true})
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(grid ? "grid view" : "main window") +
+                         (refused ? ", refused" : ", goes on"));
+            const QString title = QStringLiteral("Pasted into ") + QString::number(++made);
+            const int32_t key = addItem(inbox, title, storedBody(words));
+            openWindow();
+            activate();
+            if (grid) {
+                openGrid();
+                g->activateWindow();
+                QApplication::processEvents();
+                choose(title);
+            } else {
+                clickNode(title);
+            }
+            QWidget* const window = grid ? static_cast<QWidget*>(g) : w;
+            platform::RichTextEdit* const area = grid ? g->txtData : w->txtData;
+            QLineEdit* const titleField = grid ? g->txtTitle : w->txtTitle;
+            ASSERT_EQ(titleField->text(), title);
+
+            QTextCursor edit(area->document());
+            edit.movePosition(QTextCursor::End);
+            edit.insertText(QStringLiteral(" edited before the paste"));
+            if (refused)
+                titleField->clear();
+            QTextCursor selection(area->document());
+            selection.setPosition(area->document()->findBlockByNumber(40).position() + 30);
+            selection.setPosition(area->document()->findBlockByNumber(41).position() + 12,
+                                  QTextCursor::KeepAnchor);
+            area->setTextCursor(selection);
+            const QString textBefore = area->plainText();
+            const QByteArray rtfBefore = area->toRtfWaiting();
+            const QStringList rowBefore = itemRow(key);
+            const int charactersBefore = area->document()->characterCount();
+            QApplication::clipboard()->setText(pasted);
+            testsupport::presenter().answerNext("Cancel");
+
+            // Ctrl+Q once most of the paste is in.
+            WorkHold late;
+            QTimer look;
+            look.setInterval(1);
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                if (area->document()->characterCount() - charactersBefore > pasted.size() * 7 / 10)
+                    late.reached = true;
+            });
+            look.start();
+            const auto sendQuit = [window] {
+                windowsystem::typeKey(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            };
+            if (!refused) {
+                QString held;
+                runUntilQuit([area] { area->paste(); }, late, sendQuit, [&] { held = area->plainText(); });
+                EXPECT_EQ(m_quitStatus, QList<int>{0});
+                EXPECT_GT(held.size(), textBefore.size() + pasted.size() * 7 / 10) << "the pieces stay in";
+                EXPECT_EQ(itemRow(key).value(10), storedBody(rtfBefore)) << "stored as before the paste";
+                EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+            } else {
+                // The program's loop runs on past the refused Quit, until the question was answered.
+                QObject context;
+                bool sent = false;
+                QStringList asked;
+                QTimer::singleShot(0, &context, [area] { area->paste(); });
+                QTimer end;
+                end.setInterval(1);
+                QObject::connect(&end, &QTimer::timeout, [&] {
+                    if (!sent && late.reached) {
+                        sent = true;
+                        sendQuit();
+                    }
+                    if (sent && !platform::fQuitRequested() && !platform::fWaiting()) {
+                        if (asked.isEmpty())
+                            asked = boxTexts();
+                        if (!asked.isEmpty())
+                            QCoreApplication::exit(0);
+                    }
+                });
+                end.start();
+                QTimer::singleShot(60'000, &context, [] {
+                    ADD_FAILURE() << "the Quit was not refused";
+                    QCoreApplication::exit(7);
+                });
+                EXPECT_EQ(QCoreApplication::exec(), 0);
+                EXPECT_TRUE(m_quitStatus.isEmpty());
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_TRUE(area->plainText() == textBefore) << "the pieces taken out";
+                EXPECT_EQ(area->toRtfWaiting(), rtfBefore);
+                EXPECT_FALSE(area->document()->isRedoAvailable());
+                EXPECT_TRUE(area->document()->isUndoAvailable()) << "the edit made before";
+                EXPECT_EQ(itemRow(key), rowBefore);
+                ASSERT_EQ(asked.size(), 1);
+                EXPECT_TRUE(asked[0].contains(QStringLiteral("Close and Discard Them ?")));
+            }
+            EXPECT_EQ(itemRow(other).value(10), storedBody("other"));
+
+            platform::workerPool()->waitForDone();
+            if (wGridView::exists())
+                delete wGridView::instance();
+            delete wMain::instance();
+            m_quitStatus.clear();
+            testsupport::presenter().clear();
+        }
+}

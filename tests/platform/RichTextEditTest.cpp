@@ -226,7 +226,7 @@ TEST(RichTextEdit, ALargeTextIsReadAwayAndWritesLikeASmallOne) {
 
 // A long text given again as the RTF the area last wrote of it, unchanged since (a note saved and
 // shown again as stored), is not read again: the area keeps its document and its layout, and
-// shows it as a text given, the caret at the start, unmodified, nothing to undo. Any other RTF,
+// shows it as a text given, unmodified, nothing to undo, the caret where it was. Any other RTF,
 // or the same after a change, is read.
 TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain) {
     QByteArray rtf = "{\\rtf1\\ansi\\uc0 ";
@@ -255,7 +255,7 @@ TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain
     EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end!")));
     EXPECT_FALSE(edit.document()->isModified());
     EXPECT_FALSE(edit.document()->isUndoAvailable());
-    EXPECT_EQ(edit.textCursor().position(), 0);
+    EXPECT_EQ(edit.textCursor().position(), edit.document()->characterCount() - 1);
     EXPECT_EQ(edit.textSerial(), serial + 1);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(edit.toRtf(), written);
@@ -1629,7 +1629,9 @@ TEST(RichTextEdit, ANoteGrownLongIsWrappedAtAFixedWidthFromThen) {
     EXPECT_EQ(edit.lineWrapColumnOrWidth(), edit.viewport()->width());
 }
 
-// Quit asked while a large paste goes in gives the paste up: the note is as it was before it.
+// Quit asked while a large paste goes in gives the paste up: the note's RTF is the one it had
+// before it (what Quit's save stores), and the Quit refused, the note is as it was before it (the
+// pieces that went in, left in while the Quit goes on, then taken out).
 TEST(RichTextEdit, QuitAskedDuringALargePasteLeavesTheNoteAsItWas) {
     const QString lines = linesOf(200'000);
     const struct {
@@ -1644,6 +1646,7 @@ TEST(RichTextEdit, QuitAskedDuringALargePasteLeavesTheNoteAsItWas) {
         platform::RichTextEdit edit;
         edit.resize(400, 300);
         showWithCaretAt(edit, QStringLiteral("before after"), 7);
+        const QByteArray before = edit.toRtf();
         QApplication::clipboard()->setMimeData(c.data());
         QTimer quit;
         quit.setSingleShot(true);
@@ -1652,6 +1655,9 @@ TEST(RichTextEdit, QuitAskedDuringALargePasteLeavesTheNoteAsItWas) {
         edit.paste();
         EXPECT_TRUE(platform::fQuitRequested());
         platform::sForgetQuitRequest();
+        EXPECT_EQ(edit.toRtfWaiting(), before);
+        EXPECT_EQ(edit.toRtf(), before);
+        platform::sQuitRefused();
         EXPECT_EQ(edit.toPlainText(), QStringLiteral("before after"));
         EXPECT_FALSE(edit.document()->isModified());
     }

@@ -10,7 +10,9 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextListFormat>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -309,7 +311,11 @@ TEST(RtfWriter, EmptyFamiliesTakeTheDefault) {
 // the writer writes, to the same bytes as the original: every golden and round-trip document, every RTF file
 // of the test data as the reader reads it (other programs' RTF: tables, pictures, lists, code pages), and
 // text with line separators, empty styled paragraphs and other alignments.
-TEST(DocumentCopy, WritesAsTheOriginalDoes) {
+namespace {
+
+// Every golden and round-trip document, every RTF file of the test data as the reader reads it, and
+// text with line separators, empty styled paragraphs, other alignments and lists.
+std::vector<std::pair<std::string, std::unique_ptr<QTextDocument>>> documentsToCopy() {
     std::vector<std::pair<std::string, std::unique_ptr<QTextDocument>>> docs;
     for (const GoldenCase& c : goldenCases()) {
         docs.emplace_back(c.file, std::make_unique<QTextDocument>());
@@ -352,6 +358,13 @@ TEST(DocumentCopy, WritesAsTheOriginalDoes) {
         cursor.insertList(QTextListFormat::ListDecimal);
         cursor.insertText(QStringLiteral("numbered"));
     }
+    return docs;
+}
+
+} // namespace
+
+TEST(DocumentCopy, WritesAsTheOriginalDoes) {
+    const auto docs = documentsToCopy();
     ASSERT_GT(docs.size(), 10u);
     const platform::RtfDefaults defaults{QStringLiteral("Verdana"), 14, QColor(Qt::darkBlue)};
     for (const auto& [name, doc] : docs) {
@@ -408,6 +421,66 @@ TEST(DocumentCopy, APlainTextIsWrittenAsItsDocumentIs) {
                 << name;
         }
     }
+}
+
+// A range of a document replaced by paragraphs of other formats (the first one's format given to the
+// paragraph it goes into, as one edit), then copied with the replaced range put back, writes as the
+// document did before, and as Qt's undo of the edit leaves it: every document above, the range empty
+// at its start, middle and end, inside one paragraph, across paragraphs, and the whole text.
+TEST(DocumentCopy, ARangePutBackWritesAsTheDocumentBeforeItWasReplaced) {
+    const platform::RtfDefaults defaults{QStringLiteral("Verdana"), 14, QColor(Qt::darkBlue)};
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextBlockFormat centre;
+    centre.setAlignment(Qt::AlignHCenter);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    int ranges = 0;
+    for (const auto& [name, doc] : documentsToCopy()) {
+        // Qt keeps a table's cells, whatever is taken out of them: only flowing text here.
+        if (!doc->rootFrame()->childFrames().isEmpty())
+            continue;
+        const int end = doc->characterCount() - 1;
+        const QTextBlock last = doc->lastBlock();
+        const struct {
+            const char* what;
+            int from;
+            int to;
+        } shapes[] = {
+            {"empty at the start", 0, 0},
+            {"empty in the middle", end / 2, end / 2},
+            {"empty at the end", end, end},
+            {"inside the first paragraph", std::min(1, end), std::min(3, doc->begin().length() - 1)},
+            {"across paragraphs", std::min(2, doc->begin().length() - 1),
+             last.position() + last.length() / 2},
+            {"the whole text", 0, end},
+        };
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(name + ", " + shape.what);
+            const QByteArray before = platform::writeRtf(*doc, defaults);
+            QTextCursor cursor(doc.get());
+            cursor.setPosition(shape.from);
+            cursor.setPosition(std::max(shape.from, shape.to), QTextCursor::KeepAnchor);
+            const int from = cursor.selectionStart();
+            const platform::DocumentCopy replaced = platform::copyOfRange(*doc, from, cursor.selectionEnd());
+            cursor.beginEditBlock();
+            cursor.removeSelectedText();
+            cursor.setBlockFormat(centre);
+            cursor.insertText(QStringLiteral("inserted"), bold);
+            cursor.insertBlock(right, bold);
+            cursor.insertText(QStringLiteral("more"));
+            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertText(QStringLiteral("last "), bold);
+            cursor.endEditBlock();
+            const int to = cursor.position();
+            EXPECT_EQ(platform::writeRtf(platform::copyReplacing(*doc, from, to, replaced), defaults),
+                      before);
+            doc->undo();
+            EXPECT_EQ(platform::writeRtf(*doc, defaults), before) << "Qt's undo";
+            ++ranges;
+        }
+    }
+    EXPECT_GT(ranges, 0);
 }
 
 // Read as a copy, RTF makes the document the reader makes, less its object characters, for every
