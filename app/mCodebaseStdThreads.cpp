@@ -96,6 +96,15 @@ QString fNoSpeechEngineText() {
         "Read to Me is not available: no working speech engine is installed on this computer.");
 }
 
+QString fSpeechNotPlayedText(const QString& reason) {
+    QString text = QStringLiteral("Read to Me could not play the speech");
+    if (!reason.trimmed().isEmpty())
+        text += QStringLiteral(": ") + reason.trimmed();
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
 void sSpeakText(const QString& text) {
     AppState().SETpSpeechText(text);
     platform::SpeechQueue& queue = platform::speech();
@@ -103,7 +112,14 @@ void sSpeakText(const QString& text) {
         sDisplayWarningMessage(fNoSpeechEngineText());
         return;
     }
-    queue.failed = [] { sDisplayWarningMessage(fNoSpeechEngineText()); };
+    queue.failed = [] {
+        // An engine with a voice that could not play the sound (no sound device, say) is
+        // installed all the same: what the engine says is wrong is what the user can act on.
+        platform::SpeechQueue& failing = platform::speech();
+        const QString problem = failing.engine().playbackProblem();
+        sDisplayWarningMessage(failing.available() && !problem.isEmpty() ? fSpeechNotPlayedText(problem)
+                                                                         : fNoSpeechEngineText());
+    };
     queue.enqueue(text);
 }
 

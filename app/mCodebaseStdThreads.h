@@ -57,10 +57,13 @@ namespace mCodebaseStd {
 
 // Stores the text as the speech text and queues it to be spoken; returns at once. When no
 // speech engine is installed, or the engine fails on a text, it says so in a warning box
-// (and the texts still waiting are dropped).
+// (and the texts still waiting are dropped): that the speech could not be played, with the
+// engine's reason, when the engine has a voice but could not play it.
 void sSpeakText(const QString& text);
-// The warning shown when no speech engine is installed or it cannot speak.
+// The warning shown when no speech engine, or no voice of one, is installed.
 QString fNoSpeechEngineText();
+// The warning shown when the engine could not play the speech, with the engine's `reason`.
+QString fSpeechNotPlayedText(const QString& reason);
 
 // Starts a rebuild of the open viewer (superseding one under way); nothing when the viewer
 // is not open.

@@ -21,6 +21,7 @@ public:
             return;
         // Owned by the application object, so it goes before the application does.
         m_tts = new QTextToSpeech(QCoreApplication::instance());
+        m_hasVoice = !m_tts->availableVoices().isEmpty();
         QObject::connect(m_tts, &QTextToSpeech::stateChanged, m_tts, [this](QTextToSpeech::State s) {
             if (s == QTextToSpeech::Speaking) {
                 m_started = true;
@@ -33,7 +34,12 @@ public:
         });
     }
     ~QtSpeechEngine() override { end(); }
-    bool available() const override { return m_tts && m_tts->state() != QTextToSpeech::Error; }
+    bool available() const override { return m_tts && m_hasVoice; }
+    QString playbackProblem() const override {
+        if (!m_tts || m_tts->errorReason() != QTextToSpeech::ErrorReason::Playback)
+            return {};
+        return m_tts->errorString();
+    }
     void end() override {
         m_active = false;
         if (!m_tts)
@@ -58,6 +64,7 @@ public:
 
 private:
     QPointer<QTextToSpeech> m_tts;
+    bool m_hasVoice = false;
     bool m_active = false;
     bool m_started = false;
 };
@@ -72,13 +79,27 @@ Seam<std::unique_ptr<SpeechQueue>>& current() {
 
 namespace {
 
-// A line end, or a full stop, question or exclamation mark before a blank or the text's end,
-// at `i`.
-bool endsSentence(const QString& text, qsizetype i) {
+bool isLineEnd(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+bool closesQuote(QChar c) {
+    return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}' || c == QChar(0x2019) ||
+           c == QChar(0x201D) || c == QChar(0x00BB);
+}
+
+// Where the sentence ending at `i` ends (after the closing quotes and brackets of a full stop,
+// question or exclamation mark, or after a line end), or -1 when none ends at `i`.
+qsizetype sentenceEndAt(QStringView text, qsizetype i) {
     const QChar c = text.at(i);
-    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-        return true;
-    return (c == u'.' || c == u'!' || c == u'?') && (i + 1 == text.size() || text.at(i + 1).isSpace());
+    if (isLineEnd(c))
+        return i + 1;
+    if (c != u'.' && c != u'!' && c != u'?')
+        return -1;
+    qsizetype end = i + 1;
+    while (end < text.size() && closesQuote(text.at(end)))
+        ++end;
+    return end == text.size() || text.at(end).isSpace() ? end : -1;
 }
 
 bool endsClause(QChar c) {
@@ -87,39 +108,40 @@ bool endsClause(QChar c) {
 
 } // namespace
 
+SpeechPiece fNextSpeechPiece(QStringView text, qsizetype from, qsizetype most) {
+    most = std::max<qsizetype>(most, 2);
+    qsizetype start = std::max<qsizetype>(from, 0);
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    if (start >= text.size())
+        return {text.size(), text.size()};
+    const qsizetype limit = std::min(text.size(), start + most);
+    qsizetype end = -1;
+    // The first sentence end within reach ends the piece (its closing quotes may go past it).
+    for (qsizetype i = start; i < limit && end < 0; ++i)
+        end = sentenceEndAt(text, i);
+    if (end < 0 && limit == text.size())
+        end = limit;
+    // Else the last clause mark, or the last blank, within reach.
+    for (qsizetype i = limit - 1; i > start && end < 0; --i)
+        if (endsClause(text.at(i)) && (i + 1 == text.size() || text.at(i + 1).isSpace()))
+            end = i + 1;
+    for (qsizetype i = limit; i > start && end < 0; --i)
+        if (i < text.size() && text.at(i).isSpace())
+            end = i;
+    if (end < 0) // a word longer than a piece, cut between two characters
+        end = text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    qsizetype last = end;
+    while (last > start && text.at(last - 1).isSpace())
+        --last;
+    return {start, last};
+}
+
 QStringList fSpeechPieces(const QString& text, qsizetype most) {
     QStringList pieces;
-    const auto add = [&pieces](QStringView piece) {
-        if (const QStringView trimmed = piece.trimmed(); !trimmed.isEmpty())
-            pieces << trimmed.toString();
-    };
-    most = std::max<qsizetype>(most, 1);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        while (start < text.size() && text.at(start).isSpace())
-            ++start;
-        if (start >= text.size())
-            break;
-        const qsizetype limit = std::min(text.size(), start + most);
-        qsizetype end = -1;
-        // The first sentence end within reach ends the piece.
-        for (qsizetype i = start; i < limit && end < 0; ++i)
-            if (endsSentence(text, i))
-                end = i + 1;
-        if (end < 0 && limit == text.size())
-            end = limit;
-        // Else the last clause mark, or the last blank, within reach.
-        for (qsizetype i = limit - 1; i > start && end < 0; --i)
-            if (endsClause(text.at(i)) && (i + 1 == text.size() || text.at(i + 1).isSpace()))
-                end = i + 1;
-        for (qsizetype i = limit; i > start && end < 0; --i)
-            if (i < text.size() && text.at(i).isSpace())
-                end = i;
-        if (end < 0)
-            end = limit; // a word longer than a piece
-        add(QStringView(text).sliced(start, end - start));
-        start = end;
-    }
+    for (SpeechPiece piece = fNextSpeechPiece(text, 0, most); !piece.isEmpty();
+         piece = fNextSpeechPiece(text, piece.end, most))
+        pieces << text.sliced(piece.start, piece.end - piece.start);
     return pieces;
 }
 
@@ -138,20 +160,42 @@ bool SpeechQueue::available() const {
 void SpeechQueue::enqueue(const QString& text) {
     if (text.isEmpty() || m_ended)
         return;
-    m_pending << fSpeechPieces(text);
+    m_texts << text;
+    dropSpoken();
     scheduleNext();
+}
+
+QStringList SpeechQueue::pending() const {
+    QStringList rest = m_texts;
+    if (!rest.isEmpty())
+        rest.first() = rest.first().sliced(fNextSpeechPiece(rest.first(), m_from).start);
+    return rest;
 }
 
 void SpeechQueue::end() {
     m_ended = true;
-    m_pending.clear();
+    m_texts.clear();
+    m_from = 0;
     m_speaking = false;
     m_engine->finished = nullptr;
     m_engine->end();
 }
 
+void SpeechQueue::dropSpoken() {
+    while (!m_texts.isEmpty()) {
+        const QString& first = m_texts.first();
+        qsizetype i = m_from;
+        while (i < first.size() && first.at(i).isSpace())
+            ++i;
+        if (i < first.size())
+            return;
+        m_texts.removeFirst();
+        m_from = 0;
+    }
+}
+
 void SpeechQueue::scheduleNext() {
-    if (m_speaking || m_scheduled || m_pending.isEmpty())
+    if (m_speaking || m_scheduled || m_texts.isEmpty())
         return;
     m_scheduled = true;
     QTimer::singleShot(0, this, [this] { speakNext(); });
@@ -159,16 +203,22 @@ void SpeechQueue::scheduleNext() {
 
 void SpeechQueue::speakNext() {
     m_scheduled = false;
-    if (m_speaking || m_pending.isEmpty() || m_ended)
+    if (m_speaking || m_texts.isEmpty() || m_ended)
         return;
+    const QString& text = m_texts.first();
+    const SpeechPiece piece = fNextSpeechPiece(text, m_from);
+    const QString spoken = text.sliced(piece.start, piece.end - piece.start);
+    m_from = piece.end;
+    dropSpoken();
     m_speaking = true;
-    m_engine->speak(m_pending.takeFirst());
+    m_engine->speak(spoken);
 }
 
 void SpeechQueue::onFinished(bool spoken) {
     m_speaking = false;
     if (!spoken) {
-        m_pending.clear();
+        m_texts.clear();
+        m_from = 0;
         if (failed)
             failed();
         return;

@@ -110,8 +110,8 @@ TEST_F(Speaking, AnEmptyTextIsNotSpoken) {
     EXPECT_EQ(recorder->spoken(), QStringList{"after"});
 }
 
-// A text goes to the engine in short pieces: sentences, then clauses, then words, every
-// character but the blanks between pieces kept, in order.
+// A text goes to the engine in whole sentences; only a sentence past the length is cut, at its
+// clauses, then its words; every character but the blanks between pieces kept, in order.
 TEST(SpeechPieces, ATextIsCutAtSentencesThenClausesThenWords) {
     const struct {
         const char* text;
@@ -121,11 +121,14 @@ TEST(SpeechPieces, ATextIsCutAtSentencesThenClausesThenWords) {
         {"Short.", 24, {"Short."}},
         {"  One. Two!  Three?\nFour", 24, {"One.", "Two!", "Three?", "Four"}},
         {"Pi is 3.14 here.", 24, {"Pi is 3.14 here."}},
+        {"She said \"Stop.\" Then (she left.) Done", 80, {"She said \"Stop.\"", "Then (she left.)", "Done"}},
         {"alpha beta, gamma delta epsilon", 16, {"alpha beta,", "gamma delta", "epsilon"}},
         {"one two three four five six", 10, {"one two", "three four", "five six"}},
         {"abcdefghijklmnop qr", 6, {"abcdef", "ghijkl", "mnop", "qr"}},
         {"Line one\r\nline two", 24, {"Line one", "line two"}},
         {"   ", 24, {}},
+        // A word cut never splits a character made of two code units.
+        {"ab\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 3, {"ab", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -136,22 +139,26 @@ TEST(SpeechPieces, ATextIsCutAtSentencesThenClausesThenWords) {
     }
 }
 
-// Read to Me of a long text hands it to the engine piece by piece, and the program's end
-// drops the pieces still waiting and ends the engine: nothing is left to be spoken.
+// Read to Me of a long text hands it to the engine piece by piece, cutting each piece only
+// when the one before it has been spoken, and the program's end drops the rest and ends the
+// engine: nothing is left to be spoken.
 TEST_F(Speaking, ALongTextGoesToTheEngineInPiecesAndTheProgramsEndDropsTheRest) {
     QString text;
     for (int i = 1; i <= 40; ++i)
         text += QStringLiteral("This is sentence number %1 of a long note, read aloud to the end. ").arg(i);
     mCodebaseStd::sSpeakText(text);
     pump();
-    ASSERT_EQ(recorder->spoken().size(), 1);
-    EXPECT_LE(recorder->spoken().first().size(), platform::kSpeechPieceCharacters);
-    EXPECT_TRUE(text.startsWith(recorder->spoken().first()));
+    ASSERT_EQ(recorder->spoken(), QStringList{"This is sentence number"});
     recorder->finishCurrent();
     pump();
     ASSERT_EQ(recorder->spoken().size(), 2);
-    QStringList all = recorder->spoken() + platform::speech().pending();
-    EXPECT_EQ(all.join(QLatin1Char(' ')), text.simplified());
+    EXPECT_EQ(recorder->spoken().last(), QStringLiteral("1 of a long note,"));
+    // What is still to be spoken is the rest of the text, not yet cut.
+    const QStringList pending = platform::speech().pending();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_TRUE(
+        pending.first().startsWith(QStringLiteral("read aloud to the end. This is sentence number 2 ")));
+    EXPECT_EQ((recorder->spoken() + pending).join(u' ').trimmed(), text.trimmed());
 
     platform::sEndSpeech();
     EXPECT_TRUE(recorder->ended());
@@ -162,6 +169,24 @@ TEST_F(Speaking, ALongTextGoesToTheEngineInPiecesAndTheProgramsEndDropsTheRest) 
     pump();
     EXPECT_EQ(recorder->spoken().size(), 2);
     EXPECT_EQ(recorder->interruptions(), 0);
+}
+
+// Read to Me of a long note returns at once and hands the engine its first piece without
+// cutting the rest of the text: the text waiting is the note itself, shared, not a copy of it
+// cut into pieces.
+TEST_F(Speaking, ALongNoteIsNotCutBeforeItsFirstPieceIsSpoken) {
+    QString text;
+    while (text.size() < 4'000'000)
+        text += QStringLiteral("A sentence of a long note, read aloud. ");
+    mCodebaseStd::sSpeakText(text);
+    pump();
+    ASSERT_EQ(recorder->spoken(), QStringList{"A sentence of a long"});
+    const QStringList pending = platform::speech().pending();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.first().size(), text.size() - recorder->spoken().first().size() - 1);
+    recorder->finishCurrent();
+    pump();
+    EXPECT_EQ(recorder->spoken().size(), 2);
 }
 
 // With Qt's own engine (where one is installed): the program's end, while a long text is read
@@ -191,6 +216,34 @@ TEST(SpeakingWithQtsEngine, TheProgramsEndDuringALongTextDoesNotWaitForTheWholeT
     // A generous bound: a piece takes a fraction of a second, the whole text minutes.
     EXPECT_LT(since.elapsed(), 30'000);
     EXPECT_TRUE(platform::speech().pending().isEmpty());
+    platform::setSpeechEngine(nullptr);
+}
+
+// With Qt's own engine installed and no sound device to play on (as on a machine without one):
+// Read to Me says the speech could not be played, with the engine's reason, not that no engine
+// is installed.
+TEST(SpeakingWithQtsEngine, WithoutASoundDeviceSaysTheSpeechCouldNotBePlayed) {
+    if (QTextToSpeech::availableEngines().isEmpty())
+        GTEST_SKIP() << "no speech engine installed";
+    platform::setSpeechEngine(nullptr);
+    if (!platform::speech().available())
+        GTEST_SKIP() << "the speech engine has no voice here";
+    mCodebaseStd::sSpeakText(QStringLiteral("Hello there."));
+    const QDeadlineTimer bound(60'000);
+    do
+        pump(1);
+    while (testsupport::presenter().boxes().empty() &&
+           (platform::speech().speaking() || !platform::speech().pending().isEmpty()) && !bound.hasExpired());
+    const QString problem = platform::speech().engine().playbackProblem();
+    const auto boxes = testsupport::presenter().boxes();
+    if (boxes.empty() && problem.isEmpty())
+        GTEST_SKIP() << "a sound device played the speech";
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_FALSE(problem.isEmpty()) << boxes[0].text.toStdString();
+    // The engine's words at the failure (they may change after it).
+    const QString said = mCodebaseStd::fSpeechNotPlayedText(QString()).chopped(1) + QStringLiteral(": ");
+    EXPECT_TRUE(boxes[0].text.startsWith(said)) << boxes[0].text.toStdString();
+    EXPECT_GT(boxes[0].text.size(), said.size() + 1);
     platform::setSpeechEngine(nullptr);
 }
 
@@ -317,6 +370,28 @@ TEST(ViewerRebuild, ClearingStopsARebuildUnderWay) {
     EXPECT_EQ(viewer.log.last(), QStringLiteral("clear"));
     EXPECT_TRUE(viewer.rows.isEmpty());
     viewer.close();
+}
+
+// An engine with a voice but no sound device to play it on says why the speech could not be
+// played, in its own words; "not installed" stays for no engine or no voice.
+TEST(SpeakingWithoutSound, SaysTheSpeechCouldNotBePlayedWithTheEnginesReason) {
+    auto engine = std::make_unique<testsupport::RecordingSpeechEngine>();
+    auto* recorder = engine.get();
+    recorder->setPlaybackProblem(QStringLiteral("No audio device available"));
+    platform::setSpeechEngine(std::move(engine));
+    mCodebaseStd::sSpeakText(QStringLiteral("one"));
+    mCodebaseStd::sSpeakText(QStringLiteral("two"));
+    pump();
+    recorder->finishCurrent(false);
+    pump();
+    EXPECT_TRUE(platform::speech().pending().isEmpty());
+    const auto boxes = testsupport::presenter().boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("WARNING:"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Read to Me could not play the speech: No audio device available."));
+    EXPECT_EQ(boxes[0].text, mCodebaseStd::fSpeechNotPlayedText(QStringLiteral("No audio device available")));
+    platform::setSpeechEngine(nullptr);
 }
 
 TEST_F(Speaking, AnEngineFailingOnATextIsReportedAndTheWaitingTextsAreDropped) {

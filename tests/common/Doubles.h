@@ -85,6 +85,9 @@ class RecordingSpeechEngine : public platform::SpeechEngine {
 public:
     explicit RecordingSpeechEngine(bool isAvailable = true) : m_available(isAvailable) {}
     bool available() const override { return m_available; }
+    QString playbackProblem() const override { return m_playbackProblem; }
+    // What the engine says when it cannot play the speech (no sound device, say).
+    void setPlaybackProblem(const QString& problem) { m_playbackProblem = problem; }
     void speak(const QString& text) override;
     // Ends the text being spoken (`spoken` false: the engine failed on it).
     void finishCurrent(bool spoken = true);
@@ -101,6 +104,7 @@ public:
 
 private:
     bool m_available;
+    QString m_playbackProblem;
     bool m_ended = false;
     bool m_busy = false;
     int m_interruptions = 0;
