@@ -72,7 +72,7 @@ BoundedTextView::BoundedTextView(QWidget* parent) : QPlainTextEdit(parent), m_no
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setText(noticeText());
+    m_notice->setText(noticeText(Bound::Height));
     // In a narrow area the line wraps, every word shown.
     m_notice->setWordWrap(true);
     m_notice->setContentsMargins(6, 3, 6, 3);
@@ -82,8 +82,26 @@ BoundedTextView::BoundedTextView(QWidget* parent) : QPlainTextEdit(parent), m_no
     placeNotice();
 }
 
-QString BoundedTextView::noticeText() {
-    return QStringLiteral("This note is too long to be edited here and is shown read-only.");
+QString BoundedTextView::noticeText(Bound bound) {
+    switch (bound) {
+    case Bound::Paragraph:
+        return QStringLiteral("This note is too long to be edited here and is shown read-only: it has a "
+                              "paragraph of more than 1,048,576 characters.");
+    case Bound::Runs:
+        return QStringLiteral("This note is too long to be edited here and is shown read-only: it has a line "
+                              "of more than 23,170 characters without a space or another place to break "
+                              "it (or several long ones in one paragraph).");
+    case Bound::Height:
+        break;
+    }
+    return QStringLiteral("This note is too long to be edited here and is shown read-only: its lines are "
+                          "taller than some 21 million pixels together (about 1,130,000 lines of 12-point "
+                          "text).");
+}
+
+void BoundedTextView::setBound(Bound bound) {
+    m_notice->setText(noticeText(bound));
+    placeNotice();
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "platform/DiscardDocument.h"
 #include "platform/DocumentLayout.h"
 #include "platform/Seam.h"
-#include "platform/TextExtent.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/PagedLayout.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/TextExtent.h"
 #include "platform/ui/TextInsertion.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -99,6 +99,15 @@ bool holdsHeavyRuns(const QString& text) {
     return text.size() > kLongestRun && extentOf(text, 0, 0).heaviestRuns > kHeaviestShownRuns;
 }
 
+// The bound a text of `extent` passed, one that needs the bounded form.
+BoundedTextView::Bound boundPassed(const TextExtent& extent) {
+    if (extent.longestParagraph > RichTextEdit::kBoundedParagraph)
+        return BoundedTextView::Bound::Paragraph;
+    if (extent.heaviestRuns > kHeaviestShownRuns)
+        return BoundedTextView::Bound::Runs;
+    return BoundedTextView::Bound::Height;
+}
+
 Seam<qreal>& moveHeightSeam() {
     static Seam<qreal> seam([] { return RichTextEdit::kBoundedHeight; });
     return seam;
@@ -124,6 +133,8 @@ struct RtfReading {
     // or found on the worker (`bounded`).
     bool toBounded = false;
     bool bounded = false;
+    // The bound it passed, which the bounded form names (a text moved there passed the height).
+    BoundedTextView::Bound bound = BoundedTextView::Bound::Height;
     qreal leastHeight = 0;
 };
 
@@ -311,6 +322,7 @@ void RichTextEdit::moveToBounded() {
     // bounded form has the text.
     readOnWorker(m_fill, true);
     before.rich = showBounded(BoundedTextView::makeBounded(QTextDocument()).release(), true);
+    m_bounded->setBound(BoundedTextView::Bound::Height);
     before.rich->setDocumentLayout(new NoLayout(before.rich));
     m_beforeReading = std::move(before);
     if (written) {
@@ -604,6 +616,8 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
         reading->doc = std::move(doc);
         reading->rtf = std::move(written);
         reading->bounded = toBounded;
+        if (needsBoundedForm(extent))
+            reading->bound = boundPassed(extent);
         reading->leastHeight = extent.leastHeight;
         reading->done = true;
         reading->finished.notify_all();
@@ -654,6 +668,7 @@ void RichTextEdit::takeReading() {
     letGoBeforeReading();
     if (reading->bounded) {
         showBounded(doc.release());
+        m_bounded->setBound(reading->bound);
     } else {
         leaveBounded();
         replaceDocument(doc.release());
@@ -785,12 +800,13 @@ bool RichTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 QString RichTextEdit::tooLongText() {
-    return QStringLiteral("A note holds at most some 21 million pixels of lines, each counted at its "
-                          "smallest letters (about 1,130,000 lines of 12-point text), no paragraph "
-                          "longer than 1,048,576 characters, and no paragraph with a run of more than "
-                          "16,384 characters without a space or another place to break a line (one "
-                          "with several long runs holds less: four of 8,192 characters). The note is "
-                          "left as it was.");
+    return QStringLiteral(
+        "A note holds at most some 21 million pixels of lines, each paragraph counted "
+        "as one line of its tallest letters (about 1,130,000 lines of 12-point text), no paragraph "
+        "longer than 1,048,576 characters, and no paragraph with a run of more than "
+        "16,384 characters without a space or another place to break a line (one "
+        "with several long runs holds less: four of 8,192 characters). The note is "
+        "left as it was.");
 }
 
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {

@@ -49,7 +49,7 @@ public:
     // takes a note: within Qt's reach, the 21,474,836 pixels past which QTextEdit's estimate of
     // a document's height (height * 100 / percent laid out, in an int) overflows and its scroll
     // range breaks, by a few hundred lines. A text's height is counted as Qt lays it out, each
-    // paragraph at least one line of its lowest letters at the height Qt gives such a line
+    // paragraph at least one line of its tallest letters at the height Qt gives such a line
     // (TextExtent.h): a text of short lines counted within it is laid out within Qt's reach.
     // Past about 33.5 million pixels Qt's layout itself wraps round and starts over.
     static constexpr qreal kBoundedHeight = 21'470'000;
