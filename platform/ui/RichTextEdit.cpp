@@ -800,13 +800,12 @@ bool RichTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 QString RichTextEdit::tooLongText() {
-    return QStringLiteral(
-        "A note holds at most some 21 million pixels of lines, each paragraph counted "
-        "as one line of its tallest letters (about 1,130,000 lines of 12-point text), no paragraph "
-        "longer than 1,048,576 characters, and no paragraph with a run of more than "
-        "16,384 characters without a space or another place to break a line (one "
-        "with several long runs holds less: four of 8,192 characters). The note is "
-        "left as it was.");
+    return QStringLiteral("A note holds at most some 21 million pixels of lines, each paragraph counted as "
+                          "one line of its tallest letters (about 1,130,000 lines of 12-point text), no "
+                          "paragraph longer than 1,048,576 characters, and no paragraph with a run of more "
+                          "than 16,384 characters without a space or another place to break a line (one "
+                          "with several long runs holds less: four of 8,192 characters). The note is left "
+                          "as it was.");
 }
 
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {
