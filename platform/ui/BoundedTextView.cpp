@@ -85,18 +85,14 @@ BoundedTextView::BoundedTextView(QWidget* parent) : QPlainTextEdit(parent), m_no
 QString BoundedTextView::noticeText(Bound bound) {
     switch (bound) {
     case Bound::Paragraph:
-        return QStringLiteral("This note is too long to be edited here and is shown read-only: it has a "
-                              "paragraph of more than 1,048,576 characters.");
+        return QStringLiteral("Too long to edit here (a paragraph over 1,048,576 characters): read-only.");
     case Bound::Runs:
-        return QStringLiteral("This note is too long to be edited here and is shown read-only: it has a line "
-                              "of more than 23,170 characters without a space or another place to break "
-                              "it (or several long ones in one paragraph).");
+        return QStringLiteral(
+            "Too long to edit here (a line over 23,170 characters without a break): read-only.");
     case Bound::Height:
         break;
     }
-    return QStringLiteral("This note is too long to be edited here and is shown read-only: its lines are "
-                          "taller than some 21 million pixels together (about 1,130,000 lines of 12-point "
-                          "text).");
+    return QStringLiteral("Too long to edit here (over 21 million pixels tall): read-only.");
 }
 
 void BoundedTextView::setBound(Bound bound) {

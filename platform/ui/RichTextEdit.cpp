@@ -321,8 +321,8 @@ void RichTextEdit::moveToBounded() {
     // reader of the text. The rich document is kept aside, laid out no further, until the
     // bounded form has the text.
     readOnWorker(m_fill, true);
-    before.rich = showBounded(BoundedTextView::makeBounded(QTextDocument()).release(), true);
-    m_bounded->setBound(BoundedTextView::Bound::Height);
+    before.rich = showBounded(BoundedTextView::makeBounded(QTextDocument()).release(),
+                              BoundedTextView::Bound::Height, true);
     before.rich->setDocumentLayout(new NoLayout(before.rich));
     m_beforeReading = std::move(before);
     if (written) {
@@ -667,8 +667,7 @@ void RichTextEdit::takeReading() {
     // The text is in place: what the area held before goes (a moved text's rich document).
     letGoBeforeReading();
     if (reading->bounded) {
-        showBounded(doc.release());
-        m_bounded->setBound(reading->bound);
+        showBounded(doc.release(), reading->bound);
     } else {
         leaveBounded();
         replaceDocument(doc.release());
@@ -683,7 +682,7 @@ void RichTextEdit::takeReading() {
         sShown(true);
 }
 
-QTextDocument* RichTextEdit::showBounded(QTextDocument* doc, bool keepOwn) {
+QTextDocument* RichTextEdit::showBounded(QTextDocument* doc, BoundedTextView::Bound bound, bool keepOwn) {
     if (!m_bounded) {
         m_bounded = new BoundedTextView(this);
         m_bounded->setGeometry(rect());
@@ -701,6 +700,8 @@ QTextDocument* RichTextEdit::showBounded(QTextDocument* doc, bool keepOwn) {
     m_bounded->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
     m_bounded->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
     m_bounded->setTabChangesFocus(tabChangesFocus());
+    // The line above the text is placed before the text is: the view's lines fit below it.
+    m_bounded->setBound(bound);
     // A document of the view's own is deleted as it takes another.
     QTextDocument* const old = m_bounded->document();
     const bool ours = old->parent() == m_bounded;

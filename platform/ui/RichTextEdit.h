@@ -2,6 +2,7 @@
 
 #include "platform/LargeText.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/ui/BoundedTextView.h"
 
 #include <QByteArray>
 #include <QTextCursor>
@@ -15,7 +16,6 @@ class QTimer;
 
 namespace platform {
 
-class BoundedTextView;
 struct RtfReading;
 class ExtentTally;
 struct TextExtent;
@@ -184,10 +184,10 @@ private:
                       const QString& plain = {}, std::function<void(QTextDocument*)> plainStyle = {});
     // A new text is given, made by `fill`.
     void sGiven(std::function<void(QTextDocument*)> fill);
-    // Shows `doc`, made for the bounded form on the worker, in the bounded form. The area's own
-    // document gives the text up for an empty one; with `keepOwn` it is returned (the area's
-    // child), else deleted.
-    QTextDocument* showBounded(QTextDocument* doc, bool keepOwn = false);
+    // Shows `doc`, made for the bounded form on the worker, in the bounded form, its line naming
+    // `bound`. The area's own document gives the text up for an empty one; with `keepOwn` it is
+    // returned (the area's child), else deleted.
+    QTextDocument* showBounded(QTextDocument* doc, BoundedTextView::Bound bound, bool keepOwn = false);
     // Hides the bounded form and lets its document go.
     void leaveBounded();
     // Watches the rich layout's height while it lays out the text given last: the text moves
