@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,6 +81,15 @@ BoundedTextView::BoundedTextView(QWidget* parent) : QPlainTextEdit(parent), m_no
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
     m_notice->setForegroundRole(QPalette::ToolTipText);
     placeNotice();
+    // Qt's plain layout counts the lines that fit the view from the end of the text; where the
+    // last line is taller than the view (a short area, the line above the text taking some of it),
+    // none fits, and the range would run one past the last line, to nothing shown at all. The
+    // range ends with the last line at the top of the view.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        const int last = std::max(0, document()->lineCount() - 1);
+        if (maximum > last)
+            verticalScrollBar()->setMaximum(last);
+    });
 }
 
 QString BoundedTextView::noticeText(Bound bound) {

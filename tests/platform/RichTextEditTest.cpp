@@ -896,6 +896,33 @@ TEST(RichTextEdit, TheBoundedFormsLineWrapsInANarrowArea) {
     }
 }
 
+// In an area so short that the text below the line has less room than a line of it, the end of
+// the scroll range still shows the last line (not a range past it, with nothing at the top).
+TEST(RichTextEdit, TheBoundedFormsLastLineIsReachedInAShortArea) {
+    const QFont font(QStringLiteral("Monaco"), 14);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("line ") + QString::number(i) + u'\n';
+    text += QStringLiteral("the last line");
+    const std::unique_ptr<QTextDocument> doc =
+        platform::BoundedTextView::makeBounded(text, QTextCharFormat(), font, 4);
+    platform::BoundedTextView view;
+    view.setFont(font);
+    view.setDocument(doc.get());
+    view.resize(400, 300);
+    view.show();
+    view.setBound(platform::BoundedTextView::Bound::Paragraph);
+    QApplication::processEvents();
+    const int line = QFontMetrics(font).lineSpacing();
+    for (const int room : {line / 4, line / 2, line, 300}) {
+        SCOPED_TRACE(room);
+        view.resize(400, view.viewport()->geometry().top() + view.frameWidth() + room);
+        QApplication::processEvents();
+        ASSERT_EQ(view.viewport()->height(), room);
+        EXPECT_EQ(testsupport::lastLineShown(view), QStringLiteral("the last line"));
+    }
+}
+
 namespace {
 
 QMimeData* plainData(const QString& text) {
