@@ -2,13 +2,14 @@
 // ShortLines1000k (1,000,000 short lines of plain text), Paragraph1MB (one paragraph of 1,000,000
 // characters), ShortLines2900k (2,900,000 short lines, past the height bound of the rich form) or
 // Unbroken1MB (one paragraph of 1,048,576 characters with no line break opportunity, a hex dump
-// of no spaces: past the longest run of the rich form):
+// of no spaces: past the longest run of the rich form) or Hangul300k (300,000 Hangul syllables
+// without a space, which Qt's layout lays out as one run: past the longest run too):
 //
 //   PasteGapK           the longest time a 5 ms timer waited while Paste put the text at the end
 //                       of the note (the note's new text made on a worker and taken), beside the
 //                       same timer in a bare event loop that ran as long; goal: at most 1 s
 //   PasteRefusedGapK    the same for a paste the note cannot take (ShortLines2900k,
-//                       Unbroken1MB), up to the box that says so; goal: at most 1 s
+//                       Unbroken1MB, Hangul300k), up to the box that says so; goal: at most 1 s
 //
 // N is the size of the pasted text in characters.
 //
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     const Paste refusedPastes[] = {
         {"ShortLines2900k", shortLines(2'900'000)},
         {"Unbroken1MB", testsupport::unbrokenRun(platform::RichTextEdit::kBoundedParagraph)},
+        {"Hangul300k", testsupport::hangulRun(300'000)},
     };
     for (const Paste& paste : refusedPastes) {
         const std::string refused = std::string("PasteRefusedGap") + paste.name;

@@ -1,5 +1,6 @@
 # Qt Gui's private module, for the text areas, which lay their documents out through a subclass
-# of Qt's document layout declared in its private headers (Debian: qt6-base-private-dev).
+# of Qt's document layout and weigh their lines by its text engine, both declared in its private
+# headers (Debian: qt6-base-private-dev).
 #
 # kestova_link_qt_gui_private(<target>): links <target> to Qt6::GuiPrivate, or stops the
 # configuration saying which package holds the private headers. From Qt 6.9 on, the private
@@ -28,7 +29,7 @@ function(kestova_link_qt_gui_private target)
             "holds them (Debian and Ubuntu: qt6-base-private-dev), or scripts/deps does it.")
     endif()
     target_link_libraries(${target} PRIVATE Qt6::GuiPrivate)
-    # The private header is read knowingly (in platform/ui/RichTextEdit.cpp alone): no warning
-    # for it at each build.
+    # The private headers are read knowingly (by the text areas in platform/ui alone): no warning
+    # for them at each build.
     target_compile_definitions(${target} PRIVATE QT_NO_PRIVATE_MODULE_WARNING)
 endfunction()

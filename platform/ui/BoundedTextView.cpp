@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -72,7 +73,7 @@ BoundedTextView::BoundedTextView(QWidget* parent) : QPlainTextEdit(parent), m_no
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setText(noticeText());
+    m_notice->setText(noticeText(Bound::Height));
     // In a narrow area the line wraps, every word shown.
     m_notice->setWordWrap(true);
     m_notice->setContentsMargins(6, 3, 6, 3);
@@ -80,10 +81,33 @@ BoundedTextView::BoundedTextView(QWidget* parent) : QPlainTextEdit(parent), m_no
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
     m_notice->setForegroundRole(QPalette::ToolTipText);
     placeNotice();
+    // Qt's plain layout counts the lines that fit the view from the end of the text; where the
+    // last line is taller than the view (a short area, the line above the text taking some of it),
+    // none fits, and the range would run one past the last line, to nothing shown at all. The
+    // range ends with the last line at the top of the view.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        const int last = std::max(0, document()->lineCount() - 1);
+        if (maximum > last)
+            verticalScrollBar()->setMaximum(last);
+    });
 }
 
-QString BoundedTextView::noticeText() {
-    return QStringLiteral("This note is too long to be edited here and is shown read-only.");
+QString BoundedTextView::noticeText(Bound bound) {
+    switch (bound) {
+    case Bound::Paragraph:
+        return QStringLiteral("Too long to edit here (a paragraph over 1,048,576 characters): read-only.");
+    case Bound::Runs:
+        return QStringLiteral(
+            "Too long to edit here (a line over 23,170 characters without a break): read-only.");
+    case Bound::Height:
+        break;
+    }
+    return QStringLiteral("Too long to edit here (over 21 million pixels tall): read-only.");
+}
+
+void BoundedTextView::setBound(Bound bound) {
+    m_notice->setText(noticeText(bound));
+    placeNotice();
 }
 
 namespace {

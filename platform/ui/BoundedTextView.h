@@ -19,7 +19,8 @@ namespace platform {
 // display blocks: the breaks are for display only, and the text and a copy from it have the
 // characters as stored (a line separator is a line end, as in QTextDocument::toPlainText). The characters
 // keep the formats the plain layout draws (font, size, bold, italic, underline, colour); paragraph alignment
-// is not kept. A line above the text says why it cannot be edited here.
+// is not kept. A line above the text says why it cannot be edited here: which bound of the rich
+// form it passed.
 class BoundedTextView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -27,8 +28,13 @@ public:
 
     // The longest display block, in characters (a few milliseconds to lay out).
     static constexpr int kDisplayLength = 10'000;
-    // What the line above the text says.
-    static QString noticeText();
+    // The bound of the rich form a text passed (RichTextEdit): its height, a paragraph's length,
+    // or its runs without a line break opportunity.
+    enum class Bound { Height, Paragraph, Runs };
+    // What the line above a text past `bound` says.
+    static QString noticeText(Bound bound);
+    // The line above the text names `bound` (at first: the height).
+    void setBound(Bound bound);
 
     // The most short paragraphs a display block holds, one line each (a line separator between
     // them): so few blocks that the view that takes the document and each width change, which go

@@ -3,7 +3,6 @@
 #include "platform/DiscardDocument.h"
 #include "platform/DocumentLayout.h"
 #include "platform/Seam.h"
-#include "platform/TextExtent.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/BoundedTextView.h"
 #include "platform/ui/PagedLayout.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/TextExtent.h"
 #include "platform/ui/TextInsertion.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -100,6 +100,15 @@ bool holdsHeavyRuns(const QString& text) {
     return text.size() > kLongestRun && extentOf(text, 0, 0).heaviestRuns > kHeaviestShownRuns;
 }
 
+// The bound a text of `extent` passed, one that needs the bounded form.
+BoundedTextView::Bound boundPassed(const TextExtent& extent) {
+    if (extent.longestParagraph > RichTextEdit::kBoundedParagraph)
+        return BoundedTextView::Bound::Paragraph;
+    if (extent.heaviestRuns > kHeaviestShownRuns)
+        return BoundedTextView::Bound::Runs;
+    return BoundedTextView::Bound::Height;
+}
+
 Seam<qreal>& moveHeightSeam() {
     static Seam<qreal> seam([] { return RichTextEdit::kBoundedHeight; });
     return seam;
@@ -125,6 +134,8 @@ struct RtfReading {
     // or found on the worker (`bounded`).
     bool toBounded = false;
     bool bounded = false;
+    // The bound it passed, which the bounded form names (a text moved there passed the height).
+    BoundedTextView::Bound bound = BoundedTextView::Bound::Height;
     qreal leastHeight = 0;
 };
 
@@ -311,7 +322,8 @@ void RichTextEdit::moveToBounded() {
     // reader of the text. The rich document is kept aside, laid out no further, until the
     // bounded form has the text.
     readOnWorker(m_fill, true);
-    before.rich = showBounded(BoundedTextView::makeBounded(QTextDocument()).release(), true);
+    before.rich = showBounded(BoundedTextView::makeBounded(QTextDocument()).release(),
+                              BoundedTextView::Bound::Height, true);
     before.rich->setDocumentLayout(new NoLayout(before.rich));
     m_beforeReading = std::move(before);
     if (written) {
@@ -665,6 +677,8 @@ void RichTextEdit::readOnWorker(std::function<void(QTextDocument*)> fill, bool b
         reading->doc = std::move(doc);
         reading->rtf = std::move(written);
         reading->bounded = toBounded;
+        if (needsBoundedForm(extent))
+            reading->bound = boundPassed(extent);
         reading->leastHeight = extent.leastHeight;
         reading->done = true;
         reading->finished.notify_all();
@@ -714,7 +728,7 @@ void RichTextEdit::takeReading() {
     // The text is in place: what the area held before goes (a moved text's rich document).
     letGoBeforeReading();
     if (reading->bounded) {
-        showBounded(doc.release());
+        showBounded(doc.release(), reading->bound);
     } else {
         leaveBounded();
         replaceDocument(doc.release());
@@ -729,7 +743,7 @@ void RichTextEdit::takeReading() {
         sShown(true);
 }
 
-QTextDocument* RichTextEdit::showBounded(QTextDocument* doc, bool keepOwn) {
+QTextDocument* RichTextEdit::showBounded(QTextDocument* doc, BoundedTextView::Bound bound, bool keepOwn) {
     if (!m_bounded) {
         m_bounded = new BoundedTextView(this);
         m_bounded->setGeometry(rect());
@@ -747,6 +761,8 @@ QTextDocument* RichTextEdit::showBounded(QTextDocument* doc, bool keepOwn) {
     m_bounded->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
     m_bounded->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
     m_bounded->setTabChangesFocus(tabChangesFocus());
+    // The line above the text is placed before the text is: the view's lines fit below it.
+    m_bounded->setBound(bound);
     // A document of the view's own is deleted as it takes another.
     QTextDocument* const old = m_bounded->document();
     const bool ours = old->parent() == m_bounded;
@@ -857,12 +873,12 @@ bool RichTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 QString RichTextEdit::tooLongText() {
-    return QStringLiteral("A note holds at most some 21 million pixels of lines, each counted at its "
-                          "smallest letters (about 1,130,000 lines of 12-point text), no paragraph "
-                          "longer than 1,048,576 characters, and no paragraph with a run of more than "
-                          "16,384 characters without a space or another place to break a line (one "
-                          "with several long runs holds less: four of 8,192 characters). The note is "
-                          "left as it was.");
+    return QStringLiteral("A note holds at most some 21 million pixels of lines, each paragraph counted as "
+                          "one line of its tallest letters (about 1,130,000 lines of 12-point text), no "
+                          "paragraph longer than 1,048,576 characters, and no paragraph with a run of more "
+                          "than 16,384 characters without a space or another place to break a line (one "
+                          "with several long runs holds less: four of 8,192 characters). The note is left "
+                          "as it was.");
 }
 
 void RichTextEdit::insertFromMimeData(const QMimeData* source) {

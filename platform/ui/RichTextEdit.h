@@ -2,6 +2,7 @@
 
 #include "platform/LargeText.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/ui/BoundedTextView.h"
 
 #include <QByteArray>
 #include <QTextCursor>
@@ -16,7 +17,6 @@ class QTimer;
 
 namespace platform {
 
-class BoundedTextView;
 struct DocumentCopy;
 struct RtfReading;
 class ExtentTally;
@@ -51,7 +51,7 @@ public:
     // takes a note: within Qt's reach, the 21,474,836 pixels past which QTextEdit's estimate of
     // a document's height (height * 100 / percent laid out, in an int) overflows and its scroll
     // range breaks, by a few hundred lines. A text's height is counted as Qt lays it out, each
-    // paragraph at least one line of its lowest letters at the height Qt gives such a line
+    // paragraph at least one line of its tallest letters at the height Qt gives such a line
     // (TextExtent.h): a text of short lines counted within it is laid out within Qt's reach.
     // Past about 33.5 million pixels Qt's layout itself wraps round and starts over.
     static constexpr qreal kBoundedHeight = 21'470'000;
@@ -191,10 +191,10 @@ private:
                       std::function<void(QTextDocument*)> plainStyle = {}, bool plainWritten = false);
     // A new text is given, made by `fill`.
     void sGiven(std::function<void(QTextDocument*)> fill);
-    // Shows `doc`, made for the bounded form on the worker, in the bounded form. The area's own
-    // document gives the text up for an empty one; with `keepOwn` it is returned (the area's
-    // child), else deleted.
-    QTextDocument* showBounded(QTextDocument* doc, bool keepOwn = false);
+    // Shows `doc`, made for the bounded form on the worker, in the bounded form, its line naming
+    // `bound`. The area's own document gives the text up for an empty one; with `keepOwn` it is
+    // returned (the area's child), else deleted.
+    QTextDocument* showBounded(QTextDocument* doc, BoundedTextView::Bound bound, bool keepOwn = false);
     // Hides the bounded form and lets its document go.
     void leaveBounded();
     // Watches the rich layout's height while it lays out the text given last: the text moves

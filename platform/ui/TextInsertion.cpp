@@ -3,13 +3,13 @@
 #include "platform/DocumentLayout.h"
 #include "platform/MessagePresenter.h"
 #include "platform/ParagraphEnds.h"
-#include "platform/TextExtent.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/DocumentCopy.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/ui/RichTextEdit.h"
+#include "platform/ui/TextExtent.h"
 
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -370,7 +370,7 @@ constexpr qsizetype kFirstPiece = 16 << 10;
 
 // The paragraphs of a text to be inserted, as the bounds count them: the first joins the
 // paragraph before the caret and the last the one after it (one paragraph: both), each at the
-// lowest letters it has; the runs of the first and the last are weighed once joined.
+// tallest letters it has; the runs of the first and the last are weighed once joined.
 struct TextInsertion::Insertion {
     bool single = true;
     qsizetype firstLength = 0;
@@ -379,24 +379,24 @@ struct TextInsertion::Insertion {
     qint64 heaviestBetween = 0;
     QString firstText;
     QString lastText;
-    qreal firstLowest = 0;
-    qreal lastLowest = 0;
+    qreal firstTallest = 0;
+    qreal lastTallest = 0;
     qreal heightBetween = 0;
     // The characters inserted.
     qsizetype size = 0;
 
     static Insertion of(const QTextDocument& doc) {
-        LowestLetters letters(doc);
+        TallestLetters letters(doc);
         Insertion in;
         const QTextBlock first = doc.begin();
         const QTextBlock last = doc.lastBlock();
         in.single = first == last;
         in.firstLength = first.length() - 1;
         in.firstText = first.text();
-        in.firstLowest = letters.of(first);
+        in.firstTallest = letters.of(first);
         in.lastLength = last.length() - 1;
         in.lastText = last.text();
-        in.lastLowest = letters.of(last);
+        in.lastTallest = letters.of(last);
         for (QTextBlock block = first.next(); block.isValid() && block != last; block = block.next()) {
             in.longestBetween = std::max<qsizetype>(in.longestBetween, block.length() - 1);
             if (block.length() - 1 > kLongestRun)
@@ -409,7 +409,7 @@ struct TextInsertion::Insertion {
 
     // The same of a copy of a document.
     static Insertion of(const DocumentCopy& copy) {
-        LowestLetters letters(copy.defaultFont, copy.formats);
+        TallestLetters letters(copy.defaultFont, copy.formats);
         Insertion in;
         const size_t blocks = copy.blocks.size();
         in.single = blocks == 1;
@@ -424,25 +424,25 @@ struct TextInsertion::Insertion {
                 return first < end ? QStringView(copy.text).sliced(copy.runs[first].position, length)
                                    : QStringView();
             };
-            const qreal lowest =
+            const qreal tallest =
                 letters.ofRuns(copy.blocks[b].charFormat, qsizetype(end - first),
                                [&](qsizetype i) { return copy.runs[first + size_t(i)].charFormat; });
             in.size += length + (b > 0 ? 1 : 0);
             if (b == 0) {
                 in.firstLength = length;
                 in.firstText = text().toString();
-                in.firstLowest = lowest;
+                in.firstTallest = tallest;
             }
             if (b + 1 == blocks) {
                 in.lastLength = length;
                 in.lastText = text().toString();
-                in.lastLowest = lowest;
+                in.lastTallest = tallest;
             }
             if (b > 0 && b + 1 < blocks) {
                 in.longestBetween = std::max(in.longestBetween, length);
                 if (length > kLongestRun)
                     in.heaviestBetween = std::max(in.heaviestBetween, runWeight(text()));
-                in.heightBetween += lowest;
+                in.heightBetween += tallest;
             }
         }
         return in;
@@ -469,7 +469,7 @@ struct TextInsertion::Insertion {
         });
         in.lastText = text.sliced(lastStart, in.lastLength);
         in.single = paragraphs == 1;
-        in.firstLowest = in.lastLowest = lineHeight;
+        in.firstTallest = in.lastTallest = lineHeight;
         in.heightBetween = qreal(std::max<qsizetype>(paragraphs - 2, 0)) * lineHeight;
         in.size = text.size();
         return in;
@@ -492,7 +492,7 @@ bool TextInsertion::fitsInBounds(const Insertion& in) const {
     // The note as it would stand: its paragraphs outside the selection, the inserted ones, and
     // the first and last joined to what stands before and after the selection. No layout, and no
     // walk of the note: the area keeps its count as it changes, and only the paragraphs of the
-    // selection are walked here (each one line of its lowest letters).
+    // selection are walked here (each one line of its tallest letters).
     QTextDocument& doc = *m_area.document();
     ExtentTally& tally = *m_area.m_tally;
     const QTextCursor cursor = m_area.textCursor();
@@ -503,8 +503,15 @@ bool TextInsertion::fitsInBounds(const Insertion& in) const {
     qsizetype longest = selected.longestOutside;
     const qsizetype before = cursor.selectionStart() - startBlock.position();
     const qsizetype after = endBlock.position() + endBlock.length() - 1 - cursor.selectionEnd();
-    const qreal startLowest = tally.lowest(doc, startBlock);
-    const qreal endLowest = tally.lowest(doc, endBlock);
+    // A joined paragraph is a line of the tallest letters of its parts: those left before and
+    // after the selection, and the inserted ones (a part without characters has none).
+    const qreal tallestBefore =
+        tally.tallest(doc, startBlock, startBlock.position(), cursor.selectionStart());
+    const qreal tallestAfter =
+        tally.tallest(doc, endBlock, cursor.selectionEnd(), endBlock.position() + endBlock.length() - 1);
+    const auto joined = [](qreal around, qsizetype inserted, qreal tallest) {
+        return std::max(around, inserted > 0 ? tallest : 0);
+    };
     // The paragraphs the insertion makes weigh their runs (the note's others, shown in the rich
     // form, stay as they are); one joined at the selection in its joined text: that of the
     // paragraphs at the selection's ends, and no more, is walked (only should it be long enough).
@@ -517,13 +524,16 @@ bool TextInsertion::fitsInBounds(const Insertion& in) const {
     const auto textAfter = [&] { return endBlock.text().right(after); };
     if (in.single) {
         longest = std::max(longest, before + in.firstLength + after);
-        height += std::min({startLowest, endLowest, in.firstLowest});
+        const qreal line = std::max(tallestBefore, joined(tallestAfter, in.firstLength, in.firstTallest));
+        height += line > 0 ? line : in.firstTallest;
         weighJoined(before + in.firstLength + after,
                     [&] { return textBefore() + in.firstText + textAfter(); });
     } else {
         longest = std::max({longest, before + in.firstLength, in.lastLength + after, in.longestBetween});
+        const qreal first = joined(tallestBefore, in.firstLength, in.firstTallest);
+        const qreal last = joined(tallestAfter, in.lastLength, in.lastTallest);
         height +=
-            std::min(startLowest, in.firstLowest) + in.heightBetween + std::min(endLowest, in.lastLowest);
+            (first > 0 ? first : in.firstTallest) + in.heightBetween + (last > 0 ? last : in.lastTallest);
         weighJoined(before + in.firstLength, [&] { return textBefore() + in.firstText; });
         weighJoined(in.lastLength + after, [&] { return in.lastText + textAfter(); });
     }

@@ -5,12 +5,12 @@
 #include "common/TestSupport.h"
 #include "common/UnbrokenText.h"
 #include "platform/DocumentLayout.h"
-#include "platform/TextExtent.h"
 #include "platform/Wait.h"
 #include "platform/Worker.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/ui/BoundedTextView.h"
+#include "platform/ui/TextExtent.h"
 #include "platform/ui/TextInsertion.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -475,8 +475,11 @@ struct BoundedCase {
     std::function<QString()> stored;
     // RTF told too long for the rich layout once read, not as it is laid out.
     bool boundedWhenRead;
+    // The bound the line above the text names.
+    platform::BoundedTextView::Bound bound;
 };
 
+using testsupport::hangulRun;
 using testsupport::unbrokenRun;
 
 // A paragraph of `count` unbroken runs of `length` characters with a space after each, between
@@ -528,35 +531,52 @@ QByteArray largeLetters() {
 // text and a copy are the stored characters (display breaks add no line end), its RTF is the
 // writer's RTF of the text given, and the next text takes the rich form again.
 TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
+    using Bound = platform::BoundedTextView::Bound;
     const BoundedCase cases[] = {
         {"many short lines",
          {},
          [] { return shortLines(420'000); },
          [] { return shortLines(420'000); },
-         false},
-        {"a long paragraph", {}, longParagraph, longParagraph, false},
+         false,
+         Bound::Height},
+        {"a long paragraph", {}, longParagraph, longParagraph, false, Bound::Paragraph},
         {"large letters",
          largeLetters,
          {},
          [] { return testsupport::plainTextOfRtf(largeLetters()); },
-         false},
+         false,
+         Bound::Height},
         // Qt looks for the end of a run without a break opportunity again at every line it breaks
         // inside it: minutes for a million characters.
         {"a paragraph without spaces at the bound",
          {},
          [] { return runsBetweenLines(1, platform::RichTextEdit::kBoundedParagraph - 1); },
          [] { return runsBetweenLines(1, platform::RichTextEdit::kBoundedParagraph - 1); },
-         false},
+         false,
+         Bound::Runs},
         {"a run past the longest shown, as RTF",
          [] { return runsBetweenLinesRtf(1, 24'000); },
          {},
          [] { return runsBetweenLines(1, 24'000); },
-         true},
+         true,
+         Bound::Runs},
         {"nine long runs in a paragraph",
          {},
          [] { return runsBetweenLines(9, 8'192); },
          [] { return runsBetweenLines(9, 8'192); },
-         false},
+         false,
+         Bound::Runs},
+        // Korean is broken at its spaces, not between its syllables.
+        {"Hangul without spaces past the longest run shown",
+         {},
+         [] {
+             return QStringLiteral("first line\n") + hangulRun(24'000) + QStringLiteral("\nthe last line");
+         },
+         [] {
+             return QStringLiteral("first line\n") + hangulRun(24'000) + QStringLiteral("\nthe last line");
+         },
+         false,
+         Bound::Runs},
     };
     for (const BoundedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -593,7 +613,7 @@ TEST(RichTextEdit, ATextTheRichLayoutCannotHoldIsShownWholeInTheBoundedForm) {
         EXPECT_TRUE(view->isVisible());
         EXPECT_TRUE(view->isReadOnly());
         EXPECT_TRUE(view->notice()->isVisible());
-        EXPECT_EQ(view->notice()->text(), platform::BoundedTextView::noticeText());
+        EXPECT_EQ(view->notice()->text(), platform::BoundedTextView::noticeText(c.bound));
         EXPECT_TRUE(edit.document()->isEmpty()) << "the rich layout holds nothing";
         const QString stored = c.stored();
         // It shows from its first line, below the line that says why, none of it under that line.
@@ -863,15 +883,47 @@ TEST(RichTextEdit, TheBoundedFormsLineWrapsInANarrowArea) {
     view.resize(400, 300);
     view.show();
     QApplication::processEvents();
-    const QLabel* const notice = view.notice();
-    const QRect room = notice->contentsRect();
-    const QFontMetrics metrics = notice->fontMetrics();
-    const QString text = platform::BoundedTextView::noticeText();
-    ASSERT_GT(metrics.horizontalAdvance(text), room.width()) << "the line is longer than the area";
-    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 10'000), Qt::TextWordWrap, text);
-    EXPECT_LE(needed.height(), room.height());
-    EXPECT_EQ(notice->text(), text);
-    EXPECT_GE(view.viewport()->geometry().top(), notice->geometry().bottom());
+    using Bound = platform::BoundedTextView::Bound;
+    for (const Bound bound : {Bound::Height, Bound::Paragraph, Bound::Runs}) {
+        view.setBound(bound);
+        QApplication::processEvents();
+        const QLabel* const notice = view.notice();
+        const QRect room = notice->contentsRect();
+        const QFontMetrics metrics = notice->fontMetrics();
+        const QString text = platform::BoundedTextView::noticeText(bound);
+        ASSERT_GT(metrics.horizontalAdvance(text), room.width()) << "the line is longer than the area";
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 10'000), Qt::TextWordWrap, text);
+        EXPECT_LE(needed.height(), room.height());
+        EXPECT_EQ(notice->text(), text);
+        EXPECT_GE(view.viewport()->geometry().top(), notice->geometry().bottom());
+    }
+}
+
+// In an area so short that the text below the line has less room than a line of it, the end of
+// the scroll range still shows the last line (not a range past it, with nothing at the top).
+TEST(RichTextEdit, TheBoundedFormsLastLineIsReachedInAShortArea) {
+    const QFont font(QStringLiteral("Monaco"), 14);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("line ") + QString::number(i) + u'\n';
+    text += QStringLiteral("the last line");
+    const std::unique_ptr<QTextDocument> doc =
+        platform::BoundedTextView::makeBounded(text, QTextCharFormat(), font, 4);
+    platform::BoundedTextView view;
+    view.setFont(font);
+    view.setDocument(doc.get());
+    view.resize(400, 300);
+    view.show();
+    view.setBound(platform::BoundedTextView::Bound::Paragraph);
+    QApplication::processEvents();
+    const int line = QFontMetrics(font).lineSpacing();
+    for (const int room : {line / 4, line / 2, line, 300}) {
+        SCOPED_TRACE(room);
+        view.resize(400, view.viewport()->geometry().top() + view.frameWidth() + room);
+        QApplication::processEvents();
+        ASSERT_EQ(view.viewport()->height(), room);
+        EXPECT_EQ(testsupport::lastLineShown(view), QStringLiteral("the last line"));
+    }
 }
 
 namespace {
@@ -991,6 +1043,8 @@ TEST(RichTextEdit, AnInsertionPastTheBoundsIsRefusedAndTheNoteAndClipboardStayAs
         {"a paragraph without spaces at the bound", small, 2,
          [] { return plainData(unbrokenRun(platform::RichTextEdit::kBoundedParagraph)); }, false},
         {"a run past the longest", small, 2, [] { return plainData(unbrokenRun(platform::kLongestRun + 1)); },
+         false},
+        {"20,001 Hangul syllables without a space", small, 2, [] { return plainData(hangulRun(20'001)); },
          false},
         {"a run past the longest dropped", small, 2,
          [] { return plainData(unbrokenRun(platform::kLongestRun + 1)); }, true},
@@ -1247,39 +1301,60 @@ TEST(RichTextEdit, LargePastesOneAfterAnotherKeepTheirOrder) {
 }
 
 // The check counts each line at the height Qt lays it out at, so the tallest text it lets in is
-// laid out within Qt's reach: its scroll range goes to its end. One line more is refused.
+// laid out within Qt's reach: its scroll range goes to its end. One line more is refused. A
+// paragraph of letters of several sizes is a line of its tallest.
 TEST(RichTextEdit, WhatThePasteCheckLetsInIsReachableToItsEnd) {
-    testsupport::presenter().clear();
-    platform::RichTextEdit edit;
-    edit.resize(400, 300);
-    // Large letters: as tall as a million short lines in far fewer paragraphs.
-    const QFont font(QStringLiteral("Arial"), 96);
-    edit.document()->setDefaultFont(font);
-    edit.showPlainText(QString(), {});
-    const QFontMetricsF metrics(font);
-    const qreal pitch =
-        std::ceil(metrics.ascent() + metrics.descent() + std::max<qreal>(metrics.leading(), 0));
-    const qreal margins = 2 * edit.document()->documentMargin();
-    const int lines = int((platform::RichTextEdit::kBoundedHeight - margins) / pitch);
-    const QString text = QStringLiteral("x\n").repeated(lines - 1) + u'x';
-    paste(edit, plainData(text));
-    ASSERT_TRUE(testsupport::presenter().boxes().empty()) << "refused";
-    ASSERT_EQ(edit.document()->blockCount(), lines);
-    edit.show();
-    const qreal height = edit.document()->documentLayout()->documentSize().height();
-    EXPECT_EQ(height, margins + lines * pitch) << "counted as Qt lays it out";
-    EXPECT_LE(height, 21'474'836) << "within Qt's reach";
-    QApplication::processEvents();
-    QScrollBar* const bar = edit.verticalScrollBar();
-    EXPECT_GE(bar->maximum() + edit.viewport()->height(), int(height) - 1) << "every line reachable";
-    bar->setValue(bar->maximum());
-    QApplication::processEvents();
-    EXPECT_EQ(edit.cursorForPosition(QPoint(5, edit.viewport()->height() - 5)).blockNumber(), lines - 1);
+    const QFont arial(QStringLiteral("Arial"), 12);
+    const struct {
+        const char* name;
+        // The note's default font, that of the tallest letters, and the paste of `lines` lines.
+        QFont font;
+        QFont tallest;
+        std::function<QMimeData*(int lines)> data;
+    } cases[] = {
+        // As tall as a million short lines in far fewer paragraphs.
+        {"large letters", QFont(QStringLiteral("Arial"), 96), QFont(QStringLiteral("Arial"), 96),
+         [](int lines) { return plainData(QStringLiteral("x\n").repeated(lines - 1) + u'x'); }},
+        {"a letter of 1 point and one of 200 points in each paragraph", arial,
+         QFont(QStringLiteral("Arial"), 200),
+         [](int lines) {
+             const QByteArray paragraph = "{\\fs2 x}{\\fs400 y}";
+             return rtfData("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 " +
+                            (paragraph + "\\par ").repeated(lines - 1) + paragraph + '}');
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::presenter().clear();
+        platform::RichTextEdit edit;
+        edit.resize(400, 300);
+        edit.document()->setDefaultFont(c.font);
+        edit.showPlainText(QString(), {});
+        const QFontMetricsF metrics(c.tallest);
+        const qreal pitch =
+            std::ceil(metrics.ascent() + metrics.descent() + std::max<qreal>(metrics.leading(), 0));
+        const qreal margins = 2 * edit.document()->documentMargin();
+        const int lines = int((platform::RichTextEdit::kBoundedHeight - margins) / pitch);
+        paste(edit, c.data(lines));
+        ASSERT_TRUE(testsupport::presenter().boxes().empty()) << "refused";
+        ASSERT_EQ(edit.document()->blockCount(), lines);
+        edit.show();
+        const qreal height = edit.document()->documentLayout()->documentSize().height();
+        EXPECT_EQ(height, margins + lines * pitch) << "counted as Qt lays it out";
+        EXPECT_LE(height, 21'474'836) << "within Qt's reach";
+        QApplication::processEvents();
+        QScrollBar* const bar = edit.verticalScrollBar();
+        EXPECT_GE(bar->maximum() + edit.viewport()->height(), int(height) - 1) << "every line reachable";
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(edit.cursorForPosition(QPoint(5, edit.viewport()->height() - 5)).blockNumber(), lines - 1);
 
-    edit.moveCursor(QTextCursor::End);
-    paste(edit, plainData(QStringLiteral("\nx")));
-    EXPECT_EQ(testsupport::presenter().boxes().size(), 1u) << "one line more is past the bound";
-    EXPECT_EQ(edit.document()->blockCount(), lines);
+        // The caret at the end takes the tallest letters' format.
+        edit.moveCursor(QTextCursor::End);
+        paste(edit, plainData(QStringLiteral("\nx")));
+        EXPECT_EQ(testsupport::presenter().boxes().size(), 1u) << "one line more is past the bound";
+        EXPECT_EQ(edit.document()->blockCount(), lines);
+    }
 }
 
 // A short paste, and typing, into a note of many paragraphs counts only the paragraphs it
@@ -1317,6 +1392,12 @@ TEST(ExtentTally, IsTheCountMadeAfreshWhateverTheChange) {
         c.setPosition(to, QTextCursor::KeepAnchor);
         return c;
     };
+    const auto refill = [&](int lines, qreal points) {
+        doc.setPlainText(linesOf(lines));
+        QTextCharFormat size;
+        size.setFontPointSize(points);
+        cursorAt(0, doc.characterCount() - 1).mergeCharFormat(size);
+    };
     QTextCharFormat large;
     large.setFontPointSize(40);
     QTextCharFormat small;
@@ -1339,6 +1420,12 @@ TEST(ExtentTally, IsTheCountMadeAfreshWhateverTheChange) {
         {"all selected and replaced", [&] { cursorAt(0, doc.characterCount() - 1).insertText(linesOf(20)); }},
         {"another default font", [&] { doc.setDefaultFont(QFont(QStringLiteral("Arial"), 20)); }},
         {"cleared", [&] { doc.clear(); }},
+        // A document cleared numbers its formats afresh: one number is another format now.
+        // Filled afresh (as the area fills its own document for each short note): the same
+        // number is another format now.
+        {"refilled in letters of 6 points", [&] { refill(40, 6); }},
+        {"refilled in letters of 72 points", [&] { refill(30, 72); }},
+        {"a large letter among small ones", [&] { cursorAt(1, 2).mergeCharFormat(large); }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
@@ -1355,6 +1442,72 @@ TEST(ExtentTally, IsTheCountMadeAfreshWhateverTheChange) {
             EXPECT_GT(kept.heaviestRuns, platform::kHeaviestRuns);
         }
     }
+}
+
+namespace {
+
+// The weight of the runs of `paragraph` as Qt's layout breaks its lines: laid out where no two
+// runs fit a line, each line holds one run and the spaces after it.
+qint64 weightLaidOut(const QString& paragraph) {
+    QTextLayout layout(paragraph, QFont(QStringLiteral("Arial"), 12));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qint64 weight = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0);
+        qsizetype length = line.textLength();
+        while (length > 0 && paragraph.at(line.textStart() + length - 1).isSpace())
+            --length;
+        // (Runs of a few lines weigh nothing.)
+        if (length > 256)
+            weight += qint64(length) * length;
+    }
+    layout.endLayout();
+    return weight;
+}
+
+// `sample` again and again, with a run of `run` (if any) after every 40th, to past `length`.
+QString repeated(const QString& sample, const QString& run, qsizetype length) {
+    QString text;
+    for (int i = 0; text.size() <= length; ++i)
+        text += i % 40 == 39 ? run + u' ' : sample;
+    return text;
+}
+
+} // namespace
+
+// A paragraph's runs are weighed at the line break opportunities Qt's layout breaks its lines at,
+// in every script: Korean at its spaces alone, Thai between its words, Han between ideographs.
+TEST(TextExtent, RunsAreWeighedAtTheBreaksQtsLayoutMakes) {
+    const qsizetype length = platform::kLongestRun + 1'000;
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"Hangul without spaces", hangulRun(20'001)},
+        {"Hangul words",
+         repeated(QStringLiteral("한국어 문장은 띄어쓰기로 나뉜다. "), hangulRun(600), length)},
+        {"Hangul beside Han, Latin, digits, hyphens and brackets",
+         repeated(QStringLiteral("한국中文abc-한글(테스트)123한「가」나, "), QString(), length).remove(u' ')},
+        {"Thai", repeated(QStringLiteral("ภาษาไทยไม่มีการเว้นวรรคระหว่างคำ "), QString(), length).remove(u' ')},
+        {"Han", repeated(QStringLiteral("中文没有空格，句子很长。"), unbrokenRun(700), length)},
+        {"Latin", repeated(QStringLiteral("Words, well-known ones (and others) break lines. "),
+                           unbrokenRun(900), length)},
+        {"Arabic", repeated(QStringLiteral("اللغة العربية تكتب من اليمين إلى اليسار. "),
+                            QStringLiteral("العربية").repeated(100), length)},
+        {"Hebrew", repeated(QStringLiteral("עברית נכתבת מימין לשמאל. "),
+                            QStringLiteral("עברית").repeated(100), length)},
+        {"Devanagari", repeated(QStringLiteral("हिन्दी भाषा देवनागरी लिपि में लिखी जाती है। "),
+                                QStringLiteral("देवनागरी").repeated(50), length)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.text.size(), platform::kLongestRun);
+        EXPECT_EQ(platform::runWeight(c.text), weightLaidOut(c.text));
+    }
+    EXPECT_EQ(platform::runWeight(hangulRun(20'001)), qint64(20'001) * 20'001);
 }
 
 // Rich content with many pictures has them taken out in one pass over its text, not one search

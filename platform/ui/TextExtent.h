@@ -3,9 +3,9 @@
 // What the rich layout would make of a text, as far as it can be told without laying it out:
 // its longest paragraph, the weight of its heaviest paragraph's unbroken runs (below), and the
 // least height its paragraphs take however wide the area. Qt lays a paragraph out in lines, each
-// as high as its letters' ascent, descent and leading, rounded up to a whole pixel, and a
-// paragraph has at least one: a line of the lowest letters it has. Counted the same way for a
-// text read, for one shown, as it changes, and for one to be inserted.
+// as high as its tallest letters' ascent, descent and leading, rounded up to a whole pixel, and a
+// paragraph has at least one, which holds its tallest letter: a line of them. Counted the same way
+// for a text read, for one shown, as it changes, and for one to be inserted.
 
 #include <QFont>
 #include <QList>
@@ -35,8 +35,10 @@ struct TextExtent {
 // in the order of the square of its length at each layout of its paragraph: 0.2 s for 16 K
 // characters of hex at 300 px, 0.8 s for 32 K, 4 s for 100 K at 800 px, minutes for a million,
 // where a million characters of words take a few seconds. A paragraph's runs weigh the sum of the
-// squares of their lengths (as Qt finds its break opportunities, QTextBoundaryFinder's; the
-// spaces before a break left out, and runs of a few lines, as cheap as words, left out too).
+// squares of their lengths (as Qt's text layout finds its break opportunities, by its own
+// character attributes: Korean broken at spaces, not between its syllables as
+// QTextBoundaryFinder breaks it; the spaces before a break left out, and runs of a few lines, as
+// cheap as words, left out too).
 //
 // A paste or drop makes no paragraph whose runs weigh more than one run of kLongestRun
 // characters (kHeaviestRuns); a text is shown in the rich form while none of its paragraphs
@@ -51,27 +53,25 @@ qint64 runWeight(QStringView paragraph);
 
 // The height Qt gives a line of letters of `font`.
 qreal linePitch(const QFont& font);
-// How many paragraphs have had their lowest letters counted so far, on any thread (a test seam).
+// How many paragraphs have had their tallest letters counted so far, on any thread (a test seam).
 qint64 paragraphsCounted();
 
-// The height of the lowest letters of each paragraph of a document: one line of them.
-class LowestLetters {
+// The height of the tallest letters of each paragraph of a document: one line of them.
+class TallestLetters {
 public:
-    explicit LowestLetters(const QTextDocument& doc);
+    explicit TallestLetters(const QTextDocument& doc);
     // Of a copy of a document: its default font and its formats.
-    LowestLetters(const QFont& font, QList<QTextFormat> formats);
+    TallestLetters(const QFont& font, QList<QTextFormat> formats);
 
     qreal of(const QTextBlock& block);
     // Of a paragraph given by its own character format and the formats of its `runs` runs
     // (`formatOf(i)`: that of the i-th), as indexes into the formats.
     template <class FormatOf> qreal ofRuns(int ownFormat, qsizetype runs, FormatOf&& formatOf) {
         countParagraph();
-        qreal lowest = -1;
-        for (qsizetype i = 0; i < runs; ++i) {
-            const qreal height = heightOf(formatOf(i));
-            lowest = lowest < 0 ? height : std::min(lowest, height);
-        }
-        return lowest < 0 ? heightOf(ownFormat) : lowest;
+        qreal tallest = -1;
+        for (qsizetype i = 0; i < runs; ++i)
+            tallest = std::max(tallest, heightOf(formatOf(i)));
+        return tallest < 0 ? heightOf(ownFormat) : tallest;
     }
 
 private:
@@ -86,7 +86,7 @@ private:
 // The extent of plain text as QTextDocument::setPlainText takes it, every line `lineHeight` high,
 // in a document of the margin `margin`.
 TextExtent extentOf(const QString& text, qreal lineHeight, qreal margin);
-// The height paragraphs of `height` (their lowest letters summed) make in a document of the
+// The height paragraphs of `height` (their tallest letters summed) make in a document of the
 // margin `margin`.
 qreal leastHeightOf(qreal height, qreal margin);
 
@@ -105,7 +105,7 @@ public:
     // The extent of the document as it stands (counted again whole, should the document have
     // changed in a way it was not told of, or its default font changed).
     TextExtent extent(QTextDocument& doc);
-    // The paragraphs from `first` to `last` (walked, and no others): the sum of their lowest
+    // The paragraphs from `first` to `last` (walked, and no others): the sum of their tallest
     // letters, and the longest paragraph of the rest of the document and its paragraphs' height.
     struct Range {
         qreal height = 0;
@@ -113,8 +113,10 @@ public:
         qsizetype longestOutside = 0;
     };
     Range range(QTextDocument& doc, const QTextBlock& first, const QTextBlock& last);
-    // The height of one line of the lowest letters of `block`, as counted.
-    qreal lowest(QTextDocument& doc, const QTextBlock& block);
+    // The height of one line of the tallest letters of `block`, as counted.
+    qreal tallest(QTextDocument& doc, const QTextBlock& block);
+    // The same of its characters from the document's position `from` to `to` alone (0: none).
+    qreal tallest(const QTextDocument& doc, const QTextBlock& block, int from, int to);
 
 private:
     class Mark;
@@ -124,11 +126,17 @@ private:
     void add(int pitch, qsizetype length, qint64 runs);
     void remove(int pitch, qsizetype length, qint64 runs);
     int pitchOf(const QTextDocument& doc, const QTextBlock& block);
+    qreal pitchOfFormat(const QTextDocument& doc, int index);
 
+    // The height of a line of a character format's letters, and the format it was measured for:
+    // a document numbers its formats afresh as it is cleared (QTextDocument::clear, setPlainText).
+    struct Pitch {
+        QTextFormat format;
+        qreal pitch = -1;
+    };
     QFont m_font;
     qreal m_defaultPitch = 0;
-    QList<QTextFormat> m_formats;
-    std::vector<qreal> m_pitches; // of each character format, -1 until asked
+    std::vector<Pitch> m_pitches; // by the formats' numbers
     qint64 m_height = 0;
     qsizetype m_paragraphs = 0;
     std::map<qsizetype, qsizetype> m_lengths; // how many paragraphs of each length

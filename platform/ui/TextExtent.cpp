@@ -1,11 +1,13 @@
-#include "platform/TextExtent.h"
+#include "platform/ui/TextExtent.h"
 
 #include "platform/ParagraphEnds.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QtGui/private/qtextdocument_p.h>
+#include <QtGui/private/qtextengine_p.h>
+#include <QtGui/private/qtextformat_p.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -16,7 +18,7 @@ namespace platform {
 namespace {
 
 // The height of a line of `format`'s letters in a document of the default font `font`.
-qreal pitchOfFormat(const QTextFormat& format, const QFont& font) {
+qreal letterPitch(const QTextFormat& format, const QFont& font) {
     return linePitch(format.toCharFormat().font().resolve(font));
 }
 
@@ -26,17 +28,15 @@ std::atomic<qint64> gParagraphsCounted = 0;
 // times: as cheap as words are, it weighs nothing.
 constexpr qsizetype kShortRun = 256;
 
-// The height of one line of the lowest letters of `block`, `heightOf` giving that of a character
+// The height of one line of the tallest letters of `block`, `heightOf` giving that of a character
 // format's letters by its index in the document.
-template <class HeightOf> qreal lowestOf(const QTextBlock& block, HeightOf&& heightOf) {
+template <class HeightOf> qreal tallestOf(const QTextBlock& block, HeightOf&& heightOf) {
     gParagraphsCounted.fetch_add(1, std::memory_order_relaxed);
-    qreal lowest = -1;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const qreal height = heightOf(it.fragment().charFormatIndex());
-        lowest = lowest < 0 ? height : std::min(lowest, height);
-    }
+    qreal tallest = -1;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        tallest = std::max(tallest, heightOf(it.fragment().charFormatIndex()));
     // An empty paragraph is as high as its own format's letters.
-    return lowest < 0 ? heightOf(block.charFormatIndex()) : lowest;
+    return tallest < 0 ? heightOf(block.charFormatIndex()) : tallest;
 }
 
 // Takes one count of `key` out of `counts`.
@@ -70,35 +70,44 @@ qreal linePitch(const QFont& font) {
     return std::ceil(metrics.ascent() + metrics.descent() + std::max<qreal>(metrics.leading(), 0));
 }
 
-LowestLetters::LowestLetters(const QTextDocument& doc) : LowestLetters(doc.defaultFont(), doc.allFormats()) {}
+TallestLetters::TallestLetters(const QTextDocument& doc)
+    : TallestLetters(doc.defaultFont(), doc.allFormats()) {}
 
-LowestLetters::LowestLetters(const QFont& font, QList<QTextFormat> formats)
+TallestLetters::TallestLetters(const QFont& font, QList<QTextFormat> formats)
     : m_font(font), m_formats(std::move(formats)), m_heights(size_t(m_formats.size()), -1) {}
 
-void LowestLetters::countParagraph() {
+void TallestLetters::countParagraph() {
     gParagraphsCounted.fetch_add(1, std::memory_order_relaxed);
 }
 
-qreal LowestLetters::of(const QTextBlock& block) {
-    return lowestOf(block, [this](int index) { return heightOf(index); });
+qreal TallestLetters::of(const QTextBlock& block) {
+    return tallestOf(block, [this](int index) { return heightOf(index); });
 }
 
-qreal LowestLetters::heightOf(int index) {
+qreal TallestLetters::heightOf(int index) {
     if (index < 0 || index >= m_formats.size())
         return linePitch(m_font);
     qreal& height = m_heights[size_t(index)];
     if (height < 0)
-        height = pitchOfFormat(m_formats[index], m_font);
+        height = letterPitch(m_formats[index], m_font);
     return height;
 }
 
 qint64 runWeight(QStringView paragraph) {
     if (paragraph.size() <= kLongestRun)
         return 0;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph);
+    // The break opportunities the layout of the paragraph uses: its text engine's (no shaping,
+    // no font needed).
+    const QTextEngine engine(paragraph.toString(), QFont());
+    const QCharAttributes* const attributes = engine.attributes();
+    if (!attributes)
+        return 0;
+    const qsizetype size = paragraph.size();
     qint64 weight = 0;
     qsizetype start = 0;
-    for (qsizetype at = breaks.toNextBoundary(); at > 0; at = breaks.toNextBoundary()) {
+    for (qsizetype at = 1; at <= size; ++at) {
+        if (at < size && !attributes[at].lineBreak)
+            continue;
         // The spaces before a break opportunity are not laid out as part of the run.
         qsizetype end = at;
         while (end > start && paragraph[end - 1].isSpace())
@@ -183,22 +192,26 @@ void ExtentTally::remove(int pitch, qsizetype length, qint64 runs) {
         takeOne(m_runWeights, runs);
 }
 
+qreal ExtentTally::pitchOfFormat(const QTextDocument& doc, int index) {
+    const QTextFormatCollection::FormatVector& formats =
+        QTextDocumentPrivate::get(&doc)->formatCollection()->formats;
+    if (index < 0 || index >= formats.size())
+        return m_defaultPitch;
+    if (size_t(index) >= m_pitches.size())
+        m_pitches.resize(size_t(formats.size()));
+    // A format of that number measured before the document was cleared may be another one now
+    // (most often it is the same, its data shared: told at once).
+    Pitch& known = m_pitches[size_t(index)];
+    const QTextFormat& format = formats.at(index);
+    if (known.pitch < 0 || known.format != format) {
+        known.format = format;
+        known.pitch = letterPitch(format, m_font);
+    }
+    return known.pitch;
+}
+
 int ExtentTally::pitchOf(const QTextDocument& doc, const QTextBlock& block) {
-    return int(lowestOf(block, [&](int index) {
-        if (index < 0)
-            return m_defaultPitch;
-        if (index >= m_formats.size()) {
-            // Formats are only ever added to a document: the new ones are measured as met.
-            m_formats = doc.allFormats();
-            m_pitches.resize(size_t(m_formats.size()), -1);
-            if (index >= m_formats.size())
-                return m_defaultPitch;
-        }
-        qreal& pitch = m_pitches[size_t(index)];
-        if (pitch < 0)
-            pitch = pitchOfFormat(m_formats[index], m_font);
-        return pitch;
-    }));
+    return int(tallestOf(block, [&](int index) { return pitchOfFormat(doc, index); }));
 }
 
 void ExtentTally::count(const QTextBlock& block) {
@@ -217,8 +230,7 @@ void ExtentTally::count(const QTextBlock& block) {
 void ExtentTally::countAll(QTextDocument& doc) {
     m_font = doc.defaultFont();
     m_defaultPitch = linePitch(m_font);
-    m_formats = doc.allFormats();
-    m_pitches.assign(size_t(m_formats.size()), -1);
+    m_pitches.clear();
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         count(block);
 }
@@ -253,7 +265,7 @@ ExtentTally::Range ExtentTally::range(QTextDocument& doc, const QTextBlock& firs
     std::map<qsizetype, qsizetype> inside;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const qsizetype length = block.length() - 1;
-        range.height += lowest(doc, block);
+        range.height += tallest(doc, block);
         ++inside[length];
         if (block == last)
             break;
@@ -263,10 +275,20 @@ ExtentTally::Range ExtentTally::range(QTextDocument& doc, const QTextBlock& firs
     return range;
 }
 
-qreal ExtentTally::lowest(QTextDocument& doc, const QTextBlock& block) {
+qreal ExtentTally::tallest(QTextDocument& doc, const QTextBlock& block) {
     if (const auto* mark = dynamic_cast<const Mark*>(block.userData()); mark && mark->tally() == this)
         return mark->pitch();
     return pitchOf(doc, block);
+}
+
+qreal ExtentTally::tallest(const QTextDocument& doc, const QTextBlock& block, int from, int to) {
+    qreal tallest = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() < to && fragment.position() + fragment.length() > from)
+            tallest = std::max(tallest, pitchOfFormat(doc, fragment.charFormatIndex()));
+    }
+    return tallest;
 }
 
 } // namespace platform
