@@ -455,7 +455,7 @@ QByteArray writeRtf(const DocumentCopy& copy, const RtfDefaults& defaults) {
     return Writer(defaults).write(CopiedParagraphs(copy));
 }
 
-quint64 rtfWritesOnThisThread() {
+quint64 testSeams::rtfWritesOnThisThread() {
     return tWrites;
 }
 

@@ -46,9 +46,12 @@ QByteArray writeRtf(const QTextDocument& doc);
 // as the document it was taken of, without making a document of it.
 QByteArray writeRtf(const DocumentCopy& copy, const RtfDefaults& defaults);
 
-// How many documents writeRtf has written on the calling thread: a test seam, for what showing
-// or leaving a text costs the thread that shows it.
+// Test seams, for the tests alone: the program never calls them.
+namespace testSeams {
+// How many documents writeRtf has written on the calling thread: what showing or leaving a
+// text costs the thread that shows it.
 quint64 rtfWritesOnThisThread();
+} // namespace testSeams
 
 // Appends `text` escaped as the writer escapes run text: a line end as "\par", a UTF-16
 // code unit above 127 as "\uN" (negative above 32767), "\", "{" and "}" preceded by "\",

@@ -143,7 +143,7 @@ qreal RichTextEdit::moveHeight() {
     return moveHeightSeam().get();
 }
 
-void RichTextEdit::setMoveHeight(qreal height) {
+void RichTextEdit::TestSeams::setMoveHeight(qreal height) {
     moveHeightSeam().install(height);
 }
 

@@ -56,10 +56,8 @@ public:
     // Past about 33.5 million pixels Qt's layout itself wraps round and starts over.
     static constexpr qreal kBoundedHeight = 21'470'000;
     // The height past which a text shown in the rich form moves to the bounded form as it is
-    // laid out: kBoundedHeight. A test seam: setMoveHeight sets another (0 puts it back), so
-    // that a short text takes the way of a tall one.
+    // laid out: kBoundedHeight, unless a test set another (TestSeams::setMoveHeight).
     static qreal moveHeight();
-    static void setMoveHeight(qreal height);
     // The longest paragraph shown in the rich form, in characters: Qt lays a paragraph out
     // whole, some 0.15-0.3 s for a million characters, and again at each key typed into it.
     static constexpr qsizetype kBoundedParagraph = qsizetype(1) << 20;
@@ -141,8 +139,6 @@ public:
     // A count that changes whenever the area is given a text, but not when the text it holds
     // moves to the bounded form: whether a bounded text is the one that was shown.
     quint64 textSerial() const { return m_textSerial; }
-    // How many texts were given to a worker to read (a test seam).
-    int readingsOnWorker() const { return m_readingsOnWorker; }
     // Whether a large text read is written as RTF on the worker, so that toRtf has it at once
     // (on by default). An area that never stores its text can spare that work.
     void setWritesReadRtf(bool writes) { m_writesReadRtf = writes; }
@@ -152,6 +148,15 @@ public:
     // What the box says of a text refused because it would take the note past the bounds of the
     // rich form.
     static QString tooLongText();
+
+    // Test seams, for the tests alone: the program never calls them.
+    struct TestSeams {
+        // Sets another height past which a shown text moves to the bounded form (0 puts
+        // kBoundedHeight back), so that a short text takes the way of a tall one.
+        static void setMoveHeight(qreal height);
+        // How many texts `area` has given to a worker to read.
+        static int readingsOnWorker(const RichTextEdit& area) { return area.m_readingsOnWorker; }
+    };
 
 signals:
     // A text given to loadRtf, loadPlainText or setRtf is in place.

@@ -59,7 +59,7 @@ Key largestOutside(const std::map<Key, qsizetype>& counts, const std::map<Key, q
 
 } // namespace
 
-qint64 paragraphsCounted() {
+qint64 testSeams::paragraphsCounted() {
     return gParagraphsCounted.load();
 }
 

@@ -53,8 +53,11 @@ qint64 runWeight(QStringView paragraph);
 
 // The height Qt gives a line of letters of `font`.
 qreal linePitch(const QFont& font);
-// How many paragraphs have had their tallest letters counted so far, on any thread (a test seam).
+// Test seams, for the tests alone: the program never calls them.
+namespace testSeams {
+// How many paragraphs have had their tallest letters counted so far, on any thread.
 qint64 paragraphsCounted();
+} // namespace testSeams
 
 // The height of the tallest letters of each paragraph of a document: one line of them.
 class TallestLetters {

@@ -484,7 +484,7 @@ bool TextInsertion::holdsText(const QMimeData& source) {
     return source.hasText() && !source.text().isEmpty();
 }
 
-int TextInsertion::picturePasses() {
+int TextInsertion::TestSeams::picturePasses() {
     return gPicturePasses;
 }
 

@@ -39,9 +39,12 @@ public:
     // is made, in the same step of Qt's undo, and stays when the insertion is refused or given up.
     Dropped insertAfterDrop(const QMimeData& source, const QTextCursor& moved);
 
-    // How many passes over its text the last reduction of rich content made to take out its
-    // pictures (a test seam).
-    static int picturePasses();
+    // Test seams, for the tests alone: the program never calls them.
+    struct TestSeams {
+        // How many passes over its text the last reduction of rich content made to take out
+        // its pictures.
+        static int picturePasses();
+    };
 
 private:
     struct Insertion;

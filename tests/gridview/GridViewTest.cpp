@@ -162,10 +162,10 @@ TEST_F(GridViewTest, ALongPlainTextIsReadOnAWorkerAndLeftAsShownWritesNothing) {
         const QStringList stored = itemRow(key);
         SCOPED_TRACE(stored.value(8).toStdString());
         choose(QStringLiteral("short"));
-        const int readings = g->txtData->readingsOnWorker();
-        const quint64 writes = platform::rtfWritesOnThisThread();
+        const int readings = platform::RichTextEdit::TestSeams::readingsOnWorker(*g->txtData);
+        const quint64 writes = platform::testSeams::rtfWritesOnThisThread();
         choose(stored.value(8));
-        EXPECT_EQ(g->txtData->readingsOnWorker(), readings + 1);
+        EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(*g->txtData), readings + 1);
         EXPECT_FALSE(g->txtData->isReadingText());
         ASSERT_EQ(g->GETpCurrentItemArray()[0], QString::number(key));
         QTextDocument expected;
@@ -175,7 +175,8 @@ TEST_F(GridViewTest, ALongPlainTextIsReadOnAWorkerAndLeftAsShownWritesNothing) {
                   QStringList{mItemBody::kGridViewStyle.family});
         EXPECT_EQ(g->txtData->isReadOnly(), key == locked);
         choose(QStringLiteral("short"));
-        EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "nothing written to show and leave it";
+        EXPECT_EQ(platform::testSeams::rtfWritesOnThisThread(), writes)
+            << "nothing written to show and leave it";
         EXPECT_EQ(itemRow(key), stored);
     }
     EXPECT_TRUE(boxTexts().isEmpty());
@@ -209,14 +210,14 @@ TEST_F(GridViewTest, ALargeRowIsReadAndWrittenOffTheEventLoopAndAFailedReadLetsT
     const QString before = itemRow(key).value(10);
     const QString written =
         storedBody(platform::writeRtf(*g->txtData->document(), g->txtData->rtfDefaults()));
-    const quint64 writes = platform::rtfWritesOnThisThread();
+    const quint64 writes = platform::testSeams::rtfWritesOnThisThread();
     {
         EventLoopTurns<QString> turns([&] { return itemRow(key).value(10); });
         EXPECT_TRUE(g->_FileSave_Action());
         EXPECT_TRUE(turns.sawAny([&](const QString& stored) { return stored == before; }))
             << "before the store";
     }
-    EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "no RTF written on the event loop";
+    EXPECT_EQ(platform::testSeams::rtfWritesOnThisThread(), writes) << "no RTF written on the event loop";
     EXPECT_EQ(itemRow(key).value(10), written);
     EXPECT_TRUE(g->txtData->toPlainText().endsWith(QStringLiteral(" typed")));
     EXPECT_TRUE(boxTexts().isEmpty());
@@ -1700,7 +1701,8 @@ TEST_F(GridViewTest, SaveKeepsTheCaretTheSelectionAndTheView) {
             else
                 clickNode(title);
             ASSERT_TRUE(QTest::qWaitFor([area] { return !area->isReadingText(); }, 30'000));
-            ASSERT_EQ(area->readingsOnWorker() > 0, note.paragraphs > 1'000) << "read where it is read";
+            ASSERT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(*area) > 0, note.paragraphs > 1'000)
+                << "read where it is read";
 
             // An edit near the end; the caret and a selection two thirds down, the view above it.
             QTextCursor edit(area->document());

@@ -470,11 +470,12 @@ TEST_F(MainWindowTest, ALongBodyIsReadOnAWorkerAndAnItemLeftAsShownIsNeitherWrit
         SCOPED_TRACE(c.title);
         const QString title = QString::fromLatin1(c.title);
         clickNode(QStringLiteral("Short"));
-        const int readings = w->txtData->readingsOnWorker();
-        const quint64 writes = platform::rtfWritesOnThisThread();
+        const int readings = platform::RichTextEdit::TestSeams::readingsOnWorker(*w->txtData);
+        const quint64 writes = platform::testSeams::rtfWritesOnThisThread();
         clickNode(title);
         // Read on a worker, and in place when the click is over.
-        EXPECT_EQ(w->txtData->readingsOnWorker(), readings + (c.long_ ? 1 : 0));
+        EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(*w->txtData),
+                  readings + (c.long_ ? 1 : 0));
         EXPECT_FALSE(w->txtData->isReadingText());
         ASSERT_EQ(w->itemEditor().row().title, title);
         const int32_t key = w->itemEditor().row().key();
@@ -485,7 +486,8 @@ TEST_F(MainWindowTest, ALongBodyIsReadOnAWorkerAndAnItemLeftAsShownIsNeitherWrit
         EXPECT_EQ(w->txtData->isReadOnly(), c.locked);
         EXPECT_FALSE(w->itemEditor().fHasUnsavedChange());
         clickNode(QStringLiteral("Short"));
-        EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "nothing written to show and leave it";
+        EXPECT_EQ(platform::testSeams::rtfWritesOnThisThread(), writes)
+            << "nothing written to show and leave it";
         EXPECT_EQ(itemRow(key), stored);
         if (c.locked)
             continue;
@@ -572,7 +574,7 @@ TEST_F(MainWindowTest, ALargeRowIsReadAndWrittenOffTheEventLoopAndAFailedReadLet
     const QString written =
         storedBody(platform::writeRtf(*w->txtData->document(), w->txtData->rtfDefaults()));
     const QString oldToken = w->itemEditor().row().updateToken;
-    const quint64 writes = platform::rtfWritesOnThisThread();
+    const quint64 writes = platform::testSeams::rtfWritesOnThisThread();
     {
         EventLoopTurns<std::pair<QString, QString>> turns(
             [&] { return std::make_pair(itemRow(longRtf).value(10), w->itemEditor().row().updateToken); });
@@ -583,7 +585,7 @@ TEST_F(MainWindowTest, ALargeRowIsReadAndWrittenOffTheEventLoopAndAFailedReadLet
             return seen.first == written && seen.second == oldToken;
         })) << "read back on a worker";
     }
-    EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "no RTF written on the event loop";
+    EXPECT_EQ(platform::testSeams::rtfWritesOnThisThread(), writes) << "no RTF written on the event loop";
     EXPECT_EQ(itemRow(longRtf).value(10), written);
     EXPECT_NE(w->itemEditor().row().updateToken, oldToken);
     EXPECT_TRUE(w->txtData->toPlainText().startsWith(QStringLiteral("z")));

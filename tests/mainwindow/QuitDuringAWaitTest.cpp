@@ -274,14 +274,14 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
              ASSERT_TRUE(QTest::qWaitFor([&run] { return laidOutToItsEnd(*run.area->document()); }, 30000));
              ASSERT_FALSE(run.area->isBounded());
              const qreal height = run.area->document()->documentLayout()->documentSize().height();
-             platform::RichTextEdit::setMoveHeight(height * 1.3);
+             platform::RichTextEdit::TestSeams::setMoveHeight(height * 1.3);
          },
          [](ItemRun& run) { run.window->resize(run.window->width() - 800, run.window->height()); }},
         {"the move to the bounded form after the first layout", storedBody(words),
          testsupport::plainTextOfRtf(words), false,
          [](ItemRun& run) {
              run.show(QStringLiteral("Other"));
-             platform::RichTextEdit::setMoveHeight(2'000);
+             platform::RichTextEdit::TestSeams::setMoveHeight(2'000);
          },
          [](ItemRun& run) { run.show(run.title); }},
         {"Encrypt Item", storedBody(longbodies::rtf()), testsupport::plainTextOfRtf(longbodies::rtf()), true,
@@ -425,7 +425,7 @@ TEST_F(QuitDuringAWaitTest, ATextGivenUpForQuitIsNeverStoredAndTheProgramEnds) {
 
                 platform::setWorkHold({});
                 platform::workerPool()->waitForDone();
-                platform::RichTextEdit::setMoveHeight(0);
+                platform::RichTextEdit::TestSeams::setMoveHeight(0);
                 if (wGridView::exists())
                     delete wGridView::instance();
                 delete gridView.data();

@@ -239,7 +239,7 @@ TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain
     int shown = 0;
     QObject::connect(&edit, &platform::RichTextEdit::textShown, [&shown] { ++shown; });
     edit.setRtf(rtf);
-    ASSERT_EQ(edit.readingsOnWorker(), 1);
+    ASSERT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(edit), 1);
     QTextDocument* const doc = edit.document();
 
     edit.setFocus();
@@ -250,7 +250,7 @@ TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain
     ASSERT_TRUE(written.endsWith("end!}"));
     const quint64 serial = edit.textSerial();
     edit.setRtf(written);
-    EXPECT_EQ(edit.readingsOnWorker(), 1) << "not read again";
+    EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(edit), 1) << "not read again";
     EXPECT_EQ(edit.document(), doc);
     EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end!")));
     EXPECT_FALSE(edit.document()->isModified());
@@ -262,13 +262,13 @@ TEST(RichTextEdit, ALongTextGivenAgainAsTheRtfItWroteIsKeptWithoutReadingItAgain
     // Typed into since, the same bytes are a text of their own again.
     QTest::keyClicks(&edit, QStringLiteral("x"));
     edit.setRtf(written);
-    EXPECT_EQ(edit.readingsOnWorker(), 2);
+    EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(edit), 2);
     EXPECT_NE(edit.document(), doc);
     EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end!")));
     EXPECT_FALSE(edit.toPlainText().startsWith(u'x'));
     // And other RTF is read.
     edit.setRtf(rtf);
-    EXPECT_EQ(edit.readingsOnWorker(), 3);
+    EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(edit), 3);
     EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral("end")));
 }
 
@@ -378,14 +378,14 @@ TEST(RichTextEdit, PlainTextIsShownStyledAndALongOneIsMadeOnAWorkerWhileTheEdito
         edit.resize(300, 200);
         edit.show();
         edit.setPlainText("old");
-        const int readings = edit.readingsOnWorker();
+        const int readings = platform::RichTextEdit::TestSeams::readingsOnWorker(edit);
         bool ticked = false;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ticked = ticked || edit.isReadingText(); });
         timer.start(1);
         edit.showPlainText(text, italic);
         timer.stop();
-        EXPECT_EQ(edit.readingsOnWorker(), readings + (large ? 1 : 0));
+        EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(edit), readings + (large ? 1 : 0));
         EXPECT_EQ(ticked, large) << "timers go on while a long text is made";
         EXPECT_FALSE(edit.isReadingText());
         EXPECT_EQ(edit.toPlainText(), text);
@@ -399,9 +399,10 @@ TEST(RichTextEdit, PlainTextIsShownStyledAndALongOneIsMadeOnAWorkerWhileTheEdito
         italic(&expected);
         const QByteArray rtf = platform::writeRtf(expected, edit.rtfDefaults());
         EXPECT_EQ(edit.writtenRtf().has_value(), large);
-        const quint64 writes = platform::rtfWritesOnThisThread();
+        const quint64 writes = platform::testSeams::rtfWritesOnThisThread();
         EXPECT_EQ(edit.toRtf(), rtf);
-        EXPECT_EQ(platform::rtfWritesOnThisThread() - writes, large ? 0u : 1u) << "written on the worker";
+        EXPECT_EQ(platform::testSeams::rtfWritesOnThisThread() - writes, large ? 0u : 1u)
+            << "written on the worker";
         // Written, the RTF is kept until the text changes.
         ASSERT_TRUE(edit.writtenRtf().has_value());
         EXPECT_EQ(edit.writtenRtf()->rtf, edit.toRtf());
@@ -1367,11 +1368,11 @@ TEST(RichTextEdit, AShortPasteIntoATallNoteCountsOnlyWhatItChanges) {
         QTextCursor caret(edit.document());
         caret.setPosition(at);
         edit.setTextCursor(caret);
-        const qint64 before = platform::paragraphsCounted();
+        const qint64 before = platform::testSeams::paragraphsCounted();
         paste(edit, plainData(QStringLiteral("word")));
         QTest::keyClicks(&edit, QStringLiteral("ab"));
         paste(edit, plainData(QStringLiteral("two\nlines")));
-        EXPECT_LT(platform::paragraphsCounted() - before, 50) << at;
+        EXPECT_LT(platform::testSeams::paragraphsCounted() - before, 50) << at;
     }
     EXPECT_EQ(edit.document()->blockCount(), 200'003);
 }
@@ -1531,7 +1532,7 @@ TEST(RichTextEdit, ManyPicturesAreTakenOutInOnePass) {
         if (large) {
             EXPECT_TRUE(text.startsWith(QStringLiteral("w0 w1 w2 ")));
         }
-        EXPECT_EQ(platform::TextInsertion::picturePasses(), 1);
+        EXPECT_EQ(platform::TextInsertion::TestSeams::picturePasses(), 1);
     }
 }
 

@@ -573,13 +573,13 @@ TEST_P(ItemEditorTest, AnItemLeftAsShownIsNeitherWrittenNorStored) {
         SCOPED_TRACE(c.name);
         const int32_t key = addItem(inbox, QString::fromLatin1(c.name), c.stored);
         const QStringList stored = itemRow(key);
-        const quint64 writes = platform::rtfWritesOnThisThread();
+        const quint64 writes = platform::testSeams::rtfWritesOnThisThread();
         std::unique_ptr<Shown> s = show(key);
         EXPECT_FALSE(s->editor.fHasUnsavedChange());
         EXPECT_EQ(s->editor.fLeave([&] { return s->editor.fSave(inbox).fNothingLeft(); }),
                   ItemEditor::LeaveResult::Leave);
         EXPECT_EQ(s->editor.fSave(inbox).kind, Kind::Unaltered);
-        EXPECT_EQ(platform::rtfWritesOnThisThread(), writes) << "no RTF written";
+        EXPECT_EQ(platform::testSeams::rtfWritesOnThisThread(), writes) << "no RTF written";
 
         typeAndTakeOut(s->doc);
         EXPECT_FALSE(s->editor.fHasUnsavedChange());

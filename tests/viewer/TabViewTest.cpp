@@ -663,7 +663,7 @@ TEST_F(TabView, ABodySavedElsewhereIsShownWhenItsTabIsShownAgain) {
     ASSERT_EQ(view->tp1()->count(), 2);
     EXPECT_EQ(showTab(view, 1)->toPlainText(), QStringLiteral("second"));
     EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("first"));
-    const int readsBefore = view->txt1(1)->readingsOnWorker();
+    const int readsBefore = platform::RichTextEdit::TestSeams::readingsOnWorker(*view->txt1(1));
 
     const auto saveInMainWindow = [this](const QString& title, const QString& text) {
         clickNode(title);
@@ -677,7 +677,7 @@ TEST_F(TabView, ABodySavedElsewhereIsShownWhenItsTabIsShownAgain) {
     };
     // The hidden tab is read again only once it is shown.
     saveInMainWindow(QStringLiteral("B second"), QStringLiteral("second, saved"));
-    EXPECT_EQ(view->txt1(1)->readingsOnWorker(), readsBefore);
+    EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(*view->txt1(1)), readsBefore);
     EXPECT_EQ(showTab(view, 1)->toPlainText(), QStringLiteral("second, saved"));
     EXPECT_TRUE(view->txt1(1)->isEnabled());
     // The tab shown is read again at once.
@@ -687,10 +687,10 @@ TEST_F(TabView, ABodySavedElsewhereIsShownWhenItsTabIsShownAgain) {
     EXPECT_EQ(shown->toPlainText(), QStringLiteral("second, saved again"));
     EXPECT_TRUE(shown->isEnabled());
     // Another window's notice of an item no tab holds reads nothing.
-    const int readsFirst = view->txt1(0)->readingsOnWorker();
+    const int readsFirst = platform::RichTextEdit::TestSeams::readingsOnWorker(*view->txt1(0));
     saveInMainWindow(QStringLiteral("A first"), QStringLiteral("first, saved"));
     mWindowLinks::sItemChanged(999'999, mWindowLinks::ItemChange::Row);
-    EXPECT_EQ(view->txt1(0)->readingsOnWorker(), readsFirst);
+    EXPECT_EQ(platform::RichTextEdit::TestSeams::readingsOnWorker(*view->txt1(0)), readsFirst);
     EXPECT_FALSE(shown->isReadingText());
     EXPECT_EQ(showTab(view, 0)->toPlainText(), QStringLiteral("first, saved"));
     EXPECT_TRUE(testsupport::presenter().boxes().empty());
