@@ -17,6 +17,9 @@ namespace {
 const QString kFail = QStringLiteral("Fail");
 // Bytes deciphered between two looks at whether the reading was given up (some 10 ms).
 constexpr qsizetype kDecipherStepBytes = 1024 * 1024;
+// Bytes enciphered between two such looks: about as many, a multiple of 3, so that each step's
+// Base64 stands on its own and the steps' Base64 joined is that of the whole.
+constexpr qsizetype kEncipherStepBytes = 3 * 349'525;
 } // namespace
 
 void sShowAlertBox(const QString& caption, platform::MessageIcon icon, const QString& text, bool beepFirst) {
@@ -143,7 +146,21 @@ void sFirstTimeInstallMessage(const QString& existingVault) {
 QString fEncryptZoneBytes(const QByteArray& plain, const QByteArray& key) {
     // The cipher itself cannot fail; the sentinel stands only for a real failure, so a
     // ciphertext whose Base64 happens to spell "fail" is never mistaken for one.
-    return QString::fromLatin1(platform::blowfishOfb64(key, plain).toBase64());
+    // The cipher and its Base64 in steps: a reading given up on its worker (Quit during Encrypt
+    // Item of tens of MB) ends after the step under way. The stream gives the bytes one call
+    // over the whole would.
+    platform::BlowfishOfb64Stream stream(key);
+    QString zone;
+    zone.reserve((plain.size() + 2) / 3 * 4);
+    for (qsizetype at = 0; at < plain.size(); at += kEncipherStepBytes) {
+        if (platform::fWorkGivenUp())
+            return {};
+        const qsizetype length = std::min(kEncipherStepBytes, plain.size() - at);
+        const QByteArray base64 =
+            stream.process(QByteArray::fromRawData(plain.constData() + at, length)).toBase64();
+        zone.append(QLatin1StringView(base64));
+    }
+    return zone;
 }
 
 QString fEncryptZoneText(const QString& plainText, const QString& key) {

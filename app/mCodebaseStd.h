@@ -57,9 +57,10 @@ QString fFirstTimeInstallText(const QString& existingVault = {});
 // secret's UTF-8 bytes. On failure: a warning and the input back unchanged.
 QString fEncryptZoneText(const QString& plainText, const QString& key);
 QString fDecryptZoneText(const QString& zoneText, const QString& key);
-// The same on bytes (the file cipher works on bytes); decryption gives an empty optional on failure,
-// and when the reading it runs in on a worker is given up (platform::fWorkGivenUp, looked at
-// between the Base64 decoding and each step of the cipher).
+// The same on bytes (the file cipher works on bytes); decryption gives an empty optional on failure.
+// Both look, between their steps (the Base64 decoding, the cipher and its Base64 a megabyte at a
+// time), at whether the reading they run in on a worker was given up (platform::fWorkGivenUp):
+// given up, decryption gives an empty optional and encryption an empty text, neither to be used.
 QString fEncryptZoneBytes(const QByteArray& plain, const QByteArray& key);
 std::optional<QByteArray> fDecryptZoneBytes(const QString& zoneText, const QByteArray& key);
 

@@ -125,9 +125,17 @@ std::optional<qint64> findTrailer(QFile& in, QString* trailer) {
 
 QString fEncryptString(const QString& secret, const QString& text) {
     // The cipher cannot fail, so no ciphertext (not even one whose Base64 spells "fail")
-    // is taken for a failure.
-    return mItemBody::kEncryptedHeader + QLatin1Char('\r') +
-           mCodebaseStd::fEncryptZoneBytes(text.toUtf8(), secret.toUtf8());
+    // is taken for a failure. Given up between its steps (the text's encoding, the cipher in
+    // steps), it makes nothing more.
+    if (platform::fWorkGivenUp())
+        return {};
+    const QByteArray plain = text.toUtf8();
+    if (platform::fWorkGivenUp())
+        return {};
+    const QString zone = mCodebaseStd::fEncryptZoneBytes(plain, secret.toUtf8());
+    if (platform::fWorkGivenUp())
+        return {};
+    return mItemBody::kEncryptedHeader + QLatin1Char('\r') + zone;
 }
 
 QString fDecryptString(const QString& secret, const QString& text) {

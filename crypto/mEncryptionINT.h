@@ -31,7 +31,9 @@ inline constexpr char16_t kTrailerPad = u'*';
 // stands on its own); the decrypting side reads 4/3 of it per step.
 inline constexpr qint64 kChunkBytes = 3 * 1024 * 1024;
 
-// The encrypted item text of `text` keyed with `secret`.
+// The encrypted item text of `text` keyed with `secret`. Run as a reading on a worker (Encrypt
+// Item), it looks between its steps at whether the reading was given up (Quit), and then ends
+// at once with an empty text, not to be used.
 QString fEncryptString(const QString& secret, const QString& text);
 
 // The plain text an encrypted item text holds: its header and the character after it are

@@ -1,6 +1,7 @@
 #include "store/mItemBody.h"
 
 #include "platform/DocumentLayout.h"
+#include "platform/Worker.h"
 #include "platform/rtf/Base64Lines.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfVisibleText.h"
@@ -9,6 +10,7 @@
 #include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace mItemBody {
 
@@ -147,13 +149,21 @@ std::optional<QString> fEncryptedPayload(QStringView text) {
     if (!text.startsWith(header, Qt::CaseInsensitive) || text.size() == header.size() ||
         !isLineEnd(text[header.size()]))
         return std::nullopt;
+    // In steps of some 1 M characters: a reading given up on its worker (Quit during Decrypt Item
+    // of tens of MB) ends after the step under way.
+    constexpr qsizetype kStep = 1024 * 1024;
+    const QStringView rest = text.sliced(header.size());
     QString base64;
-    base64.reserve(text.size() - header.size());
-    for (const QChar c : text.sliced(header.size())) {
-        if (!isLineEnd(c))
-            base64.append(c);
+    base64.reserve(rest.size());
+    for (qsizetype at = 0; at < rest.size(); at += kStep) {
+        if (platform::fWorkGivenUp())
+            return std::nullopt;
+        for (const QChar c : rest.sliced(at, std::min(kStep, rest.size() - at))) {
+            if (!isLineEnd(c))
+                base64.append(c);
+        }
     }
-    if (!isBase64(base64))
+    if (platform::fWorkGivenUp() || !isBase64(base64))
         return std::nullopt;
     return base64;
 }

@@ -48,7 +48,8 @@ bool fIsRtfText(const QByteArray& bytes);
 // ignored), a line end (CR, LF, CR LF, or a line or paragraph separator), then Base64 (whole
 // groups of four, "=" only at its end) in any line breaks, blank lines included. Returns the
 // Base64 with the line ends taken out; nothing for any other text, such as a note that merely
-// begins with the marker (fBeginsWithEncryptedMarker is the wider test).
+// begins with the marker (fBeginsWithEncryptedMarker is the wider test). Run in a reading on a
+// worker, it looks between its steps at whether the reading was given up, and then gives nothing.
 std::optional<QString> fEncryptedPayload(QStringView text);
 // True when `text` is the encrypted form (fEncryptedPayload finds its Base64).
 bool fIsEncryptedForm(QStringView text);

@@ -2,6 +2,8 @@
 #include "common/TestSupport.h"
 #include "platform/Blowfish.h"
 
+#include <openssl/blowfish.h>
+
 #include <gtest/gtest.h>
 
 TEST(ZoneCipher, RoundTripsAndLengths) {
@@ -32,6 +34,33 @@ TEST(ZoneCipher, KnownAnswer) {
     EXPECT_EQ(
         mCodebaseStd::fEncryptZoneText(QStringLiteral("hello world"), QStringLiteral("0123456789abcdef")),
         QString::fromLatin1(QByteArray::fromHex("9f763cd5bc4cca1ab91faa").toBase64()));
+}
+
+// The zone cipher works through its text a step at a time; its output is one OFB-64 stream over
+// the whole text, as a single call of OpenSSL's cipher gives it, at every size around the
+// megabyte steps.
+TEST(ZoneCipher, TheCipherInStepsIsOneStreamOverTheWhole) {
+    const QByteArray key = "Shared Secret";
+    constexpr qsizetype kMb = 1024 * 1024;
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(8), qsizetype(9),
+                                 kMb - 2, kMb - 1, kMb, kMb + 1, 2 * kMb - 1, 2 * kMb + 5, 3 * kMb + 2}) {
+        SCOPED_TRACE(size);
+        QByteArray plain(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            plain[i] = char((i * 131) ^ (i >> 9));
+        BF_KEY bf;
+        BF_set_key(&bf, int(key.size()), reinterpret_cast<const unsigned char*>(key.constData()));
+        unsigned char ivec[8] = {};
+        int num = 0;
+        QByteArray cipher(size, Qt::Uninitialized);
+        BF_ofb64_encrypt(reinterpret_cast<const unsigned char*>(plain.constData()),
+                         reinterpret_cast<unsigned char*>(cipher.data()), long(size), &bf, ivec, &num);
+        const QString zone = mCodebaseStd::fEncryptZoneBytes(plain, key);
+        EXPECT_TRUE(zone == QString::fromLatin1(cipher.toBase64()));
+        const std::optional<QByteArray> back = mCodebaseStd::fDecryptZoneBytes(zone, key);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(*back == plain);
+    }
 }
 
 TEST(ZoneCipher, DecryptionWhosePlainTextIsFailReturnsTheZoneTextWithAWarning) {

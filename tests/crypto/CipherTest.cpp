@@ -201,10 +201,11 @@ TEST_F(CipherTest, DecryptItemTakesExactlyTheFormTheEditorsLock) {
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 
-// Decrypt Item's decipherment of a long text, run as a reading on a worker, looks at whether the
-// reading was given up (Quit) between its steps: given up, it makes nothing and says nothing; not
-// given up, it deciphers the whole text, step after step, as one pass over it would.
-TEST_F(CipherTest, ADecipheringGivenUpMakesNothing) {
+// Encrypt Item's encipherment and Decrypt Item's decipherment of a long text, run as a reading on
+// a worker, look at whether the reading was given up (Quit) between their steps: given up, they
+// make nothing and say nothing; not given up, they work through the whole text, step after step,
+// as one pass over it would.
+TEST_F(CipherTest, AnEncipheringOrDecipheringGivenUpMakesNothing) {
     const QString secret = QStringLiteral("key of a long note");
     QString text;
     for (int i = 0; text.size() < 3 * 1024 * 1024 + 5; ++i)
@@ -215,6 +216,10 @@ TEST_F(CipherTest, ADecipheringGivenUpMakesNothing) {
         SCOPED_TRACE(givenUp ? "given up" : "not given up");
         const std::atomic<bool> flag = givenUp;
         const platform::ReadingOnWorker reading(&flag);
+        EXPECT_EQ(fEncryptString(secret, text), givenUp ? QString() : encrypted);
+        EXPECT_EQ(mCodebaseStd::fEncryptZoneBytes(text.toUtf8(), secret.toUtf8()),
+                  givenUp ? QString() : base64);
+        EXPECT_EQ(mItemBody::fEncryptedPayload(encrypted).has_value(), !givenUp);
         const ItemDecryption result = fDecryptItemText(secret, encrypted);
         EXPECT_EQ(result.outcome,
                   givenUp ? ItemDecryption::Outcome::GivenUp : ItemDecryption::Outcome::Decrypted);
