@@ -1,10 +1,10 @@
 // The main window over generated vaults of 1,000, 10,000 and 100,000 items in 20 categories
 // (styled RTF bodies of about 2 KB), shown on Qt's offscreen platform: start-up to the first
-// paint, the sidebar build (the refresh alone, which reads the categories and their counts,
-// and the refresh with every category's items built), an item switch with every category
-// open (each larger vault timed in turns with the smallest), the first save of a new item in
-// a session, and the first logon of a vault made before the duplicate-title check's index
-// (the logon makes it).
+// paint (timed in turns with the start on the empty vault), the sidebar build (the refresh
+// alone, which reads the categories and their counts, and the refresh with every category's
+// items built), an item switch with every category open (each larger vault timed in turns with
+// the smallest), the first save of a new item in a session, and the first logon of a vault
+// made before the duplicate-title check's index (the logon makes it).
 //
 // Run: scripts/bench [FILTER]   (for example "MainSidebarBuild 100000")
 // Everything lives in a temporary folder (home, Documents, application folder); message boxes
@@ -110,23 +110,27 @@ wMain* windowOn(int items) {
     return wMain::instance();
 }
 
-// From the logon to the first paint of the shown main window.
-bench::Figure startup(int items) {
+// From the logon to the first paint of the shown main window on the vault of `items` items,
+// timed in turns with the same start on the empty vault (the pair's second figure).
+bench::FigurePair startup(int items) {
     prepareApplication();
+    vault(items);
+    vault(0);
     PaintWatch watch;
     qApp->installEventFilter(&watch);
-    const bench::Figure f = bench::measure(
-        [&] {
-            logon(vault(items));
+    const auto startOn = [&watch](int n) {
+        return [&watch, n] {
+            logon(vault(n));
             wMain::instance();
             while (!watch.painted)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
-        },
-        5, 1,
-        [&] {
-            closeWindow();
-            watch.painted = false;
-        });
+        };
+    };
+    const auto reset = [&watch] {
+        closeWindow();
+        watch.painted = false;
+    };
+    const bench::FigurePair f = bench::measureInTurns(startOn(items), startOn(0), 5, 1, reset, reset);
     qApp->removeEventFilter(&watch);
     closeWindow();
     noBoxes();
@@ -163,9 +167,12 @@ std::vector<RawCategory> rawCategories(sqlite3* db, std::vector<std::pair<int64_
         sqlite3_finalize(cats);
     }
     sqlite3_stmt* count = nullptr;
-    bench::check(sqlite3_prepare_v2(db, "SELECT vau_cat_pk, count(*) FROM bas_vau_main GROUP BY vau_cat_pk",
-                                    -1, &count, nullptr),
-                 db, "prepare count");
+    bench::check(
+        sqlite3_prepare_v2(db,
+                           "SELECT cat_pk, (SELECT count(*) FROM bas_vau_main WHERE vau_cat_pk = cat_pk) "
+                           "FROM bas_cat_main",
+                           -1, &count, nullptr),
+        db, "prepare count");
     counts.clear();
     while (sqlite3_step(count) == SQLITE_ROW)
         counts.emplace_back(sqlite3_column_int64(count, 0), sqlite3_column_int64(count, 1));
@@ -443,11 +450,12 @@ int main(int argc, char** argv) {
     const bool startups = bench::selected("MainStartupFirstPaint", 0) ||
                           bench::selected("MainStartupFirstPaint", bench::kSizes[2]);
     if (startups) {
-        const bench::Figure empty = startup(0);
-        bench::print("MainStartupFirstPaint", 0, empty);
+        bench::print("MainStartupFirstPaint", 0, startup(0).a);
         for (const int n : bench::kSizes)
-            if (bench::selected("MainStartupFirstPaint", n))
-                bench::printAgainst("MainStartupFirstPaint", n, startup(n), empty);
+            if (bench::selected("MainStartupFirstPaint", n)) {
+                const bench::FigurePair turns = startup(n);
+                bench::printAgainst("MainStartupFirstPaint", n, turns.a, turns.b);
+            }
     }
     for (const int n : bench::kSizes)
         titleIndexBuild(n);

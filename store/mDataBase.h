@@ -138,8 +138,8 @@ std::optional<RecordSet> fFetchItemTitlesByCategoryPk(int32_t categoryPk);
 // titles as SQLite's upper() makes them (ASCII letters only) compared byte by byte in UTF-8,
 // then the keys.
 bool fItemTitleSortsBefore(const QString& title, int64_t itemPk, const QString& otherTitle, int64_t otherPk);
-// The number of items of every category key that has any, by the key; nothing when the count
-// failed.
+// The number of items of every category that has any, by the category's key; nothing when the
+// count failed.
 std::optional<std::unordered_map<int32_t, int32_t>> fCountItemsByCategory();
 // The item's place in the sidebar: vau_pk, vau_cat_pk and vau_title.
 std::optional<RecordSet> fFetchItemTitleByPk(int32_t itemPk);
