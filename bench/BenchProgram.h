@@ -7,6 +7,7 @@
 #include "BenchReport.h"
 #include "app/mCodeBaseCsh.h"
 #include "app/mCodeBaseGlv.h"
+#include "app/mGeneralSettings.h"
 #include "app/ui/Kestova.h"
 #include "common/Doubles.h"
 #include "platform/Folders.h"
@@ -124,6 +125,23 @@ inline void setUpFirstRun(const QString& base) {
         bench::fail("first-run set-up failed");
     if (gRecorder)
         gRecorder->clear(); // the first run's welcome
+}
+
+// setUpFirstRun, then the program logged on to that vault as its start does.
+inline void setUpAndLogOn(const QString& base) {
+    setUpFirstRun(base);
+    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
+        bench::fail("logon failed");
+}
+
+// `count` short lines of plain text, seven characters each with its end (`first` numbering the
+// first), as a pasted log.
+inline QString shortLines(int count, int first = 0) {
+    QString text;
+    text.reserve(qsizetype(count) * 7);
+    for (int i = 0; i < count; ++i)
+        text += QString::number(1'000'000 + (first + i) % 1'000'000).mid(1) + u'\n';
+    return text;
 }
 
 } // namespace benchprogram

@@ -155,9 +155,7 @@ struct BareQuit {
 
 int main(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
 
     const int32_t category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Bounded"));
     const struct Note {
@@ -357,95 +355,77 @@ int main(int argc, char** argv) {
         bool quitted = false;
         wMain::setQuitHandler([&quitted](int) { quitted = true; });
         const auto shown = [&] {
-            if (!w) {
-                w = wMain::instance();
-                w->show();
-                QApplication::processEvents();
-            }
+            bench::showMainWindow(w);
             quitted = false;
             show(w, small);
             restoreBody(secret, secretTitle, category, stored);
             show(w, secret);
         };
-        QElapsedTimer pressed;
-        const auto endOfProgram = [&] {
-            runInLoopUntil([&] { return quitted; }, "the quit handler ran", 120);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete w;
-            w = nullptr;
-            platform::workerPool()->waitForDone();
+        // Until the end of the program; the item is left as stored.
+        const auto endOfProgram = [&](const QElapsedTimer& pressed) {
+            const double ms = bench::endOfProgram(w, quitted, pressed, 120);
             if (!pressed.isValid())
                 fail("the work was not under way at Ctrl+Q");
-            const double ms = double(pressed.nsecsElapsed()) / 1e6;
-            pressed.invalidate();
             const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(secret);
             if (!row || mItemBody::fDecode(row->text(QStringLiteral("vau_data"))) != stored)
                 fail("the item was not left as stored");
             noBoxes();
             return ms;
         };
-        std::vector<double> during, none;
-        for (int round = 0; round < 6; ++round) {
-            shown();
-            QWidget* sheet = nullptr;
-            QAbstractButton* button = nullptr;
-            if (decrypting) {
-                if (!mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem))
-                    fail("no Decrypt Item");
-                for (wDecryptItem* s : w->findChildren<wDecryptItem*>(QString(), Qt::FindDirectChildrenOnly))
-                    if (!s->fIsClosed()) {
-                        s->edtSecret->setText(key);
-                        sheet = s;
-                        button = s->pbDecrypt;
-                    }
-            } else {
-                wEncryptItem* s = encrypt();
-                sheet = s;
-                button = s->pbEncrypt;
-            }
-            if (!sheet)
-                fail("no sheet");
-            QApplication::processEvents();
-            // Ctrl+Q once the work is under way: the decipherment on its worker (the cipher text
-            // not yet given to the area), or the reading of the cipher text into the area.
-            bool clicked = false;
-            QTimer look;
-            look.setInterval(1);
-            QObject::connect(&look, &QTimer::timeout, [&] {
-                const bool underWay = decrypting ? platform::fWaiting() && !w->txtData->isReadingText()
-                                                 : w->txtData->isReadingText();
-                if (!clicked || pressed.isValid() || !underWay)
-                    return;
-                windowsystem::typeKey(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-                pressed.start();
-                look.stop();
-            });
-            look.start();
-            QTimer::singleShot(0, [&] {
-                clicked = true;
-                button->click();
-            });
-            const double d = endOfProgram();
-
-            shown();
-            pressed.start();
-            windowsystem::typeKey(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-            const double n = endOfProgram();
-            if (round == 0)
-                continue;
-            during.push_back(d);
-            none.push_back(n);
-        }
-        const bench::Figure df = bench::summarise(during);
-        const bench::Figure nf = bench::summarise(none);
-        bench::print(name, secretN, df, &nf);
-        std::printf("%s %lld goal: at most 2 s (%s)\n", name.c_str(), secretN,
-                    df.medianMs <= 2000 ? "met" : "missed");
-        std::fflush(stdout);
+        bench::measureQuitInTurns(
+            name, secretN,
+            [&](bool working) {
+                shown();
+                QElapsedTimer pressed;
+                if (!working) {
+                    pressed.start();
+                    windowsystem::typeKey(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                    return endOfProgram(pressed);
+                }
+                QWidget* sheet = nullptr;
+                QAbstractButton* button = nullptr;
+                if (decrypting) {
+                    if (!mWindowLinks::sOpen(mWindowLinks::Window::DecryptItem))
+                        fail("no Decrypt Item");
+                    for (wDecryptItem* s :
+                         w->findChildren<wDecryptItem*>(QString(), Qt::FindDirectChildrenOnly))
+                        if (!s->fIsClosed()) {
+                            s->edtSecret->setText(key);
+                            sheet = s;
+                            button = s->pbDecrypt;
+                        }
+                } else {
+                    wEncryptItem* s = encrypt();
+                    sheet = s;
+                    button = s->pbEncrypt;
+                }
+                if (!sheet)
+                    fail("no sheet");
+                QApplication::processEvents();
+                // Ctrl+Q once the work is under way: the decipherment on its worker (the cipher
+                // text not yet given to the area), or the reading of the cipher text into the area.
+                bool clicked = false;
+                QTimer look;
+                look.setInterval(1);
+                QObject::connect(&look, &QTimer::timeout, [&] {
+                    const bool underWay = decrypting ? platform::fWaiting() && !w->txtData->isReadingText()
+                                                     : w->txtData->isReadingText();
+                    if (!clicked || pressed.isValid() || !underWay)
+                        return;
+                    windowsystem::typeKey(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                    pressed.start();
+                    look.stop();
+                });
+                look.start();
+                QTimer::singleShot(0, [&] {
+                    clicked = true;
+                    button->click();
+                });
+                return endOfProgram(pressed);
+            },
+            6);
         wMain::setQuitHandler([](int) {});
-        w = wMain::instance();
-        w->show();
-        QApplication::processEvents();
+        bench::showMainWindow(w);
     }
 
     delete w;

@@ -116,9 +116,7 @@ int main(int argc, char** argv) {
     if (!gap && !total)
         return 0;
 
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
     setUpContacts(work.path());
     wMain::setQuitHandler([](int) {});
     wMain::instance()->show();

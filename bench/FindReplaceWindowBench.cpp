@@ -80,9 +80,7 @@ using benchprogram::noBoxes;
 
 // The application folder and the first-run vault, then `items` items of a few paragraphs.
 void makeVault(const QString& base, int items) {
-    benchprogram::setUpFirstRun(base);
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(base);
 
     const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl"
                                         "\\red0\\green0\\blue0;}\\uc0 \\ql\\b0\\i0\\ul0\\f0\\cf0\\fs24 ");
@@ -270,9 +268,7 @@ void largeNotes(const QString& base) {
     const std::string quitName = "FindReplaceQuitDuringSearchLargeNotes";
     if (!bench::selected(gapName, 3) && !bench::selected(ratioName, 3) && !bench::selected(quitName, 3))
         return;
-    benchprogram::setUpFirstRun(base);
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(base);
     const QByteArray log = largebody::largeRtf(true);
     const qsizetype opening = log.indexOf(" ok") + 3;
     AppState().pDB.transaction();

@@ -359,9 +359,7 @@ void largeNotes(const QString& base) {
     const std::string gapName = "GridResultsSearchGapLargeNotes";
     if (!bench::selected(ratioName, 3) && !bench::selected(gapName, 3))
         return;
-    benchprogram::setUpFirstRun(base);
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(base);
     const QByteArray log = largebody::largeRtf(true);
     std::vector<QByteArray> notes;
     AppState().pDB.transaction();

@@ -63,6 +63,7 @@
 #include "BenchVault.h"
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
+#include "QuitKey.h"
 
 #include "app/KestovaState.h"
 #include "app/mGeneralSettings.h"
@@ -591,7 +592,7 @@ void measureBounded(wMain*& w, const BoundedShape& shape, int key, const QByteAr
             [&] {
                 if (quitLate)
                     return;
-                if (!largebody::pressQuit(w, quitted, kQuitDeadlineS * 1000)) {
+                if (!bench::pressQuit(w, quitted, kQuitDeadlineS * 1000)) {
                     quitLate = true;
                     return;
                 }

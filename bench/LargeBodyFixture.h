@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -125,25 +124,6 @@ inline void waitUntilLaidOut(const std::function<QTextDocument*()>& doc) {
     while (!laidOut(doc()))
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
-}
-
-// Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
-// until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
-// end does. With `deadlineMs`, false when the quit did not come within it.
-inline bool pressQuit(QWidget* window, const bool& quitted, qint64 deadlineMs = 0) {
-    window->activateWindow();
-    QCoreApplication::postEvent(
-        window->windowHandle(),
-        new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
-    QElapsedTimer since;
-    since.start();
-    while (!quitted) {
-        if (deadlineMs > 0 && since.elapsed() > deadlineMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return true;
 }
 
 } // namespace largebody

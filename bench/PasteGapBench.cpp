@@ -37,6 +37,8 @@
 
 namespace {
 
+using benchprogram::shortLines;
+
 using bench::fail;
 using benchprogram::noBoxes;
 
@@ -54,22 +56,11 @@ QString oneParagraph(qsizetype characters) {
     return text;
 }
 
-// `count` short lines of plain text (a log of seven characters a line), each ended.
-QString shortLines(int count) {
-    QString text;
-    text.reserve(qsizetype(count) * 7);
-    for (int i = 0; i < count; ++i)
-        text += QString::number(1'000'000 + i % 1'000'000).mid(1) + u'\n';
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
 
     const int32_t category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Paste"));
     const QString note = QStringLiteral("a short note");

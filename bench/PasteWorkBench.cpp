@@ -26,16 +26,17 @@
 //                            same small note in a bare QTextEdit of the area's size, laid out to
 //                            its end; goal: at most 1.25 times it
 //   QuitDuringPaste          Ctrl+Q pressed 0.4 s after Ctrl+V of 1,000,000 short lines into a small
-//                            note, until the quit handler ran and the main window is gone (its
-//                            closing fade of 1 s included), beside the same Quit with no paste
-//                            under way; goal: at most 2 s
+//                            note, until the quit handler ran, the main window is gone (its
+//                            closing fade of 1 s included) and the worker pool is idle, beside
+//                            the same Quit with no paste under way; goal: at most 2 s
 //   QuitLateInPaste          the same Quit pressed once 80% of the paste is in, until the main
 //                            window is gone and the worker pool is idle, beside the same with no
 //                            paste under way; goal: at most 2 s
-//   RedoOfPaste              Redo (Ctrl+Shift+Z) of a paste of 600,000 short lines into a small note,
+//   RedoOfPaste              Redo (Ctrl+Shift+Z) of a paste of 400,000 short lines into a small note,
 //                            after its Undo, until the caret is in view, beside a bare QTextEdit's
-//                            redo of its own paste of the same text (its pages set as for the area);
-//                            goal: at most 1.25 times it
+//                            redo of its own paste of the same text (its pages set as for the area;
+//                            a bare QTextEdit lays out no more lines than these); goal: at most
+//                            1.25 times it
 //
 // Ctrl+V, the typed keys and Ctrl+Q go through Qt's queue of window-system events, as the
 // platform delivers them. N is the size of what is pasted, in characters (bytes for the RTF).
@@ -82,22 +83,14 @@
 
 namespace {
 
+using benchprogram::shortLines;
+
 using bench::fail;
 using bench::runInLoopUntil;
 using benchprogram::addItem;
 using benchprogram::noBoxes;
 
 constexpr int kTallLines = 970'000;
-
-// `count` short lines of plain text, seven characters each with its end (`first` numbering the
-// first).
-QString shortLines(int count, int first = 0) {
-    QString text;
-    text.reserve(qsizetype(count) * 7);
-    for (int i = 0; i < count; ++i)
-        text += QString::number(1'000'000 + (first + i) % 1'000'000).mid(1) + u'\n';
-    return text;
-}
 
 // About 5 MB of HTML as a browser puts it on the clipboard: `pictures` paragraphs of styled words,
 // each with a picture of the page's own (an address and its size), 500 characters a paragraph.
@@ -240,9 +233,7 @@ void printAgainstTimes(const std::string& name, long long n, const bench::Figure
 
 int main(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
 
     const int32_t category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Pastes"));
     const QString note = QStringLiteral("a short note");
@@ -489,172 +480,83 @@ int main(int argc, char** argv) {
         printAgainstTimes(answersFragment, rtf.size(), figures, 1.25);
     }
 
-    // Ctrl+Q during a paste of a million lines, against Ctrl+Q with none under way.
+    // Ctrl+Q during a paste of a million lines, early (0.4 s after Ctrl+V) and late (80% of it
+    // in), until the main window is gone and the workers are idle, against Ctrl+Q with none under
+    // way.
     const QString million = shortLines(1'000'000);
     const std::string quitName = "QuitDuringPaste";
-    if (bench::selected(quitName, million.size())) {
-        bool quitted = false;
-        wMain::setQuitHandler([&quitted](int) { quitted = true; });
-        const auto mainWindow = [&] {
-            if (!w) {
-                w = wMain::instance();
-                w->show();
-                QApplication::processEvents();
-            }
-            QApplication::setActiveWindow(nullptr);
-            QApplication::setActiveWindow(w);
-            QApplication::processEvents();
-            quitted = false;
-            freshSmall();
-            setClipboard(plainData(million));
-        };
-        QElapsedTimer pressed;
-        const auto endOfProgram = [&] {
-            runInLoopUntil([&] { return quitted; }, "the quit handler ran");
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete w;
-            w = nullptr;
-        };
-        // The stored note is as it was: the paste given up left nothing to save.
-        const auto storedUnchanged = [&] {
-            const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(small);
-            if (!row || mItemBody::fDecode(row->text(QStringLiteral("vau_data"))) != note.toUtf8())
-                fail("the small note was not left as stored");
-        };
-        std::vector<double> during, none;
-        for (int round = 0; round < 6; ++round) {
-            mainWindow();
-            QWindow* window = w->windowHandle();
-            bool underWay = false;
-            QTimer::singleShot(400, [&, window] {
-                underWay = platform::fWaiting() && area()->document()->characterCount() > note.size() + 1;
-                windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
-                pressed.start();
-            });
-            windowsystem::typeKey(window, Qt::Key_V, Qt::ControlModifier);
-            endOfProgram();
-            if (!pressed.isValid() || !underWay)
-                fail("the paste was not under way at Ctrl+Q");
-            const double d = double(pressed.nsecsElapsed()) / 1e6;
-            pressed.invalidate();
-            storedUnchanged();
-            noBoxes();
-
-            mainWindow();
-            window = w->windowHandle();
-            pressed.start();
-            windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
-            endOfProgram();
-            const double n = double(pressed.nsecsElapsed()) / 1e6;
-            pressed.invalidate();
-            if (round == 0)
-                continue;
-            during.push_back(d);
-            none.push_back(n);
-        }
-        const bench::Figure df = bench::summarise(during);
-        const bench::Figure nf = bench::summarise(none);
-        bench::print(quitName, million.size(), df, &nf);
-        printGoal(quitName, million.size(), "at most 2 s", df.medianMs <= 2000);
-        wMain::setQuitHandler([](int) {});
-        w = wMain::instance();
-        w->show();
-        QApplication::processEvents();
-    }
-
-    // Ctrl+Q late in a paste of a million lines (80% of it in), until the main window is gone and
-    // the workers are idle, against the same with none under way.
     const std::string lateName = "QuitLateInPaste";
-    if (bench::selected(lateName, million.size())) {
-        bool quitted = false;
+    bool quitted = false;
+    const auto mainWindow = [&] {
+        bench::showMainWindow(w);
+        quitted = false;
+        freshSmall();
+        setClipboard(plainData(million));
+    };
+    // The stored note is as it was: the paste given up left nothing to save.
+    const auto storedUnchanged = [&] {
+        const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(small);
+        if (!row || mItemBody::fDecode(row->text(QStringLiteral("vau_data"))) != note.toUtf8())
+            fail("the small note was not left as stored");
+    };
+    for (const bool late : {false, true}) {
+        const std::string& name = late ? lateName : quitName;
+        if (!bench::selected(name, million.size()))
+            continue;
         wMain::setQuitHandler([&quitted](int) { quitted = true; });
-        const auto mainWindow = [&] {
-            if (!w) {
-                w = wMain::instance();
-                w->show();
-                QApplication::processEvents();
-            }
-            QApplication::setActiveWindow(nullptr);
-            QApplication::setActiveWindow(w);
-            QApplication::processEvents();
-            quitted = false;
-            freshSmall();
-            setClipboard(plainData(million));
-        };
-        // From the key until the window is gone and no worker works.
-        const auto untilTheEnd = [&](const QElapsedTimer& pressed) {
-            runInLoopUntil([&] { return quitted; }, "the quit handler ran");
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete w;
-            w = nullptr;
-            platform::workerPool()->waitForDone();
-            return double(pressed.nsecsElapsed()) / 1e6;
-        };
-        const auto storedUnchanged = [&] {
-            const std::optional<RecordSet> row = mDataBase::fFetchItembyPk(small);
-            if (!row || mItemBody::fDecode(row->text(QStringLiteral("vau_data"))) != note.toUtf8())
-                fail("the small note was not left as stored");
-        };
-        std::vector<double> during, none;
         double least = 1, most = 0;
-        for (int round = 0; round < 6; ++round) {
-            mainWindow();
-            QWindow* window = w->windowHandle();
-            const int before = area()->document()->characterCount();
-            QElapsedTimer pressed;
-            double inAtPress = 0;
-            QTimer look;
-            look.setInterval(2);
-            QObject::connect(&look, &QTimer::timeout, [&, window] {
-                if (pressed.isValid() || !platform::fWaiting())
-                    return;
-                const double in =
-                    double(area()->document()->characterCount() - before) / double(million.size());
-                if (in < 0.8)
-                    return;
-                inAtPress = in;
-                windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
-                pressed.start();
-            });
-            look.start();
-            windowsystem::typeKey(window, Qt::Key_V, Qt::ControlModifier);
-            const double d = untilTheEnd(pressed);
-            if (inAtPress < 0.8 || inAtPress >= 1)
-                fail("the paste was not under way at Ctrl+Q");
-            storedUnchanged();
-            noBoxes();
-
-            mainWindow();
-            window = w->windowHandle();
-            pressed.start();
-            windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
-            const double n = untilTheEnd(pressed);
-            if (round == 0)
-                continue;
-            least = std::min(least, inAtPress);
-            most = std::max(most, inAtPress);
-            during.push_back(d);
-            none.push_back(n);
-        }
-        const bench::Figure df = bench::summarise(during);
-        const bench::Figure nf = bench::summarise(none);
-        bench::print(lateName, million.size(), df, &nf);
-        printGoal(lateName, million.size(), "at most 2 s", df.medianMs <= 2000);
-        std::printf("%s Ctrl+Q with %.0f-%.0f%% of the paste in\n", lateName.c_str(), least * 100,
-                    most * 100);
+        bench::measureQuitInTurns(
+            name, million.size(),
+            [&](bool pasting) {
+                mainWindow();
+                QWindow* window = w->windowHandle();
+                QElapsedTimer pressed;
+                if (!pasting) {
+                    pressed.start();
+                    windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
+                    return bench::endOfProgram(w, quitted, pressed);
+                }
+                const int before = area()->document()->characterCount();
+                const auto share = [&] {
+                    return double(area()->document()->characterCount() - before) / double(million.size());
+                };
+                double inAtPress = 0;
+                QTimer look;
+                look.setInterval(late ? 2 : 400);
+                QObject::connect(&look, &QTimer::timeout, [&, window] {
+                    if (pressed.isValid() || !platform::fWaiting() || share() < (late ? 0.8 : 0))
+                        return;
+                    inAtPress = share();
+                    windowsystem::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
+                    pressed.start();
+                    look.stop();
+                });
+                look.start();
+                windowsystem::typeKey(window, Qt::Key_V, Qt::ControlModifier);
+                const double ms = bench::endOfProgram(w, quitted, pressed);
+                if (!pressed.isValid() || inAtPress <= (late ? 0.8 : 0) || inAtPress >= 1)
+                    fail("the paste was not under way at Ctrl+Q");
+                storedUnchanged();
+                noBoxes();
+                least = std::min(least, inAtPress);
+                most = std::max(most, inAtPress);
+                return ms;
+            },
+            6);
+        std::printf("%s Ctrl+Q with %.0f-%.0f%% of the paste in\n", name.c_str(), least * 100, most * 100);
         std::fflush(stdout);
         wMain::setQuitHandler([](int) {});
-        w = wMain::instance();
-        w->show();
-        QApplication::processEvents();
-        w->activateWindow();
+        bench::showMainWindow(w);
     }
 
-    // Redo of a paste of 600,000 lines, beside a bare QTextEdit's redo of its own paste.
-    const QString sixHundred = shortLines(600'000);
+    // Redo of a paste of 400,000 lines, beside a bare QTextEdit's redo of its own paste. A bare
+    // QTextEdit never ends a text taller than 8,388,607 px (its layout's fixed-point reach): at
+    // 600,000 lines neither its paste nor its redo ends within minutes, so the baseline is taken
+    // at the most lines it lays out.
+    const QString redoLines = shortLines(400'000);
     const std::string redoName = "RedoOfPaste";
-    if (bench::selected(redoName, sixHundred.size())) {
-        const int pastedCharacters = int(note.size() + sixHundred.size()) + 1;
+    if (bench::selected(redoName, redoLines.size())) {
+        const int pastedCharacters = int(note.size() + redoLines.size()) + 1;
         const auto redone = [&](const QTextEdit& edit) {
             return edit.document()->characterCount() == pastedCharacters && caretInView(edit);
         };
@@ -665,7 +567,7 @@ int main(int argc, char** argv) {
         const auto programSide = [&] {
             w->activateWindow();
             freshSmall();
-            setClipboard(plainData(sixHundred));
+            setClipboard(plainData(redoLines));
             menu("EditPaste");
             if (area()->document()->characterCount() != pastedCharacters)
                 fail("the paste did not go in whole");
@@ -705,9 +607,9 @@ int main(int argc, char** argv) {
             3, 1, programSide, bareSide);
         bare.reset();
         noBoxes();
-        bench::print(redoName, sixHundred.size(), figures.a, &figures.b);
+        bench::print(redoName, redoLines.size(), figures.a, &figures.b);
         const bool met = figures.a.medianMs <= 1.25 * figures.b.medianMs;
-        printGoal(redoName, sixHundred.size(), "at most 1.25 times the baseline", met);
+        printGoal(redoName, redoLines.size(), "at most 1.25 times the baseline", met);
     }
 
     delete w;

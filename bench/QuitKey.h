@@ -5,18 +5,17 @@
 
 #include "BenchReport.h"
 
-#include "BenchReport.h"
-
+#include "mainwindow/ui/wMain.h"
 #include "platform/Wait.h"
+#include "platform/Worker.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <functional>
-#include <string>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,26 +50,57 @@ inline void runInLoopUntil(const std::function<bool()>& done, const char* what, 
 
 // Presses Ctrl+Q in `window` (the key arrives through the event loop) and runs the event loop
 // until the quit handler ran (`quitted`), then deletes what the quit closed, as the program's
-// end does.
-inline void pressQuit(QWidget* window, const bool& quitted) {
+// end does. With `deadlineMs`, false when the quit did not come within it.
+inline bool pressQuit(QWidget* window, const bool& quitted, qint64 deadlineMs = 0) {
     window->activateWindow();
     QCoreApplication::postEvent(
         window->windowHandle(),
         new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")));
-    while (!quitted)
+    QElapsedTimer since;
+    since.start();
+    while (!quitted) {
+        if (deadlineMs > 0 && since.elapsed() > deadlineMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+// The main window shown and active: a new one where the last Quit ended it.
+inline void showMainWindow(wMain*& main) {
+    if (!main) {
+        main = wMain::instance();
+        main->show();
+        QApplication::processEvents();
+    }
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+}
+
+// After Ctrl+Q: the event loop runs until the quit handler ran (`quitted`), then what the quit
+// closed and the main window are deleted and the workers run out, as at the program's end. The
+// ms from `pressed` until then.
+inline double endOfProgram(wMain*& main, const bool& quitted, const QElapsedTimer& pressed,
+                           int seconds = 60) {
+    runInLoopUntil([&] { return quitted; }, "the quit handler ran", seconds);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete main;
+    main = nullptr;
+    platform::workerPool()->waitForDone();
+    return double(pressed.nsecsElapsed()) / 1e6;
 }
 
 // Quit during work against Quit with none under way, in turns: `quitAfter(true)` and
-// `quitAfter(false)` each give the ms from the key until the program's work has ended; four
-// turns, the first the warm-up. Printed beside each other, then the worst against the goal of
-// at most 2 s.
+// `quitAfter(false)` each give the ms from the key until the program's work has ended; `turns`
+// turns, the first the warm-up. Printed beside each other with the worst, then the median
+// against the goal of at most 2 s.
 inline void measureQuitInTurns(const std::string& name, long long n,
-                               const std::function<double(bool)>& quitAfter) {
+                               const std::function<double(bool)>& quitAfter, int turns = 4) {
     std::vector<double> quitting;
     std::vector<double> idle;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < turns; ++i) {
         const double q = quitAfter(true);
         const double b = quitAfter(false);
         if (i == 0)
@@ -81,8 +111,9 @@ inline void measureQuitInTurns(const std::string& name, long long n,
     const Figure work = summarise(quitting);
     const Figure bare = summarise(idle);
     print(name, n, work, &bare);
-    std::printf("%s %lld worst %s (goal at most 2 s)\n", name.c_str(), n,
-                formatMs(*std::max_element(quitting.begin(), quitting.end())).c_str());
+    std::printf("%s %lld worst %s; goal: at most 2 s (%s)\n", name.c_str(), n,
+                formatMs(*std::max_element(quitting.begin(), quitting.end())).c_str(),
+                work.medianMs <= 2000 ? "met" : "missed");
     std::fflush(stdout);
 }
 

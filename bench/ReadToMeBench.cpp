@@ -28,6 +28,7 @@
 #include "BenchReport.h"
 #include "EventLoopGap.h"
 #include "LargeBodyFixture.h"
+#include "QuitKey.h"
 #include "common/WindowSystemInput.h"
 
 #include "app/KestovaState.h"
@@ -126,9 +127,7 @@ void printAgainstGoal(const std::string& name, long long n, std::vector<double> 
 
 int main(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
     benchClock().start();
 
     const QByteArray body = largebody::largeBody(false, false);
@@ -143,13 +142,7 @@ int main(int argc, char** argv) {
     TimedEngine* engine = nullptr;
     // The main window shows the note, the caret in it, a fresh speech queue waiting.
     const auto shown = [&] {
-        if (!w) {
-            w = wMain::instance();
-            w->show();
-            QApplication::processEvents();
-        }
-        QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(w);
+        bench::showMainWindow(w);
         if (w->itemEditor().row().key() != key)
             largebody::clickRow(w->NvSL1, largebody::rowOfItem(w->NvSL1, key));
         runUntil([&] { return !w->txtData->isReadingText(); }, "the note shown");
@@ -236,39 +229,27 @@ int main(int argc, char** argv) {
 
     const std::string quitName = "QuitDuringReadToMe";
     if (bench::selected(quitName, n)) {
-        // Ctrl+Q until the program's end is through; its time in ms.
-        const auto quitTimed = [&] {
-            QElapsedTimer pressed;
-            pressed.start();
-            windowsystem::typeKey(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-            runUntil([&] { return quitted; }, "the quit handler ran");
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete w;
-            w = nullptr;
-            platform::workerPool()->waitForDone();
-            platform::sEndSpeech();
-            return double(pressed.nsecsElapsed()) / 1e6;
-        };
-        std::vector<double> during, none;
-        for (int round = 0; round < 6; ++round) {
-            shown();
-            readToMe();
-            runUntil([&] { return !engine->atNs.empty(); }, "Read to Me under way");
-            if (!platform::speech().speaking() || platform::speech().pending().isEmpty())
-                fail("nothing was read aloud at Ctrl+Q");
-            const double d = quitTimed();
-            if (!platform::speech().pending().isEmpty())
-                fail("text was left to speak after the end");
-            noBoxes();
-
-            shown();
-            const double b = quitTimed();
-            if (round == 0)
-                continue;
-            during.push_back(d);
-            none.push_back(b);
-        }
-        printAgainstGoal(quitName, n, during, none, 2000);
+        bench::measureQuitInTurns(
+            quitName, n,
+            [&](bool reading) {
+                shown();
+                if (reading) {
+                    readToMe();
+                    runUntil([&] { return !engine->atNs.empty(); }, "Read to Me under way");
+                    if (!platform::speech().speaking() || platform::speech().pending().isEmpty())
+                        fail("nothing was read aloud at Ctrl+Q");
+                }
+                QElapsedTimer pressed;
+                pressed.start();
+                windowsystem::typeKey(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                bench::endOfProgram(w, quitted, pressed);
+                platform::sEndSpeech(); // the engine's end belongs to the program's
+                if (reading && !platform::speech().pending().isEmpty())
+                    fail("text was left to speak after the end");
+                noBoxes();
+                return double(pressed.nsecsElapsed()) / 1e6;
+            },
+            6);
     }
 
     wMain::setQuitHandler([](int) {});

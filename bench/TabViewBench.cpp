@@ -271,9 +271,7 @@ constexpr int kCycles = 10;
 // long note and closes it kCycles times, and prints its resident size in kB after each close.
 int cyclesChild(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
     const Vault vault = makeVault(QStringLiteral("Long notes"), largebody::largeRtf(true));
     wMain::setQuitHandler([](int) {});
     wMain* w = wMain::instance();
@@ -354,9 +352,7 @@ int main(int argc, char** argv) {
     const long long n = shortRtf.size();
     const QByteArray& rtf = shortRtf;
 
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
     const Vault vault = makeVault(QStringLiteral("Long notes"), shortRtf);
     const Vault longVault = makeVault(QStringLiteral("Long paragraphs"), longRtf);
     wMain::setQuitHandler([](int) {});
@@ -389,15 +385,11 @@ int main(int argc, char** argv) {
         wMain::setQuitHandler([&quitted](int) { quitted = true; });
         // Each turn ends the main window as the program's end does; the next opens it again.
         const auto mainWindow = [&] {
-            if (!w) {
-                w = wMain::instance();
-                w->show();
-                QApplication::processEvents();
-            }
+            bench::showMainWindow(w);
             quitted = false;
         };
         const auto quitFrom = [&](QWidget* window) {
-            largebody::pressQuit(window, quitted);
+            bench::pressQuit(window, quitted);
             delete w;
             w = nullptr;
         };

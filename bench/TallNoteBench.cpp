@@ -84,9 +84,7 @@ void placeCaret(QTextEdit* edit, bool middle) {
 
 int main(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
 
     const QString lines = shortLines(kLines);
     const int32_t category = mDataBase::fInsertCategory(QStringLiteral("Virgin"), QStringLiteral("Tall"));

@@ -47,9 +47,7 @@ using benchprogram::noBoxes;
 
 // The first run's vault in `base`, logged on, and the main window open.
 void prepareProgram(const QString& base) {
-    benchprogram::setUpFirstRun(base);
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(base);
     wMain::setQuitHandler([](int) {});
     wMain::instance()->show();
     QApplication::processEvents();

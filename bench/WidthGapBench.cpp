@@ -144,9 +144,7 @@ void measureWidthChange(const std::string& name, long long n, const std::functio
 
 int main(int argc, char** argv) {
     benchprogram::Run work(argc, argv);
-    benchprogram::setUpFirstRun(work.path());
-    if (!mDataBase::fLogonToDatabase(mGeneralSettings::GETpDBPath()))
-        fail("logon failed");
+    benchprogram::setUpAndLogOn(work.path());
 
     wMain::setQuitHandler([](int) {});
     wMain* w = wMain::instance();
