@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -236,6 +237,16 @@ void RichTextEdit::chooseWrap() {
 
 RichTextEdit::~RichTextEdit() {
     dropReading();
+    // A long text's document takes a while to free: it goes on a worker, as when another text
+    // takes its place. Nothing outside hears of the swap (whoever listened may be going too).
+    QTextDocument* const doc = document();
+    if (doc->parent() == this && !m_isBounded && isLongText()) {
+        const QSignalBlocker quiet(this);
+        disconnect(m_watch);
+        m_tally.reset();
+        setDocument(new QTextDocument(this));
+        discardShownDocument(doc);
+    }
 }
 
 void RichTextEdit::watchDocument() {
@@ -571,6 +582,7 @@ void RichTextEdit::loadRtf(qsizetype size, std::function<QByteArray()> make) {
     };
     sGiven(fill);
     if (size < kLargeText && !holdsHeavyRuns(size, fill, document()->defaultFont())) {
+        freshDocumentAfterLongText();
         fill(document());
         sShown();
         return;
@@ -588,6 +600,7 @@ void RichTextEdit::loadPlainText(qsizetype size, std::function<QString()> make) 
             readOnWorker(std::move(fill));
             return;
         }
+        freshDocumentAfterLongText();
         setPlainText(text);
         sShown();
         return;
@@ -827,6 +840,16 @@ void RichTextEdit::sShown(bool tookDocument, const Place* place) {
     letGoBeforeReading();
     watchHeight();
     emit textShown();
+}
+
+void RichTextEdit::clearText() {
+    freshDocumentAfterLongText();
+    setPlainText(QString());
+}
+
+void RichTextEdit::freshDocumentAfterLongText() {
+    if (!m_isBounded && isLongText())
+        replaceDocument(new QTextDocument);
 }
 
 QTextDocument* RichTextEdit::replaceDocument(QTextDocument* doc, bool keep) {

@@ -99,6 +99,9 @@ public:
     // styled on the worker, as loadPlainText does; meanwhile timers and paints go on (user
     // input waits). A reading given up for Quit leaves the area as setRtf does, and gives false.
     bool showPlainText(const QString& text, std::function<void(QTextDocument*)> style);
+    // Empties the area, as setPlainText of nothing does; a long text's document is freed on a
+    // worker.
+    void clearText();
     // The RTF last written of the text as it stands (by toRtf, or on the worker with a large
     // text read there) and the defaults it was written with; nothing when the text changed
     // since or none was written.
@@ -185,6 +188,10 @@ private:
     // The paste and drop, and the Undo of a large one, work on the area's document and caret.
     friend class TextInsertion;
     void watchDocument();
+    // Before a short text is put into the area's own document: when that document holds a long
+    // text, a new empty one takes its place and the long one is freed on a worker (clearing
+    // it here would hold the event loop for every paragraph).
+    void freshDocumentAfterLongText();
     // Reads a large text on a worker thread: `fill` puts it into a new document there, to be
     // shown in the bounded form when it needs it (or, with `bounded`, in any case).
     // `plain`, when given, makes on the worker the plain text `fill` puts there with `plainStyle`:

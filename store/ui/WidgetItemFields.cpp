@@ -49,7 +49,7 @@ void WidgetItemFields::sSetPlainText(const QString& text) {
 }
 
 void WidgetItemFields::sClearText() {
-    m_text->setPlainText(QString());
+    m_text->clearText();
     m_shown.sForget();
 }
 
