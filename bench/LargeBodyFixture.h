@@ -126,4 +126,15 @@ inline void waitUntilLaidOut(const std::function<QTextDocument*()>& doc) {
     QApplication::processEvents();
 }
 
+// Runs the event loop until `done`, failing after `seconds`.
+inline void runUntil(const std::function<bool()>& done, const char* what, int seconds = 120) {
+    QElapsedTimer since;
+    since.start();
+    while (!done()) {
+        if (since.elapsed() > seconds * 1000LL)
+            bench::fail(std::string("not within ") + std::to_string(seconds) + " s: " + what);
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
 } // namespace largebody

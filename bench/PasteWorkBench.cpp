@@ -83,6 +83,8 @@
 
 namespace {
 
+using largebody::runUntil;
+
 using benchprogram::shortLines;
 
 using bench::fail;
@@ -164,17 +166,6 @@ QMimeData* plainData(const QString& text) {
 // Whether the caret of `edit` is in its view.
 bool caretInView(const QTextEdit& edit) {
     return edit.viewport()->rect().contains(edit.cursorRect().center());
-}
-
-// Runs the event loop until `done`, failing after `seconds`.
-void runUntil(const std::function<bool()>& done, const char* what, int seconds = 60) {
-    QElapsedTimer since;
-    since.start();
-    while (!done()) {
-        if (since.elapsed() > seconds * 1000LL)
-            fail(std::string("not within ") + std::to_string(seconds) + " s: " + what);
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 // Whether the layout of `doc` has reached its end.

@@ -55,6 +55,8 @@
 
 namespace {
 
+using largebody::runUntil;
+
 using bench::fail;
 using benchprogram::addItem;
 using benchprogram::noBoxes;
@@ -94,16 +96,6 @@ TimedEngine* freshEngine() {
     TimedEngine* e = engine.get();
     platform::setSpeechEngine(std::move(engine));
     return e;
-}
-
-void runUntil(const std::function<bool()>& done, const char* what, int seconds = 120) {
-    QElapsedTimer since;
-    since.start();
-    while (!done()) {
-        if (since.elapsed() > seconds * 1000LL)
-            fail(std::string("not within ") + std::to_string(seconds) + " s: " + what);
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 // The first piece of `text`, as plainly as it can be cut.
